@@ -1,0 +1,110 @@
+#include "qvMessageDlg.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+TqvDialogHandler& handler() {
+  static TqvDialogHandler h;
+  return h;
+}
+
+constexpr TMsgDlgBtn kButtonOrder[] = {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore,
+                                       mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose};
+}  // namespace
+
+QString DialogCaption(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning: return QStringLiteral("警告");
+    case mtError: return QStringLiteral("错误");
+    case mtInformation: return QStringLiteral("信息");
+    case mtConfirmation: return QStringLiteral("确认");
+    case mtCustom: break;
+  }
+  return QApplication::applicationDisplayName();
+}
+
+QString ButtonCaption(TMsgDlgBtn button) {
+  switch (button) {
+    case mbYes: return QStringLiteral("是(&Y)");
+    case mbNo: return QStringLiteral("否(&N)");
+    case mbOK: return QStringLiteral("确定");
+    case mbCancel: return QStringLiteral("取消");
+    case mbAbort: return QStringLiteral("中止(&A)");
+    case mbRetry: return QStringLiteral("重试(&R)");
+    case mbIgnore: return QStringLiteral("忽略(&I)");
+    case mbAll: return QStringLiteral("全部(&A)");
+    case mbNoToAll: return QStringLiteral("全否(&O)");
+    case mbYesToAll: return QStringLiteral("全是(&A)");
+    case mbHelp: return QStringLiteral("帮助(&H)");
+    case mbClose: return QStringLiteral("关闭(&C)");
+    case mbNone: break;
+  }
+  return QString();
+}
+
+int ModalResultOf(TMsgDlgBtn button) {
+  switch (button) {
+    case mbYes: return mrYes;
+    case mbNo: return mrNo;
+    case mbOK: return mrOk;
+    case mbCancel: return mrCancel;
+    case mbAbort: return mrAbort;
+    case mbRetry: return mrRetry;
+    case mbIgnore: return mrIgnore;
+    case mbAll: return mrAll;
+    case mbNoToAll: return mrNoToAll;
+    case mbYesToAll: return mrYesToAll;
+    case mbHelp: return mrHelp;
+    case mbClose: return mrClose;
+    case mbNone: break;
+  }
+  return mrNone;
+}
+
+TMsgDlgBtn EffectiveDefaultButton(TMsgDlgButtons buttons, TMsgDlgBtn defaultButton) {
+  if (defaultButton != mbNone && (buttons & defaultButton)) return defaultButton;
+  for (TMsgDlgBtn b : kButtonOrder)
+    if (buttons & b) return b;
+  return mbOK;
+}
+
+void SetDialogHandler(TqvDialogHandler h) { handler() = std::move(h); }
+
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton) {
+  return MessageDlgCaption(text, DialogCaption(type), type, buttons, defaultButton);
+}
+
+int MessageDlgCaption(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgButtons buttons,
+                      TMsgDlgBtn defaultButton) {
+  if (buttons == 0) buttons = mbOK;
+  TqvDialogRequest request{text, caption, type, buttons, EffectiveDefaultButton(buttons, defaultButton)};
+  if (handler()) return handler()(request);
+
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(caption);
+  box.setText(text);
+  switch (type) {
+    case mtWarning: box.setIcon(QMessageBox::Warning); break;
+    case mtError: box.setIcon(QMessageBox::Critical); break;
+    case mtInformation: box.setIcon(QMessageBox::Information); break;
+    case mtConfirmation: box.setIcon(QMessageBox::Question); break;
+    case mtCustom: box.setIcon(QMessageBox::NoIcon); break;
+  }
+  QHash<QAbstractButton*, int> results;
+  QAbstractButton* escapeButton = nullptr;
+  for (TMsgDlgBtn b : kButtonOrder) {
+    if (!(buttons & b)) continue;
+    const QMessageBox::ButtonRole role =
+        (b == mbCancel || b == mbNo || b == mbClose) ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+    QPushButton* button = box.addButton(ButtonCaption(b), role);
+    results.insert(button, ModalResultOf(b));
+    if (b == request.defaultButton) box.setDefaultButton(button);
+    if (b == mbCancel || (!escapeButton && (b == mbNo || b == mbClose))) escapeButton = button;
+  }
+  if (!escapeButton && results.size() == 1) escapeButton = results.keys().first();
+  if (escapeButton) box.setEscapeButton(escapeButton);
+  box.exec();
+  return results.value(box.clickedButton(), escapeButton ? results.value(escapeButton) : int(mrCancel));
+}

@@ -1,0 +1,52 @@
+#include "qvSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+QString qvProgramFolder() {
+  const QString home = qEnvironmentVariable("QUORVEL_HOME");
+  if (!home.isEmpty()) {
+    QDir().mkpath(home);
+    return QDir(home).absolutePath();
+  }
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  return QDir::currentPath();
+}
+
+QString qvProgramPath(const QString& relative) { return QDir(qvProgramFolder()).filePath(relative); }
+
+QString qvSettingsPath() {
+  const QString explicitPath = qEnvironmentVariable("QUORVEL_SETTINGS");
+  if (!explicitPath.isEmpty()) return explicitPath;
+  return qvProgramPath(QStringLiteral("quorvel.conf"));
+}
+
+TqvSettings qvLoadSettings(const QString& path) {
+  TqvSettings s;
+  s.path = path;
+  QFileInfo info(path);
+  if (!info.exists()) {
+    s.error = QStringLiteral("设置文件不存在: %1").arg(path);
+    return s;
+  }
+  const auto loose = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+  if (QFile::permissions(path) & loose) {
+    s.error = QStringLiteral("设置文件的权限过宽(应为0600): %1").arg(path);
+    return s;
+  }
+  QSettings ini(path, QSettings::IniFormat);
+  s.host = ini.value(QStringLiteral("MySQL/Host"), s.host).toString();
+  s.port = ini.value(QStringLiteral("MySQL/Port"), s.port).toInt();
+  s.adminUser = ini.value(QStringLiteral("MySQL/AdminUser")).toString();
+  s.adminPassword = ini.value(QStringLiteral("MySQL/AdminPassword")).toString();
+  s.protocolKey = ini.value(QStringLiteral("Protocol/Key")).toString();
+  if (s.adminUser.isEmpty()) {
+    s.error = QStringLiteral("设置文件缺少数据库管理员帐号: %1").arg(path);
+    return s;
+  }
+  s.loaded = true;
+  return s;
+}

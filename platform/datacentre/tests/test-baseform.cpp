@@ -1,0 +1,157 @@
+// The base form: closing answers, embedding, Enter, the form font.
+#include "qvDialogScript.h"
+#include "qvFBaseForm.h"
+#include "qvRecordingShell.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+class ScriptedForm : public TFBaseForm {
+public:
+  using TFBaseForm::TFBaseForm;
+  bool allowClose = true;
+  TCloseAction forcedAction = caFree;
+  bool overrideAction = false;
+  int closeQueries = 0;
+
+protected:
+  bool CloseQuery() override {
+    ++closeQueries;
+    return allowClose;
+  }
+  void FormClose(TCloseAction& action) override {
+    if (overrideAction) action = forcedAction;
+  }
+};
+}  // namespace
+
+TEST(BaseForm, KwCloseAnswersByCloseAction) {
+  struct Case { bool allow; bool override; TCloseAction action; bool answer; bool alive; bool visible; } cases[] = {
+      {true, false, caFree, true, false, false},     // default: freed
+      {false, false, caFree, false, true, true},     // close query refuses
+      {true, true, caNone, false, true, true},       // handler: none
+      {true, true, caHide, false, true, false},      // handler: hide
+      {true, true, caMinimize, false, true, true},   // handler: minimise
+  };
+  for (const Case& c : cases) {
+    auto* form = new ScriptedForm(nullptr);
+    QPointer<ScriptedForm> guard(form);
+    form->allowClose = c.allow;
+    form->overrideAction = c.override;
+    form->forcedAction = c.action;
+    form->show();
+    EXPECT_EQ(form->kwClose(), c.answer) << int(c.action) << c.allow;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(!guard.isNull(), c.alive) << int(c.action) << c.allow;
+    if (guard) {
+      EXPECT_EQ(guard->isVisible(), c.visible) << int(c.action);
+      if (c.action == caMinimize && c.override) EXPECT_TRUE(guard->isMinimized());
+      delete guard.data();
+    }
+  }
+}
+
+TEST(BaseForm, KwCloseOnModalFormEndsLoopWithCancelWithoutCloseQuery) {
+  ScriptedForm form(nullptr);
+  form.allowClose = false;
+  bool answer = false;
+  QTimer::singleShot(0, &form, [&] { answer = form.kwClose(); });
+  const int result = form.ShowModal();
+  EXPECT_TRUE(answer);
+  EXPECT_EQ(result, 2);  // Cancel
+  EXPECT_EQ(form.closeQueries, 0);
+}
+
+TEST(BaseForm, KwCloseOnMainFormEndsApplicationAndAnswersFalse) {
+  ScriptedForm form(nullptr);
+  TFBaseForm::SetMainForm(&form);
+  bool quitRequested = false;
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quitRequested = true; });
+  QTimer::singleShot(0, [&] { EXPECT_FALSE(form.kwClose()); });
+  QTimer::singleShot(2000, [] { QCoreApplication::exit(99); });
+  const int code = QCoreApplication::exec();
+  TFBaseForm::SetMainForm(nullptr);
+  EXPECT_NE(code, 99) << "the main form's close did not end the application";
+  EXPECT_TRUE(quitRequested);
+}
+
+TEST(BaseForm, ChildFormFillsItsParentAndFollowsItsSize) {
+  TqvRecordingShell shell;
+  shell.resize(800, 600);
+  shell.show();
+  QCoreApplication::processEvents();
+  auto* form = new TFBaseForm(nullptr, shell.SheelHandle());
+  EXPECT_TRUE(form->FAsChild);
+  EXPECT_EQ(form->parentWidget(), shell.ClientArea());
+  EXPECT_FALSE(form->isWindow());
+  form->show();
+  EXPECT_EQ(form->geometry(), shell.ClientArea()->rect());
+  shell.resize(1000, 720);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->size(), shell.ClientArea()->size());
+
+  QWidget host;
+  host.resize(300, 200);
+  auto* byControl = new TFBaseForm(nullptr, &host);
+  EXPECT_EQ(byControl->parentWidget(), &host);
+  EXPECT_EQ(byControl->size(), QSize(300, 200));
+}
+
+TEST(BaseForm, TopLevelFormHasDesignDefaults) {
+  TFBaseForm form(nullptr);
+  EXPECT_FALSE(form.FAsChild);
+  EXPECT_TRUE(form.isWindow());
+  EXPECT_EQ(form.size(), QSize(573, 314));
+  EXPECT_TRUE(form.KeyPreview());
+}
+
+TEST(BaseForm, FormFontIsSongTiMappedToInstalledCjkFont) {
+  TFBaseForm form(nullptr);
+  EXPECT_EQ(form.font().family(), QStringLiteral("宋体"));
+  EXPECT_EQ(form.font().pointSize(), 10);
+  EXPECT_EQ(QFontInfo(form.font()).family(), QStringLiteral("Noto Sans CJK SC"));
+}
+
+TEST(BaseForm, EnterMovesFocusToNextControlAndNeverReachesTheEdit) {
+  TFBaseForm form(nullptr);
+  auto* first = new QLineEdit(&form);
+  auto* second = new QLineEdit(&form);
+  first->move(10, 10);
+  second->move(10, 40);
+  int returnPressed = 0;
+  QObject::connect(first, &QLineEdit::returnPressed, [&] { ++returnPressed; });
+  form.show();
+  QApplication::setActiveWindow(&form);
+  first->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(first->hasFocus());
+  QTest::keyClick(first, Qt::Key_Return);
+  EXPECT_TRUE(second->hasFocus());
+  EXPECT_EQ(returnPressed, 0);
+  // Other keys pass unchanged.
+  QTest::keyClick(second, Qt::Key_A);
+  EXPECT_EQ(second->text(), QStringLiteral("a"));
+}
+
+TEST(BaseForm, ControlThatWantsEnterKeepsIt) {
+  TFBaseForm form(nullptr);
+  auto* edit = new QLineEdit(&form);
+  auto* other = new QLineEdit(&form);
+  other->move(0, 40);
+  edit->setProperty("qvWantsEnter", true);
+  int returnPressed = 0;
+  QObject::connect(edit, &QLineEdit::returnPressed, [&] { ++returnPressed; });
+  form.show();
+  QApplication::setActiveWindow(&form);
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(returnPressed, 1);
+  EXPECT_TRUE(edit->hasFocus());
+}
