@@ -27,18 +27,18 @@ QString DialogCaption(TMsgDlgType type) {
 
 QString ButtonCaption(TMsgDlgBtn button) {
   switch (button) {
-    case mbYes: return QStringLiteral("是(&Y)");
-    case mbNo: return QStringLiteral("否(&N)");
+    case mbYes: return QStringLiteral("(&Y)是");
+    case mbNo: return QStringLiteral("(&N)否");
     case mbOK: return QStringLiteral("确定");
-    case mbCancel: return QStringLiteral("取消");
-    case mbAbort: return QStringLiteral("中止(&A)");
-    case mbRetry: return QStringLiteral("重试(&R)");
-    case mbIgnore: return QStringLiteral("忽略(&I)");
-    case mbAll: return QStringLiteral("全部(&A)");
-    case mbNoToAll: return QStringLiteral("全否(&O)");
-    case mbYesToAll: return QStringLiteral("全是(&A)");
-    case mbHelp: return QStringLiteral("帮助(&H)");
-    case mbClose: return QStringLiteral("关闭(&C)");
+    case mbCancel: return QStringLiteral("放弃");
+    case mbAbort: return QStringLiteral("(&A)放弃");
+    case mbRetry: return QStringLiteral("(&R)重试");
+    case mbIgnore: return QStringLiteral("(&I)忽略");
+    case mbAll: return QStringLiteral("(&A)全部");
+    case mbNoToAll: return QStringLiteral("(&o)全不");
+    case mbYesToAll: return QStringLiteral("(&A)全是");
+    case mbHelp: return QStringLiteral("(&H)帮助");
+    case mbClose: return QStringLiteral("&C关闭");
     case mbNone: break;
   }
   return QString();

@@ -95,5 +95,6 @@ TEST(MessageDialog, ScriptedAnswersAndDefaults) {
   ASSERT_EQ(dialogs.Count(), 4);
   EXPECT_EQ(dialogs.Shown()[0].caption, QStringLiteral("确认"));
   EXPECT_EQ(dialogs.Shown()[0].defaultButton, mbNo);
-  EXPECT_EQ(ButtonCaption(mbYes), QStringLiteral("是(&Y)"));
+  EXPECT_EQ(ButtonCaption(mbYes), QStringLiteral("(&Y)是"));
+  EXPECT_EQ(ButtonCaption(mbCancel), QStringLiteral("放弃"));
 }
