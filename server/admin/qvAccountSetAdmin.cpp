@@ -95,11 +95,14 @@ QString TqvAccountSetAdmin::createSetAccount(const QString& dataName, QString* e
   }
   const QString account = QStringLiteral("'%1'@'%'").arg(dataName);
   const QString password = generatedPassword();
+  // CREATE USER takes no parameters; the password is the generated one (letters and digits only),
+  // and no error text that could quote it leaves this function.
   if (!mysql.exec(QStringLiteral("DROP USER IF EXISTS ") + account) ||
-      !mysql.exec(QStringLiteral("CREATE USER ") + account + QStringLiteral(" IDENTIFIED BY ?"), {password}) ||
+      !mysql.exec(QStringLiteral("CREATE USER ") + account + QStringLiteral(" IDENTIFIED BY '") + password +
+                  QStringLiteral("'")) ||
       !mysql.exec(QStringLiteral("GRANT ALL PRIVILEGES ON ") + grantDatabase(dataName) + QStringLiteral(".* TO ") +
                   account)) {
-    if (error) *error = mysql.lastError();
+    if (error) *error = QString(mysql.lastError()).replace(password, QStringLiteral("***"));
     mysql.exec(QStringLiteral("DROP USER IF EXISTS ") + account);
     return QString();
   }

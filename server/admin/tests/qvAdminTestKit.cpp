@@ -18,7 +18,7 @@ TqvAdminContext qvAdminTestContext(const QString& backupRoot) {
   ctx.settings = qvLoadSettings();
   if (!ctx.settings.loaded)
     throw std::runtime_error(("no test database: " + ctx.settings.error + " (run scripts/test)").toStdString());
-  ctx.hostName = QStringLiteral("testhost");
+  ctx.hostName = ctx.settings.host;  // the name clients reach the test MariaDB under
   ctx.templatePath = qvAdminTestData(QStringLiteral("template.sql"));
   ctx.backupRoot = backupRoot;
   return ctx;

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 QString qvAdminTestData(const QString& file);
-// The context of the tests: the test MariaDB's settings, host name "testhost", the small template,
+// The context of the tests: the test MariaDB's settings and host, the small template,
 // backups under `backupRoot`.
 TqvAdminContext qvAdminTestContext(const QString& backupRoot);
 // A generated-looking database name no other test uses ("qv_" and twelve digits).
