@@ -234,3 +234,22 @@ TEST_F(AccountSets, ConnectionCheckAndServiceState) {
   EXPECT_FALSE(none.connected);
   EXPECT_EQ(none.serviceState, 10);
 }
+
+TEST_F(AccountSets, TheShippedTemplateMakesACompleteSet) {
+  TqvAdminContext shipped = ctx;
+  shipped.templatePath = QStringLiteral(QUORVEL_SOURCE_DIR "/db/qvdata.bak");
+  TqvAccountSetAdmin admin(shipped, store);
+  const QString name = newName();
+  const TqvAdminResult r = admin.createAccountSet(name, QStringLiteral("模板公司"), QString());
+  ASSERT_TRUE(r.ok) << r.message.toStdString() << " " << r.detail.toStdString();
+  EXPECT_TRUE(admin.isReady(name));
+  const auto row = store.serverByDataName(name);
+  ASSERT_TRUE(row.has_value());
+  TqvMySqlAdmin own;
+  ASSERT_TRUE(own.open(ctx.settings.host, row->Port, row->UserName, row->Password, name, 5));
+  QSqlQuery q(own.database());
+  ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from information_schema.tables where table_schema = database()")) && q.next());
+  EXPECT_GT(q.value(0).toInt(), 50);
+  EXPECT_TRUE(admin.deleteAccountSet(name).ok);
+  EXPECT_FALSE(databaseExists(name));
+}
