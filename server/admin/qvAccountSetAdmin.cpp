@@ -271,6 +271,25 @@ TqvAdminResult TqvAccountSetAdmin::deleteAccountSet(const QString& dataNameText)
   return TqvAdminResult::success(DeleteSucceeded);
 }
 
+TqvAdminResult TqvAccountSetAdmin::updateProperties(const QString& dataNameText, const QString& dataCNNameText,
+                                                    const QString& serverName, const QString& note) {
+  using namespace qvAdminText;
+  const QString dataName = dataNameText.trimmed();
+  const QString dataCNName = dataCNNameText.trimmed();
+  if (dataName.isEmpty()) return TqvAdminResult::failure(NoDataName, TqvAdminField::DataName);
+  if (dataCNName.isEmpty()) return TqvAdminResult::failure(NoDataCNName, TqvAdminField::DataCNName);
+  bool ok = false;
+  const QVector<TqvServerListRow> rows = m_store.allServers(&ok);
+  if (!ok) return TqvAdminResult::failure(SaveFailed);
+  // Two sets never share a name, so that their backup files cannot meet.
+  for (const TqvServerListRow& row : rows)
+    if (row.DataCNName.trimmed() == dataCNName && row.DataName != dataName)
+      return TqvAdminResult::failure(DataCNNameExists, TqvAdminField::DataCNName);
+  if (!m_store.updateServerProperties(dataName, dataCNName, serverName.trimmed(), note.trimmed()))
+    return TqvAdminResult::failure(SaveFailed);
+  return TqvAdminResult::success(QString());
+}
+
 TqvConnectionCheck TqvAccountSetAdmin::checkConnection(const TqvServerListRow& row) {
   TqvConnectionCheck check;
   TqvMySqlAdmin mysql;

@@ -66,6 +66,10 @@ public:
   // Deletes the set's database and account and then its row. Refuses the work set; succeeds only
   // when the database is really gone.
   TqvAdminResult deleteAccountSet(const QString& dataName);
+  // The property dialog: number and name must not be blank, and the name must not belong to
+  // another set; then name, server name and note (trimmed) are written.
+  TqvAdminResult updateProperties(const QString& dataName, const QString& dataCNName, const QString& serverName,
+                                  const QString& note);
   // Connects with the row's own server, account, password, database and port (5 s time limit).
   TqvConnectionCheck checkConnection(const TqvServerListRow& row);
 

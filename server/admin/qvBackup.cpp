@@ -80,6 +80,24 @@ TqvAutoBackRun TqvBackup::runAutoBack(const QString& dataName, const QDateTime& 
   return run;
 }
 
+TqvAdminResult TqvBackup::saveAutoBackup(const QString& dataName, const QString& folderText, int days,
+                                         const QTime& timeOfDay) {
+  const QString folder = folderText.trimmed();
+  if (folder.isEmpty()) return TqvAdminResult::failure(NoFolder, TqvAdminField::Folder);
+  if (!QFileInfo(folder).isDir()) return TqvAdminResult::failure(FolderMissing, TqvAdminField::Folder);
+  const QTime time = timeOfDay.isValid() ? timeOfDay : QTime(2, 0);
+  if (!m_admin.store().setAutoBackup(dataName, true, qBound(1, days, 100), time.toString(QStringLiteral("h:mm:ss")),
+                                     folder))
+    return TqvAdminResult::failure(SaveFailed);
+  return TqvAdminResult::success(QString());
+}
+
+TqvAdminResult TqvBackup::stopAutoBackup(const QString& dataName) {
+  if (!m_admin.store().setAutoBackup(dataName, false, QVariant(), QVariant(), QVariant()))
+    return TqvAdminResult::failure(SaveFailed);
+  return TqvAdminResult::success(QString());
+}
+
 TqvAdminResult TqvBackup::restoreAccountSet(const QString& filePathText, const QString& dataNameText,
                                             const QString& dataCNNameText, const QString& noteText) {
   const QString filePath = filePathText.trimmed();

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTime>
 
 struct TqvAutoBackRun {
   bool done = false;     // the backup was made and AutoBackDateTime written
@@ -23,6 +24,12 @@ public:
   // One automatic backup of the set, at `now`: into its AutobackDir under the file-name pattern,
   // with "--skip-lock-tables"; writes AutoBackDateTime when done.
   TqvAutoBackRun runAutoBack(const QString& dataName, const QDateTime& now);
+
+  // The automatic-backup dialog's OK: folder not blank and existing; then automatic backup on,
+  // every `days` days (1 to 100) at `timeOfDay`, into the trimmed folder.
+  TqvAdminResult saveAutoBackup(const QString& dataName, const QString& folder, int days, const QTime& timeOfDay);
+  // "停止自动备份": automatic backup off, its settings null.
+  TqvAdminResult stopAutoBackup(const QString& dataName);
 
   // Restores `filePath` into the new database `dataName`, registered as `dataCNName`. Every check
   // (file, name, connection, existing database, existing name, the file's content) comes before

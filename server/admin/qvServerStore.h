@@ -43,6 +43,14 @@ public:
   virtual bool dataCNNameExists(const QString& dataCNName, bool* ok = nullptr) = 0;
   // The rows with IsAutoBak = 1, in table order.
   virtual QVector<TqvServerListRow> autoBackupServers(bool* ok = nullptr) = 0;
+  // Every row, in table order.
+  virtual QVector<TqvServerListRow> allServers(bool* ok = nullptr) = 0;
+  // The property dialog's columns of the row with that DataName.
+  virtual bool updateServerProperties(const QString& dataName, const QString& dataCNName, const QString& serverName,
+                                      const QString& note) = 0;
+  // IsAutoBak, AutoBackDay, AutoBackTime and AutobackDir of the row (null values switch it off).
+  virtual bool setAutoBackup(const QString& dataName, bool on, const QVariant& days, const QVariant& timeOfDay,
+                             const QVariant& folder) = 0;
   // Deletes the row with that DataName.
   virtual bool deleteServer(const QString& dataName) = 0;
   // BackTime and BackDir of a manual backup.

@@ -46,6 +46,35 @@ bool TqvWorkSetSetup::registerWorkSet(const QString& note, bool autoBackup) {
   return true;
 }
 
+bool TqvWorkSetSetup::registerExisting(QString* why) {
+  const TqvAdminContext& ctx = m_admin.context();
+  TqvServerStore& store = m_admin.store();
+  const QString where = ctx.settings.host + QStringLiteral(" name:") + ctx.settings.adminUser + QStringLiteral("Port:") +
+                        QString::number(ctx.settings.port);
+  TqvMySqlAdmin schema;
+  bool ok = false;
+  if (!schema.open(ctx.settings, QStringLiteral("information_schema"))) {
+    *why = QStringLiteral("login false sql:information_schema");
+    return false;
+  }
+  store.writeLog(QStringLiteral("login sql:information_schema"));
+  const bool complete = schema.tableExists(kqvWorkDataName, QStringLiteral("zzzz"), &ok);
+  if (!ok) {
+    *why = QStringLiteral("login false sql:information_schema");
+    return false;
+  }
+  if (!complete) {
+    *why = QStringLiteral("qvworkquor missing or without table zzzz: left as it is, nothing registered");
+    return false;
+  }
+  store.writeLog(QStringLiteral("insert qvworkquor log:") + where);
+  if (!registerWorkSet(NoteExisting, true)) {
+    *why = QStringLiteral("insert qvworkquor failed");
+    return false;
+  }
+  return true;
+}
+
 bool TqvWorkSetSetup::start() {
   const TqvAdminContext& ctx = m_admin.context();
   TqvServerStore& store = m_admin.store();
@@ -60,16 +89,8 @@ bool TqvWorkSetSetup::start() {
   if (!ok) return fail(QStringLiteral("show databases failed: ") + mysql.lastError());
 
   if (exists) {
-    TqvMySqlAdmin schema;
-    if (!schema.open(ctx.settings, QStringLiteral("information_schema")))
-      return fail(QStringLiteral("login false sql:information_schema"));
-    store.writeLog(QStringLiteral("login sql:information_schema"));
-    const bool complete = schema.tableExists(kqvWorkDataName, QStringLiteral("zzzz"), &ok);
-    if (!ok) return fail(QStringLiteral("login false sql:information_schema"));
-    if (!complete)
-      return fail(QStringLiteral("qvworkquor exists without table zzzz: left as it is, nothing registered"));
-    store.writeLog(QStringLiteral("insert qvworkquor log:") + where);
-    if (!registerWorkSet(NoteExisting, true)) return fail(QStringLiteral("insert qvworkquor failed"));
+    QString why;
+    if (!registerExisting(&why)) return fail(why);
     return true;
   }
 

@@ -22,6 +22,9 @@ public:
   // Registers the work set or starts the load of its template. Answers true when it was
   // registered or the load has started; on false it has set ErrorType to 1 and logged why.
   bool start();
+  // Registers an existing, complete qvWorkQuor (note "系统创建的帐套", automatic backup daily at
+  // 02:00); also what the repair uses. False with the reason when it is missing or incomplete.
+  bool registerExisting(QString* why);
   bool isLoading() const;
   bool isRegistered() const { return m_registered; }
   // Waits (processing events) until a running load has ended; answers isRegistered().

@@ -123,7 +123,20 @@ QVector<TqvServerListRow> TqvTestServerStore::autoBackupServers(bool* ok) {
   return select(QStringLiteral("where IsAutoBak = 1"), {}, ok);
 }
 
-QVector<TqvServerListRow> TqvTestServerStore::allServers() { return select(QString(), {}, nullptr); }
+QVector<TqvServerListRow> TqvTestServerStore::allServers(bool* ok) { return select(QString(), {}, ok); }
+
+bool TqvTestServerStore::updateServerProperties(const QString& dataName, const QString& dataCNName,
+                                                const QString& serverName, const QString& note) {
+  return exec(QStringLiteral("update t_ServerList set DataCNName = ?, ServerName = ?, Note = ? where DataName = ?"),
+              {dataCNName, serverName, note, dataName});
+}
+
+bool TqvTestServerStore::setAutoBackup(const QString& dataName, bool on, const QVariant& days,
+                                       const QVariant& timeOfDay, const QVariant& folder) {
+  return exec(QStringLiteral("update t_ServerList set IsAutoBak = ?, AutoBackDay = ?, AutoBackTime = ?, "
+                             "AutobackDir = ? where DataName = ?"),
+              {on ? 1 : 0, days, timeOfDay, folder, dataName});
+}
 
 bool TqvTestServerStore::deleteServer(const QString& dataName) {
   return exec(QStringLiteral("delete from t_ServerList where DataName = ?"), {dataName});

@@ -16,13 +16,17 @@ public:
   std::optional<TqvServerListRow> serverByDataName(const QString& dataName, bool* ok = nullptr) override;
   bool dataCNNameExists(const QString& dataCNName, bool* ok = nullptr) override;
   QVector<TqvServerListRow> autoBackupServers(bool* ok = nullptr) override;
+  QVector<TqvServerListRow> allServers(bool* ok = nullptr) override;
+  bool updateServerProperties(const QString& dataName, const QString& dataCNName, const QString& serverName,
+                              const QString& note) override;
+  bool setAutoBackup(const QString& dataName, bool on, const QVariant& days, const QVariant& timeOfDay,
+                     const QVariant& folder) override;
   bool deleteServer(const QString& dataName) override;
   bool setBackTime(const QString& dataName, const QDateTime& moment, const QString& folder) override;
   bool setAutoBackDateTime(const QString& dataName, const QDateTime& moment) override;
   bool setErrorType(int errorType) override;
   void writeLog(const QString& text) override { m_log << text; }
 
-  QVector<TqvServerListRow> allServers();
   int errorType();
   const QStringList& log() const { return m_log; }
   QSqlDatabase db() const;

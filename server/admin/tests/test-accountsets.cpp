@@ -253,3 +253,34 @@ TEST_F(AccountSets, TheShippedTemplateMakesACompleteSet) {
   EXPECT_TRUE(admin.deleteAccountSet(name).ok);
   EXPECT_FALSE(databaseExists(name));
 }
+
+TEST_F(AccountSets, PropertiesKeepNamesApart) {
+  TqvAccountSetAdmin admin(ctx, store);
+  const QString first = newName();
+  const QString second = newName();
+  ASSERT_TRUE(store.insertServer(admin.registrationRow(first, QStringLiteral("甲公司"), QString(), QStringLiteral("x"))));
+  ASSERT_TRUE(store.insertServer(admin.registrationRow(second, QStringLiteral("乙公司"), QString(), QStringLiteral("x"))));
+  struct Case {
+    const char* what;
+    QString dataName, dataCNName, message;
+    TqvAdminField field;
+  } refusals[] = {
+      {"blank number", QString(), QStringLiteral("丙公司"), NoDataName, TqvAdminField::DataName},
+      {"blank name", second, QStringLiteral("  "), NoDataCNName, TqvAdminField::DataCNName},
+      {"another set's name", second, QStringLiteral(" 甲公司 "), DataCNNameExists, TqvAdminField::DataCNName},
+  };
+  for (const Case& c : refusals) {
+    const TqvAdminResult r = admin.updateProperties(c.dataName, c.dataCNName, QStringLiteral("srv"), QString());
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_EQ(r.message, c.message) << c.what;
+    EXPECT_EQ(r.field, c.field) << c.what;
+  }
+  EXPECT_EQ(store.serverByDataName(second)->DataCNName, QStringLiteral("乙公司"));
+  // Keeping its own name, or taking a free one, is fine; values are trimmed.
+  EXPECT_TRUE(admin.updateProperties(second, QStringLiteral("乙公司"), QStringLiteral(" 服务器 "), QStringLiteral(" 备注 ")).ok);
+  EXPECT_TRUE(admin.updateProperties(first, QStringLiteral(" 丙公司 "), QStringLiteral("srv"), QString()).ok);
+  const auto row = store.serverByDataName(second);
+  EXPECT_EQ(row->ServerName, QStringLiteral("服务器"));
+  EXPECT_EQ(row->Note, QStringLiteral("备注"));
+  EXPECT_EQ(store.serverByDataName(first)->DataCNName, QStringLiteral("丙公司"));
+}

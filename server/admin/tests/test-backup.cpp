@@ -264,3 +264,25 @@ TEST_F(Backups, AutomaticBackupWritesThePatternAndItsTime) {
   // A deleted set is not done either.
   EXPECT_FALSE(backup->runAutoBack(QStringLiteral("qv_000000000000"), later).done);
 }
+
+TEST_F(Backups, AutomaticBackupSettings) {
+  const QString name = newName();
+  ASSERT_TRUE(store.insertServer(admin->registrationRow(name, QStringLiteral("公司"), QString(), QStringLiteral("x"))));
+  EXPECT_EQ(backup->saveAutoBackup(name, QStringLiteral(" "), 3, QTime(4, 30)).message, NoFolder);
+  EXPECT_EQ(backup->saveAutoBackup(name, root.filePath(QStringLiteral("gone")), 3, QTime(4, 30)).message, FolderMissing);
+  ASSERT_TRUE(backup->saveAutoBackup(name, QStringLiteral(" ") + folder + QStringLiteral(" "), 3, QTime(4, 30)).ok);
+  auto row = store.serverByDataName(name);
+  EXPECT_TRUE(row->IsAutoBak);
+  EXPECT_EQ(row->AutoBackDay.toInt(), 3);
+  EXPECT_EQ(row->AutoBackTime.toString(), QStringLiteral("4:30:00"));
+  EXPECT_EQ(row->AutobackDir.toString(), folder);
+  ASSERT_TRUE(backup->stopAutoBackup(name).ok);
+  row = store.serverByDataName(name);
+  EXPECT_FALSE(row->IsAutoBak);
+  EXPECT_TRUE(row->AutoBackDay.isNull());
+  EXPECT_TRUE(row->AutoBackTime.isNull());
+  EXPECT_TRUE(row->AutobackDir.isNull());
+  bool ok = false;
+  EXPECT_TRUE(store.autoBackupServers(&ok).isEmpty());
+  EXPECT_TRUE(ok);
+}

@@ -107,7 +107,7 @@ TEST_F(WorkSet, IncompleteDatabaseIsLeftAlone) {
   EXPECT_TRUE(store.allServers().isEmpty());
   EXPECT_TRUE(workDatabaseExists());
   EXPECT_TRUE(qvDatabaseContent(kqvWorkDataName).contains(QStringLiteral("[t_keep]\n42")));
-  EXPECT_TRUE(logHas(QStringLiteral("qvworkquor exists without table zzzz")));
+  EXPECT_TRUE(logHas(QStringLiteral("qvworkquor missing or without table zzzz")));
 }
 
 TEST_F(WorkSet, FailuresSetTheErrorFlag) {
