@@ -11,7 +11,7 @@ enum class FlagState { NoColumn, Off, On, Unreadable };
 // Whether the header table has the flag column, and whether the document has the flag set.
 FlagState readFlag(const QString& table, const char* column, int billId) {
   if (!qvDMBase || !IsPlainIdentifier(table)) return FlagState::Unreadable;
-  TqvQuery* q = qvDMBase->qryTool;
+  TqvQuery* q = ToolQuery();
   const QString flag = QString::fromLatin1(column);
   const int described = OpenQuery(q, QStringLiteral("desc `%1` %2").arg(table, flag));
   if (described < 0) return FlagState::Unreadable;
@@ -55,7 +55,7 @@ bool BillDateClosed(const QString& headerTable, bool showMessage, const QDateTim
   // Only a table known to lack the column is let through at once; a failing describe goes on to
   // the date comparison.
   if (IsPlainIdentifier(headerTable) &&
-      OpenQuery(qvDMBase->qryTool, QStringLiteral("desc `%1` FIsCloseAcc").arg(headerTable)) == 0)
+      OpenQuery(ToolQuery(), QStringLiteral("desc `%1` FIsCloseAcc").arg(headerTable)) == 0)
     return false;
   QVariant closeDate;
   if (GetSysParam(QStringLiteral("FAccCloseDate"), closeDate)) qvDMBase->FCloseDate = closeDate.toDateTime();
@@ -71,7 +71,7 @@ bool BillDateClosed(const QString& headerTable, const QDateTime& billDate, bool 
 
 bool OtherBillHasClient(int billId) {
   if (!qvDMBase) return false;
-  TqvQuery* q = qvDMBase->qryTool;
+  TqvQuery* q = ToolQuery();
   const int n = OpenQuery(q, QStringLiteral("select IfNull(FItemTypeID, 0) as FItemTypeID from t_OtherOutInForm where FID = :id"),
                           {{QStringLiteral("id"), billId}});
   return n > 0 && q->FieldByName(QStringLiteral("FItemTypeID")).AsInteger() != 1;

@@ -14,7 +14,8 @@ bool BillHasVoucher(const QString& headerTable, int billId, bool showMessage);
 
 // True when the bill date lies before the stock closing date (the parameter FAccCloseDate, kept
 // in qvDMBase->FCloseDate): "本期已结帐，不允许审核单据。". A date on the closing date passes. A
-// header table without FIsCloseAcc is never refused. Both argument orders are accepted.
+// header table without FIsCloseAcc is never refused; a missing (invalid) bill date is refused.
+// Both argument orders are accepted.
 bool BillDateClosed(const QString& headerTable, bool showMessage, const QDateTime& billDate);
 bool BillDateClosed(const QString& headerTable, const QDateTime& billDate, bool showMessage);
 

@@ -23,7 +23,7 @@ int GetOrAddCodeID(const TqvCodeLookup& lookup) {
     return 0;
   if (!IsPlainIdentifier(lookup.table) || !IsPlainIdentifier(lookup.keyColumn) || !IsPlainIdentifier(lookup.idColumn))
     return 0;
-  TqvQuery* q = qvDMBase->qryTool;
+  TqvQuery* q = ToolQuery();
   const QString select = QStringLiteral("select `%1`, FName from `%2` where `%3` = :value")
                              .arg(lookup.idColumn, lookup.table, lookup.keyColumn) +
                          lookup.extraCondition;
@@ -50,7 +50,7 @@ int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& 
   const QString productName = variantText(name);
   const QString unit = variantText(unitName).trimmed();
   if (productName.trimmed().isEmpty() || !qvDMBase) return 0;
-  TqvQuery* q = qvDMBase->qryTool;
+  TqvQuery* q = ToolQuery();
 
   const int found = OpenQuery(q,
                               QStringLiteral("select P.FID, IfNull(PU.FUnitID, 0) as FUnitID, IfNull(U.FName, '') as FUnitName "
@@ -121,7 +121,7 @@ int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& 
 
 bool ProductHasUnits(const QString& productName, const QString& unitName1, const QString& unitName2) {
   if (!qvDMBase) return false;
-  TqvQuery* q = qvDMBase->qryTool;
+  TqvQuery* q = ToolQuery();
   const int n = OpenQuery(q,
                           QStringLiteral("select count(*) as FCount from t_comProductUnit PU "
                                          "inner join t_comUnit U on U.FID = PU.FUnitID "

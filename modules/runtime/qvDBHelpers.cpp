@@ -21,6 +21,15 @@ void prepare(TqvQuery* query, const QString& sql, const TqvParams& params) {
 }
 }  // namespace
 
+TqvQuery* ToolQuery() {
+  if (!qvDMBase || !qvDMBase->qryTool) return nullptr;
+  try {
+    qvDMBase->qryTool->SetFiltered(false);
+  } catch (...) {
+  }
+  return qvDMBase->qryTool;
+}
+
 bool IsPlainIdentifier(const QString& name) {
   static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
   return re.match(name).hasMatch();
@@ -55,7 +64,7 @@ bool ExecQuery(TqvQuery* query, const QString& sql, const TqvParams& params) {
 
 int GetNextID(const QString& table, const QString& keyColumn) {
   if (!qvDMBase || !IsPlainIdentifier(table) || !IsPlainIdentifier(keyColumn)) return 0;
-  TqvQuery* q = qvDMBase->qryTool;
+  TqvQuery* q = ToolQuery();
   // FOR UPDATE keeps the largest key locked inside a transaction; outside one it is released at once.
   const QString sql = QStringLiteral("select Max(`%1`) as FID from `%2` for update").arg(keyColumn, table);
   const int n = OpenQuery(q, sql);
@@ -71,5 +80,5 @@ bool DropTempTable(const QString& table) {
   const bool inTransaction = qvDMBase->UniConnection1 && qvDMBase->UniConnection1->InTransaction();
   const QString sql = inTransaction ? QStringLiteral("DROP TEMPORARY TABLE IF EXISTS `%1`").arg(table)
                                     : QStringLiteral("DROP TABLE IF EXISTS `%1`").arg(table);
-  return ExecQuery(qvDMBase->qryTool, sql);
+  return ExecQuery(ToolQuery(), sql);
 }

@@ -31,6 +31,10 @@ int GetNextID(const QString& table, const QString& keyColumn);
 // False when the statement failed or the name is not a plain identifier.
 bool DropTempTable(const QString& table);
 
+// qvDMBase->qryTool for the helpers' own reads and writes, with any local filter a caller left
+// on it switched off (a filtered maximum would hand out a key in use); null without qvDMBase.
+TqvQuery* ToolQuery();
+
 // Whether the name is a plain SQL identifier (letters, digits, "_"; not starting with a digit):
 // table and column names spliced into statements are checked with it.
 bool IsPlainIdentifier(const QString& name);

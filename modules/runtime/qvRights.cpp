@@ -70,7 +70,7 @@ QString NotAuthorisedMessage() { return QStringLiteral("您未被授权"); }
 
 int GetUserRightType() {
   if (!qvDMBase) return -1;
-  TqvQuery* q = qvDMBase->qryTool;
+  TqvQuery* q = ToolQuery();
   const int n = OpenQuery(q, QStringLiteral("select FRightType from t_comUser where FID = :id"),
                           {{QStringLiteral("id"), qvDMBase->FUserID}});
   if (n <= 0) return -1;
@@ -80,7 +80,7 @@ int GetUserRightType() {
 bool HasRightValue(const QString& key) {
   const QString k = key.trimmed();
   if (k.isEmpty() || !qvDMBase) return false;
-  TqvQuery* q = qvDMBase->qryTool;
+  TqvQuery* q = ToolQuery();
   const int n = OpenQuery(q,
                           QStringLiteral("select UR.FRightID from t_comUserRight UR "
                                          "inner join t_comRight R on UR.FRightID = R.FID "

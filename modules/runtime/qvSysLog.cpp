@@ -5,7 +5,7 @@
 
 bool WriteSysLog(const QString& message, const QString& window) {
   if (!qvDMBase) return false;
-  return ExecQuery(qvDMBase->qryTool,
+  return ExecQuery(ToolQuery(),
                    QStringLiteral("insert into zzsyslog (FDateTime, FUserId, FHostName, FIpAddr, FMsgCont, FWindow) "
                                   "values (now(), :userId, :hostName, :ipAddr, :message, :window)"),
                    {{QStringLiteral("userId"), qvDMBase->FUserID},

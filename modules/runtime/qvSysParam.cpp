@@ -8,7 +8,7 @@ QDateTime qvZeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 bool GetSysParam(const QString& name, QVariant& value) {
   value = QVariant();
   if (!qvDMBase) return false;
-  TqvQuery* q = qvDMBase->qryTool;
+  TqvQuery* q = ToolQuery();
   const int n = OpenQuery(q,
                           QStringLiteral("select FTypeID, FIntValue, FBoolValue, FCharValue, FFloatValue, FDatetimeValue "
                                          "from t_comparameters where FName = :name"),

@@ -181,8 +181,15 @@ void TqvQuery::Open() {
     }
   }
   if (q.isSelect()) fetchAll(q);
+  if (m_filtered) {
+    try {
+      m_filter.bind(m_fieldNames);
+    } catch (...) {
+      Close();
+      throw;
+    }
+  }
   m_active = true;
-  if (m_filtered) m_filter.bind(m_fieldNames);
   rebuildView();
   First();
 }

@@ -159,6 +159,10 @@ TEST_F(DBHelpersTest, GetNextIdFromEmptyAndFilledTables) {
   Exec(QStringLiteral("insert into qv_keys values (3, 5), (41, null), (7, 12)"));
   EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FID")), 42);
   EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FItemID")), 13);
+  // A filter some caller left on the shared query does not hide the largest key.
+  Tool()->SetFilter(QStringLiteral("FID < 5"));
+  Tool()->SetFiltered(true);
+  EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FID")), 42);
   EXPECT_EQ(Tool()->FieldNames(), QStringList({QStringLiteral("FID")}));
   EXPECT_EQ(GetNextID(QStringLiteral("no_such_table"), QStringLiteral("FID")), 0);
   EXPECT_EQ(GetNextID(QStringLiteral("qv_keys where 1=0 union select 99 --"), QStringLiteral("FID")), 0);

@@ -147,3 +147,20 @@ TEST_F(RightsTest, KeyIsBoundAndTrimmed) {
   EXPECT_FALSE(HasRightValue(QStringLiteral("   ")));
   EXPECT_FALSE(HasRightValue(QStringLiteral("x' or '1'='1")));
 }
+
+TEST_F(RightsTest, EveryKeyAndSuffixCanBeGranted) {
+  QStringList missing;
+  for (int type = 2000; type < 5000; ++type) {
+    const QString key = GetRightName(type);
+    if (key.isEmpty()) continue;
+    for (int op : {0, 1, 3, 4, 5, 6, 7, 8, 10, 11}) {
+      TqvQuery q(DM()->UniConnection1);
+      q.SetSQL(QStringLiteral("select FID from t_comRight where Fvalue = :key"));
+      q.SetParam(QStringLiteral("key"), key + GetRightSuffix(op));
+      q.Open();
+      if (q.IsEmpty()) missing << key + GetRightSuffix(op);
+    }
+  }
+  missing.removeDuplicates();
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+}

@@ -169,6 +169,10 @@ TEST_F(DatasetTest, BadFilterIsRefusedAndTheOldOneStays) {
   EXPECT_THROW(q.SetFilter(QStringLiteral("FNoSuchField = 1")), EDatabaseError);
   EXPECT_EQ(q.Filter(), QStringLiteral("FCode = 'XP'"));
   EXPECT_EQ(q.RecordCount(), 1);
+  // Opening a statement without the filtered field is refused rather than showing every row.
+  q.SetSQL(QStringLiteral("SELECT FID FROM qv_dataset_rows"));
+  EXPECT_THROW(q.Open(), EDatabaseError);
+  EXPECT_FALSE(q.Active());
 }
 
 TEST_F(DatasetTest, AppendPostInsertsBoundValuesOfTheFieldsSet) {
