@@ -164,6 +164,16 @@ TEST_F(DBHelpersTest, GetNextIdFromEmptyAndFilledTables) {
   Tool()->SetFiltered(true);
   EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FID")), 42);
   EXPECT_EQ(Tool()->FieldNames(), QStringList({QStringLiteral("FID")}));
+  Tool()->SetFiltered(false);
+  // Work tables in memory, inside a transaction too.
+  {
+    TqvTransaction transaction(*DM()->UniConnection1);
+    ASSERT_TRUE(ExecQuery(Tool(), QStringLiteral("create temporary table tmp_qvKeys (FID int) engine=MEMORY")));
+    EXPECT_EQ(GetNextID(QStringLiteral("tmp_qvKeys"), QStringLiteral("FID")), 1);
+    ASSERT_TRUE(ExecQuery(Tool(), QStringLiteral("insert into tmp_qvKeys values (8)")));
+    EXPECT_EQ(GetNextID(QStringLiteral("tmp_qvKeys"), QStringLiteral("FID")), 9);
+    EXPECT_TRUE(DropTempTable(QStringLiteral("tmp_qvKeys")));
+  }
   EXPECT_EQ(GetNextID(QStringLiteral("no_such_table"), QStringLiteral("FID")), 0);
   EXPECT_EQ(GetNextID(QStringLiteral("qv_keys where 1=0 union select 99 --"), QStringLiteral("FID")), 0);
   Exec(QStringLiteral("drop table qv_keys"));
