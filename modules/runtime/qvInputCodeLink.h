@@ -1,13 +1,13 @@
 #pragma once
 // The input code (FCode) that a new code-table record gets from its name. The find-or-add
-// routines ask here; the input-code unit supplies the rule through SetInputCodeRule, so these
-// routines do not depend on how the codes are built.
+// routines ask here. The rule is the input-code unit's GetIMCode whenever that unit is part of
+// the library; SetInputCodeRule replaces it (tests, or a module with a rule of its own).
 #include <QString>
 
 using TqvInputCodeRule = QString (*)(const QString& name);
 
-// Installs the rule (nullptr: none). Without a rule the input code is empty.
+// Installs the rule; nullptr restores the default.
 void SetInputCodeRule(TqvInputCodeRule rule);
 TqvInputCodeRule InputCodeRule();
-// The input code of a name by the installed rule.
+// The input code of a name by the installed rule; empty without one.
 QString InputCodeOf(const QString& name);

@@ -66,6 +66,16 @@ QString GetRightSuffix(int operation) {
   }
 }
 
+QString GetRightName(int type, QString& key) {
+  key = GetRightName(type);
+  return key;
+}
+
+void GetRightSuffix(int operation, QString& suffix) {
+  const QString s = GetRightSuffix(operation);
+  if (!s.isEmpty()) suffix = s;
+}
+
 QString NotAuthorisedMessage() { return QStringLiteral("您未被授权"); }
 
 int GetUserRightType() {

@@ -7,10 +7,14 @@
 // The right key of a type; empty for a type without one (vouchers 3027, templates 3047, the
 // accounting lists 2030 to 2037, the ledgers 4035 to 4044, ...).
 QString GetRightName(int type);
+// The same through an out value; answers the key too.
+QString GetRightName(int type, QString& key);
 // The suffix of an operation: 1 ".Add", 3 ".Check", 4 ".UnCheck", 5 ".Edit", 6 ".Display",
 // 7 ".Del", 8 ".Print", 10 ".ExportOut", 11 ".ExportIn"; empty for any other code (the bare key,
 // the right to the list itself).
 QString GetRightSuffix(int operation);
+// The same through an out value, left unchanged for a code without a suffix.
+void GetRightSuffix(int operation, QString& suffix);
 
 // The signed-in user's FRightType; -1 when the user row is missing or cannot be read.
 int GetUserRightType();

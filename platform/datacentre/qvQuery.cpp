@@ -212,6 +212,12 @@ void TqvQuery::ExecSQL() {
   if (q.lastError().isValid()) throw EDatabaseError(q.lastError().text());
 }
 
+void TqvQuery::Refresh() {
+  const int recNo = RecNo();
+  Open();
+  if (recNo > 1 && recNo <= RecordCount()) setCurrent(recNo - 1);
+}
+
 void TqvQuery::Close() {
   m_active = false;
   m_fieldNames.clear();

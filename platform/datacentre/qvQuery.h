@@ -76,6 +76,9 @@ public:
   // Runs the text (several statements separated by ";" when no parameter is used) and throws
   // EDatabaseError when any of its statements fails.
   void ExecSQL();
+  // Runs the same text with the same parameters again, keeping the filter; the cursor returns to
+  // the same record number when there still is one.
+  void Refresh();
   void Close();
   bool Active() const { return m_active; }
 

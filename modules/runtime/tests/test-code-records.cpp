@@ -158,6 +158,17 @@ TEST_F(CodeRecordsTest, ExistingProductAnswersItsBaseOrNamedUnit) {
   EXPECT_FALSE(ProductHasUnits(QStringLiteral("没有的商品"), QStringLiteral("测试瓶"), QStringLiteral("测试箱")));
 }
 
+#if __has_include("IMCode.h")
+TEST_F(CodeRecordsTest, NewRecordsGetTheInputCodeOfTheirName) {
+  SetInputCodeRule(nullptr);
+  Exec(QStringLiteral("delete from t_comClient where FName = '中国'"));
+  const int id = GetOrAddCodeID({.table = QStringLiteral("t_comClient"), .keyColumn = QStringLiteral("FName"),
+                                 .value = QStringLiteral("中国")});
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(Rows(QStringLiteral("select FCode from t_comClient where FID = %1").arg(id)), QStringList({QStringLiteral("ZG")}));
+}
+#endif
+
 TEST_F(CodeRecordsTest, NewProductInsideTheCallersTransactionRollsBackWithIt) {
   Exec(QStringLiteral("delete from t_comProducts where FName = '测试回滚商品'"));
   {

@@ -38,6 +38,14 @@ TEST(RightNames, OperationSuffixes) {
                             ".ExportOut", ".ExportIn", ""};
   for (int op = 0; op <= 12; ++op) EXPECT_EQ(GetRightSuffix(op), QString::fromLatin1(expected[op])) << op;
   EXPECT_EQ(GetRightSuffix(21), QString());
+  QString suffix = QStringLiteral("kept");
+  GetRightSuffix(2, suffix);
+  EXPECT_EQ(suffix, QStringLiteral("kept"));
+  GetRightSuffix(7, suffix);
+  EXPECT_EQ(suffix, QStringLiteral(".Del"));
+  QString key = QStringLiteral("stale");
+  EXPECT_EQ(GetRightName(3027, key), QString());
+  EXPECT_TRUE(key.isEmpty());
 }
 
 class RightsTest : public TqvDatabaseSuite {

@@ -154,6 +154,14 @@ TEST_F(DatasetTest, FilterHidesRowsFromCountCursorLocateAndFieldValue) {
   EXPECT_EQ(q.RecordCount(), 3);
   q.SetFilter(QStringLiteral("FAmount >= 2"));
   EXPECT_EQ(Column(q, QStringLiteral("FID")), QStringList({"2", "3"})) << "null amounts never pass a comparison";
+  // Refresh reads the rows again, keeps the filter and the position.
+  q.Last();
+  Exec(QStringLiteral("UPDATE qv_dataset_rows SET FAmount = 9 WHERE FID = 1"));
+  q.Refresh();
+  EXPECT_EQ(Column(q, QStringLiteral("FID")), QStringList({"1", "2", "3"}));
+  q.Last();
+  q.Refresh();
+  EXPECT_EQ(q.RecNo(), 3);
   q.SetFilter(QStringLiteral(" "));
   EXPECT_EQ(q.RecordCount(), 4);
   q.SetFiltered(false);
