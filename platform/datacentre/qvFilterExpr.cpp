@@ -447,7 +447,21 @@ QStringList TqvFilterExpr::fieldNames() const {
   return out;
 }
 
-void TqvFilterExpr::bind(const QStringList& datasetFields) { bindFields(m_root, datasetFields); }
+namespace {
+// Copies share nothing once bound: each dataset resolves the names against its own fields.
+NodeP cloneTree(const NodeP& n) {
+  if (!n) return n;
+  auto copy = std::make_shared<Node>(*n);
+  for (NodeP& c : copy->children) c = cloneTree(c);
+  return copy;
+}
+}  // namespace
+
+void TqvFilterExpr::bind(const QStringList& datasetFields) {
+  NodeP bound = cloneTree(m_root);
+  bindFields(bound, datasetFields);
+  m_root = bound;
+}
 
 bool TqvFilterExpr::matches(const QVector<QVariant>& row, bool caseInsensitive) const {
   return !m_root || eval(*m_root, row, caseInsensitive);
