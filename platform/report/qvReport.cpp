@@ -35,7 +35,50 @@ bool TqvReport::SaveToFile(const QString& path) const {
 void TqvReport::BindData(const TqvReportData& data) {
   m_data = data;
   m_currentRow = 0;
+  if (m_template.hasDetailGrid && m_template.grid.autoColumns) makeAutoColumns();
   emit Changed();
+}
+
+void TqvReport::makeAutoColumns() {
+  auto& g = m_template.grid;
+  g.columns.clear();
+  for (int f = 0; f < m_data.Fields().size(); ++f) {
+    const QString name = m_data.Fields()[f];
+    if (name.endsWith(QLatin1String("ID")) || name.endsWith(QLatin1String("Id"))) continue;
+    TqvReportColumn c;
+    c.name = name;
+    c.caption = g.captions.value(name, name);
+    // A field whose values are all numbers is a number column; amounts and quantities sum.
+    bool numeric = m_data.RowCount() > 0, any = false;
+    for (int r = 0; r < m_data.RowCount() && numeric; ++r) {
+      const QVariant v = m_data.Value(r, f);
+      if (!v.isValid() || v.isNull()) continue;
+      const int type = v.typeId();
+      if (type == QMetaType::QDate || type == QMetaType::QDateTime || type == QMetaType::Bool) numeric = false;
+      bool ok = false;
+      TqvDecimal::fromVariant(v, &ok);
+      numeric = numeric && ok;
+      any = true;
+    }
+    if (numeric && any) {
+      c.align = TqvAlign::Right;
+      const bool money = name.contains(QLatin1String("Amount"), Qt::CaseInsensitive) ||
+                         name.contains(QLatin1String("Price"), Qt::CaseInsensitive);
+      const bool quantity = name.contains(QLatin1String("Number"), Qt::CaseInsensitive);
+      c.format = money ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0.##");
+      c.sum = (money && !name.contains(QLatin1String("Price"), Qt::CaseInsensitive)) || quantity;
+      c.width = 2.2;
+    } else {
+      c.width = name.contains(QLatin1String("Name")) || name.contains(QLatin1String("Note")) ? 3.5 : 2.5;
+    }
+    g.columns.append(c);
+  }
+  // The columns share the printable width.
+  double total = 0;
+  for (const auto& c : g.columns) total += c.width;
+  const double width = m_template.page.PrintableWidth();
+  if (total > 0)
+    for (auto& c : g.columns) c.width *= width / total;
 }
 
 void TqvReport::BindQuery(const TqvQuery& query) { BindData(TqvReportData::FromQuery(query)); }

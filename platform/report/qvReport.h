@@ -105,6 +105,7 @@ public:
   void NotifyChanged() { emit Changed(); }
 
 private:
+  void makeAutoColumns();
   double headerHeight() const;
   double titleHeight() const;
   double pageFooterHeight() const;

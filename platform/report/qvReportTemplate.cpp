@@ -175,6 +175,9 @@ bool TqvReportTemplate::LoadFromJson(const QJsonObject& json, QString* error) {
     grid.appendBlankRow = g["appendBlankRow"].toBool();
     grid.showSumRow = g["showSumRow"].toBool(true);
     grid.sumCaption = g["sumCaption"].toString(QStringLiteral("合计"));
+    grid.autoColumns = g["autoColumns"].toBool();
+    const QJsonObject captions = g["captions"].toObject();
+    for (auto it = captions.begin(); it != captions.end(); ++it) grid.captions.insert(it.key(), it.value().toString());
     for (const auto& v : g["groups"].toArray()) {
       const QJsonObject o = v.toObject();
       grid.groups.append({o["name"].toString(), o["caption"].toString()});
@@ -239,6 +242,12 @@ QJsonObject TqvReportTemplate::ToJson() const {
     g["appendBlankRow"] = grid.appendBlankRow;
     g["showSumRow"] = grid.showSumRow;
     g["sumCaption"] = grid.sumCaption;
+    if (grid.autoColumns) g["autoColumns"] = true;
+    if (!grid.captions.isEmpty()) {
+      QJsonObject captions;
+      for (auto it = grid.captions.begin(); it != grid.captions.end(); ++it) captions[it.key()] = it.value();
+      g["captions"] = captions;
+    }
     QJsonArray groups;
     for (const auto& gr : grid.groups) groups.append(QJsonObject{{"name", gr.name}, {"caption", gr.caption}});
     g["groups"] = groups;

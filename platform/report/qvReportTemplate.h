@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -74,6 +75,10 @@ struct TqvDetailGrid {
   bool appendBlankRow = false;  // fill the last page with blank rows
   bool showSumRow = true;       // the footer row with the sums (when any column sums)
   QString sumCaption = QStringLiteral("合计");
+  // Columns made from the bound data's fields (lists whose statement the template cannot know):
+  // every field except keys ending in "ID", captions from `captions` by field name.
+  bool autoColumns = false;
+  QMap<QString, QString> captions;
 
   int ColumnIndex(const QString& name) const;  // case-insensitive; -1 when absent
   TqvReportColumn* ColumnByName(const QString& name);

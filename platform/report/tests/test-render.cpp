@@ -207,3 +207,23 @@ TEST(ReportOutput, PrintGoesThroughTheHookWhenOneIsSet) {
   TqvReport::SetPrintHook({});
   EXPECT_EQ(calls, QList<bool>({true, false}));
 }
+
+TEST(ReportLayout, AutoColumnsFollowTheBoundFields) {
+  TqvReport report;
+  report.Template() = gridTemplate();
+  report.Template().grid.autoColumns = true;
+  report.Template().grid.captions = {{"FBillNo", "单号"}, {"FAmount", "金额"}};
+  TqvReportData d({"FID", "FBillNo", "FClientID", "FBillDate", "FNumber", "FPrice", "FAmount"}, {});
+  d.AppendRow({1, "JHD-1", 5, QDate(2026, 1, 2), "2", "1.5", "3.00"});
+  d.AppendRow({2, "JHD-2", 5, QDate(2026, 1, 3), "1", "2.25", QVariant()});
+  report.BindData(d);
+  QStringList names, captions;
+  for (const auto& c : report.Template().grid.columns) names << c.name, captions << c.caption;
+  EXPECT_EQ(names, QStringList({"FBillNo", "FBillDate", "FNumber", "FPrice", "FAmount"}));
+  EXPECT_EQ(captions, QStringList({"单号", "FBillDate", "FNumber", "FPrice", "金额"}));
+  EXPECT_TRUE(report.ColumnByName("FAmount")->sum);
+  EXPECT_TRUE(report.ColumnByName("FNumber")->sum);
+  EXPECT_FALSE(report.ColumnByName("FPrice")->sum);
+  EXPECT_FALSE(report.ColumnByName("FBillDate")->sum);
+  EXPECT_EQ(report.ColumnSum("FAmount"), TqvDecimal(3));
+}
