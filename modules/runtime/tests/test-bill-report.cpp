@@ -4,6 +4,9 @@
 #include "qvDefaultBillTemplates.h"
 #include "qvDialogScript.h"
 #include "qvFBaseForm_BillReport.h"
+#include "qvFBaseForm_BillReport_Designer.h"
+#include "qvReportDesigner.h"
+#include <QTableWidget>
 #include "qvPrintViewer.h"
 #include "qvRecordingShell.h"
 #include "qvReportFiles.h"
@@ -381,4 +384,24 @@ TEST_F(BillReport, BlankRowSwitchLandsInQuorIni) {
   });
   EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("Main/AppendBlankRow").toString(), "0");
   EXPECT_TRUE(dialogs.Texts().isEmpty());
+}
+
+TEST_F(BillReport, TemplateDesignSavedWithOkPreparesTheReportAgain) {
+  TqvDialogScript dialogs;
+  showReport(shell, 3002, 11, 2, false, QString(), 1, [&](TFBaseForm_BillReport& form) {
+    QTimer::singleShot(0, [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* designer = qobject_cast<TFBaseForm_BillReport_Designer*>(w); designer && designer->isVisible()) {
+          EXPECT_EQ(designer->GridppReportMain->Data().RowCount(), 2);  // the live preview shows the document
+          designer->GRDesigner1->ColumnTable()->item(2, 2)->setText("品名");
+          designer->act_Post->trigger();
+        }
+    });
+    form.act_TemplateSet->trigger();
+    EXPECT_EQ(form.GridppReportMain->ColumnByName("FProductName")->caption, "品名");
+    EXPECT_TRUE(form.GRPrintViewerMain->Running());
+    EXPECT_EQ(form.GridppReportMain->Data().RowCount(), 2);
+  });
+  EXPECT_EQ(dialogs.Texts(), QStringList({"修改保存成功"}));
+  EXPECT_TRUE(QFile::exists(backupPath("进货单(标准).grf")));
 }
