@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -71,6 +72,11 @@ private:
 TqvDisplayViewer::TqvDisplayViewer(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  m_header = new QLabel(this);
+  m_header->setObjectName(QStringLiteral("qvDisplayViewerHeader"));
+  m_header->setAlignment(Qt::AlignHCenter);
+  m_header->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(m_header);
   m_table = new QTableView(this);
   m_table->setObjectName(QStringLiteral("qvDisplayViewerTable"));
   m_model = new TqvDisplayModel(this);
@@ -118,6 +124,8 @@ void TqvDisplayViewer::Refresh() {
     if (visual != logical) header->moveSection(visual, logical);
   }
   m_model->Reset(m_report, m_running);
+  m_header->setText(HeaderText());
+  m_header->setVisible(!m_header->text().isEmpty());
   applyWidths();
   m_settingUp = false;
 }
@@ -147,4 +155,14 @@ void TqvDisplayViewer::WriteLayoutToReport() {
     if (TqvReportColumn* c = m_report->ColumnByName(cols[i].name)) c->width = m_table->columnWidth(i) / pxPerCm;
   m_report->Template().ArrangeColumns(VisibleColumnOrder());
   Refresh();
+}
+
+QString TqvDisplayViewer::HeaderText() const {
+  if (!m_report || !m_running || !m_report->Template().header.present) return QString();
+  QStringList lines;
+  for (const auto& c : m_report->Template().header.controls) {
+    const QString text = m_report->Substitute(c.text).trimmed();
+    if (!text.isEmpty()) lines << text;
+  }
+  return lines.join(QLatin1Char('\n'));
 }

@@ -24,6 +24,8 @@ public:
   bool Running() const { return m_running; }
 
   QTableView* Table() const { return m_table; }
+  // The header band's texts (title, company, conditions) shown above the grid.
+  QString HeaderText() const;
   // Shown columns in their on-screen order, by column name.
   QStringList VisibleColumnOrder() const;
   // Writes the on-screen widths and order into the report's columns.
@@ -40,6 +42,7 @@ private:
 
   QPointer<TqvReport> m_report;
   QTableView* m_table;
+  class QLabel* m_header;
   TqvDisplayModel* m_model;
   bool m_running = false;
   bool m_settingUp = false;

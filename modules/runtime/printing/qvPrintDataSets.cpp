@@ -22,7 +22,7 @@ public:
   }
   // Header columns: the same name, or "source as name".
   TSelect& h(const QStringList& names) {
-    for (const QString& n : names) m_cols << (n.contains(' ') ? QStringLiteral("h.") + n : QStringLiteral("h.") + n);
+    for (const QString& n : names) m_cols << QStringLiteral("h.") + n;
     return *this;
   }
   TSelect& l(const QStringList& names) {

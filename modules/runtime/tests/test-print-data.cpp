@@ -1,6 +1,8 @@
 // The print data set of each document type against a fresh account set with a few documents:
 // the rows and column names the templates bind to, signs of returns, gift lines, the voucher's
 // account names, a receipt without lines and the two halves of other receipts and issues.
+#include "qvBillReportCatalog.h"
+#include "qvDefaultBillTemplates.h"
 #include "qvPrintDataSets.h"
 #include "qvTestDatabase.h"
 
@@ -8,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -178,4 +181,32 @@ TEST_F(PrintData, AssemblyKeepsTheDocumentNumberUnderFBillNo) {
   EXPECT_EQ(q->FieldByName("FBillName").AsString(), "王五");
   EXPECT_EQ(q->FieldByName("FStorehouseName").AsString(), "主仓");
   EXPECT_EQ(q->FieldByName("FFormProductName").AsString(), "螺丝");
+}
+
+// Every default document template binds only to columns its print data set has: grid columns
+// by field, header and footer texts by their "[#Name#]" fields.
+TEST_F(PrintData, DefaultTemplatesBindToTheDataSetsColumns) {
+  static const QRegularExpression token("\\[#([^#\\]]+)#\\]");
+  for (const auto& entry : qvBillReportEntries()) {
+    if (entry.document.isEmpty()) continue;
+    SCOPED_TRACE(entry.billType);
+    ASSERT_TRUE(qvHasPrintDataSQL(entry.billType));
+    const QStringList fields = open(entry.billType, 0)->FieldNames();
+    auto known = [&](const QString& name) {
+      return fields.contains(name, Qt::CaseInsensitive) ||
+             QStringList({"Title", "CompanyName", "CompanyAddr", "PageNumber", "PageCount"}).contains(name);
+    };
+    for (int style : {0, 1, 2, 3}) {
+      const TqvReportTemplate t = qvDefaultBillTemplate(entry.billType, style);
+      for (const auto& c : t.grid.columns) EXPECT_TRUE(known(c.BoundField())) << c.BoundField().toStdString();
+      for (const TqvReportBand* band : {&t.header, &t.reportFooter, &t.pageFooter})
+        for (const auto& control : band->controls) {
+          auto it = token.globalMatch(control.text);
+          while (it.hasNext()) {
+            const QString name = it.next().captured(1);
+            EXPECT_TRUE(known(name)) << name.toStdString();
+          }
+        }
+    }
+  }
 }

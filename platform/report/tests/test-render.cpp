@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -226,4 +230,20 @@ TEST(ReportLayout, AutoColumnsFollowTheBoundFields) {
   EXPECT_FALSE(report.ColumnByName("FPrice")->sum);
   EXPECT_FALSE(report.ColumnByName("FBillDate")->sum);
   EXPECT_EQ(report.ColumnSum("FAmount"), TqvDecimal(3));
+}
+
+TEST(ReportOutput, PrintPreviewDialogDrawsEveryPage) {
+  TqvReport report;
+  report.Template() = gridTemplate();
+  report.BindData(rows(30));
+  int pagesShown = -1;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(w); dialog && dialog->isVisible()) {
+        if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) pagesShown = preview->pageCount();
+        dialog->reject();
+      }
+  });
+  EXPECT_FALSE(report.PrintPreview());  // closed without printing
+  EXPECT_EQ(pagesShown, 2);
 }

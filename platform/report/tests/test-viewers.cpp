@@ -61,6 +61,24 @@ TEST(DisplayViewer, DoubleClickReportsTheRowsValues) {
   EXPECT_EQ(table->model()->index(3, 2).data().toString(), "2,401.00");
 }
 
+TEST(DisplayViewer, ShowsTheHeaderTextsAndColoursRows) {
+  TqvReport report;
+  ledgerReport(report);
+  report.Template().header.controls.append({"TitleBox", "MemoBox", "[#Title#]", 0, 0, 10, 1, 14, true, TqvAlign::Center, Qt::black});
+  report.Template().header.controls.append({"MainCondition", "MemoBox", "[#Condition#]", 0, 1, 10, 0.5, 9, false, TqvAlign::Left, Qt::black});
+  report.SetParameter("Title", "明细账");
+  report.SetParameter("Condition", "期间:2026年1期");
+  const QColor light(0xFF, 0xF4, 0xD9);
+  report.SetRowColorRule("Ftype", {{"42", light}}, Qt::white);
+  TqvDisplayViewer viewer;
+  viewer.SetReport(&report);
+  viewer.Start();
+  EXPECT_EQ(viewer.HeaderText(), "明细账\n期间:2026年1期");
+  QAbstractItemModel* model = viewer.Table()->model();
+  EXPECT_EQ(model->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), light);
+  EXPECT_EQ(model->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+}
+
 TEST(DisplayViewer, ReportsColumnMovesAndResizesAndWritesThemBack) {
   TqvReport report;
   ledgerReport(report);
