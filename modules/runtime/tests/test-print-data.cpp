@@ -210,3 +210,37 @@ TEST_F(PrintData, DefaultTemplatesBindToTheDataSetsColumns) {
     }
   }
 }
+
+// The irregular names the templates rely on, and names a kind must not have.
+TEST_F(PrintData, IrregularColumnNamesPerKind) {
+  struct Case {
+    int type;
+    QStringList present;
+    QStringList absent;
+  };
+  const Case cases[] = {
+      {3001, {"FPayAmount", "FCheckerNo", "FCheckerName", "FPurEmpNo", "FSettlementCode", "FFinishNumber"}, {"FCheckName"}},
+      {3004, {"FormDiscountRate", "FExpressName", "FClientTel", "FClientContact"}, {"FFormDiscountRate"}},
+      {3005, {"FVIPNo", "FVIPName", "FPosNumber", "FormDiscountRate"}, {"FFormDefined1", "FListDefined1", "FTaxAmount"}},
+      {3006, {"TFSupplierCode", "FCustomerCode", "FFormPayTobeAmount", "FInAmount"}, {"FSupplierCode"}},
+      {3010, {"FItemNo", "FItemName", "FItemCode", "FBillName"}, {"FProductNo", "FUnitName"}},
+      {3011, {"FBalanceNumber", "FOutLossNumber", "FStorehouseCode"}, {}},
+      {3017, {"FClientCode", "FProductID", "FIsSelected"}, {"TFClientCode"}},
+      {3018, {"FOutStorehouseNo", "FInStorehouseName", "FHandleEmpCode", "FBillerName", "FCheckName"}, {"FBillName"}},
+      {3021, {"FFormDiscountAmount", "FHandleEmpName", "FBillerName"}, {"FTaxAmount"}},
+      {3026, {"FFormStorehouseNo", "FFormProductName", "FFormUnitCode", "FFormBatchNo1", "FFormKFDate", "FBillCode",
+              "FStorehouseName"}, {"FBillerNo"}},
+      {3049, {"FFormBatchNo", "FFormPrice", "FDeptCode", "FManagerName", "FSingleNumber"}, {"FBatchNo2"}},
+      {3089, {"FstorehouseNo", "FstorehouseName", "FstorehouseCode", "FCostMaterialName", "FFromListID"}, {"FBatchNo2"}},
+      {3090, {"FClientNo", "FClientCode", "FCostPrice", "FCostAmount", "FFromBillID"}, {"TFClientCode"}},
+      {3042, {"FCashName", "FFromUnFinishAmount", "FFromBillDate"}, {"FProductNo"}},
+      {3043, {"FAdjustPriceBefore", "FAdjustAmountBefore", "FStorehouseName", "FUnitName"}, {"FStdUnitName", "FBatchNo2"}},
+      {3027, {"FYearPeriod", "FAccountName", "FNoteName", "FFormSID", "FVoucherTypeName", "FPostName"}, {"FBillNo"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const QStringList fields = open(c.type, 0)->FieldNames();
+    for (const QString& name : c.present) EXPECT_TRUE(fields.contains(name)) << name.toStdString();  // exact spelling
+    for (const QString& name : c.absent) EXPECT_FALSE(fields.contains(name, Qt::CaseInsensitive)) << name.toStdString();
+  }
+}
