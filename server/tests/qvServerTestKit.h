@@ -6,8 +6,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <string>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Runs an outside program with the arguments, feeding `input`; answers its standard output.
 // Fails the current test (and answers empty) when it does not run or ends with an error.
