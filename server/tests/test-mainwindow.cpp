@@ -5,6 +5,7 @@
 #include "qvDialogScript.h"
 #include "qvServerFixture.h"
 #include "qvServerHelp.h"
+#include "qvSingleInstance.h"
 #include "qvWindows.h"
 
 #include <QAction>
@@ -179,4 +180,27 @@ TEST(MainWindowSettings, NoKeyNoListener) {
   EXPECT_EQ(w.PanelText(0), QStringLiteral("服务未启动"));
   EXPECT_EQ(dialogs.Count(), 1);
   EXPECT_TRUE(dialogs.LastText().contains(QStringLiteral("0600")));
+}
+
+TEST(SingleInstance, ASecondStartAsksTheFirstToShowItself) {
+  QTemporaryDir folder;
+  int shown = 0;
+  {
+    TqvSingleInstance first(folder.path());
+    ASSERT_TRUE(first.TryBecomePrimary());
+    QObject::connect(&first, &TqvSingleInstance::ShowRequested, [&] { ++shown; });
+    TqvSingleInstance second(folder.path());
+    EXPECT_FALSE(second.TryBecomePrimary());
+    EXPECT_TRUE(OffMainThread<bool>([&] { return second.AskRunningToShow(3000); }));
+    EXPECT_EQ(shown, 1);
+    // Another program folder is another server.
+    QTemporaryDir other;
+    TqvSingleInstance elsewhere(other.path());
+    EXPECT_TRUE(elsewhere.TryBecomePrimary());
+  }
+  // Once the first has ended, the next start runs; nobody answers a lone second start.
+  TqvSingleInstance next(folder.path());
+  EXPECT_TRUE(next.TryBecomePrimary());
+  TqvSingleInstance late(folder.path());
+  EXPECT_FALSE(late.TryBecomePrimary());
 }

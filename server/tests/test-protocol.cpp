@@ -251,6 +251,7 @@ TEST_F(Protocol, ThirtyClientsAtOnceKeepTheRegistryConsistent) {
 TEST_F(Protocol, IdleConnectionsAndTheConnectionCap) {
   window->TCPServer->IdleTimeoutMs = 300;
   EXPECT_TRUE(OffMainThread<bool>([&] { return Connect()->ClosedByPeer(3000); }));
+  ASSERT_TRUE(WaitUntil([&] { return window->TCPServer->ActiveConnections() == 0; }));
   window->TCPServer->IdleTimeoutMs = 60000;
   window->TCPServer->MaxConnections = 2;
   auto a = Connect();
