@@ -1,6 +1,7 @@
 #include "qvFBaseForm_BillReport.h"
 
 #include "qvBillReportCatalog.h"
+#include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"
 #include "qvFBaseForm_BillReport_Designer.h"
@@ -220,18 +221,12 @@ void TFBaseForm_BillReport::LoadCompanyInfo(bool refresh) {
   CompanyTel.clear();
   CompanyAddr.clear();
   if (qvDMBase) {
-    // The shared query, as the query helper would use it; a failure leaves the fields blank.
     TqvQuery* q = qvDMBase->qryTool;
-    try {
-      q->SetSQL(QStringLiteral("select * from t_comCompany "));
-      q->Open();
-      if (q->RecordCount() > 0) {
-        q->First();
-        CompanyName = q->FieldByName(QStringLiteral("FName")).AsString();
-        CompanyTel = q->FieldByName(QStringLiteral("FTel")).AsString();
-        CompanyAddr = q->FieldByName(QStringLiteral("FAddress")).AsString();
-      }
-    } catch (...) {
+    if (OpenQuery(q, QStringLiteral("select * from t_comCompany ")) > 0) {
+      q->First();
+      CompanyName = q->FieldByName(QStringLiteral("FName")).AsString();
+      CompanyTel = q->FieldByName(QStringLiteral("FTel")).AsString();
+      CompanyAddr = q->FieldByName(QStringLiteral("FAddress")).AsString();
     }
   }
   const bool missing = CompanyName.trimmed().isEmpty() || CompanyTel.trimmed().isEmpty() || CompanyAddr.trimmed().isEmpty();
