@@ -41,10 +41,17 @@ void TqvReport::BindData(const TqvReportData& data) {
 
 void TqvReport::makeAutoColumns() {
   auto& g = m_template.grid;
-  g.columns.clear();
+  // Columns the template names keep their settings while their field is there; every other
+  // field gets a column of its own after them.
+  QList<TqvReportColumn> columns;
+  for (const auto& c : g.columns)
+    if (m_data.FieldIndex(c.BoundField()) >= 0) columns.append(c);
   for (int f = 0; f < m_data.Fields().size(); ++f) {
     const QString name = m_data.Fields()[f];
     if (name.endsWith(QLatin1String("ID")) || name.endsWith(QLatin1String("Id"))) continue;
+    bool covered = false;
+    for (const auto& c : columns) covered = covered || c.BoundField().compare(name, Qt::CaseInsensitive) == 0;
+    if (covered) continue;
     TqvReportColumn c;
     c.name = name;
     c.caption = g.captions.value(name, name);
@@ -71,11 +78,13 @@ void TqvReport::makeAutoColumns() {
     } else {
       c.width = name.contains(QLatin1String("Name")) || name.contains(QLatin1String("Note")) ? 3.5 : 2.5;
     }
-    g.columns.append(c);
+    columns.append(c);
   }
-  // The columns share the printable width.
+  g.columns = columns;
+  // The shown columns share the printable width.
   double total = 0;
-  for (const auto& c : g.columns) total += c.width;
+  for (const auto& c : g.columns)
+    if (c.visible) total += c.width;
   const double width = m_template.page.PrintableWidth();
   if (total > 0)
     for (auto& c : g.columns) c.width *= width / total;

@@ -346,6 +346,40 @@ void TqvReportTemplate::ArrangeColumns(const QStringList& order) {
   grid.columns = arranged;
 }
 
+TqvColumnGroup& TqvReportTemplate::AddColumnGroup(const QString& name, const QString& caption) {
+  hasDetailGrid = true;
+  if (TqvColumnGroup* g = grid.GroupByName(name)) {
+    g->caption = caption;
+    return *g;
+  }
+  grid.groups.append({name, caption});
+  return grid.groups.last();
+}
+
+bool TqvReportTemplate::RemoveColumnGroup(const QString& name, bool withColumns) {
+  bool found = false;
+  for (int i = int(grid.groups.size()) - 1; i >= 0; --i)
+    if (grid.groups[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+      grid.groups.removeAt(i);
+      found = true;
+    }
+  for (int i = int(grid.columns.size()) - 1; i >= 0; --i)
+    if (grid.columns[i].group.compare(name, Qt::CaseInsensitive) == 0) {
+      if (withColumns)
+        grid.columns.removeAt(i);
+      else
+        grid.columns[i].group.clear();
+    }
+  return found;
+}
+
+QStringList TqvReportTemplate::ColumnsOfGroup(const QString& name) const {
+  QStringList names;
+  for (const auto& c : grid.columns)
+    if (c.group.compare(name, Qt::CaseInsensitive) == 0) names << c.name;
+  return names;
+}
+
 TqvReportBand& TqvReportTemplate::InsertPageFooter() {
   if (!pageFooter.present) {
     pageFooter.present = true;

@@ -125,6 +125,12 @@ public:
   // Puts the named columns first, in the given order; others keep their order after them.
   void ArrangeColumns(const QStringList& order);
 
+  // Column groups: added once by name (an existing group keeps its place and takes the caption),
+  // removed with or without their columns; the names of a group's columns in order.
+  TqvColumnGroup& AddColumnGroup(const QString& name, const QString& caption);
+  bool RemoveColumnGroup(const QString& name, bool withColumns = true);
+  QStringList ColumnsOfGroup(const QString& name) const;
+
   // Adds the page footer band when the template has none (height 0.6).
   TqvReportBand& InsertPageFooter();
 };

@@ -216,6 +216,7 @@ TEST(ReportLayout, AutoColumnsFollowTheBoundFields) {
   TqvReport report;
   report.Template() = gridTemplate();
   report.Template().grid.autoColumns = true;
+  report.Template().grid.columns.clear();
   report.Template().grid.captions = {{"FBillNo", "单号"}, {"FAmount", "金额"}};
   TqvReportData d({"FID", "FBillNo", "FClientID", "FBillDate", "FNumber", "FPrice", "FAmount"}, {});
   d.AppendRow({1, "JHD-1", 5, QDate(2026, 1, 2), "2", "1.5", "3.00"});
@@ -230,6 +231,24 @@ TEST(ReportLayout, AutoColumnsFollowTheBoundFields) {
   EXPECT_FALSE(report.ColumnByName("FPrice")->sum);
   EXPECT_FALSE(report.ColumnByName("FBillDate")->sum);
   EXPECT_EQ(report.ColumnSum("FAmount"), TqvDecimal(3));
+  double total = 0;
+  for (const auto& c : report.Template().grid.columns) total += c.width;
+  EXPECT_NEAR(total, report.Template().page.PrintableWidth(), 1e-9);
+
+  // A designed column keeps its caption, place and visibility; fields it does not name follow.
+  TqvReport designed;
+  designed.Template() = gridTemplate();
+  designed.Template().grid.autoColumns = true;
+  designed.Template().grid.columns = {{"FAmount", "", "本次金额", 3.0, TqvAlign::Right, "0.0", true, true, ""},
+                                      {"FBillDate", "", "日期", 2.0, TqvAlign::Left, "", false, false, ""},
+                                      {"FGone", "", "已无此列", 2.0}};
+  designed.BindData(d);
+  QStringList order;
+  for (const auto& c : designed.Template().grid.columns) order << c.name;
+  EXPECT_EQ(order, QStringList({"FAmount", "FBillDate", "FBillNo", "FNumber", "FPrice"}));
+  EXPECT_EQ(designed.ColumnByName("FAmount")->caption, "本次金额");
+  EXPECT_FALSE(designed.ColumnByName("FBillDate")->visible);
+  EXPECT_EQ(designed.CellText(0, *designed.ColumnByName("FAmount")), "3.0");
 }
 
 TEST(ReportOutput, PrintPreviewDialogDrawsEveryPage) {

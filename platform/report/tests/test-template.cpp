@@ -150,3 +150,20 @@ TEST(ReportFormat, ValuesOfEveryKind) {
   EXPECT_EQ(qvFormatValue(QDateTime(QDate(2026, 3, 9), QTime(8, 5, 0)), ""), "2026-03-09 08:05:00");
   EXPECT_EQ(qvFormatValue(0.1 + 0.2, ""), "0.3");
 }
+
+TEST(ReportTemplate, ColumnGroupsBuiltAndClearedAtRunTime) {
+  TqvReportTemplate t = sampleTemplate();
+  t.AddColumnGroup("LFDC", "借方");  // already there: not doubled
+  t.AddColumnGroup("RFDC", "贷方");
+  EXPECT_EQ(t.grid.groups.size(), 2);
+  t.AddColumn({"Mul3", "", "银行", 2.0, TqvAlign::Right, "#,##0.##;;#"}, "LFDC");
+  t.AddColumn({"Mul9", "", "收入", 2.0, TqvAlign::Right, "#,##0.##;;#"}, "RFDC");
+  EXPECT_EQ(t.ColumnsOfGroup("lfdc"), QStringList({"Mul12", "Mul3"}));
+  EXPECT_TRUE(t.RemoveColumnGroup("LFDC"));
+  EXPECT_TRUE(t.RemoveColumnGroup("RFDC", false));
+  EXPECT_FALSE(t.RemoveColumnGroup("RFDC"));
+  QStringList names;
+  for (const auto& c : t.grid.columns) names << c.name + "/" + c.group;
+  EXPECT_EQ(names, QStringList({"FProductName/", "FAmount/", "Mul9/"}));
+  EXPECT_TRUE(t.grid.groups.isEmpty());
+}
