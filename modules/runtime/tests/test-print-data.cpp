@@ -59,6 +59,53 @@ INSERT INTO t_VoucherList (FID,FFormID,FSID,FNote,FAccountID,FDC,FDebitAmount,FC
   (2,61,2,'收货款',901,-1,0,200,0,0,0,0);
 )SQL";
 
+
+// One document of each further family, one line each (the sales order's line is a gift).
+const char* const kFamilies = R"SQL(
+INSERT INTO t_comItem (FID,FNo,FName,FCode) VALUES (901,'I01','运费','YF');
+INSERT INTO t_comVIP (FID,FNo,FName,FCode) VALUES (901,'V01','金卡会员','JKHY');
+INSERT INTO t_SaleOrderForm (FID,FTypeID,FBillNo,FBillDate,FBillerID,FClientID,FSaleEmpID,FSettlementID,FAmount) VALUES
+  (81,2,'XSDD-81','2026-04-01',901,901,901,901,0);
+INSERT INTO t_SaleOrderList (FID,FSID,FFormID,FProductID,FUnitID,FNumber,FPrice,FAmount,FIsPresent,FDiscountAmount,FTaxAmount,
+  FTotalAmount) VALUES (1,1,81,901,901,5,8,40,1,0,5.2,45.2);
+INSERT INTO t_SaleOutForm (FID,FTypeID,FBillNo,FBillDate,FBillerID,FBillTypeID,FStorehouseID,FVIPID,FAmount,FPosReceiveAmount,
+  FPosReturnAmount) VALUES (82,5,'LSD-82','2026-04-02',901,1,901,901,18,20,2);
+INSERT INTO t_SaleOutList (FID,FSID,FFormID,FProductID,FUnitID,FNumber,FPrice,FAmount,FIsPresent) VALUES (2,1,82,901,901,2,9,18,0);
+INSERT INTO t_SaleForForm (FID,FTypeID,FBillNo,FBillDate,FBillerID,FSupplierID,FCustomerID,FSaleEmpID,FAmount) VALUES
+  (83,6,'DSD-83','2026-04-03',901,901,901,901,12);
+INSERT INTO t_SaleForList (FID,FSID,FFormID,FProductID,FUnitID,FNumber,FPrice,FAmount,FIsPresent,FInPrice,FInAmount) VALUES
+  (1,1,83,901,901,1,12,12,0,10,10);
+INSERT INTO t_FeeForm (FID,FTypeID,FBillNo,FBillDate,FBillerID,FClientID,FAmount) VALUES (84,7,'FYD-84','2026-04-04',901,901,60);
+INSERT INTO t_FeeList (FID,FSID,FFormID,FItemID,FNumber,FPrice,FAmount,FNote) VALUES (1,1,84,901,1,60,60,'四月');
+INSERT INTO t_InventoryForm (FID,FTypeID,FBillNo,FBillDate,FBillerID,FStorehouseID) VALUES (85,8,'PDD-85','2026-04-05',901,901);
+INSERT INTO t_InventoryList (FID,FSID,FFormID,FProductID,FUnitID,FBalanceNumber,FCurNumber,FInGainNumber,FOutLossNumber,FPrice,
+  FAmount) VALUES (1,1,85,901,901,10,12,2,0,5,10);
+INSERT INTO t_ReturnForm (FID,FTypeID,FBillNo,FBillDate,FBillerID,FClientID,FBeginDate,FEndDate,FDateTypeID,FAmount) VALUES
+  (86,10,'FLD-86','2026-04-06',901,901,'2026-01-01','2026-03-31',1,3);
+INSERT INTO t_ReturnList (FID,FSID,FFormID,FProductID,FUnitID,FIsSelected,FNumber,FPrice,FAmount) VALUES (1,1,86,901,901,1,30,0.1,3);
+INSERT INTO t_TransferForm (FID,FTypeID,FBillNo,FBillDate,FBillerID,FCheckerID,FOutStorehouseID,FInStorehouseID,FHandleEmpID,
+  FAmount) VALUES (87,11,'DBD-87','2026-04-07',901,901,901,0,901,7);
+INSERT INTO t_TransferList (FID,FSID,FFormID,FProductID,FUnitID,FNumber,FPrice,FAmount,FIsPresent) VALUES (1,1,87,901,901,1,7,7,1);
+INSERT INTO t_LossGainForm (FID,FTypeID,FBillNo,FBillDate,FBillerID,FBillTypeID,FStorehouseID,FHandleEmpID,FAmount) VALUES
+  (88,13,'BYD-88','2026-04-08',901,1,901,901,4);
+INSERT INTO T_LossGainList (FID,FSID,FFormID,FProductID,FUnitID,FNumber,FPrice,FAmount,FIsPresent) VALUES (1,1,88,901,901,2,2,4,0);
+INSERT INTO t_protaskform (FID,FTypeID,FBillNo,FBillDate,FBillerID,FBillTypeID,FDeptID,FManagerID,FNumber,FPrice,FAmount,FBatchNo,
+  FProductID,FUnitID) VALUES (89,14,'SCRW-89','2026-04-09',901,1,901,901,100,1.5,150,'B2604',901,901);
+INSERT INTO t_protasklist (FID,FSID,FFormID,FProductID,FUnitID,FBatchNo1,FNumber,FSingleNumber,FPrice,FAmount) VALUES
+  (1,1,89,901,901,'L1',200,2,0.5,100);
+INSERT INTO t_outpickingform (FID,FTypeID,FBillNo,FBillDate,FBillerID,FBillTypeID,FStorehouseID,FDeptID,FManagerID) VALUES
+  (90,15,'SCLL-90','2026-04-10',901,1,901,901,901);
+INSERT INTO t_outpickinglist (FID,FSID,FFormID,FProductID,FUnitID,FNumber,FPrice,FAmount,FCostMaterialID,FFromBillTypeID,FFromListID,
+  FFromBillNo) VALUES (1,1,90,901,901,200,0.5,100,901,3049,1,'SCRW-89');
+INSERT INTO t_infinishform (FID,FTypeID,FBillNo,FBillDate,FBillerID,FBillTypeID,FStorehouseID,FClientID,FDeptID,FManagerID,FAmount)
+  VALUES (91,16,'WGRK-91','2026-04-11',901,1,901,901,901,901,150);
+INSERT INTO t_infinishlist (FID,FSID,FFormID,FProductID,FUnitID,FNumber,FPrice,FAmount,FCostPrice,FCostAmount,FFromBillTypeID,
+  FFromBillID,FFromBillNo) VALUES (1,1,91,901,901,100,1.5,150,1.2,120,3049,89,'SCRW-89');
+INSERT INTO t_costadjustform (FID,FTypeID,FBillNo,FBillDate,FBillerID,FBillTypeID) VALUES (92,17,'CBTJ-92','2026-04-12',901,1);
+INSERT INTO t_costadjustList (FID,FSID,FFormID,FProductID,FUnitID,FStorehouseID,FNumber,FAdjustPriceBefore,FAdjustAmountBefore,
+  FAdjustAmount,FAmount,FPrice) VALUES (1,1,92,901,901,901,10,5,50,5,55,5.5);
+)SQL";
+
 QString shown(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return QStringLiteral("NULL");
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -99,6 +146,8 @@ protected:
     if (!seeded && DM()) {
       TqvQuery q(DM()->UniConnection1);
       q.SetSQL(QString::fromUtf8(kSeed));
+      q.ExecSQL();
+      q.SetSQL(QString::fromUtf8(kFamilies));
       q.ExecSQL();
       seeded = true;
     }
@@ -243,4 +292,16 @@ TEST_F(PrintData, IrregularColumnNamesPerKind) {
     for (const QString& name : c.present) EXPECT_TRUE(fields.contains(name)) << name.toStdString();  // exact spelling
     for (const QString& name : c.absent) EXPECT_FALSE(fields.contains(name, Qt::CaseInsensitive)) << name.toStdString();
   }
+}
+
+TEST_F(PrintData, OneDocumentOfEachFurtherFamily) {
+  const QPair<int, int> documents[] = {{3003, 81}, {3005, 82}, {3006, 83}, {3010, 84}, {3011, 85}, {3017, 86},
+                                       {3018, 87}, {3021, 88}, {3049, 89}, {3089, 90}, {3090, 91}, {3043, 92}};
+  QString all;
+  for (const auto& [type, id] : documents) {
+    TqvQuery* q = open(type, id);
+    EXPECT_EQ(q->RecordCount(), 1) << type;
+    all += QStringLiteral("## %1\n").arg(type) + dump(*q);
+  }
+  expectGolden("print-families.tsv", all);
 }
