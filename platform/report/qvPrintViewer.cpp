@@ -124,3 +124,5 @@ void TqvPrintViewer::ZoomToHeight() {
 }
 
 bool TqvPrintViewer::Print(bool showDialog) { return m_report && m_report->Print(showDialog, this); }
+
+void TqvPrintViewer::SetCloseButtonVisible(bool visible) { m_close->setVisible(visible); }

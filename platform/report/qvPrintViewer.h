@@ -31,6 +31,8 @@ public:
   void ZoomToWidth();
   void ZoomToHeight();
 
+  void SetCloseButtonVisible(bool visible);
+
   // Prints the report, with the print dialog first when showDialog.
   bool Print(bool showDialog);
 

@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,8 +80,10 @@ TqvReportDesigner::TqvReportDesigner(QWidget* parent) : QWidget(parent) {
   m_preview = new TqvPrintViewer;
   m_preview->setObjectName(QStringLiteral("qvDesignerPreview"));
   splitter->addWidget(m_preview);
-  splitter->setStretchFactor(0, 1);
-  splitter->setStretchFactor(1, 1);
+  m_preview->SetCloseButtonVisible(false);
+  splitter->setStretchFactor(0, 2);
+  splitter->setStretchFactor(1, 3);
+  splitter->setSizes({400, 600});
 
   // Page.
   auto* pagePage = new QWidget;
@@ -201,6 +204,8 @@ void TqvReportDesigner::Reload() {
   }
   m_loading = false;
   m_preview->Start();
+  // The whole page width in view once the window has its size.
+  QTimer::singleShot(0, m_preview, [preview = m_preview] { preview->ZoomToWidth(); });
 }
 
 void TqvReportDesigner::Post() {
