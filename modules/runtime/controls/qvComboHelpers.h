@@ -3,6 +3,7 @@
 // rows already fetched: a row stays when any of the given fields contains the typed text
 // (ignoring case); the typed text is matched as plain text, never built into an expression.
 #include <QString>
+#include <QVariant>
 
 class QComboBox;
 class TqvQuery;

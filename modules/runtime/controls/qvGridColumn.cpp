@@ -9,6 +9,8 @@ TqvGridColumn::TqvGridColumn(TqvGridView* view, const QString& name) : QObject(v
   m_caption = name;
 }
 
+TqvGridView* TqvGridColumn::View() const { return m_view; }
+
 int TqvGridColumn::Index() const { return m_view ? m_view->Columns().indexOf(const_cast<TqvGridColumn*>(this)) : -1; }
 
 int TqvGridColumn::Position() const {

@@ -23,7 +23,7 @@ public:
 
   int Tag = 0;
 
-  TqvGridView* View() const { return m_view; }
+  TqvGridView* View() const;
   QString Name() const { return objectName(); }
   // Position in the view's column list (the data controller's item index); stable when the user
   // drags the column elsewhere.
