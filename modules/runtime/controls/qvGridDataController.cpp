@@ -4,6 +4,7 @@
 #include "qvGridView.h"
 #include "qvQuery.h"
 
+#include <QRegularExpression>
 #include <QTableView>
 
 TqvGridDataController::TqvGridDataController(TqvGridView* view, TqvGridModel* model)
@@ -54,6 +55,27 @@ void TqvGridDataController::LoadFromDataSet(const TqvQuery& dataSet) {
     records[r].resize(items);
     for (int i = 0; i < items; ++i)
       if (fieldOf[i] >= 0) records[r][i] = dataSet.FieldValue(r, fieldOf[i]);
+  }
+  // Columns left as text learn their kind of value from what the query returned.
+  static const QRegularExpression decimalText(QStringLiteral("^-?\\d+\\.\\d+$"));
+  for (int i = 0; i < items; ++i) {
+    TqvGridColumn* c = m_view->Column(i);
+    if (fieldOf[i] < 0 || c->ValueType() != TqvValueType::String || c->EditorKind() != TqvEditorKind::Text) continue;
+    bool any = false, allInt = true, allDecimal = true, allDate = true;
+    for (const QVector<QVariant>& row : records) {
+      const QVariant& v = row[i];
+      if (v.isNull() || !v.isValid()) continue;
+      any = true;
+      const int t = v.typeId();
+      allInt = allInt && (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||
+                          t == QMetaType::ULongLong);
+      allDecimal = allDecimal && (t == QMetaType::Double || (t == QMetaType::QString && decimalText.match(v.toString()).hasMatch()));
+      allDate = allDate && (t == QMetaType::QDate || t == QMetaType::QDateTime);
+    }
+    if (!any) continue;
+    if (allInt) c->SetValueType(TqvValueType::Integer);
+    else if (allDecimal) c->SetValueType(TqvValueType::Float);
+    else if (allDate) c->SetValueType(TqvValueType::DateTime);
   }
   m_model->replaceAll(std::move(records));
 }

@@ -47,11 +47,21 @@ QWidget* TqvGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
       editor = new TqvSpinEdit(parent);
       break;
     case TqvEditorKind::Text:
-      editor = QStyledItemDelegate::createEditor(parent, option, index);
+      if (c->IsNumeric()) {
+        auto* e = new TqvCurrencyEdit(parent);
+        e->SetDecimalPlaces(c->ValueType() == TqvValueType::Integer ? 0 : c->DecimalPlaces());
+        if (!c->DisplayFormat().isEmpty()) e->SetDisplayFormat(c->DisplayFormat());
+        editor = e;
+        break;
+      }
+      editor = new QLineEdit(parent);
       if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setFrame(false);
       break;
   }
-  if (editor) emit m_view->InitEdit(c, editor);
+  if (editor) {
+    m_view->editorOpened(editor);
+    emit m_view->InitEdit(c, editor);
+  }
   return editor;
 }
 
@@ -81,6 +91,7 @@ void TqvGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
   QVariant v;
   if (auto* e = qobject_cast<TqvCurrencyEdit*>(editor)) {
     v = e->EditValue();
+    if (c && c->ValueType() == TqvValueType::Integer && !v.isNull()) v = v.toLongLong();
   } else if (auto* e = qobject_cast<TqvDateEdit*>(editor)) {
     v = e->Date().isValid() ? QVariant(e->Date()) : QVariant();
   } else if (auto* e = qobject_cast<TqvComboBox*>(editor)) {

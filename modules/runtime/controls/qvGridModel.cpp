@@ -131,6 +131,11 @@ QString TqvGridModel::displayText(int record, int item) const {
     const TqvDecimal d = TqvDecimal::fromVariant(v, &ok);
     if (ok) return FormatFloat(c->DisplayFormat(), d);
   }
+  if (numeric) {
+    bool ok = false;
+    const TqvDecimal d = TqvDecimal::fromVariant(v, &ok);
+    if (ok) return d.toShortString();
+  }
   return v.toString();
 }
 

@@ -7,6 +7,7 @@
 #include "qvVariantHelpers.h"
 
 #include <QHeaderView>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -20,6 +21,17 @@ class TqvGridTable : public QTableView {
 public:
   explicit TqvGridTable(TqvGridView* view) : QTableView(view), m_view(view) {}
   bool editing() const { return state() == EditingState; }
+  // The editor the delegate opened last, while it is open.
+  QPointer<QWidget> currentEditor;
+  void postEditor() {
+    if (editing() && currentEditor) commitData(currentEditor);
+  }
+  void hideEditor() {
+    if (!editing() || !currentEditor) return;
+    QWidget* editor = currentEditor;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
 
 protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -344,10 +356,11 @@ void TqvGridView::ShowEditor() {
   if (i.isValid() && (m_model->flags(i) & Qt::ItemIsEditable)) m_table->edit(i);
 }
 
-void TqvGridView::HideEditor() {
-  if (QWidget* w = m_table->indexWidget(m_table->currentIndex())) Q_UNUSED(w);
-  m_table->setFocus();
-}
+void TqvGridView::HideEditor() { m_table->hideEditor(); }
+
+void TqvGridView::PostEditor() { m_table->postEditor(); }
+
+void TqvGridView::editorOpened(QWidget* editor) { m_table->currentEditor = editor; }
 
 bool TqvGridView::IsEditing() const { return m_table->editing(); }
 

@@ -89,7 +89,11 @@ public:
   void SetFocusedColumn(TqvGridColumn* column);
   // Opens the editor of the focused cell.
   void ShowEditor();
+  // Stores what the open editor holds and closes it.
   void HideEditor();
+  // Stores what the open editor holds and leaves it open. A window calls it before it reads the
+  // cells for a save started from a toolbar button, which does not take the focus from the cell.
+  void PostEditor();
   bool IsEditing() const;
   // Moves to the next visible, focusable cell, on to the next record after the row's last.
   void GoToNextCell();
@@ -101,6 +105,7 @@ public:
   void columnChanged(TqvGridColumn* column);
   void emitEditValueChanged(int record, TqvGridColumn* column) { emit EditValueChanged(record, column); }
   void refreshDecorations();
+  void editorOpened(QWidget* editor);
 
 signals:
   void EditValueChanged(int record, TqvGridColumn* column);

@@ -167,6 +167,22 @@ TEST(GridView, EnterInsideTheGridOfABaseFormStaysInTheGrid) {
   EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()));
 }
 
+TEST(GridView, AnOpenEditorsValueIsPostedBeforeTheCellsAreRead) {
+  LineGrid g;
+  g.view->setFocus();
+  g.view->SetFocusedCell(0, g.view->ColumnByName(QStringLiteral("R_FNumber")));
+  typeText(QStringLiteral("7"));
+  ASSERT_TRUE(g.view->IsEditing());
+  EXPECT_TRUE(g.dc()->Value(0, QStringLiteral("R_FNumber")).isNull());
+  g.view->PostEditor();
+  EXPECT_EQ(g.dc()->Value(0, QStringLiteral("R_FNumber")).toString(), QStringLiteral("7"));
+  EXPECT_TRUE(g.view->IsEditing());
+  typeText(QStringLiteral("5"));
+  g.view->HideEditor();
+  EXPECT_FALSE(g.view->IsEditing());
+  EXPECT_EQ(g.dc()->Value(0, QStringLiteral("R_FNumber")).toString(), QStringLiteral("75"));
+}
+
 TEST(GridView, FooterSumsExactlyAndCountsInItsFormats) {
   TqvGridView view;
   TqvGridColumn* name = view.CreateColumn(QStringLiteral("FName"));

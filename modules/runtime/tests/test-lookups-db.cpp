@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTableView>
+
 class LookupsDb : public TqvDatabaseSuite {
 protected:
   static void exec(const QString& sql) {
@@ -209,4 +211,27 @@ TEST_F(LookupsDb, UnitListShowsItsColumnsAndFooterFromItsQuery) {
   EXPECT_EQ(view.DataController()->Value(2, QStringLiteral("FID")).toInt(), 812);
   EXPECT_EQ(view.FooterTextOf(view.ColumnByName(QStringLiteral("FName"))), QStringLiteral("合计: 3 行"));
   exec(QStringLiteral("delete from t_comUnit where FID in (811, 812)"));
+}
+
+TEST_F(LookupsDb, ListColumnsShowNumbersAndDatesFromTheQueryAsNumbersAndDates) {
+  exec(QStringLiteral("insert into t_comClient (FID, FNo, FName, FType, FUnPayAmount) values "
+                      "(951, '007', '甲公司', 1, 1234.5), (952, '010', '乙公司', 1, -0.25)"));
+  TqvGridView view;
+  SetListColumns(&view, 3007);
+  SetListSummary(&view, 3007);
+  auto q = open(QStringLiteral("select FID, FNo, FName, FCode, FContact, FTel, FUnPayAmount from t_comClient "
+                               "where FID in (951, 952) order by FID"));
+  view.DataController()->LoadFromDataSet(*q);
+  QAbstractItemModel* model = view.Table()->model();
+  const int amount = view.ColumnIndex(QStringLiteral("FUnPayAmount"));
+  const int code = view.ColumnIndex(QStringLiteral("FNo"));
+  EXPECT_EQ(model->index(0, amount).data().toString(), QStringLiteral("1234.5"));
+  EXPECT_EQ(model->index(1, amount).data().toString(), QStringLiteral("-0.25"));
+  EXPECT_TRUE(IsNumericColumn(view.Column(amount)));
+  EXPECT_EQ(model->index(0, amount).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, int(Qt::AlignRight));
+  EXPECT_EQ(model->index(0, code).data().toString(), QStringLiteral("007"));  // codes stay text
+  EXPECT_FALSE(IsNumericColumn(view.Column(code)));
+  EXPECT_EQ(view.FooterTextOf(view.Column(amount)), QStringLiteral("1,234.25"));
+  EXPECT_EQ(view.FooterTextOf(view.Column(code)), QStringLiteral("合计: 2 行"));
+  exec(QStringLiteral("delete from t_comClient where FID in (951, 952)"));
 }
