@@ -90,9 +90,9 @@ bool LoadGridLayout(TqvGridView* view, const QString& name) {
     if (ok) placed << Placed{c, position};
     ini.endGroup();
   }
-  view->EndUpdate();
   // Columns go to their stored places from the leftmost on, so earlier moves are not undone.
   std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.position < b.position; });
   for (const Placed& p : placed) p.column->SetPosition(p.position);
+  view->EndUpdate();
   return true;
 }

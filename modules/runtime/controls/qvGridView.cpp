@@ -163,14 +163,14 @@ TqvGridView::TqvGridView(QWidget* parent)
   h->setStretchLastSection(false);
   connect(h, &QHeaderView::sectionMoved, this, [this](int logical, int, int) {
     refreshDecorations();
-    if (!m_syncing) emit ColumnPosChanged(Column(logical));
+    if (!m_syncing && m_updateDepth == 0) emit ColumnPosChanged(Column(logical));
   });
   connect(h, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
     refreshDecorations();
     TqvGridColumn* c = Column(logical);
     if (m_syncing || !c || size <= 0) return;
     c->m_width = size;
-    emit ColumnSizeChanged(c);
+    if (m_updateDepth == 0) emit ColumnSizeChanged(c);
   });
   connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& now, const QModelIndex&) { emit FocusedRecordChanged(now.row()); });

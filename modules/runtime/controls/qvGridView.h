@@ -53,7 +53,7 @@ public:
 
   TqvGridDataController* DataController() const { return m_controller; }
 
-  // Batches column and data changes.
+  // Batches column and data changes; column moves and resizes made meanwhile are not announced.
   void BeginUpdate();
   void EndUpdate();
 

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QMap>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <stdexcept>
 
@@ -256,7 +257,12 @@ TEST(GridLayout, RestoresWidthsAndOrderButNeverCaptionsOrVisibility) {
   TqvGridView again;
   SetGridColumns(&again, QStringLiteral("R_FSID,R_FName,R_FNumber,R_FNote"), QStringLiteral("行号,品名,数量,说明"),
                  QStringLiteral("40,150,90,200"), QStringLiteral("1,1,0,1"), {});
+  QSignalSpy moved(&again, &TqvGridView::ColumnPosChanged);
+  QSignalSpy resized(&again, &TqvGridView::ColumnSizeChanged);
   ASSERT_TRUE(LoadGridLayout(&again, name));
+  // Restoring is no user's move: a window that saves on moves does not save half a restore.
+  EXPECT_EQ(moved.size(), 0);
+  EXPECT_EQ(resized.size(), 0);
   EXPECT_EQ(again.ColumnByName(QStringLiteral("R_FName"))->Width(), 222);
   EXPECT_EQ(again.ColumnByName(QStringLiteral("R_FNumber"))->Position(), 1);
   EXPECT_EQ(again.ColumnByName(QStringLiteral("R_FName"))->Position(), 2);

@@ -88,8 +88,16 @@ TEST(GridView, ColumnsFoundByNameWithCaptionsWidthsOrderAndVisibility) {
   EXPECT_TRUE(v->Header()->isSectionHidden(5));
   EXPECT_EQ(VisibleColumnIndex(v, QStringLiteral("R_FAmount")), -1);
   EXPECT_EQ(VisibleColumnIndex(v, QStringLiteral("R_FIsPresent")), 5);
-  // Moving a column changes what is shown where, not its item index.
+  // Moving a column changes what is shown where, not its item index; moves and resizes are
+  // announced (a document window saves its layout then).
+  QSignalSpy moved(v, &TqvGridView::ColumnPosChanged);
+  QSignalSpy resized(v, &TqvGridView::ColumnSizeChanged);
   v->ColumnByName(QStringLiteral("R_FPrice"))->SetPosition(1);
+  v->Header()->resizeSection(1, 180);
+  ASSERT_EQ(moved.size(), 1);
+  EXPECT_EQ(moved[0][0].value<TqvGridColumn*>()->Name(), QStringLiteral("R_FPrice"));
+  ASSERT_EQ(resized.size(), 1);
+  EXPECT_EQ(v->ColumnByName(QStringLiteral("R_FProductName"))->Width(), 180);
   EXPECT_EQ(VisibleColumnIndex(v, QStringLiteral("R_FPrice")), 1);
   EXPECT_EQ(GridColumnIndex(v, QStringLiteral("R_FPrice")), 4);
   EXPECT_EQ(v->Header()->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("单价"));
