@@ -208,8 +208,10 @@ void TqvGridView::RemoveColumn(TqvGridColumn* column) {
     if (s.Column == column) s.Column = nullptr;
   m_columns.removeAt(i);
   m_model->columnRemoved(i);
-  column->deleteLater();
+  // Gone at once for findChild too, freed once the events that may still name it are done.
   column->m_view = nullptr;
+  column->setParent(nullptr);
+  column->deleteLater();
   syncHeader();
 }
 

@@ -114,6 +114,10 @@ TEST(ListPresets, ProductListHasButtonsACheckBoxAndItsFooter) {
   ASSERT_EQ(view.FooterSummaryCount(), 2);
   EXPECT_EQ(view.FooterSummaryItem(0).Column->Name(), QStringLiteral("FGroupName"));
   EXPECT_EQ(view.FooterSummaryItem(1).Column->Name(), QStringLiteral("FStdStockNumber"));
+  // Windows find columns with findChild; a rebuilt view holds only the new ones.
+  SetListColumns(&view, 2003);
+  EXPECT_EQ(view.findChildren<TqvGridColumn*>(QStringLiteral("FName")).size(), 1);
+  EXPECT_EQ(view.findChild<TqvGridColumn*>(QStringLiteral("FName")), view.ColumnByName(QStringLiteral("FName")));
   // 2013 shares the preset.
   TqvGridView same;
   SetListColumns(&same, 2013);
