@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include "qvSettings.h"
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -188,4 +190,37 @@ TEST(Editors, AnnounceWhenTheFocusEntersAndLeaves) {
   EXPECT_EQ(dateEnter.size(), 1);
   EXPECT_EQ(dateExit.size(), 1);
   EXPECT_EQ(comboEnter.size(), 1);
+}
+
+// Draws a header panel of every editor kind; the picture lands in the program folder
+// (editors.png) for a person to look at.
+TEST(Editors, HeaderPanelDraws) {
+  QWidget form;
+  QFont f(QStringLiteral("Noto Sans CJK SC"));
+  f.setPointSize(10);
+  form.setFont(f);
+  auto* layout = new QVBoxLayout(&form);
+  auto* text = new TqvTextEdit;
+  text->SetText(QStringLiteral("采购订单备注"));
+  auto* button = new TqvButtonEdit;
+  button->SetRecord(3, QStringLiteral("K003"), QStringLiteral("华南公司"));
+  auto* currency = new TqvCurrencyEdit;
+  currency->SetValue(TqvDecimal::fromString(QStringLiteral("-1234567.5")));
+  auto* date = new TqvDateEdit;
+  date->SetDate(QDate(2026, 12, 16));
+  auto* blank = new TqvDateEdit;
+  auto* combo = new TqvComboBox;
+  combo->SetItems({QStringLiteral("现金"), QStringLiteral("银行")});
+  combo->SetText(QStringLiteral("银行"));
+  auto* check = new TqvCheckBox(QStringLiteral("含税"));
+  check->SetChecked(true);
+  for (QWidget* w : QList<QWidget*>{text, button, currency, date, blank, combo, check}) layout->addWidget(w);
+  form.resize(300, 260);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const QImage image = form.grab().toImage();
+  QDir().mkpath(qvProgramFolder());
+  EXPECT_TRUE(image.save(qvProgramPath(QStringLiteral("editors.png"))));
+  EXPECT_EQ(blank->Text(), QString());
+  EXPECT_EQ(currency->text(), QStringLiteral("-1,234,567.50"));
 }
