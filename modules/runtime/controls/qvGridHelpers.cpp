@@ -1,6 +1,6 @@
 #include "qvGridHelpers.h"
 
-#include "qvDMBase.h"
+#include "qvCodeRecords.h"
 #include "qvDecimalFormat.h"
 #include "qvGridDataController.h"
 #include "qvMessageDlg.h"
@@ -249,22 +249,7 @@ void SetProductUnitsCheck(TqvProductUnitsCheck check) { unitsCheck() = std::move
 
 bool ProductHasBothUnits(const QString& product, const QString& unit1, const QString& unit2) {
   if (unitsCheck()) return unitsCheck()(product, unit1, unit2);
-  if (!qvDMBase || !qvDMBase->UniConnection1) return false;
-  try {
-    TqvQuery q(qvDMBase->UniConnection1);
-    q.SetSQL(QStringLiteral(
-        "select count(*) as FCount from t_comProductUnit pu "
-        "join t_comUnit u on u.FID = pu.FUnitID "
-        "join t_comProducts p on p.FID = pu.FProductID "
-        "where u.FName in (:unit1, :unit2) and p.FName = :product"));
-    q.SetParam(QStringLiteral("unit1"), unit1);
-    q.SetParam(QStringLiteral("unit2"), unit2);
-    q.SetParam(QStringLiteral("product"), product.trimmed());
-    q.Open();
-    return q.FieldByName(QStringLiteral("FCount")).AsInteger() == 2;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return ProductHasUnits(product, unit1, unit2);
 }
 
 bool CheckProductUnits(QWidget* grid, TqvGridView* view, int productColumn, int unitColumn) {

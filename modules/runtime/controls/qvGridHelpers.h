@@ -65,8 +65,8 @@ bool ColumnHasValue(TqvGridView* view, int column);
 // False (after a warning on the earlier row's unit cell) when one product is entered with two
 // units that it cannot convert between.
 bool CheckProductUnits(QWidget* grid, TqvGridView* view, int productColumn, int unitColumn);
-// Whether the product (by name) has both units. By default read from the account set; tests and
-// callers with their own look-up may replace it (an empty function restores the default).
+// Whether the product (by name) has both units: ProductHasUnits on the account set, unless a
+// look-up of their own was installed (an empty function restores the default).
 using TqvProductUnitsCheck = std::function<bool(const QString& product, const QString& unit1, const QString& unit2)>;
 void SetProductUnitsCheck(TqvProductUnitsCheck check);
 bool ProductHasBothUnits(const QString& product, const QString& unit1, const QString& unit2);
