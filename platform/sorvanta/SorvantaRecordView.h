@@ -13,6 +13,10 @@ public:
   // Reads the record; false when it does not exist. Throws EDatabaseError when the query fails.
   bool LoadRecord(int recordID);
 
+protected:
+  // Closing the window frees it.
+  void FormClose(TCloseAction& action) override { action = caFree; }
+
 private:
   TSorvantaList m_list;
 };

@@ -55,7 +55,6 @@ qint32 TSorvantaService::CommDisplay(qint32 BillID, qint32 BillTypeID, qint32, c
     const TSorvantaList* list = SorvantaList(BillTypeID);
     if (!list || !qvDMBase) return kNotDone;
     auto* view = new TFSorvantaRecordView(*list);
-    view->setAttribute(Qt::WA_DeleteOnClose);
     try {
       if (!view->LoadRecord(BillID)) {
         delete view;
@@ -66,7 +65,7 @@ qint32 TSorvantaService::CommDisplay(qint32 BillID, qint32 BillTypeID, qint32, c
       delete view;
       throw;
     }
-    if (recordView) recordView->close();
+    if (recordView) recordView->kwClose();
     recordView = view;
     view->show();
     return kDone;

@@ -7,6 +7,7 @@
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
 #include "qvSettings.h"
+#include "qvTestModuleFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@
 
 namespace {
 
-// Puts the libraries the tests load into the program folder (links to the built files).
-void linkIntoProgramFolder(const QString& built, const QString& fileName) {
-  const QString target = qvProgramPath(fileName);
-  QFile::remove(target);
-  ASSERT_TRUE(QFileInfo::exists(built)) << built.toStdString();
-  ASSERT_TRUE(QFile::link(built, target)) << target.toStdString();
-}
-
 bool libraryMapped(const QString& fileName) {
   QFile maps(QStringLiteral("/proc/self/maps"));
   if (!maps.open(QIODevice::ReadOnly)) return false;
@@ -34,9 +27,8 @@ bool libraryMapped(const QString& fileName) {
 class ModuleLoading : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    const QString buildDir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(".."));
-    linkIntoProgramFolder(buildDir + QStringLiteral("/tests/libqvTestBillModule.so"), QStringLiteral("libTestBill.so"));
-    linkIntoProgramFolder(buildDir + QStringLiteral("/bin/libSorvanta.so"), QStringLiteral("libSorvanta.so"));
+    qvLinkIntoProgramFolder(qvBuiltFile(QStringLiteral("tests/libqvTestBillModule.so")), QStringLiteral("libTestBill.so"));
+    qvLinkIntoProgramFolder(qvBuiltFile(QStringLiteral("bin/libSorvanta.so")), QStringLiteral("libSorvanta.so"));
     QFile broken(qvProgramPath(QStringLiteral("libBroken.so")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write("not a library\n");
