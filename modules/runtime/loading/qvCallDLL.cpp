@@ -26,6 +26,8 @@ void TCallDLL::SetFileName(const QString& dllFileName) {
   FreeHandle();
   const QString path = qvModuleLibraryPath(dllFileName);
   auto* library = new QLibrary(path);
+  // Never unmapped, not even when Qt lets go of its libraries at exit.
+  library->setLoadHints(QLibrary::PreventUnloadHint);
   if (QFileInfo(dllFileName.trimmed()).fileName().isEmpty() || !QFileInfo::exists(path) || !library->load()) {
     delete library;
     throw EqvDLLError(QStringLiteral("不存在的DLL文件"));
