@@ -56,6 +56,10 @@ QDateTime TqvField::AsDateTime() const {
   return dt;
 }
 QDate TqvField::AsDate() const { return AsDateTime().date(); }
+void TqvField::SetValue(const QVariant& value) const {
+  if (!m_writable) throw EDatabaseError(QStringLiteral("Field '%1' cannot be written through a read-only dataset").arg(FieldName()));
+  m_writable->setFieldValue(m_index, value);
+}
 
 // ---- TqvQuery ----
 
@@ -177,7 +181,16 @@ void TqvQuery::Open() {
     }
   }
   if (q.isSelect()) fetchAll(q);
+  if (m_filtered) {
+    try {
+      m_filter.bind(m_fieldNames);
+    } catch (...) {
+      Close();
+      throw;
+    }
+  }
   m_active = true;
+  rebuildView();
   First();
 }
 
@@ -199,33 +212,45 @@ void TqvQuery::ExecSQL() {
   if (q.lastError().isValid()) throw EDatabaseError(q.lastError().text());
 }
 
+void TqvQuery::Refresh() {
+  const int recNo = RecNo();
+  Open();
+  if (recNo > 1 && recNo <= RecordCount()) setCurrent(recNo - 1);
+}
+
 void TqvQuery::Close() {
   m_active = false;
   m_fieldNames.clear();
   m_rows.clear();
+  m_view.clear();
   m_current = -1;
   m_eof = m_bof = true;
+  m_editState = dsBrowse;
+  m_editBackup.clear();
+  m_modified.clear();
 }
 
 void TqvQuery::setCurrent(int index) {
-  if (m_rows.isEmpty()) {
+  if (m_view.isEmpty()) {
     m_current = -1;
     m_eof = m_bof = true;
     return;
   }
-  m_current = qBound(0, index, int(m_rows.size()) - 1);
+  m_current = qBound(0, index, int(m_view.size()) - 1);
   m_bof = false;
   m_eof = false;
 }
 
 void TqvQuery::First() {
+  checkBrowseMode();
   setCurrent(0);
   m_bof = true;
-  m_eof = m_rows.isEmpty();
+  m_eof = m_view.isEmpty();
 }
 
 void TqvQuery::Next() {
-  if (m_rows.isEmpty() || m_current >= int(m_rows.size()) - 1) {
+  checkBrowseMode();
+  if (m_view.isEmpty() || m_current >= int(m_view.size()) - 1) {
     m_eof = true;
     return;
   }
@@ -234,7 +259,8 @@ void TqvQuery::Next() {
 }
 
 void TqvQuery::Prior() {
-  if (m_rows.isEmpty() || m_current <= 0) {
+  checkBrowseMode();
+  if (m_view.isEmpty() || m_current <= 0) {
     m_bof = true;
     return;
   }
@@ -243,11 +269,15 @@ void TqvQuery::Prior() {
 }
 
 void TqvQuery::Last() {
-  setCurrent(int(m_rows.size()) - 1);
-  m_eof = m_rows.isEmpty();
+  checkBrowseMode();
+  setCurrent(int(m_view.size()) - 1);
+  m_eof = m_view.isEmpty();
 }
 
-void TqvQuery::SetRecNo(int recNo) { setCurrent(recNo - 1); }
+void TqvQuery::SetRecNo(int recNo) {
+  checkBrowseMode();
+  setCurrent(recNo - 1);
+}
 
 int TqvQuery::FieldIndex(const QString& name) const {
   for (int i = 0; i < m_fieldNames.size(); ++i)
@@ -258,26 +288,39 @@ int TqvQuery::FieldIndex(const QString& name) const {
 TqvField TqvQuery::FieldByName(const QString& name) const {
   const int index = FieldIndex(name);
   if (index < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
-  return TqvField(this, index);
+  return TqvField(this, nullptr, index);
+}
+
+TqvField TqvQuery::FieldByName(const QString& name) {
+  const int index = FieldIndex(name);
+  if (index < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+  return TqvField(this, this, index);
 }
 
 QVariant TqvQuery::FieldValue(int row, int field) const {
-  if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fieldNames.size()) return {};
-  return m_rows[row][field];
+  if (row < 0 || row >= m_view.size() || field < 0 || field >= m_fieldNames.size()) return {};
+  return m_rows[m_view[row]].value(field);
+}
+
+int TqvQuery::currentRowIndex() const {
+  if (m_current < 0 || m_current >= m_view.size()) return -1;
+  return m_view[m_current];
 }
 
 QVariant TqvQuery::currentValue(int field) const {
-  if (m_current < 0 || m_current >= m_rows.size()) return {};
-  return m_rows[m_current].value(field);
+  const int row = currentRowIndex();
+  if (row < 0) return {};
+  return m_rows[row].value(field);
 }
 
 bool TqvQuery::Locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive) {
+  checkBrowseMode();
   QVector<int> indexes;
   for (const QString& f : fields) indexes << FieldIndex(f);
-  for (int row = 0; row < m_rows.size(); ++row) {
+  for (int row = 0; row < m_view.size(); ++row) {
     bool match = true;
     for (int k = 0; k < indexes.size() && match; ++k) {
-      const QVariant cell = indexes[k] >= 0 ? m_rows[row][indexes[k]] : QVariant();
+      const QVariant cell = indexes[k] >= 0 ? m_rows[m_view[row]][indexes[k]] : QVariant();
       const QVariant want = values.value(k);
       if (cell.isNull() || want.isNull()) {
         match = cell.isNull() == want.isNull();
@@ -298,4 +341,253 @@ bool TqvQuery::Locate(const QStringList& fields, const QVariantList& values, boo
     }
   }
   return false;
+}
+
+// ---- local filter ----
+
+bool TqvQuery::rowPasses(const QVector<QVariant>& row) const {
+  return !m_filtered || m_filter.matches(row, m_filterCaseInsensitive);
+}
+
+void TqvQuery::rebuildView() {
+  m_view.clear();
+  for (int i = 0; i < m_rows.size(); ++i)
+    if (rowPasses(m_rows[i])) m_view << i;
+}
+
+void TqvQuery::SetFilter(const QString& text) {
+  TqvFilterExpr parsed = TqvFilterExpr::parse(text);
+  if (m_active && m_filtered) {
+    checkBrowseMode();
+    parsed.bind(m_fieldNames);
+  }
+  m_filter = parsed;
+  m_filterText = text;
+  if (m_active && m_filtered) {
+    rebuildView();
+    First();
+  }
+}
+
+void TqvQuery::SetFiltered(bool on) {
+  if (on == m_filtered) return;
+  if (m_active) {
+    checkBrowseMode();
+    if (on) m_filter.bind(m_fieldNames);
+  }
+  m_filtered = on;
+  if (m_active) {
+    rebuildView();
+    First();
+  }
+}
+
+void TqvQuery::SetFilterCaseInsensitive(bool on) {
+  if (on == m_filterCaseInsensitive) return;
+  m_filterCaseInsensitive = on;
+  if (m_active && m_filtered) {
+    checkBrowseMode();
+    rebuildView();
+    First();
+  }
+}
+
+// ---- editing ----
+
+namespace {
+bool isPlainIdentifier(const QString& name) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  return re.match(name).hasMatch();
+}
+QString quoted(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
+QVariant bindable(const QVariant& v) {
+  if (v.userType() == qMetaTypeId<TqvDecimal>()) return v.value<TqvDecimal>().toString();
+  return v;
+}
+}  // namespace
+
+void TqvQuery::SetUpdateTable(const QString& table, const QStringList& keyFields) {
+  if (!isPlainIdentifier(table)) throw EDatabaseError(QStringLiteral("Invalid update table name '%1'").arg(table));
+  if (keyFields.isEmpty()) throw EDatabaseError(QStringLiteral("The update table '%1' needs key fields").arg(table));
+  for (const QString& k : keyFields)
+    if (!isPlainIdentifier(k)) throw EDatabaseError(QStringLiteral("Invalid key field name '%1'").arg(k));
+  m_updateTable = table;
+  m_keyFields = keyFields;
+  m_tableColumns.clear();
+}
+
+TqvDataSetState TqvQuery::State() const { return m_active ? m_editState : dsInactive; }
+
+void TqvQuery::checkBrowseMode() {
+  if (m_active && m_editState != dsBrowse) Post();
+}
+
+void TqvQuery::Append() {
+  if (!m_active) throw EDatabaseError(QStringLiteral("Cannot append to a closed dataset"));
+  checkBrowseMode();
+  m_insertReturn = m_current;
+  m_rows.push_back(QVector<QVariant>(m_fieldNames.size()));
+  m_view.push_back(int(m_rows.size()) - 1);
+  setCurrent(int(m_view.size()) - 1);
+  m_editState = dsInsert;
+  m_editBackup.clear();
+  m_modified = QVector<bool>(m_fieldNames.size(), false);
+}
+
+void TqvQuery::Edit() {
+  if (!m_active) throw EDatabaseError(QStringLiteral("Cannot edit a closed dataset"));
+  if (m_editState != dsBrowse) return;
+  const int row = currentRowIndex();
+  if (row < 0) throw EDatabaseError(QStringLiteral("Cannot edit: the dataset has no current record"));
+  m_editBackup = m_rows[row];
+  m_modified = QVector<bool>(m_fieldNames.size(), false);
+  m_editState = dsEdit;
+}
+
+void TqvQuery::setFieldValue(int field, const QVariant& value) {
+  if (!m_active || m_editState == dsBrowse)
+    throw EDatabaseError(QStringLiteral("Field '%1': the dataset is not in edit or insert mode").arg(m_fieldNames.value(field)));
+  const int row = currentRowIndex();
+  if (row < 0 || field < 0 || field >= m_fieldNames.size()) return;
+  m_rows[row][field] = value;
+  m_modified[field] = true;
+}
+
+void TqvQuery::SetFieldValue(const QString& name, const QVariant& value) {
+  const int index = FieldIndex(name);
+  if (index < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+  setFieldValue(index, value);
+}
+
+QStringList TqvQuery::tableColumns() {
+  if (m_tableColumns.isEmpty()) {
+    requireConnection();
+    QSqlQuery q(m_connection->database());
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(m_updateTable))))
+      throw EDatabaseError(q.lastError().text());
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) m_tableColumns << rec.fieldName(i);
+  }
+  return m_tableColumns;
+}
+
+void TqvQuery::Post() {
+  if (!m_active || m_editState == dsBrowse) return;
+  const int row = currentRowIndex();
+  if (!m_updateTable.isEmpty() && row >= 0) {
+    const QStringList columns = tableColumns();
+    auto inTable = [&](const QString& f) {
+      for (const QString& c : columns)
+        if (c.compare(f, Qt::CaseInsensitive) == 0) return true;
+      return false;
+    };
+    QStringList names;
+    QVariantList values;
+    for (int f = 0; f < m_fieldNames.size(); ++f) {
+      if (!m_modified.value(f) || !inTable(m_fieldNames[f])) continue;
+      if (m_editState == dsEdit && m_rows[row][f] == m_editBackup.value(f) &&
+          m_rows[row][f].isNull() == m_editBackup.value(f).isNull())
+        continue;
+      names << m_fieldNames[f];
+      values << bindable(m_rows[row][f]);
+    }
+    QString sql;
+    QVariantList binds = values;
+    if (m_editState == dsInsert) {
+      QStringList cols, marks;
+      for (const QString& n : names) {
+        cols << quoted(n);
+        marks << QStringLiteral("?");
+      }
+      sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(m_updateTable), cols.join(QLatin1Char(',')),
+                                                               marks.join(QLatin1Char(',')));
+    } else if (!names.isEmpty()) {
+      QStringList sets, where;
+      for (const QString& n : names) sets << quoted(n) + QStringLiteral("=?");
+      for (const QString& k : m_keyFields) {
+        const int ki = FieldIndex(k);
+        if (ki < 0) throw EDatabaseError(QStringLiteral("Key field '%1' not found").arg(k));
+        const QVariant old = m_editBackup.value(ki);
+        if (old.isNull()) {
+          where << quoted(k) + QStringLiteral(" IS NULL");
+        } else {
+          where << quoted(k) + QStringLiteral("=?");
+          binds << bindable(old);
+        }
+      }
+      sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(m_updateTable), sets.join(QLatin1Char(',')),
+                                                          where.join(QStringLiteral(" AND ")));
+    }
+    if (!sql.isEmpty()) {
+      requireConnection();
+      QSqlQuery q(m_connection->database());
+      if (!q.prepare(sql)) throw EDatabaseError(q.lastError().text());
+      for (const QVariant& v : binds) q.addBindValue(v);
+      if (!q.exec()) throw EDatabaseError(q.lastError().text());
+    }
+  }
+  m_editState = dsBrowse;
+  m_editBackup.clear();
+  m_modified.clear();
+  if (row >= 0 && !rowPasses(m_rows[row])) {
+    m_view.remove(m_current);
+    if (m_current >= m_view.size()) {
+      setCurrent(int(m_view.size()) - 1);
+      m_eof = true;
+    }
+  }
+}
+
+void TqvQuery::Cancel() {
+  if (!m_active || m_editState == dsBrowse) return;
+  const int row = currentRowIndex();
+  if (m_editState == dsInsert) {
+    if (row >= 0) {
+      m_rows.remove(row);
+      rebuildView();
+    }
+    setCurrent(m_insertReturn);
+  } else if (row >= 0) {
+    m_rows[row] = m_editBackup;
+  }
+  m_editState = dsBrowse;
+  m_editBackup.clear();
+  m_modified.clear();
+}
+
+void TqvQuery::Delete() {
+  if (!m_active) throw EDatabaseError(QStringLiteral("Cannot delete from a closed dataset"));
+  if (m_editState == dsInsert) {
+    Cancel();
+    return;
+  }
+  if (m_editState == dsEdit) Cancel();
+  const int row = currentRowIndex();
+  if (row < 0) throw EDatabaseError(QStringLiteral("Cannot delete: the dataset has no current record"));
+  if (!m_updateTable.isEmpty()) {
+    QStringList where;
+    QVariantList binds;
+    for (const QString& k : m_keyFields) {
+      const int ki = FieldIndex(k);
+      if (ki < 0) throw EDatabaseError(QStringLiteral("Key field '%1' not found").arg(k));
+      const QVariant v = m_rows[row][ki];
+      if (v.isNull()) {
+        where << quoted(k) + QStringLiteral(" IS NULL");
+      } else {
+        where << quoted(k) + QStringLiteral("=?");
+        binds << bindable(v);
+      }
+    }
+    requireConnection();
+    QSqlQuery q(m_connection->database());
+    if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_updateTable), where.join(QStringLiteral(" AND ")))))
+      throw EDatabaseError(q.lastError().text());
+    for (const QVariant& v : binds) q.addBindValue(v);
+    if (!q.exec()) throw EDatabaseError(q.lastError().text());
+  }
+  const int position = m_current;
+  m_rows.remove(row);
+  rebuildView();
+  setCurrent(position);
+  if (position >= m_view.size()) m_eof = true;
 }

@@ -2,8 +2,16 @@
 // The dataset every module uses on the shared connection: SQL text, parameters bound by name
 // (":name" in the text), Open for result sets and ExecSQL for statements. Open fetches the whole
 // result into memory, so RecordCount is known right after Open and the cursor moves freely.
+//
+// A local filter (qvFilterExpr.h) hides fetched rows without sending SQL; RecordCount, the
+// cursor, FieldValue and Locate then see only the rows that pass.
+//
+// Rows can be edited in place: Append or Edit, set field values, Post or Cancel, Delete. With an
+// update table (SetUpdateTable) Post and Delete write through to that table by its key columns,
+// every value bound as a parameter; without one the change stays in the fetched rows.
 #include "qvConnection.h"
 #include "qvDecimal.h"
+#include "qvFilterExpr.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -30,10 +38,19 @@ public:
   QDateTime AsDateTime() const;       // null reads as an invalid date-time
   QDate AsDate() const;
 
+  // Writes the value into the current record; the dataset must be in edit or insert state
+  // (throws EDatabaseError otherwise, and for a field taken from a const dataset).
+  void SetValue(const QVariant& value) const;
+
 private:
+  friend class TqvQuery;
+  TqvField(const TqvQuery* query, TqvQuery* writable, int index) : m_query(query), m_writable(writable), m_index(index) {}
   const TqvQuery* m_query;
+  TqvQuery* m_writable = nullptr;
   int m_index;
 };
+
+enum TqvDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 class TqvQuery {
 public:
@@ -59,15 +76,18 @@ public:
   // Runs the text (several statements separated by ";" when no parameter is used) and throws
   // EDatabaseError when any of its statements fails.
   void ExecSQL();
+  // Runs the same text with the same parameters again, keeping the filter; the cursor returns to
+  // the same record number when there still is one.
+  void Refresh();
   void Close();
   bool Active() const { return m_active; }
 
   int RowsAffected() const { return m_rowsAffected; }
   QVariant LastInsertId() const { return m_lastInsertId; }
 
-  // Cursor.
-  int RecordCount() const { return int(m_rows.size()); }
-  bool IsEmpty() const { return m_rows.isEmpty(); }
+  // Cursor, over the rows that pass the filter. Moving while a row is being edited posts it first.
+  int RecordCount() const { return int(m_view.size()); }
+  bool IsEmpty() const { return m_view.isEmpty(); }
   void First();
   void Next();
   void Prior();
@@ -81,33 +101,88 @@ public:
   int FieldCount() const { return int(m_fieldNames.size()); }
   QStringList FieldNames() const { return m_fieldNames; }
   int FieldIndex(const QString& name) const;  // -1 when absent
-  // Throws EDatabaseError naming the field when it is absent.
+  // Throws EDatabaseError naming the field when it is absent. The field of a non-const dataset
+  // can also be written (TqvField::SetValue).
   TqvField FieldByName(const QString& name) const;
+  TqvField FieldByName(const QString& name);
+  // The value of a visible row (0-based) and field.
   QVariant FieldValue(int row, int field) const;
 
-  // Moves to the first record whose fields equal the values (case-insensitive text compare when
-  // caseInsensitive); answers whether one was found; the cursor stays put otherwise.
+  // Moves to the first visible record whose fields equal the values (case-insensitive text
+  // compare when caseInsensitive); answers whether one was found; the cursor stays put otherwise.
   bool Locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive = false);
+
+  // Local filter. SetFilter parses the text at once and throws EDatabaseError when it is
+  // malformed or, on an open dataset with filtering on, names a field the dataset lacks. The
+  // filter and its switch survive Open; applying one moves to the first visible row.
+  QString Filter() const { return m_filterText; }
+  void SetFilter(const QString& text);
+  bool Filtered() const { return m_filtered; }
+  void SetFiltered(bool on);
+  // Text comparisons and LIKE of the filter ignore case when set (off by default).
+  bool FilterCaseInsensitive() const { return m_filterCaseInsensitive; }
+  void SetFilterCaseInsensitive(bool on);
+
+  // Editing. The table and key columns are the program's own names (checked to be plain
+  // identifiers); the key identifies a row by the values it had when it was fetched or posted.
+  void SetUpdateTable(const QString& table, const QStringList& keyFields);
+  QString UpdateTable() const { return m_updateTable; }
+  TqvDataSetState State() const;
+  // Adds an empty row at the end and makes it current (posting a pending edit first).
+  void Append();
+  // Starts editing the current row; throws EDatabaseError when there is none.
+  void Edit();
+  // Sets a field of the row being edited or inserted.
+  void SetFieldValue(const QString& name, const QVariant& value);
+  // Writes the pending row: INSERT of the fields set since Append, or UPDATE of the fields
+  // changed since Edit where the key equals the row's previous key. Throws EDatabaseError when
+  // the statement fails, and then stays in edit or insert state. A row that no longer passes
+  // the filter leaves the visible rows; the cursor then stands on the row that followed it.
+  void Post();
+  // Forgets the pending change (an appended row disappears).
+  void Cancel();
+  // Deletes the current row (DELETE by key with an update table); the cursor then stands on the
+  // row that followed it. Throws EDatabaseError when the statement fails.
+  void Delete();
 
 protected:
   friend class TqvField;
   QVariant currentValue(int field) const;
-  QVector<QVector<QVariant>>& rows() { return m_rows; }
   void setCurrent(int index);
 
 private:
   void requireConnection() const;
   void fetchAll(class QSqlQuery& q);
+  void rebuildView();
+  bool rowPasses(const QVector<QVariant>& row) const;
+  void checkBrowseMode();
+  int currentRowIndex() const;  // index into m_rows, -1 when none
+  void setFieldValue(int field, const QVariant& value);
+  QStringList tableColumns();
 
   TqvConnection* m_connection = nullptr;
   QString m_sql;
   QMap<QString, QVariant> m_params;  // by lower-case name
   bool m_active = false;
   QStringList m_fieldNames;
-  QVector<QVector<QVariant>> m_rows;
-  int m_current = -1;
+  QVector<QVector<QVariant>> m_rows;  // every fetched or appended row
+  QVector<int> m_view;                 // indexes into m_rows of the rows that pass the filter
+  int m_current = -1;                  // index into m_view
   bool m_eof = true;
   bool m_bof = true;
   int m_rowsAffected = 0;
   QVariant m_lastInsertId;
+
+  QString m_filterText;
+  TqvFilterExpr m_filter;
+  bool m_filtered = false;
+  bool m_filterCaseInsensitive = false;
+
+  QString m_updateTable;
+  QStringList m_keyFields;
+  QStringList m_tableColumns;  // read once per update table
+  TqvDataSetState m_editState = dsBrowse;
+  QVector<QVariant> m_editBackup;  // the row before Edit
+  QVector<bool> m_modified;        // fields set since Append or Edit
+  int m_insertReturn = -1;         // the view position to go back to when an Append is cancelled
 };

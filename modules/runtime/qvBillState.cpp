@@ -1,0 +1,78 @@
+#include "qvBillState.h"
+
+#include "qvDBHelpers.h"
+#include "qvDMBase.h"
+#include "qvMessageDlg.h"
+#include "qvSysParam.h"
+
+namespace {
+enum class FlagState { NoColumn, Off, On, Unreadable };
+
+// Whether the header table has the flag column, and whether the document has the flag set.
+FlagState readFlag(const QString& table, const char* column, int billId) {
+  if (!qvDMBase || !IsPlainIdentifier(table)) return FlagState::Unreadable;
+  TqvQuery* q = ToolQuery();
+  const QString flag = QString::fromLatin1(column);
+  const int described = OpenQuery(q, QStringLiteral("desc `%1` %2").arg(table, flag));
+  if (described < 0) return FlagState::Unreadable;
+  if (described == 0) return FlagState::NoColumn;
+  const int n = OpenQuery(q, QStringLiteral("select FID from `%1` where IfNull(%2, 0) = 1 and FID = :id").arg(table, flag),
+                          {{QStringLiteral("id"), billId}});
+  if (n < 0) return FlagState::Unreadable;
+  return n > 0 ? FlagState::On : FlagState::Off;
+}
+
+bool refuseByFlag(const QString& table, const char* column, int billId, bool showMessage, const QString& message) {
+  switch (readFlag(table, column, billId)) {
+    case FlagState::NoColumn:
+    case FlagState::Off:
+      return false;
+    case FlagState::On:
+      if (showMessage) MessageDlg(message, mtWarning, mbOK);
+      return true;
+    case FlagState::Unreadable:
+      if (showMessage) MessageDlg(BillStateUnreadableMessage(), mtWarning, mbOK);
+      return true;
+  }
+  return true;
+}
+}  // namespace
+
+QString BillStateUnreadableMessage() { return QStringLiteral("读取单据状态失败，不允许进行审核或反审核单据。"); }
+
+bool BillIsClosed(const QString& headerTable, int billId, bool showMessage) {
+  return refuseByFlag(headerTable, "FIsCloseAcc", billId, showMessage,
+                      QStringLiteral("本期已结帐，不允许进行审核或反审核单据。"));
+}
+
+bool BillHasVoucher(const QString& headerTable, int billId, bool showMessage) {
+  return refuseByFlag(headerTable, "FIsCreateVoucher", billId, showMessage,
+                      QStringLiteral("本单已经生成过凭证,不允许进行审核或反审核单据,请先删除凭证"));
+}
+
+bool BillDateClosed(const QString& headerTable, bool showMessage, const QDateTime& billDate) {
+  if (!qvDMBase) return false;
+  // Only a table known to lack the column is let through at once; a failing describe goes on to
+  // the date comparison.
+  if (IsPlainIdentifier(headerTable) &&
+      OpenQuery(ToolQuery(), QStringLiteral("desc `%1` FIsCloseAcc").arg(headerTable)) == 0)
+    return false;
+  QVariant closeDate;
+  if (GetSysParam(QStringLiteral("FAccCloseDate"), closeDate)) qvDMBase->FCloseDate = closeDate.toDateTime();
+  const QDateTime limit = qvDMBase->FCloseDate.isValid() ? qvDMBase->FCloseDate : qvZeroDateTime();
+  if (billDate.isValid() && billDate >= limit) return false;
+  if (showMessage) MessageDlg(QStringLiteral("本期已结帐，不允许审核单据。"), mtError, mbOK);
+  return true;
+}
+
+bool BillDateClosed(const QString& headerTable, const QDateTime& billDate, bool showMessage) {
+  return BillDateClosed(headerTable, showMessage, billDate);
+}
+
+bool OtherBillHasClient(int billId) {
+  if (!qvDMBase) return false;
+  TqvQuery* q = ToolQuery();
+  const int n = OpenQuery(q, QStringLiteral("select IfNull(FItemTypeID, 0) as FItemTypeID from t_OtherOutInForm where FID = :id"),
+                          {{QStringLiteral("id"), billId}});
+  return n > 0 && q->FieldByName(QStringLiteral("FItemTypeID")).AsInteger() != 1;
+}

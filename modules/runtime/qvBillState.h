@@ -1,0 +1,27 @@
+#pragma once
+// Tests that refuse saving, checking, unchecking or deleting a document: its period is closed, a
+// voucher was made from it, or its date lies before the stock closing date. They answer true to
+// refuse; a message is shown only when showMessage is set. A table without the flag column is
+// never refused; a test whose query fails refuses (the document's state is unknown).
+#include <QDateTime>
+#include <QString>
+
+// True when the document's FIsCloseAcc is 1: "本期已结帐，不允许进行审核或反审核单据。"
+bool BillIsClosed(const QString& headerTable, int billId, bool showMessage);
+// True when the document's FIsCreateVoucher is 1:
+// "本单已经生成过凭证,不允许进行审核或反审核单据,请先删除凭证"
+bool BillHasVoucher(const QString& headerTable, int billId, bool showMessage);
+
+// True when the bill date lies before the stock closing date (the parameter FAccCloseDate, kept
+// in qvDMBase->FCloseDate): "本期已结帐，不允许审核单据。". A date on the closing date passes. A
+// header table without FIsCloseAcc is never refused; a missing (invalid) bill date is refused.
+// Both argument orders are accepted.
+bool BillDateClosed(const QString& headerTable, bool showMessage, const QDateTime& billDate);
+bool BillDateClosed(const QString& headerTable, const QDateTime& billDate, bool showMessage);
+
+// True when the other receipt or issue (t_OtherOutInForm) of that id books its amount to a
+// counterparty: its FItemTypeID (null counting as 0) is not 1. False when there is no such row.
+bool OtherBillHasClient(int billId);
+
+// The refusal shown when a state test cannot read the document.
+QString BillStateUnreadableMessage();

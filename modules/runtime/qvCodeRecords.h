@@ -1,0 +1,40 @@
+#pragma once
+// Find-or-add of the small code tables (units, customers, suppliers, departments, ...) and of
+// products from a name the user typed. The typed values are bound; table and column names and
+// the extra fragments are the program's own. A new key is the table's largest FID plus one; an
+// insert that collides with another workstation's is retried with a fresh key, so no duplicate
+// is stored and a key is never answered without its row.
+#include <QString>
+#include <QVariant>
+
+// What GetOrAddCodeID looks for and adds. Fill it by name so the optional parts cannot be
+// confused with one another:
+//   GetOrAddCodeID({.table = "t_comClient", .keyColumn = "FName", .value = name,
+//                   .extraColumns = ",Ftype", .extraValues = ",1", .extraCondition = " and FType = 1"});
+struct TqvCodeLookup {
+  QString table;
+  QString keyColumn;
+  QString value;
+  QString idColumn = QStringLiteral("FID");
+  QString extraColumns = QString();    // program fragment beginning with ",", e.g. ",Ftype"
+  QString extraValues = QString();     // program fragment beginning with ",", e.g. ",1"
+  QString extraCondition = QString();  // program fragment beginning with " and ", or empty
+};
+
+// The id of the row whose key column equals the value (extra condition appended); when none
+// exists, inserts FID = the next key, FNo = "", FName = value, FCode = its input code and the
+// extra columns, and answers the new id. 0 when the table, key column or value is blank, or the
+// lookup or insert fails.
+int GetOrAddCodeID(const TqvCodeLookup& lookup);
+
+// The product of exactly that name (null, empty or blank variants count as ""), 0 for a blank
+// name (unitId untouched). unitId becomes the product's base unit (its t_comProductUnit row with
+// FSID 1; 0 when none), or, when a non-blank unit name differs from the base unit's name and the
+// product has a unit of that name, that unit. A product not found is added (FgroupID 2, FNo the
+// code, FStdUnitID the unit found or added by name in t_comUnit, FCode the name's input code)
+// with its base-unit row (FSID 1, ratio 1), both in one transaction. 0 when that fails.
+int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& unitName, int& unitId);
+
+// True when the product of that (trimmed) name has units of both names: exactly two of its
+// t_comProductUnit rows carry one of the two unit names.
+bool ProductHasUnits(const QString& productName, const QString& unitName1, const QString& unitName2);

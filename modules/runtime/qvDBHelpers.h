@@ -1,0 +1,40 @@
+#pragma once
+// Query and statement helpers on a given dataset of the shared connection. They never raise and
+// show nothing: OpenQuery answers the record count or -1, ExecQuery true or false, leaving the
+// failing statement text (never its values) in the daily text log. Routines that take no dataset
+// use qvDMBase->qryTool, so none of them may run while a caller is still reading qryTool.
+#include "qvQuery.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+// Values bound to ":name" markers of the text: {{"name", value}, ...}.
+using TqvParams = QList<QPair<QString, QVariant>>;
+
+// Record count of the result (0 when empty); -1 for a text that is blank after trimming (the
+// dataset is not touched) or any failure. Nothing is logged on failure.
+int OpenQuery(TqvQuery* query, const QString& sql, const TqvParams& params = {});
+// True when the text ran; a text without parameters may hold several statements separated by
+// ";" and fails when any of them fails. On failure the text is appended to the daily log and the
+// answer is false; a log that cannot be written is ignored.
+bool ExecQuery(TqvQuery* query, const QString& sql, const TqvParams& params = {});
+
+// The next key of a table: its largest keyColumn plus one, 1 for an empty table, 0 when the query
+// fails or a name is not a plain identifier. Inside a transaction the largest key stays locked
+// until the transaction ends, so two workstations cannot draw the same key.
+int GetNextID(const QString& table, const QString& keyColumn);
+
+// Drops a work table when it exists. Inside a transaction only a temporary table is dropped (a
+// plain DROP TABLE would commit the transaction); outside one, a plain table of that name too.
+// False when the statement failed or the name is not a plain identifier.
+bool DropTempTable(const QString& table);
+
+// qvDMBase->qryTool for the helpers' own reads and writes, with any local filter a caller left
+// on it switched off (a filtered maximum would hand out a key in use); null without qvDMBase.
+TqvQuery* ToolQuery();
+
+// Whether the name is a plain SQL identifier (letters, digits, "_"; not starting with a digit):
+// table and column names spliced into statements are checked with it.
+bool IsPlainIdentifier(const QString& name);

@@ -1,0 +1,182 @@
+// Find-or-add of code-table records and products from typed names.
+#include "qvCodeRecords.h"
+#include "qvDBHelpers.h"
+#include "qvInputCodeLink.h"
+#include "qvTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// Stands in for the input-code rule: the code must come from the name through the installed rule.
+QString markedCode(const QString& name) { return QStringLiteral("IM[") + name + QLatin1Char(']'); }
+}  // namespace
+
+class CodeRecordsTest : public TqvDatabaseSuite {
+protected:
+  void SetUp() override {
+    TqvDatabaseSuite::SetUp();
+    SetInputCodeRule(&markedCode);
+  }
+  void TearDown() override { SetInputCodeRule(nullptr); }
+
+  static QStringList Rows(const QString& sql) {
+    TqvQuery q(DM()->UniConnection1);
+    q.SetSQL(sql);
+    q.Open();
+    QStringList out;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < q.FieldCount(); ++c) cells << q.FieldValue(r, c).toString();
+      out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+  }
+  static int Count(const QString& sql) { return Rows(sql).value(0).toInt(); }
+  static void Exec(const QString& sql) {
+    TqvQuery q(DM()->UniConnection1);
+    q.SetSQL(sql);
+    q.ExecSQL();
+  }
+};
+
+TEST_F(CodeRecordsTest, UnitFoundOrAddedOnce) {
+  Exec(QStringLiteral("delete from t_comUnit where FName in ('箱', '打')"));
+  Exec(QStringLiteral("insert into t_comUnit (FID, FNo, FName, FCode) values (9041, 'X', '箱', 'X')"));
+  const int before = Count(QStringLiteral("select count(*) from t_comUnit"));
+  EXPECT_EQ(GetOrAddCodeID({.table = QStringLiteral("t_comUnit"), .keyColumn = QStringLiteral("FName"),
+                            .value = QStringLiteral("箱")}),
+            9041);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from t_comUnit")), before);
+
+  const int largest = Count(QStringLiteral("select max(FID) from t_comUnit"));
+  const int added = GetOrAddCodeID({.table = QStringLiteral("t_comUnit"), .keyColumn = QStringLiteral("FName"),
+                                    .value = QStringLiteral("打")});
+  EXPECT_EQ(added, largest + 1);
+  EXPECT_EQ(Rows(QStringLiteral("select FID, FNo, FName, FCode from t_comUnit where FName = '打'")),
+            QStringList({QString::number(largest + 1) + QStringLiteral("||打|IM[打]")}));
+  EXPECT_EQ(GetOrAddCodeID({.table = QStringLiteral("t_comUnit"), .keyColumn = QStringLiteral("FName"),
+                            .value = QStringLiteral("打")}),
+            added);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from t_comUnit")), before + 1);
+}
+
+TEST_F(CodeRecordsTest, BlankArgumentsAnswerZero) {
+  const int before = Count(QStringLiteral("select count(*) from t_comUnit"));
+  const TqvCodeLookup blanks[] = {
+      {.table = QStringLiteral(" "), .keyColumn = QStringLiteral("FName"), .value = QStringLiteral("个")},
+      {.table = QStringLiteral("t_comUnit"), .keyColumn = QString(), .value = QStringLiteral("个")},
+      {.table = QStringLiteral("t_comUnit"), .keyColumn = QStringLiteral("FName"), .value = QStringLiteral("   ")},
+  };
+  for (const TqvCodeLookup& lookup : blanks) EXPECT_EQ(GetOrAddCodeID(lookup), 0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from t_comUnit")), before);
+}
+
+TEST_F(CodeRecordsTest, ClientsAreKeptApartByTheExtraColumnsAndCondition) {
+  const QString name = QStringLiteral("华东贸易 O'Neil");
+  Exec(QStringLiteral("delete from t_comClient where FName like '华东贸易%'"));
+  auto client = [&](int type) {
+    return GetOrAddCodeID({.table = QStringLiteral("t_comClient"), .keyColumn = QStringLiteral("FName"), .value = name,
+                           .extraColumns = QStringLiteral(",Ftype"), .extraValues = QStringLiteral(",%1").arg(type),
+                           .extraCondition = QStringLiteral(" and FType = %1").arg(type)});
+  };
+  const int customer = client(1);
+  const int supplier = client(2);
+  ASSERT_GT(customer, 0);
+  ASSERT_GT(supplier, 0);
+  EXPECT_NE(customer, supplier);
+  EXPECT_EQ(client(1), customer);
+  EXPECT_EQ(Rows(QStringLiteral("select FType, FName, FCode from t_comClient where FName like '华东贸易%' order by FType")),
+            QStringList({QStringLiteral("1|") + name + QStringLiteral("|IM[") + name + QLatin1Char(']'),
+                         QStringLiteral("2|") + name + QStringLiteral("|IM[") + name + QLatin1Char(']')}));
+}
+
+TEST_F(CodeRecordsTest, FailedInsertAnswersZeroAndStoresNothing) {
+  const int before = Count(QStringLiteral("select count(*) from t_comUnit"));
+  EXPECT_EQ(GetOrAddCodeID({.table = QStringLiteral("t_comUnit"), .keyColumn = QStringLiteral("FName"),
+                            .value = QStringLiteral("斤"), .extraColumns = QStringLiteral(",FNoSuchColumn"),
+                            .extraValues = QStringLiteral(",1")}),
+            0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from t_comUnit")), before);
+  EXPECT_EQ(GetOrAddCodeID({.table = QStringLiteral("no_such_table"), .keyColumn = QStringLiteral("FName"),
+                            .value = QStringLiteral("斤")}),
+            0);
+}
+
+TEST_F(CodeRecordsTest, NewProductWithAndWithoutUnit) {
+  Exec(QStringLiteral("delete from t_comProducts where FName like '测试商品%'"));
+  Exec(QStringLiteral("delete from t_comUnit where FName = '测试支'"));
+  int unitId = -5;
+  EXPECT_EQ(GetOrAddProduct(QVariant(), QStringLiteral("   "), QStringLiteral("个"), unitId), 0);
+  EXPECT_EQ(GetOrAddProduct(QStringLiteral("P1"), QVariant(), QVariant(), unitId), 0);
+  EXPECT_EQ(unitId, -5) << "a blank name leaves the unit untouched";
+
+  const int bare = GetOrAddProduct(QStringLiteral("P-01"), QStringLiteral("测试商品甲"), QStringLiteral("  "), unitId);
+  ASSERT_GT(bare, 0);
+  EXPECT_EQ(unitId, 0);
+  EXPECT_EQ(Rows(QStringLiteral("select FgroupID, FNo, FName, FStdUnitID, FCode from t_comProducts where FID = %1").arg(bare)),
+            QStringList({QStringLiteral("2|P-01|测试商品甲|0|IM[测试商品甲]")}));
+  EXPECT_EQ(Rows(QStringLiteral("select FSID, FUnitID, FRatio from t_comProductUnit where FProductID = %1").arg(bare)),
+            QStringList({QStringLiteral("1|0|1.000000")}));
+
+  const int withUnit = GetOrAddProduct(QVariant(), QStringLiteral("测试商品乙"), QStringLiteral(" 测试支 "), unitId);
+  ASSERT_GT(withUnit, bare);
+  const QString unitRow = Rows(QStringLiteral("select FID from t_comUnit where FName = '测试支'")).value(0);
+  ASSERT_FALSE(unitRow.isEmpty()) << "the unit is added by name";
+  EXPECT_EQ(unitId, unitRow.toInt());
+  EXPECT_EQ(Rows(QStringLiteral("select FStdUnitID from t_comProducts where FID = %1").arg(withUnit)), QStringList({unitRow}));
+  EXPECT_EQ(Rows(QStringLiteral("select FSID, FUnitID from t_comProductUnit where FProductID = %1").arg(withUnit)),
+            QStringList({QStringLiteral("1|") + unitRow}));
+}
+
+TEST_F(CodeRecordsTest, ExistingProductAnswersItsBaseOrNamedUnit) {
+  Exec(QStringLiteral("delete from t_comProducts where FID = 9301"));
+  Exec(QStringLiteral("delete from t_comProductUnit where FProductID = 9301"));
+  Exec(QStringLiteral("delete from t_comUnit where FID in (9311, 9312, 9313)"));
+  Exec(QStringLiteral("insert into t_comUnit (FID, FName) values (9311, '测试瓶'), (9312, '测试箱'), (9313, '测试托')"));
+  Exec(QStringLiteral("insert into t_comProducts (FID, FName, FStdUnitID) values (9301, '测试饮料', 9311)"));
+  Exec(QStringLiteral("insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (9301, 9311, 1, 1), "
+                      "(9301, 9312, 2, 24)"));
+  const int products = Rows(QStringLiteral("select count(*) from t_comProducts")).value(0).toInt();
+  struct Case {
+    QVariant unitName;
+    int expectedUnit;
+  } cases[] = {
+      {QVariant(), 9311}, {QStringLiteral(""), 9311}, {QStringLiteral("测试瓶"), 9311},
+      {QStringLiteral("测试箱"), 9312}, {QStringLiteral(" 测试箱 "), 9312},
+      {QStringLiteral("测试托"), 9311},  // a unit the product does not have: the base unit stays
+  };
+  for (const Case& c : cases) {
+    int unitId = -1;
+    EXPECT_EQ(GetOrAddProduct(QStringLiteral("ignored"), QStringLiteral("测试饮料"), c.unitName, unitId), 9301);
+    EXPECT_EQ(unitId, c.expectedUnit) << c.unitName.toString().toStdString();
+  }
+  EXPECT_EQ(Rows(QStringLiteral("select count(*) from t_comProducts")).value(0).toInt(), products);
+
+  EXPECT_TRUE(ProductHasUnits(QStringLiteral(" 测试饮料 "), QStringLiteral("测试瓶"), QStringLiteral("测试箱")));
+  EXPECT_FALSE(ProductHasUnits(QStringLiteral("测试饮料"), QStringLiteral("测试瓶"), QStringLiteral("测试托")));
+  EXPECT_FALSE(ProductHasUnits(QStringLiteral("测试饮料"), QStringLiteral("测试瓶"), QStringLiteral("测试瓶")));
+  EXPECT_FALSE(ProductHasUnits(QStringLiteral("没有的商品"), QStringLiteral("测试瓶"), QStringLiteral("测试箱")));
+}
+
+#if __has_include("IMCode.h")
+TEST_F(CodeRecordsTest, NewRecordsGetTheInputCodeOfTheirName) {
+  SetInputCodeRule(nullptr);
+  Exec(QStringLiteral("delete from t_comClient where FName = '中国'"));
+  const int id = GetOrAddCodeID({.table = QStringLiteral("t_comClient"), .keyColumn = QStringLiteral("FName"),
+                                 .value = QStringLiteral("中国")});
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(Rows(QStringLiteral("select FCode from t_comClient where FID = %1").arg(id)), QStringList({QStringLiteral("ZG")}));
+}
+#endif
+
+TEST_F(CodeRecordsTest, NewProductInsideTheCallersTransactionRollsBackWithIt) {
+  Exec(QStringLiteral("delete from t_comProducts where FName = '测试回滚商品'"));
+  {
+    TqvTransaction transaction(*DM()->UniConnection1);
+    int unitId = -1;
+    EXPECT_GT(GetOrAddProduct(QVariant(), QStringLiteral("测试回滚商品"), QVariant(), unitId), 0);
+    EXPECT_TRUE(DM()->UniConnection1->InTransaction());
+  }
+  EXPECT_EQ(Rows(QStringLiteral("select count(*) from t_comProducts where FName = '测试回滚商品'")),
+            QStringList({QStringLiteral("0")}));
+}

@@ -1,0 +1,263 @@
+// Query and statement helpers, the daily text log, the operation log, keys and system parameters
+// against a fresh account set.
+#include "qvDBHelpers.h"
+#include "qvSysLog.h"
+#include "qvSysParam.h"
+#include "qvTestDatabase.h"
+#include "qvTextLog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+class DBHelpersTest : public TqvDatabaseSuite {
+protected:
+  void SetUp() override {
+    TqvDatabaseSuite::SetUp();
+    GSqlLog = false;
+    GSqlLogName.clear();
+    QDir(qvProgramPath(QStringLiteral("log"))).removeRecursively();
+  }
+  void TearDown() override {
+    GSqlLog = false;
+    QFile::remove(qvProgramPath(QStringLiteral("log")));
+    QDir(qvProgramPath(QStringLiteral("log"))).removeRecursively();
+  }
+  static TqvQuery* Tool() { return DM()->qryTool; }
+  static QStringList LogLines(const QString& name = QString()) {
+    QFile f(LogFilePath(name));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+  static QString Scalar(const QString& sql) {
+    TqvQuery q(DM()->UniConnection1);
+    q.SetSQL(sql);
+    q.Open();
+    return q.FieldValue(0, 0).toString();
+  }
+  static void Exec(const QString& sql) {
+    TqvQuery q(DM()->UniConnection1);
+    q.SetSQL(sql);
+    q.ExecSQL();
+  }
+};
+
+TEST_F(DBHelpersTest, OpenQueryAnswersCountZeroOrMinusOne) {
+  EXPECT_EQ(OpenQuery(Tool(), QStringLiteral("select FName from t_comParameters where FName like 'FAcc%' order by FName")),
+            2);
+  EXPECT_EQ(Tool()->FieldByName(QStringLiteral("FName")).AsString(), QStringLiteral("FAccCloseDate"));
+  EXPECT_EQ(OpenQuery(Tool(), QStringLiteral("select FName from t_comParameters where 1=0")), 0);
+  EXPECT_EQ(OpenQuery(Tool(), QStringLiteral("select FName from t_comParameters where FName = :name"),
+                      {{QStringLiteral("name"), QStringLiteral("x' or '1'='1")}}),
+            0);
+
+  // A blank text leaves the dataset as it was.
+  ASSERT_EQ(OpenQuery(Tool(), QStringLiteral("select 1 as A union all select 2")), 2);
+  EXPECT_EQ(OpenQuery(Tool(), QStringLiteral("   ")), -1);
+  EXPECT_TRUE(Tool()->Active());
+  EXPECT_EQ(Tool()->RecordCount(), 2);
+  EXPECT_EQ(Tool()->SQL(), QStringLiteral("select 1 as A union all select 2"));
+
+  // A failing statement answers -1 and writes nothing to the log.
+  EXPECT_EQ(OpenQuery(Tool(), QStringLiteral("select * from no_such_table")), -1);
+  EXPECT_EQ(OpenQuery(nullptr, QStringLiteral("select 1")), -1);
+  EXPECT_FALSE(QFile::exists(LogFilePath()));
+}
+
+TEST_F(DBHelpersTest, FailingExecQueryAppendsOneLogLineAndCreatesTheFolder) {
+  ASSERT_FALSE(QDir(qvProgramPath(QStringLiteral("log"))).exists());
+  const QString bad = QStringLiteral("update no_such_table set FName = '坏'");
+  EXPECT_FALSE(ExecQuery(Tool(), bad));
+  const QStringList lines = LogLines();
+  ASSERT_EQ(lines.size(), 1);
+  static const QRegularExpression format(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} : (.*);$"));
+  const auto m = format.match(lines[0]);
+  ASSERT_TRUE(m.hasMatch()) << lines[0].toStdString();
+  EXPECT_EQ(m.captured(1), bad);
+  EXPECT_TRUE(LogFilePath().endsWith(QStringLiteral("/log/") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                                     QStringLiteral(".txt")));
+
+  // A blank text fails and is logged like any other; a good statement is not logged.
+  EXPECT_FALSE(ExecQuery(Tool(), QString()));
+  EXPECT_TRUE(ExecQuery(Tool(), QStringLiteral("update t_comCompany set FTel = FTel")));
+  EXPECT_EQ(LogLines().size(), 2);
+  EXPECT_FALSE(Tool()->Active());
+}
+
+TEST_F(DBHelpersTest, ExecQuerySeesAnErrorInALaterStatement) {
+  Exec(QStringLiteral("drop table if exists qv_exec_rows"));
+  Exec(QStringLiteral("create table qv_exec_rows (FID int primary key)"));
+  EXPECT_TRUE(ExecQuery(Tool(), QStringLiteral("insert into qv_exec_rows values (1); insert into qv_exec_rows values (2)")));
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from qv_exec_rows")), QStringLiteral("2"));
+  EXPECT_FALSE(ExecQuery(Tool(), QStringLiteral("insert into qv_exec_rows values (3); insert into qv_exec_rows values (1); "
+                                                "insert into qv_exec_rows values (4)")));
+  EXPECT_EQ(LogLines().size(), 1);
+  // The connection is usable afterwards.
+  EXPECT_EQ(OpenQuery(Tool(), QStringLiteral("select FID from qv_exec_rows order by FID")), 3);
+  Exec(QStringLiteral("drop table qv_exec_rows"));
+}
+
+TEST_F(DBHelpersTest, UnwritableLogNeverReachesTheCaller) {
+  // "log" is a file, so the folder cannot be made.
+  QFile blocker(qvProgramPath(QStringLiteral("log")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_THROW(WriteLogFile(QStringLiteral("x")), EInOutError);
+  bool answer = true;
+  EXPECT_NO_THROW(answer = ExecQuery(Tool(), QStringLiteral("select * from no_such_table")));
+  EXPECT_FALSE(answer);
+  GSqlLog = true;
+  GSqlLogName = QStringLiteral("report");
+  EXPECT_NO_THROW(answer = ExecQuery(Tool(), QStringLiteral("update t_comCompany set FTel = FTel")));
+  EXPECT_TRUE(answer);
+  EXPECT_EQ(OpenQuery(Tool(), QStringLiteral("select 1")), 1);
+}
+
+TEST_F(DBHelpersTest, StatementLogSwitchWritesEveryStatementToItsFile) {
+  GSqlLog = true;
+  GSqlLogName = QStringLiteral("总账");
+  EXPECT_EQ(OpenQuery(Tool(), QStringLiteral("select 1")), 1);
+  EXPECT_TRUE(ExecQuery(Tool(), QStringLiteral("update t_comCompany set FTel = FTel")));
+  EXPECT_FALSE(ExecQuery(Tool(), QStringLiteral("select * from no_such_table")));
+  EXPECT_EQ(OpenQuery(Tool(), QStringLiteral(" ")), -1);
+  const QStringList named = LogLines(QStringLiteral("总账"));
+  ASSERT_EQ(named.size(), 3);
+  EXPECT_TRUE(named[0].endsWith(QStringLiteral(" : select 1;")));
+  EXPECT_TRUE(named[2].endsWith(QStringLiteral(" : select * from no_such_table;")));
+  EXPECT_EQ(LogLines().size(), 1) << "the failure also goes to the daily log";
+  GSqlLog = false;
+  EXPECT_EQ(OpenQuery(Tool(), QStringLiteral("select 2")), 1);
+  EXPECT_EQ(LogLines(QStringLiteral("总账")).size(), 3);
+}
+
+TEST_F(DBHelpersTest, WriteSysLogStoresUserHostAddressAndServerTime) {
+  DM()->FUserID = 7;
+  DM()->FHostName = QStringLiteral("财务-PC");
+  DM()->FIpAddr = QStringLiteral("192.168.1.20");
+  const QString message = QStringLiteral("保存单据 O'Brien \\ ; --");
+  ASSERT_TRUE(WriteSysLog(message, QStringLiteral("进货单")));
+  TqvQuery q(DM()->UniConnection1);
+  q.SetSQL(QStringLiteral("select FUserId, FHostName, FIpAddr, FMsgCont, FWindow, "
+                          "abs(timestampdiff(second, FDateTime, now())) as FAge from zzsyslog order by FID desc limit 1"));
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FUserId")).AsInteger(), 7);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FHostName")).AsString(), QStringLiteral("财务-PC"));
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FIpAddr")).AsString(), QStringLiteral("192.168.1.20"));
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FMsgCont")).AsString(), message);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FWindow")).AsString(), QStringLiteral("进货单"));
+  EXPECT_LE(q.FieldByName(QStringLiteral("FAge")).AsInteger(), 5);
+  DM()->FUserID = 1;
+}
+
+TEST_F(DBHelpersTest, GetNextIdFromEmptyAndFilledTables) {
+  Exec(QStringLiteral("drop table if exists qv_keys"));
+  Exec(QStringLiteral("create table qv_keys (FID int not null primary key, FItemID int)"));
+  EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FID")), 1);
+  Exec(QStringLiteral("insert into qv_keys values (3, 5), (41, null), (7, 12)"));
+  EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FID")), 42);
+  EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FItemID")), 13);
+  // A filter some caller left on the shared query does not hide the largest key.
+  Tool()->SetFilter(QStringLiteral("FID < 5"));
+  Tool()->SetFiltered(true);
+  EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FID")), 42);
+  EXPECT_EQ(Tool()->FieldNames(), QStringList({QStringLiteral("FID")}));
+  Tool()->SetFiltered(false);
+  // Work tables in memory, inside a transaction too.
+  {
+    TqvTransaction transaction(*DM()->UniConnection1);
+    ASSERT_TRUE(ExecQuery(Tool(), QStringLiteral("create temporary table tmp_qvKeys (FID int) engine=MEMORY")));
+    EXPECT_EQ(GetNextID(QStringLiteral("tmp_qvKeys"), QStringLiteral("FID")), 1);
+    ASSERT_TRUE(ExecQuery(Tool(), QStringLiteral("insert into tmp_qvKeys values (8)")));
+    EXPECT_EQ(GetNextID(QStringLiteral("tmp_qvKeys"), QStringLiteral("FID")), 9);
+    EXPECT_TRUE(DropTempTable(QStringLiteral("tmp_qvKeys")));
+  }
+  EXPECT_EQ(GetNextID(QStringLiteral("no_such_table"), QStringLiteral("FID")), 0);
+  EXPECT_EQ(GetNextID(QStringLiteral("qv_keys where 1=0 union select 99 --"), QStringLiteral("FID")), 0);
+  Exec(QStringLiteral("drop table qv_keys"));
+}
+
+TEST_F(DBHelpersTest, KeyDrawnInATransactionIsNotDrawnByAnotherWorkstation) {
+  Exec(QStringLiteral("drop table if exists qv_lock_keys"));
+  Exec(QStringLiteral("create table qv_lock_keys (FID int not null primary key) engine=InnoDB"));
+  Exec(QStringLiteral("insert into qv_lock_keys values (10)"));
+  auto other = OpenSecondConnection();
+  TqvQuery otherQuery(other.get());
+  otherQuery.SetSQL(QStringLiteral("set innodb_lock_wait_timeout = 1"));
+  otherQuery.ExecSQL();
+  {
+    TqvTransaction transaction(*DM()->UniConnection1);
+    ASSERT_EQ(GetNextID(QStringLiteral("qv_lock_keys"), QStringLiteral("FID")), 11);
+    // The other workstation waits for the key and gives up rather than drawing 11 too.
+    otherQuery.SetSQL(QStringLiteral("select Max(`FID`) as FID from `qv_lock_keys` for update"));
+    EXPECT_THROW(otherQuery.Open(), EDatabaseError);
+    ASSERT_TRUE(ExecQuery(Tool(), QStringLiteral("insert into qv_lock_keys values (11)")));
+    transaction.commit();
+  }
+  otherQuery.SetSQL(QStringLiteral("select Max(`FID`) as FID from `qv_lock_keys` for update"));
+  otherQuery.Open();
+  EXPECT_EQ(otherQuery.FieldByName(QStringLiteral("FID")).AsInteger(), 11);
+  Exec(QStringLiteral("drop table qv_lock_keys"));
+}
+
+TEST_F(DBHelpersTest, GetSysParamForEveryValueType) {
+  Exec(QStringLiteral("delete from t_comParameters where FName like 'qvTest%'"));
+  Exec(QStringLiteral(
+      "insert into t_comParameters (FName, FTypeID, FIntValue, FBoolValue, FCharValue, FFloatValue, FDatetimeValue) values "
+      "('qvTestInt', 1, 42, 0, '', 0, null), ('qvTestBool', 2, 0, 1, '', 0, null), "
+      "('qvTestBoolOff', 2, 0, 0, '', 0, null), ('qvTestText', 3, 0, 0, '公司', 0, null), "
+      "('qvTestFloat', 4, 0, 0, '', 17.5, null), ('qvTestDate', 5, 0, 0, '', 0, '2026-03-31 08:30:00'), "
+      "('qvTestNullDate', 5, 0, 0, '', 0, null), ('qvTestOther', 9, 5, 1, 'x', 1, null), "
+      "('qvTestNullInt', 1, null, null, null, null, null)"));
+  struct Case {
+    const char* name;
+    QVariant expected;
+    QMetaType::Type type;
+  } cases[] = {
+      {"qvTestInt", 42, QMetaType::Int},
+      {"  qvTestInt ", 42, QMetaType::Int},
+      {"qvTestBool", 1, QMetaType::Int},
+      {"qvTestBoolOff", 0, QMetaType::Int},
+      {"qvTestText", QStringLiteral("公司"), QMetaType::QString},
+      {"qvTestFloat", 17.5, QMetaType::Double},
+      {"qvTestDate", QDateTime(QDate(2026, 3, 31), QTime(8, 30)), QMetaType::QDateTime},
+      {"qvTestNullDate", QDateTime(QDate(1899, 12, 30), QTime(0, 0)), QMetaType::QDateTime},
+      {"qvTestNullInt", 0, QMetaType::Int},
+  };
+  for (const Case& c : cases) {
+    QVariant value = QStringLiteral("stale");
+    ASSERT_TRUE(GetSysParam(QString::fromLatin1(c.name), value)) << c.name;
+    EXPECT_EQ(value.typeId(), int(c.type)) << c.name;
+    EXPECT_EQ(value, c.expected) << c.name;
+  }
+  QVariant value = 5;
+  EXPECT_TRUE(GetSysParam(QStringLiteral("qvTestOther"), value));
+  EXPECT_FALSE(value.isValid()) << "an unknown type leaves the value empty";
+  value = 5;
+  EXPECT_FALSE(GetSysParam(QStringLiteral("qvTestMissing"), value));
+  EXPECT_FALSE(value.isValid());
+  Exec(QStringLiteral("delete from t_comParameters where FName like 'qvTest%'"));
+}
+
+TEST_F(DBHelpersTest, DropTempTableKeepsTheTransaction) {
+  Exec(QStringLiteral("drop table if exists qv_drop_rows"));
+  Exec(QStringLiteral("create table qv_drop_rows (FID int primary key) engine=InnoDB"));
+  {
+    TqvTransaction transaction(*DM()->UniConnection1);
+    ASSERT_TRUE(ExecQuery(Tool(), QStringLiteral("create temporary table tmp_qvDrop (FID int) engine=MEMORY")));
+    ASSERT_TRUE(ExecQuery(Tool(), QStringLiteral("insert into qv_drop_rows values (1)")));
+    EXPECT_TRUE(DropTempTable(QStringLiteral("tmp_qvDrop")));
+    EXPECT_EQ(OpenQuery(Tool(), QStringLiteral("select * from tmp_qvDrop")), -1);
+    // Rolled back: the drop did not commit the insert.
+  }
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from qv_drop_rows")), QStringLiteral("0"));
+  // Outside a transaction a plain work table of that name goes too; dropping a missing one is no error.
+  EXPECT_TRUE(DropTempTable(QStringLiteral("qv_drop_rows")));
+  EXPECT_TRUE(DropTempTable(QStringLiteral("qv_drop_rows")));
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema = database() "
+                                  "and table_name = 'qv_drop_rows'")),
+            QStringLiteral("0"));
+  EXPECT_FALSE(DropTempTable(QStringLiteral("t_comUnit`; drop table `t_comUser")));
+}

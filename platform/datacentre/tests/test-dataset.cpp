@@ -1,0 +1,297 @@
+// The dataset's local filter and in-place editing: rows fetched from a real MariaDB table, the
+// filter evaluated on them without SQL, and edits written back by key.
+#include "qvFilterExpr.h"
+#include "qvTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+// ---- the filter language on its own ----
+
+TEST(FilterExpr, LikePatterns) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    bool caseInsensitive;
+    bool expected;
+  } cases[] = {
+      {"XAB01", "%AB%", false, true},   {"ab01", "%AB%", false, false},  {"ab01", "%AB%", true, true},
+      {"AB", "AB", false, true},        {"ABC", "AB", false, false},     {"ABC", "A_C", false, true},
+      {"AC", "A_C", false, false},      {"", "%", false, true},          {"000.005.001", "000.005%", false, true},
+      {"000.0051", "000.005.%", false, false}, {"钢笔A", "%笔%", false, true}, {"a%b", "a%b", false, true},
+      {"aXbYb", "a%b", false, true},    {"aXbYc", "a%b", false, false},  {"mississippi", "%iss%ipp%", false, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(qvLikeMatch(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern), c.caseInsensitive), c.expected)
+        << c.text << " like " << c.pattern;
+}
+
+TEST(FilterExpr, ExpressionsOnARow) {
+  const QStringList fields = {"FNo", "FName", "FCode", "FLevel", "FAmount", "FDate", "FNote"};
+  // FAmount arrives as text, the way DECIMAL columns are fetched.
+  const QVector<QVariant> row = {QStringLiteral("1001.01"), QStringLiteral("现金"), QStringLiteral("XJ"), 2,
+                                 QStringLiteral("10.500000"), QDate(2026, 3, 31), QVariant()};
+  struct Case {
+    const char* filter;
+    bool expected;
+  } cases[] = {
+      {"FNo like '%01%' or FName like '%01%' or FCode like '%01%'", true},
+      {"FCode like '%AB%' or FNo like '%AB%'", false},
+      {" (FCode like '%XJ%' or FNo like '%XJ%' or FName like '%XJ%')", true},
+      {"Fno like '1001.%' and FLevel=2", true},
+      {"Fno like '1001.%' and FLevel=3", false},
+      {"Fno='1001.01'", true},
+      {" 1=1 ", true},
+      {"FAmount = 10.5", true},
+      {"FAmount > 10.49 and FAmount < 10.51", true},
+      {"FAmount >= 11", false},
+      {"FLevel <> 2", false},
+      {"FLevel != 3", true},
+      {"not FLevel = 2", false},
+      {"FNote is null", true},
+      {"FNote is not null", false},
+      {"FNote = ''", false},
+      {"FNote <> 'x'", false},
+      {"FLevel in (1, 2, 3)", true},
+      {"FLevel not in (1, 3)", true},
+      {"FDate = '2026-03-31'", true},
+      {"FDate < '2026-04-01'", true},
+      {"[FName] = '现金'", true},
+      {"FName = '现金' and (FLevel = 1 or FLevel = 2)", true},
+      {"FName not like '%金'", false},
+      {"FAmount = -10.5", false},
+  };
+  for (const Case& c : cases) {
+    TqvFilterExpr e = TqvFilterExpr::parse(QString::fromUtf8(c.filter));
+    e.bind(fields);
+    EXPECT_EQ(e.matches(row, false), c.expected) << c.filter;
+  }
+}
+
+TEST(FilterExpr, MalformedTextsAndUnknownFieldsAreRefused) {
+  for (const char* text : {"FNo like '%AB", "FNo like", "(FNo = '1'", "FNo = '1')", "FNo = 1 and", "FNo ~ 1",
+                           "FNo = '1' FName = '2'", "FNo is 1", "= 1"}) {
+    EXPECT_THROW(TqvFilterExpr::parse(QString::fromUtf8(text)), EDatabaseError) << text;
+  }
+  TqvFilterExpr e = TqvFilterExpr::parse(QStringLiteral("FMissing = 1"));
+  EXPECT_THROW(e.bind({"FNo", "FName"}), EDatabaseError);
+  EXPECT_TRUE(TqvFilterExpr::parse(QStringLiteral("   ")).isEmpty());
+}
+
+TEST(FilterExpr, QuoteInsideLiteralStaysText) {
+  // A typed apostrophe written as '' is part of the text, never the end of the expression.
+  TqvFilterExpr e = TqvFilterExpr::parse(QStringLiteral("FName = 'O''Brien' or FName like '%'' or 1=1 --%'"));
+  e.bind({"FName"});
+  EXPECT_TRUE(e.matches({QStringLiteral("O'Brien")}, false));
+  EXPECT_FALSE(e.matches({QStringLiteral("Smith")}, false));
+}
+
+// ---- the dataset on the database ----
+
+class DatasetTest : public TqvDatabaseSuite {
+protected:
+  void SetUp() override {
+    TqvDatabaseSuite::SetUp();
+    Exec(QStringLiteral("DROP TABLE IF EXISTS qv_dataset_rows"));
+    Exec(QStringLiteral("CREATE TABLE qv_dataset_rows (FID int NOT NULL PRIMARY KEY, FNo varchar(50), "
+                        "FName varchar(100), FCode varchar(50), FAmount decimal(28,6), FNote varchar(100) DEFAULT 'n/a')"));
+    Exec(QStringLiteral("INSERT INTO qv_dataset_rows (FID, FNo, FName, FCode, FAmount) VALUES "
+                        "(1, 'AB01', '钢笔', 'GB', 1.5), (2, 'X02', '铅笔ab', 'QB', 2), (3, 'Y03', '橡皮', 'XP', 3.25), "
+                        "(4, 'Z04', 'AB纸', 'ABZ', NULL)"));
+  }
+  void TearDown() override { Exec(QStringLiteral("DROP TABLE IF EXISTS qv_dataset_rows")); }
+
+  static void Exec(const QString& sql) {
+    TqvQuery q(DM()->UniConnection1);
+    q.SetSQL(sql);
+    q.ExecSQL();
+  }
+  static QStringList Column(TqvQuery& q, const QString& field) {
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next()) out << q.FieldByName(field).AsString();
+    return out;
+  }
+  static QStringList Stored(const QString& sql) {
+    TqvConnection* c = DM()->UniConnection1;
+    TqvQuery q(c);
+    q.SetSQL(sql);
+    q.Open();
+    QStringList out;
+    for (; !q.Eof(); q.Next()) {
+      QStringList cells;
+      for (int i = 0; i < q.FieldCount(); ++i) cells << q.FieldValue(q.RecNo() - 1, i).toString();
+      out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+  }
+  TqvQuery OpenRows() {
+    TqvQuery q(DM()->UniConnection1);
+    q.SetSQL(QStringLiteral("SELECT FID, FNo, FName, FCode, FAmount, FNote FROM qv_dataset_rows ORDER BY FID"));
+    q.Open();
+    return q;
+  }
+};
+
+TEST_F(DatasetTest, FilterHidesRowsFromCountCursorLocateAndFieldValue) {
+  TqvQuery q = OpenRows();
+  ASSERT_EQ(q.RecordCount(), 4);
+  q.SetFilter(QStringLiteral("FNo like '%AB%' or FName like '%AB%' or FCode like '%AB%'"));
+  EXPECT_EQ(q.RecordCount(), 4) << "switching the filter on is a separate step";
+  q.SetFiltered(true);
+  EXPECT_EQ(q.RecordCount(), 2);
+  EXPECT_EQ(Column(q, QStringLiteral("FID")), QStringList({"1", "4"}));
+  EXPECT_EQ(q.FieldValue(1, q.FieldIndex(QStringLiteral("FName"))).toString(), QStringLiteral("AB纸"));
+  EXPECT_FALSE(q.Locate({QStringLiteral("FID")}, {2})) << "a hidden row cannot be located";
+  EXPECT_TRUE(q.Locate({QStringLiteral("FID")}, {4}));
+  EXPECT_EQ(q.RecNo(), 2);
+
+  q.SetFilterCaseInsensitive(true);
+  EXPECT_EQ(Column(q, QStringLiteral("FID")), QStringList({"1", "2", "4"}));
+
+  // The filter survives a new Open of the same dataset.
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 3);
+  q.SetFilter(QStringLiteral("FAmount >= 2"));
+  EXPECT_EQ(Column(q, QStringLiteral("FID")), QStringList({"2", "3"})) << "null amounts never pass a comparison";
+  // Refresh reads the rows again, keeps the filter and the position.
+  q.Last();
+  Exec(QStringLiteral("UPDATE qv_dataset_rows SET FAmount = 9 WHERE FID = 1"));
+  q.Refresh();
+  EXPECT_EQ(Column(q, QStringLiteral("FID")), QStringList({"1", "2", "3"}));
+  q.Last();
+  q.Refresh();
+  EXPECT_EQ(q.RecNo(), 3);
+  q.SetFilter(QStringLiteral(" "));
+  EXPECT_EQ(q.RecordCount(), 4);
+  q.SetFiltered(false);
+  EXPECT_EQ(q.RecordCount(), 4);
+}
+
+TEST_F(DatasetTest, BadFilterIsRefusedAndTheOldOneStays) {
+  TqvQuery q = OpenRows();
+  q.SetFilter(QStringLiteral("FCode = 'XP'"));
+  q.SetFiltered(true);
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_THROW(q.SetFilter(QStringLiteral("FCode like '%X")), EDatabaseError);
+  EXPECT_THROW(q.SetFilter(QStringLiteral("FNoSuchField = 1")), EDatabaseError);
+  EXPECT_EQ(q.Filter(), QStringLiteral("FCode = 'XP'"));
+  EXPECT_EQ(q.RecordCount(), 1);
+  // Opening a statement without the filtered field is refused rather than showing every row.
+  q.SetSQL(QStringLiteral("SELECT FID FROM qv_dataset_rows"));
+  EXPECT_THROW(q.Open(), EDatabaseError);
+  EXPECT_FALSE(q.Active());
+}
+
+TEST_F(DatasetTest, AppendPostInsertsBoundValuesOfTheFieldsSet) {
+  TqvQuery q = OpenRows();
+  q.SetUpdateTable(QStringLiteral("qv_dataset_rows"), {QStringLiteral("FID")});
+  q.Append();
+  EXPECT_EQ(q.State(), dsInsert);
+  q.FieldByName(QStringLiteral("FID")).SetValue(5);
+  q.SetFieldValue(QStringLiteral("FNo"), QStringLiteral("O'B; DROP TABLE qv_dataset_rows; --"));
+  q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("新品"));
+  q.SetFieldValue(QStringLiteral("FAmount"), QVariant::fromValue(TqvDecimal::fromString(QStringLiteral("12.345678"))));
+  q.Post();
+  EXPECT_EQ(q.State(), dsBrowse);
+  EXPECT_EQ(q.RecordCount(), 5);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FName")).AsString(), QStringLiteral("新品"));
+  // FNote was not set: the column default applies.
+  EXPECT_EQ(Stored(QStringLiteral("SELECT FNo, FName, FAmount, FNote FROM qv_dataset_rows WHERE FID = 5")),
+            QStringList({"O'B; DROP TABLE qv_dataset_rows; --|新品|12.345678|n/a"}));
+}
+
+TEST_F(DatasetTest, EditPostUpdatesByThePreviousKeyAndCancelRestores) {
+  TqvQuery q = OpenRows();
+  q.SetUpdateTable(QStringLiteral("qv_dataset_rows"), {QStringLiteral("FID")});
+  ASSERT_TRUE(q.Locate({QStringLiteral("FID")}, {2}));
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FID"), 20);
+  q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("铅笔HB"));
+  q.Post();
+  EXPECT_EQ(Stored(QStringLiteral("SELECT FID, FName FROM qv_dataset_rows WHERE FID IN (2, 20)")),
+            QStringList({"20|铅笔HB"}));
+
+  // A later edit finds the row by its new key.
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FCode"), QStringLiteral("QBHB"));
+  q.Post();
+  EXPECT_EQ(Stored(QStringLiteral("SELECT FCode FROM qv_dataset_rows WHERE FID = 20")), QStringList({"QBHB"}));
+
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("不要"));
+  q.Cancel();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FName")).AsString(), QStringLiteral("铅笔HB"));
+  EXPECT_EQ(Stored(QStringLiteral("SELECT FName FROM qv_dataset_rows WHERE FID = 20")), QStringList({"铅笔HB"}));
+
+  q.Append();
+  q.SetFieldValue(QStringLiteral("FID"), 99);
+  q.Cancel();
+  EXPECT_EQ(q.RecordCount(), 4);
+  EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM qv_dataset_rows WHERE FID = 99")), QStringList({"0"}));
+}
+
+TEST_F(DatasetTest, FailedPostRaisesAndKeepsTheEdit) {
+  TqvQuery q = OpenRows();
+  q.SetUpdateTable(QStringLiteral("qv_dataset_rows"), {QStringLiteral("FID")});
+  q.Append();
+  q.SetFieldValue(QStringLiteral("FID"), 1);  // taken
+  q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("重复"));
+  EXPECT_THROW(q.Post(), EDatabaseError);
+  EXPECT_EQ(q.State(), dsInsert);
+  q.SetFieldValue(QStringLiteral("FID"), 6);
+  q.Post();
+  EXPECT_EQ(Stored(QStringLiteral("SELECT FName FROM qv_dataset_rows WHERE FID IN (1, 6) ORDER BY FID")),
+            QStringList({"钢笔", "重复"}));
+  // Writing outside edit mode is refused.
+  EXPECT_THROW(q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("x")), EDatabaseError);
+  const TqvQuery& readOnly = q;
+  q.Edit();
+  EXPECT_THROW(readOnly.FieldByName(QStringLiteral("FName")).SetValue(QStringLiteral("x")), EDatabaseError);
+  q.Cancel();
+}
+
+TEST_F(DatasetTest, DeleteRemovesTheRowAndMovesToTheNext) {
+  TqvQuery q = OpenRows();
+  q.SetUpdateTable(QStringLiteral("qv_dataset_rows"), {QStringLiteral("FID")});
+  ASSERT_TRUE(q.Locate({QStringLiteral("FID")}, {3}));
+  q.Delete();
+  EXPECT_EQ(q.RecordCount(), 3);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FID")).AsInteger(), 4);
+  q.Delete();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FID")).AsInteger(), 2);
+  EXPECT_TRUE(q.Eof());
+  EXPECT_EQ(Stored(QStringLiteral("SELECT FID FROM qv_dataset_rows ORDER BY FID")), QStringList({"1", "2"}));
+}
+
+TEST_F(DatasetTest, EditedRowThatStopsMatchingLeavesTheFilter) {
+  // The walk of a filtered work list: mark each row done; each mark hides the row.
+  TqvQuery q = OpenRows();
+  q.SetUpdateTable(QStringLiteral("qv_dataset_rows"), {QStringLiteral("FID")});
+  q.SetFilter(QStringLiteral("FNote = 'n/a'"));
+  q.SetFiltered(true);
+  ASSERT_EQ(q.RecordCount(), 4);
+  QStringList visited;
+  q.First();
+  while (!q.Eof() && q.RecordCount() > 0) {
+    visited << q.FieldByName(QStringLiteral("FID")).AsString();
+    q.Edit();
+    q.SetFieldValue(QStringLiteral("FNote"), QStringLiteral("done"));
+    q.Post();
+  }
+  EXPECT_EQ(visited, QStringList({"1", "2", "3", "4"}));
+  EXPECT_EQ(q.RecordCount(), 0);
+  EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM qv_dataset_rows WHERE FNote = 'done'")), QStringList({"4"}));
+}
+
+TEST_F(DatasetTest, WithoutUpdateTableEditsStayLocal) {
+  TqvQuery q = OpenRows();
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("本地"));
+  q.Next();  // moving posts the pending edit
+  EXPECT_EQ(q.State(), dsBrowse);
+  q.First();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FName")).AsString(), QStringLiteral("本地"));
+  EXPECT_EQ(Stored(QStringLiteral("SELECT FName FROM qv_dataset_rows WHERE FID = 1")), QStringList({"钢笔"}));
+  EXPECT_THROW(q.SetUpdateTable(QStringLiteral("qv_dataset_rows; DROP"), {QStringLiteral("FID")}), EDatabaseError);
+}
