@@ -3,12 +3,7 @@
 #include "qvCallDLL.h"
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"
-
-TqvListRightCheck qvListRightCheck = [](int) { return true; };
-
-namespace {
-bool listRightGranted(int listType) { return !qvListRightCheck || qvListRightCheck(listType); }
-}  // namespace
+#include "qvRights.h"
 
 bool PickFromCommonModule(int listType, int mode, const QString& filter, const QString& dllFileName) {
   return qvGuardCall(false, [&] {
@@ -17,7 +12,7 @@ bool PickFromCommonModule(int listType, int mode, const QString& filter, const Q
       qvDMBase->FSelectNo.clear();
       qvDMBase->FSelectName.clear();
     }
-    if (!listRightGranted(listType)) return false;
+    if (!HasListRight(listType)) return false;
     TqvInterfaceRef<ICommInterface> comm = qvCommCallFor(dllFileName).CommInts();
     if (!comm) return false;
     return comm->comSelect(1025, NullHWND, NullHWND, listType, mode, false, filter, QString()) == 0;
@@ -26,7 +21,7 @@ bool PickFromCommonModule(int listType, int mode, const QString& filter, const Q
 
 void ShowCommonRecord(int listType, int recordID, const QString& dllFileName) {
   qvGuard([&] {
-    if (!listRightGranted(listType)) return;
+    if (!HasListRight(listType)) return;
     TqvInterfaceRef<ICommInterface> comm = qvCommCallFor(dllFileName).CommInts();
     if (comm) comm->CommDisplay(recordID, listType, 0, QString(), 0, QString());
   });

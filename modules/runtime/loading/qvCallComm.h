@@ -6,16 +6,14 @@
 // qvModuleLibraryPath for the file loaded.
 #include <QString>
 
-#include <functional>
-
 // Pick modes of a list.
 constexpr int qvPickOne = 22;
 constexpr int qvPickSeveral = 23;
 
 // Lets the user pick records of the list type in the module: clears FSelectIDs, FSelectNo and
-// FSelectName of qvDMBase (FSelectCount is the caller's), checks the user's right to the list,
-// then runs the module's picker (comSelect, command 1025, mode 22 or 23, the filter). True when
-// something was picked: the comma-separated ids, codes and names are then in FSelectIDs,
+// FSelectName of qvDMBase (FSelectCount is the caller's), checks the user's right to the list
+// (HasListRight, which shows "您未被授权" when it refuses), then runs the module's picker
+// (comSelect, command 1025, mode 22 or 23, the filter). True when something was picked: the comma-separated ids, codes and names are then in FSelectIDs,
 // FSelectNo and FSelectName. A missing right answers false without loading the module; a missing
 // library or export is shown as a message and answers false.
 bool PickFromCommonModule(int listType, int mode, const QString& filter, const QString& dllFileName);
@@ -23,7 +21,3 @@ bool PickFromCommonModule(int listType, int mode, const QString& filter, const Q
 // Shows the record of the list type read-only through the module (after the same right check).
 void ShowCommonRecord(int listType, int recordID, const QString& dllFileName);
 
-// The list-right check run before a pick or a display; it shows its own message when it refuses.
-// Allows every list until the rights unit installs its check.
-using TqvListRightCheck = std::function<bool(int listType)>;
-extern TqvListRightCheck qvListRightCheck;

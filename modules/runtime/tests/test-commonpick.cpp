@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTableView>
@@ -102,6 +103,54 @@ protected:
     DM()->FSelectName = QStringLiteral("old");
   }
 };
+
+bool libraryMapped(const QString& fileName) {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(fileName.toUtf8());
+}
+
+// Defined first, so that it runs before any pick has loaded the module.
+TEST_F(CommonPick, WithoutTheListRightNothingIsLoaded) {
+  TqvQuery q(DM()->UniConnection1);
+  q.SetSQL(QStringLiteral(
+      "insert into t_comUser (FID, FNo, FName, FRightType) values (2, 'u2', '营业员', 1);"
+      "insert into t_comUserRight (FUserID, FRightID) select 2, FID from t_comRight where Fvalue = 'Com.Customer'"));
+  q.ExecSQL();
+  DM()->FUserID = 2;
+  DM()->FUseCheck = true;
+  DM()->FCheckUserRight = 1;
+  struct Restore {
+    ~Restore() {
+      qvDMBase->FUserID = 1;
+      qvDMBase->FUseCheck = false;
+      qvDMBase->FCheckUserRight = 0;
+    }
+  } restore;
+
+  TqvDialogScript dialogs;
+  const bool sorvantaWasMapped = libraryMapped(QStringLiteral("libSorvanta.so"));
+  bool picked = true;
+  EXPECT_FALSE(PickWith(2003, qvPickSeveral, [](const Picker& p) { p.Cancel(); }, &picked));
+  EXPECT_FALSE(picked);
+  EXPECT_TRUE(DM()->FSelectIDs.isEmpty());
+  EXPECT_TRUE(DM()->FSelectNo.isEmpty());
+  EXPECT_TRUE(DM()->FSelectName.isEmpty());
+  if (!sorvantaWasMapped) {
+    EXPECT_FALSE(libraryMapped(QStringLiteral("libSorvanta.so")));
+  }
+  // No load is even tried: a missing library would have said so.
+  EXPECT_FALSE(PickFromCommonModule(2006, qvPickOne, QString(), QStringLiteral("NoSuchModule.dll")));
+  ShowCommonRecord(2007, 1, QStringLiteral("NoSuchModule.dll"));
+  EXPECT_EQ(dialogs.Texts(), (QStringList{"您未被授权", "您未被授权", "您未被授权"}));
+
+  // The granted list opens; a list type without a right key is never refused.
+  ASSERT_TRUE(PickWith(2004, qvPickOne, [](const Picker& p) { p.Ok(); }, &picked));
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(DM()->FSelectNo, QStringLiteral("C001"));
+  dialogs.Clear();
+  EXPECT_FALSE(PickFromCommonModule(2030, qvPickOne, QString(), QStringLiteral("NoSuchModule.dll")));
+  EXPECT_EQ(dialogs.Texts(), (QStringList{"不存在的DLL文件"}));
+}
 
 TEST_F(CommonPick, OneProduct) {
   bool picked = false;

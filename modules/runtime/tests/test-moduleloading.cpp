@@ -1,6 +1,6 @@
 // Loading module libraries by file name from the program folder, the common interface, and the
-// failures a pick must survive: a missing library, a library that is no library, a missing
-// export, and a list right the user lacks.
+// failures a pick must survive: a missing library, a library that is no library and a missing
+// export.
 #include "qvBillInterfact.h"
 #include "qvCallComm.h"
 #include "qvCallDLL.h"
@@ -17,12 +17,6 @@
 #include <QLibrary>
 
 namespace {
-
-bool libraryMapped(const QString& fileName) {
-  QFile maps(QStringLiteral("/proc/self/maps"));
-  if (!maps.open(QIODevice::ReadOnly)) return false;
-  return maps.readAll().contains(fileName.toUtf8());
-}
 
 class ModuleLoading : public ::testing::Test {
 protected:
@@ -45,10 +39,7 @@ protected:
     qvDMBase->FSelectNo = QStringLiteral("old");
     qvDMBase->FSelectName = QStringLiteral("old");
   }
-  void TearDown() override {
-    qvListRightCheck = [](int) { return true; };
-    qvDMBase = nullptr;
-  }
+  void TearDown() override { qvDMBase = nullptr; }
 
   void expectPickResultsCleared() {
     EXPECT_TRUE(qvDMBase->FSelectIDs.isEmpty());
@@ -100,25 +91,6 @@ TEST_F(ModuleLoading, FailuresOfAPickAreShownAsMessages) {
     EXPECT_EQ(dialogs.Count(), 2) << c.file;
     EXPECT_EQ(dialogs.LastText(), QString::fromUtf8(c.message));
   }
-}
-
-TEST_F(ModuleLoading, WithoutTheListRightNothingIsLoaded) {
-  QList<int> asked;
-  qvListRightCheck = [&](int listType) {
-    asked << listType;
-    return false;
-  };
-  TqvDialogScript dialogs;
-  const bool sorvantaWasMapped = libraryMapped(QStringLiteral("libSorvanta.so"));
-  EXPECT_FALSE(PickFromCommonModule(2003, qvPickSeveral, QString(), QStringLiteral("Sorvanta.dll")));
-  EXPECT_FALSE(PickFromCommonModule(2004, qvPickOne, QString(), QStringLiteral("NoSuchModule.dll")));
-  ShowCommonRecord(2007, 3, QStringLiteral("NoSuchModule.dll"));
-  EXPECT_EQ(asked, (QList<int>{2003, 2004, 2007}));
-  EXPECT_EQ(dialogs.Count(), 0);  // no load was tried: a load would have failed with a message
-  if (!sorvantaWasMapped) {
-    EXPECT_FALSE(libraryMapped(QStringLiteral("libSorvanta.so")));
-  }
-  expectPickResultsCleared();
 }
 
 TEST_F(ModuleLoading, LoaderLoadsOnceAndKeepsOneLoaderPerName) {
