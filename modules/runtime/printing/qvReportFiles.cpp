@@ -1,9 +1,9 @@
 #include "qvReportFiles.h"
 
-#include "qvSettings.h"
+#include "qvReportsPath.h"
 
 #include <QDir>
 
-QString qvReportsFolder() { return qvProgramPath(QStringLiteral("Reports")); }
+QString qvReportsFolder() { return QDir(GetReportsPath()).absolutePath(); }
 
-QString qvReportsPath(const QString& relative) { return QDir(qvReportsFolder()).filePath(relative); }
+QString qvReportsPath(const QString& relative) { return QDir(GetReportsPath()).filePath(relative); }

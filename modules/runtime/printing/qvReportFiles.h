@@ -1,7 +1,6 @@
 #pragma once
-// Where the report templates live: "Reports/" under the program folder, with Bill/ for the
-// document templates and BillBak/ (ComBak/ for base-data lists) for their system defaults.
-// Stands in for the shared GetReportsPath until the helpers are merged.
+// Paths below the folder of the report templates (GetReportsPath): Bill/ for the document
+// templates, BillBak/ (ComBak/ for base-data lists) for their system defaults.
 #include <QString>
 
 QString qvReportsFolder();
