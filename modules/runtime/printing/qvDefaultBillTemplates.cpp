@@ -3,6 +3,8 @@
 #include "qvBillReportCatalog.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
 #include <QFileInfo>
 
 namespace {
@@ -242,15 +244,33 @@ TqvReportTemplate qvDefaultListTemplate(int billType) {
   return t;
 }
 
-int qvWriteDefaultBillTemplates(const QString& reportsFolder, bool overwrite) {
+namespace {
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
+int qvWriteDefaultBillTemplates(const QString& reportsFolder, bool refresh) {
   const QDir reports(reportsFolder);
   if (!reports.mkpath(QStringLiteral("Bill")) || !reports.mkpath(QStringLiteral("BillBak"))) return -1;
   int written = 0;
   auto write = [&](const QString& name, const TqvReportTemplate& t) {
-    for (const char* folder : {"Bill", "BillBak"}) {
-      const QString path = reports.filePath(QString::fromLatin1(folder) + QLatin1Char('/') + name + QStringLiteral(".grf"));
-      if (!overwrite && QFileInfo::exists(path)) continue;
-      if (!t.SaveToFile(path)) return false;
+    const QString bill = reports.filePath(QStringLiteral("Bill/") + name + QStringLiteral(".grf"));
+    const QString backup = reports.filePath(QStringLiteral("BillBak/") + name + QStringLiteral(".grf"));
+    const bool hasBill = QFileInfo::exists(bill), hasBackup = QFileInfo::exists(backup);
+    // A template still equal to its system default is refreshed; a designed one is left alone,
+    // and so is its backup, the copy from before its first design.
+    const bool untouched = hasBill && hasBackup && fileBytes(bill) == fileBytes(backup);
+    const QByteArray current = QJsonDocument(t.ToJson()).toJson(QJsonDocument::Indented);
+    const bool writeBill = !hasBill || (refresh && untouched && fileBytes(bill) != current);
+    const bool writeBackup = !hasBackup || (refresh && untouched && fileBytes(backup) != current);
+    if (writeBill) {
+      if (!t.SaveToFile(bill)) return false;
+      ++written;
+    }
+    if (writeBackup) {
+      if (!t.SaveToFile(backup)) return false;
       ++written;
     }
     return true;

@@ -9,6 +9,7 @@
 TqvReportTemplate qvDefaultBillTemplate(int billType, int printStyle);
 TqvReportTemplate qvDefaultListTemplate(int billType);
 // Writes the defaults into <reports>/Bill/ with a copy in <reports>/BillBak/ (the restore path's
-// system default). Existing files are replaced only when overwrite; answers the files written,
-// -1 when a folder or a file could not be written.
-int qvWriteDefaultBillTemplates(const QString& reportsFolder, bool overwrite);
+// system default). Missing files are always written; with refresh, a template still equal to its
+// backup is replaced by the current default, while a designed one (differing from its backup) and
+// its backup stay. Answers the files written, -1 when a folder or a file could not be written.
+int qvWriteDefaultBillTemplates(const QString& reportsFolder, bool refresh);

@@ -153,6 +153,33 @@ TEST(BillReportCatalog, EveryPrintedKindHasADefaultTemplateAndItsBackup) {
   }
 }
 
+TEST(BillReportCatalog, RefreshingDefaultsLeavesDesignedTemplates) {
+  const QString folder = QDir(qvProgramFolder()).filePath("defaults-refresh");
+  QDir(folder).removeRecursively();
+  ASSERT_GT(qvWriteDefaultBillTemplates(folder, true), 0);
+  const QString designed = folder + "/Bill/进货单(标准).grf", designedBak = folder + "/BillBak/进货单(标准).grf";
+  const QString old = folder + "/Bill/出货单(标准).grf", oldBak = folder + "/BillBak/出货单(标准).grf";
+  TqvReportTemplate t = qvDefaultBillTemplate(3002, 1);
+  t.grid.columns.first().caption = "行";
+  ASSERT_TRUE(t.SaveToFile(designed));
+  // An earlier default, never designed: template and backup alike.
+  TqvReportTemplate earlier = qvDefaultBillTemplate(3004, 1);
+  earlier.page.topMargin = 3;
+  ASSERT_TRUE(earlier.SaveToFile(old));
+  ASSERT_TRUE(earlier.SaveToFile(oldBak));
+  QFile::remove(folder + "/Bill/出货单(中).grf");
+
+  EXPECT_EQ(qvWriteDefaultBillTemplates(folder, true), 3);  // 出货单(标准) twice, 出货单(中) once
+  TqvReportTemplate check;
+  ASSERT_TRUE(check.LoadFromFile(designed));
+  EXPECT_EQ(check.grid.columns.first().caption, "行");
+  ASSERT_TRUE(check.LoadFromFile(designedBak));
+  EXPECT_EQ(check.grid.columns.first().caption, "序号");
+  ASSERT_TRUE(check.LoadFromFile(old));
+  EXPECT_DOUBLE_EQ(check.page.topMargin, 1.5);
+  EXPECT_TRUE(QFile::exists(folder + "/Bill/出货单(中).grf"));
+}
+
 class BillReport : public TqvDatabaseSuite {
 protected:
   void SetUp() override {
