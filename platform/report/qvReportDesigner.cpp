@@ -90,6 +90,8 @@ TqvReportDesigner::TqvReportDesigner(QWidget* parent) : QWidget(parent) {
   auto* form = new QFormLayout(pagePage);
   m_paperWidth = spin(200, QStringLiteral("edtPaperWidth"));
   m_paperHeight = spin(500, QStringLiteral("edtPaperHeight"));
+  m_paperWidth->setMinimum(2);  // a page keeps room to print on
+  m_paperHeight->setMinimum(2);
   const char* marginNames[4] = {"edtLeftMargin", "edtRightMargin", "edtTopMargin", "edtBottomMargin"};
   for (int i = 0; i < 4; ++i) m_margins[i] = spin(20, QString::fromLatin1(marginNames[i]));
   m_landscape = new QCheckBox(QStringLiteral("横向"));
