@@ -1,0 +1,5 @@
+#include "qvReportsPath.h"
+
+#include "qvSettings.h"
+
+QString GetReportsPath() { return qvProgramPath(QStringLiteral("Reports/")); }

@@ -1,0 +1,285 @@
+#include "qvDefaultBillTemplates.h"
+
+#include "qvBillReportCatalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QFileInfo>
+
+namespace {
+
+struct Col {
+  const char* field;
+  const char* caption;
+  double width;
+  char kind;  // 't' text, 'c' centred, 'q' quantity (sums), 'p' price, 'm' money (sums)
+};
+
+const QList<Col> kProductHead{{"FSID", "序号", 1.0, 'c'}, {"FProductNo", "商品编号", 2.4, 't'},
+                              {"FProductName", "商品名称", 4.4, 't'}, {"FUnitName", "单位", 1.4, 'c'}};
+
+QList<Col> linesOf(int billType) {
+  QList<Col> cols;
+  switch (billType) {
+    case 3010:
+      return {{"FSID", "序号", 1.0, 'c'}, {"FItemNo", "费用编号", 2.4, 't'}, {"FItemName", "费用名称", 4.4, 't'},
+              {"FNumber", "数量", 2.0, 'q'}, {"FPrice", "单价", 2.2, 'p'}, {"FAmount", "金额", 2.6, 'm'},
+              {"FNote", "备注", 3.4, 't'}};
+    case 3041:
+    case 3042:
+      return {{"FSID", "序号", 1.0, 'c'},          {"FFromBillNo", "源单号", 3.2, 't'},
+              {"FFromBillDate", "源单日期", 2.4, 'c'}, {"FFromTotalAmount", "单据金额", 2.6, 'm'},
+              {"FFromFinishAmount", "已结金额", 2.6, 'm'}, {"FFromUnFinishAmount", "未结金额", 2.6, 'm'},
+              {"FAmount", "本次金额", 2.6, 'm'},       {"FNote", "备注", 3.0, 't'}};
+    case 3027:
+      return {{"FNoteName", "摘要", 5.0, 't'}, {"FAccountName", "会计科目", 7.0, 't'},
+              {"FDebitAmount", "借方金额", 3.0, 'm'}, {"FCreditAmount", "贷方金额", 3.0, 'm'}};
+    case 3011:
+      cols = kProductHead;
+      cols += QList<Col>{{"FBalanceNumber", "账面数量", 2.0, 'q'}, {"FCurNumber", "实盘数量", 2.0, 'q'},
+                         {"FInGainNumber", "盘盈数量", 2.0, 'q'}, {"FOutLossNumber", "盘亏数量", 2.0, 'q'},
+                         {"FPrice", "单价", 2.0, 'p'}, {"FAmount", "金额", 2.4, 'm'}};
+      return cols;
+    case 3043:
+      cols = kProductHead;
+      cols += QList<Col>{{"FNumber", "数量", 1.8, 'q'},         {"FAdjustPriceBefore", "调前单价", 2.0, 'p'},
+                         {"FAdjustAmountBefore", "调前金额", 2.4, 'm'}, {"FPrice", "调后单价", 2.0, 'p'},
+                         {"FAmount", "调后金额", 2.4, 'm'},     {"FAdjustAmount", "调整金额", 2.4, 'm'}};
+      return cols;
+    case 3049:
+      cols = kProductHead;
+      cols += QList<Col>{{"FSingleNumber", "单位用量", 2.0, 'q'}, {"FNumber", "数量", 2.0, 'q'},
+                         {"FPrice", "单价", 2.0, 'p'}, {"FAmount", "金额", 2.4, 'm'}, {"FNote", "备注", 2.6, 't'}};
+      return cols;
+    case 3090:
+      cols = kProductHead;
+      cols += QList<Col>{{"FNumber", "数量", 2.0, 'q'},       {"FCostPrice", "成本单价", 2.0, 'p'},
+                         {"FCostAmount", "成本金额", 2.4, 'm'}, {"FPrice", "单价", 2.0, 'p'},
+                         {"FAmount", "金额", 2.4, 'm'}};
+      return cols;
+    case 3089:
+      cols = kProductHead;
+      cols += QList<Col>{{"FBatchNo1", "批号", 2.2, 't'}, {"FNumber", "数量", 2.0, 'q'}, {"FPrice", "单价", 2.0, 'p'},
+                         {"FAmount", "金额", 2.4, 'm'}, {"FNote", "备注", 2.6, 't'}};
+      return cols;
+    case 3017:
+      cols = kProductHead;
+      cols += QList<Col>{{"FNumber", "数量", 2.0, 'q'}, {"FPrice", "单价", 2.0, 'p'}, {"FAmount", "返利金额", 2.6, 'm'},
+                         {"FNote", "备注", 3.0, 't'}};
+      return cols;
+    default:
+      cols = kProductHead;
+      cols += QList<Col>{{"FNumber", "数量", 2.0, 'q'}, {"FPrice", "单价", 2.0, 'p'}, {"FAmount", "金额", 2.6, 'm'},
+                         {"FNote", "备注", 3.0, 't'}};
+      return cols;
+  }
+}
+
+struct Info {
+  const char* label;
+  const char* text;
+};
+
+QList<Info> headerOf(int billType) {
+  const Info no{"单号", "[#FBillNo#]"}, date{"日期", "[#FBillDate#]"};
+  switch (billType) {
+    case 3001: return {no, date, {"供应商", "[#FClientName#]"}, {"交货日期", "[#FDeliverDate#]"}, {"采购员", "[#FPurEmpName#]"}, {"结算方式", "[#FSettlementName#]"}};
+    case 3003: return {no, date, {"客户", "[#FClientName#]"}, {"交货日期", "[#FDeliverDate#]"}, {"业务员", "[#FSaleEmpName#]"}, {"结算方式", "[#FSettlementName#]"}};
+    case 3002:
+    case 3015: return {no, date, {"供应商", "[#FClientName#]"}, {"仓库", "[#FStorehouseName#]"}, {"收货人", "[#FReceiveEmpName#]"}, {"电话", "[#FClientPhone#]"}};
+    case 3004:
+    case 3016: return {no, date, {"客户", "[#FClientName#]"}, {"仓库", "[#FStorehouseName#]"}, {"业务员", "[#FSaleEmpName#]"}, {"地址", "[#FAddr#]"}};
+    case 3005: return {no, date, {"会员", "[#FVIPName#]"}, {"仓库", "[#FStorehouseName#]"}, {"实收", "[#FPosReceiveAmount#]"}, {"找零", "[#FPosReturnAmount#]"}};
+    case 3006: return {no, date, {"供应商", "[#FSupplierName#]"}, {"客户", "[#FCustomerName#]"}, {"业务员", "[#FSaleEmpName#]"}};
+    case 3010: return {no, date, {"往来单位", "[#FClientName#]"}};
+    case 3011: return {no, date, {"仓库", "[#FStorehouseName#]"}};
+    case 3017: return {no, date, {"客户", "[#FClientName#]"}, {"开始日期", "[#FBeginDate#]"}, {"结束日期", "[#FEndDate#]"}};
+    case 3018: return {no, date, {"调出仓库", "[#FOutStorehouseName#]"}, {"调入仓库", "[#FInStorehouseName#]"}, {"经手人", "[#FHandleEmpName#]"}, {"接收人", "[#FReceiveEmpName#]"}};
+    case 3019:
+    case 3020: return {no, date, {"往来单位", "[#FItemName#]"}, {"仓库", "[#FStorehouseName#]"}, {"电话", "[#FItemTel#]"}, {"经手人", "[#FReceiveEmpName#]"}};
+    case 3021:
+    case 3022: return {no, date, {"仓库", "[#FStorehouseName#]"}, {"经手人", "[#FHandleEmpName#]"}};
+    case 3025:
+    case 3026: return {no, date, {"仓库", "[#FFormStorehouseName#]"}, {"商品", "[#FFormProductName#]"}, {"数量", "[#FFormNumber#] [#FFormUnitName#]"}, {"费用", "[#FFeeAmount#]"}};
+    case 3049: return {no, date, {"产品", "[#FFormProductName#]"}, {"数量", "[#FFormNumber#] [#FFormUnitName#]"}, {"部门", "[#FDeptName#]"}, {"负责人", "[#FManagerName#]"}};
+    case 3089: return {no, date, {"部门", "[#FDeptName#]"}, {"负责人", "[#FManagerName#]"}, {"仓库", "[#FstorehouseName#]"}};
+    case 3090: return {no, date, {"部门", "[#FDeptName#]"}, {"负责人", "[#FManagerName#]"}, {"仓库", "[#FstorehouseName#]"}, {"客户", "[#FClientName#]"}};
+    case 3041: return {no, date, {"客户", "[#FClientName#]"}, {"资金账户", "[#FCashName#]"}, {"收款金额", "[#FFormAmount#]"}};
+    case 3042: return {no, date, {"供应商", "[#FClientName#]"}, {"资金账户", "[#FCashName#]"}, {"付款金额", "[#FFormAmount#]"}};
+    case 3027: return {{"凭证号", "[#FVoucherTypeName#]字第[#Fnumber#]号"}, {"日期", "[#FDate#]"}, {"期间", "[#FYearPeriod#]"}, {"附件", "[#FAttachmentNumber#]张"}};
+    default: return {no, date};
+  }
+}
+
+QList<Info> footerOf(int billType) {
+  switch (billType) {
+    case 3027: return {{"制单", "[#FBillerName#]"}, {"审核", "[#FCheckerName#]"}, {"过账", "[#FPostName#]"}};
+    case 3001: return {{"制单人", "[#FBillName#]"}, {"审核人", "[#FCheckerName#]"}, {"备注", "[#FFormNote#]"}};
+    case 3018: case 3019: case 3020: case 3021: case 3022:
+      return {{"制单人", "[#FBillerName#]"}, {"审核人", "[#FCheckName#]"}, {"备注", "[#FFormNote#]"}};
+    case 3025: case 3026: case 3041: case 3042: case 3043: case 3049: case 3089: case 3090:
+      return {{"制单人", "[#FBillName#]"}, {"审核人", "[#FCheckName#]"}, {"备注", "[#FFormNote#]"}};
+    default: return {{"制单人", "[#FBillName#]"}, {"备注", "[#FFormNote#]"}};
+  }
+}
+
+TqvPageSetup pageOf(int printStyle, bool landscape = false) {
+  switch (printStyle) {
+    case 2: return {24.1, 14.0, 1.0, 1.0, 0.8, 0.8, false};
+    case 3: return {21.0, 9.3, 0.8, 0.8, 0.5, 0.5, false};
+    default: return {21.0, 29.7, 1.5, 1.5, 1.5, 1.5, landscape};
+  }
+}
+
+TqvReportControl box(const QString& name, const QString& text, double left, double top, double width, double height,
+                     double fontSize, bool bold = false, TqvAlign align = TqvAlign::Left) {
+  TqvReportControl c;
+  c.name = name;
+  c.kind = QStringLiteral("MemoBox");
+  c.text = text;
+  c.left = left;
+  c.top = top;
+  c.width = width;
+  c.height = height;
+  c.fontSize = fontSize;
+  c.bold = bold;
+  c.align = align;
+  return c;
+}
+
+// Title, company name and address: the parameters the print window fills.
+void addTitleBlock(TqvReportTemplate& t, bool small) {
+  const double w = t.page.PrintableWidth();
+  t.SetParameter(QStringLiteral("Title"), QString());
+  t.SetParameter(QStringLiteral("CompanyName"), QString());
+  t.SetParameter(QStringLiteral("CompanyAddr"), QString());
+  t.header.present = true;
+  t.header.controls.append(box("CompanyNameBox", "[#CompanyName#]", 0, 0, w, small ? 0.5 : 0.6, small ? 10 : 11, true, TqvAlign::Center));
+  t.header.controls.append(box("TitleBox", "[#Title#]", 0, small ? 0.5 : 0.6, w, small ? 0.7 : 0.9, small ? 13 : 16, true, TqvAlign::Center));
+  const double top = small ? 1.2 : 1.5;
+  t.header.controls.append(box("StaticBoxAddr", "[#CompanyAddr#]", 0, top, t.page.PageWidth() - 5.5, 0.5, 8, false, TqvAlign::Left));
+  t.header.height = top + 0.55;
+}
+
+void addInfoRows(TqvReportBand& band, const QList<Info>& infos, double width, double fontSize, const QString& prefix) {
+  const int perRow = 3;
+  const double cell = width / perRow, rowH = fontSize > 8.5 ? 0.55 : 0.45;
+  const double top0 = band.height;
+  for (int i = 0; i < infos.size(); ++i) {
+    const double left = (i % perRow) * cell, top = top0 + (i / perRow) * rowH;
+    band.controls.append(box(prefix + QString::number(i + 1),
+                             QString::fromUtf8(infos[i].label) + QStringLiteral("：") + QString::fromUtf8(infos[i].text),
+                             left, top, cell, rowH, fontSize));
+  }
+  band.height = top0 + ((infos.size() + perRow - 1) / perRow) * rowH + 0.1;
+}
+
+void addPageFooter(TqvReportTemplate& t) {
+  t.pageFooter.present = true;
+  t.pageFooter.height = 0.5;
+  t.pageFooter.controls.append(box("PageNumberBox", "第[#PageNumber#]页 共[#PageCount#]页", 0, 0,
+                                   t.page.PrintableWidth(), 0.45, 8, false, TqvAlign::Center));
+}
+
+}  // namespace
+
+TqvReportTemplate qvDefaultBillTemplate(int billType, int printStyle) {
+  TqvReportTemplate t;
+  const bool small = printStyle == 2 || printStyle == 3;
+  t.page = pageOf(printStyle);
+  addTitleBlock(t, small);
+  const double width = t.page.PrintableWidth();
+  addInfoRows(t.header, headerOf(billType), width, small ? 8 : 9, QStringLiteral("HeaderField"));
+
+  QList<Col> cols = linesOf(billType);
+  double total = 0;
+  for (const Col& c : cols) total += c.width;
+  const double scale = width / total;  // the grid fills the printable width
+  for (const Col& c : cols) {
+    TqvReportColumn col;
+    col.name = QString::fromLatin1(c.field);
+    col.caption = QString::fromUtf8(c.caption);
+    col.width = c.width * scale;
+    switch (c.kind) {
+      case 'c': col.align = TqvAlign::Center; break;
+      case 'q': col.align = TqvAlign::Right; col.format = QStringLiteral("#,##0.##"); col.sum = true; break;
+      case 'p': col.align = TqvAlign::Right; col.format = QStringLiteral("#,##0.00"); break;
+      case 'm': col.align = TqvAlign::Right; col.format = QStringLiteral("#,##0.00"); col.sum = true; break;
+      default: break;
+    }
+    if (col.name == QLatin1String("FFromBillDate")) col.format = QStringLiteral("yyyy-MM-dd");
+    t.grid.columns.append(col);
+  }
+  t.grid.fontSize = small ? 8 : 9;
+  t.grid.rowHeight = small ? 0.5 : 0.6;
+  t.grid.titleHeight = small ? 0.55 : 0.65;
+  t.reportFooter.present = true;
+  t.reportFooter.height = 0.1;
+  addInfoRows(t.reportFooter, footerOf(billType), width, small ? 8 : 9, QStringLiteral("FooterField"));
+  addPageFooter(t);
+  return t;
+}
+
+TqvReportTemplate qvDefaultListTemplate(int billType) {
+  Q_UNUSED(billType);
+  TqvReportTemplate t;
+  t.page = pageOf(1, true);  // lists are wide: A4 across
+  addTitleBlock(t, false);
+  t.grid.autoColumns = true;
+  t.grid.fontSize = 8;
+  t.grid.rowHeight = 0.55;
+  t.grid.captions = {
+      {"FBillNo", "单号"}, {"FBillDate", "日期"}, {"FDate", "日期"}, {"FClientNo", "单位编号"},
+      {"FClientName", "往来单位"}, {"FSupplierName", "供应商"}, {"FCustomerName", "客户"},
+      {"FStorehouseName", "仓库"}, {"FProductNo", "商品编号"}, {"FProductName", "商品名称"}, {"FUnitName", "单位"},
+      {"FNumber", "数量"}, {"FPrice", "单价"}, {"FAmount", "金额"}, {"FDiscountAmount", "折扣金额"},
+      {"FTaxAmount", "税额"}, {"FTotalAmount", "价税合计"}, {"FReceiveAmount", "收款金额"}, {"FPayAmount", "付款金额"},
+      {"FFinishAmount", "已结金额"}, {"FSaleEmpName", "业务员"}, {"FPurEmpName", "采购员"}, {"FNote", "备注"},
+      {"FFormNote", "备注"}, {"FBillerName", "制单人"}, {"FBillName", "制单人"}, {"FCheckerName", "审核人"},
+      {"FIsChecked", "已审核"}, {"FVoucherTypeName", "凭证字"}, {"Fnumber", "凭证号"}, {"FDebitAmount", "借方金额"},
+      {"FCreditAmount", "贷方金额"}, {"FAccountName", "会计科目"}, {"FCashName", "资金账户"}, {"FItemName", "项目"},
+  };
+  addPageFooter(t);
+  return t;
+}
+
+namespace {
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
+int qvWriteDefaultBillTemplates(const QString& reportsFolder, bool refresh) {
+  const QDir reports(reportsFolder);
+  if (!reports.mkpath(QStringLiteral("Bill")) || !reports.mkpath(QStringLiteral("BillBak"))) return -1;
+  int written = 0;
+  auto write = [&](const QString& name, const TqvReportTemplate& t) {
+    const QString bill = reports.filePath(QStringLiteral("Bill/") + name + QStringLiteral(".grf"));
+    const QString backup = reports.filePath(QStringLiteral("BillBak/") + name + QStringLiteral(".grf"));
+    const bool hasBill = QFileInfo::exists(bill), hasBackup = QFileInfo::exists(backup);
+    // A template still equal to its system default is refreshed; a designed one is left alone,
+    // and so is its backup, the copy from before its first design.
+    const bool untouched = hasBill && hasBackup && fileBytes(bill) == fileBytes(backup);
+    const QByteArray current = QJsonDocument(t.ToJson()).toJson(QJsonDocument::Indented);
+    const bool writeBill = !hasBill || (refresh && untouched && fileBytes(bill) != current);
+    const bool writeBackup = !hasBackup || (refresh && untouched && fileBytes(backup) != current);
+    if (writeBill) {
+      if (!t.SaveToFile(bill)) return false;
+      ++written;
+    }
+    if (writeBackup) {
+      if (!t.SaveToFile(backup)) return false;
+      ++written;
+    }
+    return true;
+  };
+  for (const auto& e : qvBillReportEntries()) {
+    if (!e.document.isEmpty())
+      for (int style : {0, 1, 2, 3})
+        if (!write(qvBillTemplateName(e.billType, false, style), qvDefaultBillTemplate(e.billType, style))) return -1;
+    if (!e.listCaption.isEmpty() && !write(e.ListTemplateName(), qvDefaultListTemplate(e.billType))) return -1;
+  }
+  return written;
+}

@@ -1,0 +1,19 @@
+// Writes the default templates of every printed document and list (and their system-default
+// copies) into the Reports folder given as the argument, replacing earlier defaults.
+#include "qvDefaultBillTemplates.h"
+
+#include <QTextStream>
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    QTextStream(stderr) << "usage: qvMakeReports <Reports folder>\n";
+    return 2;
+  }
+  const int written = qvWriteDefaultBillTemplates(QString::fromLocal8Bit(argv[1]), true);
+  if (written < 0) {
+    QTextStream(stderr) << "qvMakeReports: cannot write into " << argv[1] << "\n";
+    return 1;
+  }
+  QTextStream(stdout) << "qvMakeReports: " << written << " templates\n";
+  return 0;
+}

@@ -1,0 +1,102 @@
+#include "qvReportFormat.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+
+bool qvIsNumberFormat(const QString& format) {
+  if (format.isEmpty()) return false;
+  for (QChar ch : format)
+    if (ch != '#' && ch != '0' && ch != ',' && ch != '.' && ch != ';' && ch != '-' && ch != ' ' && ch != '(' &&
+        ch != ')')
+      return false;
+  return format.contains('0') || format.contains('#');
+}
+
+namespace {
+
+QString formatDigits(const TqvDecimal& magnitude, const QString& pattern);
+
+// Text around the digit pattern ("(0.00)", "0.00元") is kept as it stands.
+QString formatSection(const TqvDecimal& magnitude, const QString& section) {
+  static const QString digits = QStringLiteral("#0,.");
+  int first = -1, last = -1;
+  for (int i = 0; i < section.size(); ++i)
+    if (digits.contains(section[i])) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  if (first < 0) return section;
+  return section.left(first) + formatDigits(magnitude, section.mid(first, last - first + 1)) + section.mid(last + 1);
+}
+
+QString formatDigits(const TqvDecimal& magnitude, const QString& pattern) {
+  const int dot = pattern.indexOf('.');
+  const QString intPart = dot < 0 ? pattern : pattern.left(dot);
+  const QString fracPart = dot < 0 ? QString() : pattern.mid(dot + 1);
+  const bool grouping = intPart.contains(',');
+  const int minInt = int(intPart.count('0'));
+  const int minFrac = int(fracPart.count('0'));
+  int maxFrac = int(fracPart.count('0') + fracPart.count('#'));
+  if (maxFrac > TqvDecimal::Scale) maxFrac = TqvDecimal::Scale;
+
+  QString text = magnitude.rounded(maxFrac).toString(maxFrac);
+  QString whole = text, frac;
+  if (const int d = text.indexOf('.'); d >= 0) {
+    whole = text.left(d);
+    frac = text.mid(d + 1);
+  }
+  while (frac.size() > minFrac && frac.endsWith('0')) frac.chop(1);
+  if (whole == QLatin1String("0") && minInt == 0) whole.clear();
+  while (whole.size() < minInt) whole.prepend('0');
+  if (grouping && whole.size() > 3) {
+    QString grouped;
+    for (int i = 0; i < whole.size(); ++i) {
+      if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
+      grouped += whole[i];
+    }
+    whole = grouped;
+  }
+  return frac.isEmpty() ? whole : whole + '.' + frac;
+}
+
+}  // namespace
+
+QString qvFormatDecimal(const TqvDecimal& value, const QString& format) {
+  if (format.isEmpty()) return value.toShortString();
+  const QStringList sections = format.split(';');
+  if (value.isZero() && sections.size() >= 3) return formatSection(TqvDecimal(), sections[2]);
+  if (value.isNegative()) {
+    if (sections.size() >= 2 && !sections[1].isEmpty()) {
+      return formatSection(value.abs(), sections[1]);  // its own sign or brackets
+    }
+    const QString shown = formatSection(value.abs(), sections[0]);
+    return shown.isEmpty() ? shown : QStringLiteral("-") + shown;
+  }
+  return formatSection(value, sections[0]);
+}
+
+QString qvFormatValue(const QVariant& value, const QString& format) {
+  if (!value.isValid() || value.isNull()) return QString();
+  const int type = value.typeId();
+  if (type == QMetaType::QDate)
+    return value.toDate().toString(format.isEmpty() || qvIsNumberFormat(format) ? QStringLiteral("yyyy-MM-dd") : format);
+  if (type == QMetaType::QDateTime) {
+    const QDateTime dt = value.toDateTime();
+    if (format.isEmpty() || qvIsNumberFormat(format))
+      return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
+                                      : dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return dt.toString(format);
+  }
+  if (qvIsNumberFormat(format)) {
+    bool ok = false;
+    const TqvDecimal d = TqvDecimal::fromVariant(value, &ok);
+    if (ok) return qvFormatDecimal(d, format);
+  }
+  if (type == QMetaType::Double || type == QMetaType::Float) {
+    bool ok = false;
+    const TqvDecimal d = TqvDecimal::fromVariant(value, &ok);
+    if (ok) return d.toShortString();
+  }
+  return value.toString();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The common module's service: pickers of its lists (comSelect, command 1025) and the read-only
+// display of one record (CommDisplay). Its other operations do nothing and answer 1.
+#include "qvCommInterfact.h"
+#include "qvInterfacedObject.h"
+
+class TSorvantaService : public TqvInterfacedObject, public ICommInterface {
+public:
+  qint32 comList(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID, qint32 OperationTypeID,
+                 qint32 BillID) override;
+  // Picks in mode 22 (one record) or 23 (several); writes the ids, codes and names joined by ","
+  // and their count into the pick results; 0 exactly when something was picked.
+  qint32 comSelect(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID, qint32 OperationTypeID,
+                   bool MultiSelect, const QString& InFilter, const QString& InFilter2) override;
+  qint32 comAdd(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID) override;
+  qint32 CommCursorFocus(HWND MainHandle, HWND SheelHandle, qint32 BillTypeID) override;
+  qint32 CommEdit(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID, qint32 OperationTypeID,
+                  qint32 BillID, qint32 ParamTypeID, const QString& ParamValue, qint32 ListID) override;
+  // Shows the record in a window of its own (one at a time); 0 when shown.
+  qint32 CommDisplay(qint32 BillID, qint32 BillTypeID, qint32 OperationTypeID, const QString& InFilter,
+                     qint32 ParamTypeID, const QString& ParamValue) override;
+};

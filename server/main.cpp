@@ -1,0 +1,27 @@
+// QuorvelServer: the tray program beside the database server.
+#include "qvExceptionGuard.h"
+#include "qvServerData.h"
+#include "qvServerMain.h"
+#include "qvSettings.h"
+#include "qvSingleInstance.h"
+
+int main(int argc, char** argv) {
+  TqvApplication app(argc, argv);
+  app.setApplicationName(QStringLiteral("QuorvelServer"));
+  app.setApplicationDisplayName(QStringLiteral("Quorvel服务端"));
+  app.setQuitOnLastWindowClosed(false);
+
+  // A second start only asks the running instance to show itself.
+  TqvSingleInstance instance(qvProgramFolder());
+  if (!instance.TryBecomePrimary()) {
+    instance.AskRunningToShow(2000);
+    return 0;
+  }
+
+  TServerDataModule dataModule;  // outlives the window and its listener
+  TFServerMain window;
+  window.SetDataModule(&dataModule);
+  QObject::connect(&instance, &TqvSingleInstance::ShowRequested, &window, &TFServerMain::ShowFromTray);
+  if (!window.FormShow()) return 1;
+  return app.exec();
+}

@@ -1,0 +1,99 @@
+#include "qvOnlineUsers.h"
+
+#include "KWEncry.h"
+
+#include <QTimer>
+
+#include <atomic>
+
+namespace {
+std::atomic<qint64> clockOffsetMs{0};
+}
+
+QDateTime TqvServerClock::Now() { return QDateTime::currentDateTime().addMSecs(clockOffsetMs.load()); }
+void TqvServerClock::Advance(qint64 seconds) { clockOffsetMs += seconds * 1000; }
+void TqvServerClock::Reset() { clockOffsetMs = 0; }
+
+TqvUser::TqvUser(QMutex* serverLock, HWND mainHandle, QObject* parent)
+    : QObject(parent), FMainHandle(mainHandle), m_lock(serverLock) {
+  FUserTimer = new QTimer(this);
+  FUserTimer->setInterval(TimeoutCheckMs);
+  connect(FUserTimer, &QTimer::timeout, this, &TqvUser::RefreshOverTimeUser);
+  FUserTimer->start();
+}
+
+TqvUser::~TqvUser() {
+  FUserTimer->stop();
+  FUserList.clear();
+}
+
+qsizetype TqvUser::find(int seqID, const QString& hostIP, const QString& hostName) const {
+  for (qsizetype i = 0; i < FUserList.size(); ++i) {
+    const TUser& u = FUserList.at(i);
+    if (u.SeqID == seqID && u.HostIP == hostIP && u.HostName == hostName) return i;
+  }
+  return -1;
+}
+
+int TqvUser::AddUser() { return ++SequenceID; }
+
+bool TqvUser::UserReg(int seqID, int serverID, int userID, const QString& hostIP, const QString& hostName) {
+  const qsizetype i = find(seqID, hostIP, hostName);
+  if (i >= 0) {
+    FUserList[i].ServerID = serverID;
+    FUserList[i].UserID = userID;
+    return true;
+  }
+  TUser u;
+  u.SeqID = seqID;
+  u.ServerID = serverID;
+  u.UserID = userID;
+  u.HostIP = hostIP;
+  u.HostName = hostName;
+  u.LoginDate = u.RefreshDate = TqvServerClock::Now();
+  FUserList.append(u);
+  return true;
+}
+
+int TqvUser::SetUpdateUserTime(int seqID, const QString& hostIP, const QString& hostName) {
+  const qsizetype i = find(seqID, hostIP, hostName);
+  if (i < 0) return 3;
+  FUserList[i].RefreshDate = TqvServerClock::Now();
+  return 0;
+}
+
+bool TqvUser::DelUser(int seqID, const QString& hostIP, const QString& hostName) {
+  const qsizetype i = find(seqID, hostIP, hostName);
+  if (i >= 0) FUserList.removeAt(i);
+  return true;
+}
+
+void TqvUser::LoginUser(int seqID, int userID, const QString& hostName, const QString& hostIP) {
+  const qsizetype i = find(seqID, hostIP, hostName);
+  if (i < 0) return;
+  FUserList[i].UserID = userID;
+  FUserList[i].LoginDate = FUserList[i].RefreshDate = TqvServerClock::Now();
+}
+
+QByteArray TqvUser::DropNotification(const TUser& user) {
+  const QString sep = QStringLiteral("@***@");
+  return qvToGBK(QString::number(user.SeqID) + sep + user.HostIP + sep + user.HostName + sep);
+}
+
+bool TqvUser::RefreshOverTimeUser() {
+  QMutexLocker lock(m_lock);
+  FUserTimer->stop();
+  const QDateTime now = TqvServerClock::Now();
+  for (qsizetype i = FUserList.size() - 1; i >= 0; --i) {
+    const TUser& u = FUserList.at(i);
+    if (u.UserID == 0) continue;
+    if (u.RefreshDate.msecsTo(now) <= HeartbeatLimitMs) continue;
+    // The main window removes the grid row at once (it does not take the lock for that).
+    QByteArray data = DropNotification(u);
+    data.append('\0');
+    SendCopyDataMessage(FMainHandle, NullHWND, 0, data);
+    FUserList.removeAt(i);
+  }
+  FUserTimer->start();
+  return true;
+}

@@ -1,0 +1,276 @@
+#include "qvServerMain.h"
+
+#include "qvAutoStart.h"
+#include "qvMessageDlg.h"
+#include "qvOnlineUsers.h"
+#include "qvServerData.h"
+#include "qvServerHelp.h"
+#include "qvServerListener.h"
+#include "qvSettings.h"
+#include "qvUserGrid.h"
+#include "qvWindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHostInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+TFServerMain::TFServerMain(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("FServerMain"));
+  setWindowTitle(QStringLiteral("Quorvel服务端"));
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  pnl_Createdata = new QLabel(QStringLiteral("正在为第一次使用创建工作帐套，请稍等......"), central);
+  pnl_Createdata->setObjectName(QStringLiteral("pnl_Createdata"));
+  pnl_Createdata->setAlignment(Qt::AlignCenter);
+  pnl_Createdata->hide();
+  RzStringGrid2 = new TqvUserGrid(central);
+  layout->addWidget(pnl_Createdata);
+  layout->addWidget(RzStringGrid2);
+  setCentralWidget(central);
+
+  statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  const int widths[4] = {60, 150, 160, 180};
+  for (int i = 0; i < 4; ++i) {
+    m_panels[i] = new QLabel(this);
+    m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    m_panels[i]->setFixedWidth(widths[i]);
+    statusBar()->addWidget(m_panels[i]);
+  }
+
+  m_ctx.Grid = RzStringGrid2;
+  TCPServer = new TqvServerListener(m_ctx, this);
+  TCPServer->setObjectName(QStringLiteral("TCPServer"));
+  Terminate = [] { QCoreApplication::quit(); };
+  buildMenus();
+}
+
+TFServerMain::~TFServerMain() { Shutdown(); }
+
+void TFServerMain::SetDataModule(TServerDataModule* dm) {
+  m_dm = dm;
+  m_ctx.DataModule = dm;
+}
+
+void TFServerMain::buildMenus() {
+  auto make = [this](const QString& name, const QString& text, const QKeySequence& key = {}) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(name);
+    if (!key.isEmpty()) a->setShortcut(key);
+    return a;
+  };
+  act_Close = make(QStringLiteral("act_Close"), QStringLiteral("退出(&X)"), QKeySequence(QStringLiteral("Ctrl+X")));
+  act_DataBaseAdmin = make(QStringLiteral("act_DataBaseAdmin"), QStringLiteral("帐套管理"), QKeySequence(QStringLiteral("Ctrl+D")));
+  act_PortSet = make(QStringLiteral("act_PortSet"), QStringLiteral("端口设置"), QKeySequence(QStringLiteral("Ctrl+S")));
+  act_RemoteAddr = make(QStringLiteral("act_RemoteAddr"), QStringLiteral("远程接入地址设置"));
+  act_CarryOver = make(QStringLiteral("act_CarryOver"), QStringLiteral("帐套结转"));
+  act_Help = make(QStringLiteral("act_Help"), QStringLiteral("帮助"));
+  // The administration windows come with their own work; until then their entries stay disabled.
+  for (QAction* a : {act_DataBaseAdmin, act_PortSet, act_RemoteAddr, act_CarryOver}) a->setEnabled(false);
+  act_CarryOver->setVisible(false);
+
+  connect(act_Close, &QAction::triggered, this, [this] { act_CloseExecute(); });
+  connect(act_Help, &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("服务端管理")); });
+
+  QMenu* system = menuBar()->addMenu(QStringLiteral("系统(&S)"));
+  system->addAction(act_PortSet);
+  system->addAction(act_RemoteAddr);
+  system->addSeparator();
+  system->addAction(act_Close);
+  QMenu* sets = menuBar()->addMenu(QStringLiteral("帐套管理(&D)"));
+  sets->addAction(act_DataBaseAdmin);
+  sets->addAction(act_CarryOver);
+  QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
+  help->addAction(act_Help);
+}
+
+void TFServerMain::setPanel(int panel, const QString& text) { m_panels[panel]->setText(text); }
+
+QString TFServerMain::PanelText(int panel) const { return m_panels[panel]->text(); }
+
+void TFServerMain::ReadHostInfo() {
+  // The full host name (no fixed buffer); the last IPv4 address the name resolves to.
+  const QString name = QHostInfo::localHostName();
+  if (name.isEmpty()) {
+    sHostName = QStringLiteral("localhost");
+    sHostIP = QStringLiteral("127.0.0.1");
+    return;
+  }
+  sHostName = name;
+  sHostIP.clear();
+  const QHostInfo info = QHostInfo::fromName(name);
+  for (const QHostAddress& a : info.addresses())
+    if (a.protocol() == QAbstractSocket::IPv4Protocol) sHostIP = a.toString();
+}
+
+int TFServerMain::ReadListenPort() {
+  FPort = DefaultPort;
+  if (!m_dm) return FPort;
+  QMutexLocker lock(&m_ctx.ServerLock);
+  QSqlQuery q(m_dm->Connection());
+  if (m_dm->OpenSQLData(q, QStringLiteral("select * from t_Port ")) > 0 && q.next())
+    FPort = q.value(QStringLiteral("iPort")).toInt();
+  return FPort;
+}
+
+bool TFServerMain::StartListener() {
+  const bool ok = !FDesKey.isEmpty() && TCPServer->StartListener(FPort);
+  setPanel(0, ok ? QStringLiteral("就绪") : QStringLiteral("服务未启动"));
+  return ok;
+}
+
+void TFServerMain::ReadRemoteAddr() {
+  if (!m_dm) return;
+  QMutexLocker lock(&m_ctx.ServerLock);
+  QSqlQuery q(m_dm->Connection());
+  m_ctx.FIsActiveRemoteAddr = 0;
+  m_ctx.FRemoteAddr.clear();
+  if (m_dm->OpenSQLData(q, QStringLiteral("select * from t_RemoteAddr ")) > 0 && q.next()) {
+    m_ctx.FIsActiveRemoteAddr = q.value(QStringLiteral("IsAcitve")).toInt() != 0 ? 1 : 0;
+    m_ctx.FRemoteAddr = q.value(QStringLiteral("Address")).toString();
+  }
+}
+
+void TFServerMain::LoadAutoBackList() {
+  // The automatic-backup schedule arrives with the account-set administration.
+}
+
+bool TFServerMain::FormShow() {
+  // 1. Where the window shows when the tray icon is clicked.
+  m_rememberedPos = QPoint(150, 150);
+  m_rememberedSize = QSize(0, 0);
+  // 2. Dialog captions are Chinese already (MessageDlg).
+  // 3. The text log only when the folder "log" exists now.
+  if (m_dm) m_dm->IsWriteLog = QDir(qvProgramPath(QStringLiteral("log"))).exists();
+  // 4. Settings from the 0600 settings file.
+  const TqvSettings settings = qvLoadSettings();
+  if (settings.loaded) {
+    FDesKey = settings.protocolKey;
+    FUserName = settings.adminUser;
+    FPassword = settings.adminPassword;
+    FMySQLPort = settings.port;
+  } else if (m_dm) {
+    m_dm->WriteLog(settings.error);
+  }
+  m_ctx.DesKey = FDesKey;
+  // 5.
+  RegisterAutoStart(QCoreApplication::applicationFilePath());
+  // 6.
+  ReadHostInfo();
+  FStartTime = QDateTime::currentDateTime();
+  setPanel(1, QStringLiteral("服务器名：") + sHostName);
+  setPanel(2, QStringLiteral("服务器IP：") + sHostIP);
+  setPanel(3, QStringLiteral("启动时间：") + qvGridMoment(FStartTime));
+  // 7.
+  RzStringGrid2->SetGridHeaders();
+  // 8.
+  if (!m_dm) return false;
+  try {
+    const TqvLocalStoreInfo info = m_dm->InitLocalStore(sHostName, CreateWorkDatabase);
+    QMutexLocker lock(&m_ctx.ServerLock);
+    m_ctx.FIsActiveRemoteAddr = info.IsActiveRemoteAddr;
+    m_ctx.FRemoteAddr = info.RemoteAddr;
+  } catch (const std::exception& e) {
+    MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+    return false;
+  }
+  // 9.
+  MyUser = new TqvUser(&m_ctx.ServerLock, qvWindowHandle(this), this);
+  {
+    QMutexLocker lock(&m_ctx.ServerLock);
+    m_ctx.MyUser = MyUser;
+  }
+  // 10, 11.
+  ReadListenPort();
+  StartListener();
+  if (!settings.loaded) MessageDlg(settings.error, mtError, mbOK);
+  // 12.
+  LoadAutoBackList();
+  // 13. Only the tray icon shows; without a tray the window stays.
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    RzTrayIcon1 = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
+    RzTrayIcon1->setToolTip(windowTitle());
+    auto* trayMenu = new QMenu(this);
+    trayMenu->addAction(act_Close);
+    RzTrayIcon1->setContextMenu(trayMenu);
+    connect(RzTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+      if (r == QSystemTrayIcon::Trigger) ShowFromTray();
+    });
+    RzTrayIcon1->show();
+    hide();
+  } else {
+    ShowFromTray();
+  }
+  return true;
+}
+
+void TFServerMain::ShowFromTray() {
+  const QSize size(m_rememberedSize.width() == 0 ? 800 : m_rememberedSize.width(),
+                   m_rememberedSize.height() == 0 ? 500 : m_rememberedSize.height());
+  m_rememberedSize = size;
+  setGeometry(QRect(m_rememberedPos, size));
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+bool TFServerMain::event(QEvent* e) {
+  if (e->type() == TqvMessageEvent::eventType()) {
+    auto* m = static_cast<TqvMessageEvent*>(e);
+    if (m->Msg == qvMsg::CopyData) {
+      // An online user was dropped by the time-out check.
+      RzStringGrid2->RemoveDroppedUser(m->CopyData);
+      m->Result = 1;
+      return true;
+    }
+    if (m->Msg == MsgReloadAutoBack) {
+      LoadAutoBackList();
+      return true;
+    }
+  }
+  return QMainWindow::event(e);
+}
+
+void TFServerMain::closeEvent(QCloseEvent* e) {
+  if (m_ending) {
+    e->accept();
+    return;
+  }
+  // The close box keeps the server running.
+  e->ignore();
+  if (RzTrayIcon1) {
+    hide();
+  } else {
+    showMinimized();
+  }
+}
+
+void TFServerMain::Shutdown() {
+  if (TCPServer) TCPServer->StopListener();
+  {
+    QMutexLocker lock(&m_ctx.ServerLock);
+    m_ctx.MyUser = nullptr;
+  }
+  delete MyUser;
+  MyUser = nullptr;
+}
+
+bool TFServerMain::act_CloseExecute() {
+  if (MessageDlg(QStringLiteral("退出服务端将导致客户端无法使用,确定要退出程序？"), mtConfirmation, mbYesNo) != mrYes)
+    return false;
+  Shutdown();
+  m_ending = true;
+  if (RzTrayIcon1) RzTrayIcon1->hide();
+  if (Terminate) Terminate();
+  return true;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// A running server in the test process: a fresh program folder with data.db, a settings file,
+// the main window after its start-up sequence, listening on a free port of 127.0.0.1.
+#include "qvOnlineUsers.h"
+#include "qvServerData.h"
+#include "qvServerListener.h"
+#include "qvServerMain.h"
+#include "qvServerTestKit.h"
+#include "qvUserGrid.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class ServerFixture : public ::testing::Test {
+protected:
+  const QString Key = QStringLiteral("Kq7Zp2Lm9Xw4Tb");  // 14 characters, like the delivered key
+
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid() && config.isValid());
+    qputenv("QUORVEL_HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const QString settings = home.filePath(QStringLiteral("quorvel.conf"));
+    qputenv("QUORVEL_SETTINGS", settings.toUtf8());
+    WriteSettingsFile(settings, Key);
+    Port = FreeTcpPort();
+    {
+      TServerDataModule prepare;
+      prepare.InitLocalStore(QStringLiteral("fixture-host"));
+      Exec(prepare, QStringLiteral("update t_Port set iPort = :p"), {{QStringLiteral(":p"), Port}});
+      PrepareStore(prepare);
+    }
+    dm = std::make_unique<TServerDataModule>();
+    window = std::make_unique<TFServerMain>();
+    window->SetDataModule(dm.get());
+    window->Terminate = [this] { ++terminated; };
+    ASSERT_TRUE(window->FormShow());
+    ASSERT_TRUE(window->TCPServer->isListening());
+  }
+
+  void TearDown() override {
+    window.reset();
+    dm.reset();
+    TqvServerClock::Reset();
+  }
+
+  // Fills data.db before the start (fixtures override).
+  virtual void PrepareStore(TServerDataModule& store) {}
+
+  static void Exec(TServerDataModule& store, const QString& sql, const QVariantMap& params = {}) {
+    QSqlQuery q(store.Connection());
+    ASSERT_TRUE(store.ExecSQLData(q, sql, params)) << sql.toStdString();
+  }
+
+  std::unique_ptr<TqvLineClient> Connect() { return std::make_unique<TqvLineClient>(Key, Port); }
+
+  // Asks one request on a connection of its own, off the main thread.
+  std::optional<QString> AskOnce(const QString& request) {
+    return OffMainThread<std::optional<QString>>([&] { return Connect()->Ask(request); });
+  }
+
+  int Users() {
+    QMutexLocker lock(&window->Context().ServerLock);
+    return int(window->MyUser->Users().size());
+  }
+  TqvUserGrid& Grid() { return *window->RzStringGrid2; }
+
+  QTemporaryDir home;
+  QTemporaryDir config;
+  int Port = 0;
+  int terminated = 0;
+  std::unique_ptr<TServerDataModule> dm;
+  std::unique_ptr<TFServerMain> window;
+};

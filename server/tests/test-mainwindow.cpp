@@ -1,0 +1,206 @@
+// The main window: status bar, menus, the close box that hides, the exit question, help, the
+// drop notification, and the auto-start entry rule.
+#include "KWEncry.h"
+#include "qvAutoStart.h"
+#include "qvDialogScript.h"
+#include "qvServerFixture.h"
+#include "qvServerHelp.h"
+#include "qvSingleInstance.h"
+#include "qvWindows.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QSystemTrayIcon>
+
+using MainWindow = ServerFixture;
+
+TEST_F(MainWindow, StartsServingWithoutATrayAndShowsItsState) {
+  // The offscreen platform has no tray: the window stays and the listener serves.
+  EXPECT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+  EXPECT_EQ(window->RzTrayIcon1, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->geometry().topLeft(), QPoint(150, 150));
+  EXPECT_EQ(window->size(), QSize(800, 500));
+  EXPECT_EQ(window->PanelText(0), QStringLiteral("就绪"));
+  EXPECT_EQ(window->PanelText(1), QStringLiteral("服务器名：") + window->sHostName);
+  EXPECT_EQ(window->PanelText(2), QStringLiteral("服务器IP：") + window->sHostIP);
+  EXPECT_TRUE(window->PanelText(3).startsWith(QStringLiteral("启动时间：")));
+  EXPECT_FALSE(window->sHostName.isEmpty());
+  EXPECT_EQ(window->FDesKey, Key);
+  EXPECT_EQ(window->FPort, Port);
+  EXPECT_EQ(AskOnce(QStringLiteral("64:a@***@b@***@")).value_or("none"), QStringLiteral("64:1"));
+}
+
+TEST_F(MainWindow, MenusAndShortcuts) {
+  EXPECT_EQ(window->act_Close->text(), QStringLiteral("退出(&X)"));
+  EXPECT_EQ(window->act_Close->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
+  EXPECT_EQ(window->act_DataBaseAdmin->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+  EXPECT_EQ(window->act_PortSet->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+  // The administration windows are not part of this program yet: their entries do nothing.
+  EXPECT_FALSE(window->act_DataBaseAdmin->isEnabled());
+  EXPECT_FALSE(window->act_PortSet->isEnabled());
+  EXPECT_FALSE(window->act_RemoteAddr->isEnabled());
+  EXPECT_FALSE(window->act_CarryOver->isVisible());
+  QStringList menus;
+  for (QAction* a : window->menuBar()->actions()) menus << a->text();
+  EXPECT_EQ(menus, QStringList({"系统(&S)", "帐套管理(&D)", "帮助"}));
+}
+
+TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {
+  window->close();
+  EXPECT_FALSE(window->isHidden() && !window->isMinimized());  // minimised (no tray), not closed
+  EXPECT_TRUE(window->TCPServer->isListening());
+  EXPECT_EQ(AskOnce(QStringLiteral("61:")).value_or("none"), QStringLiteral("161:1"));
+
+  {
+    TqvDialogScript dialogs;
+    dialogs.Answer(mrNo);
+    window->act_Close->trigger();
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("退出服务端将导致客户端无法使用,确定要退出程序？"));
+    EXPECT_EQ(dialogs.Shown().at(0).type, mtConfirmation);
+    EXPECT_EQ(terminated, 0);
+    EXPECT_TRUE(window->TCPServer->isListening());
+    EXPECT_EQ(AskOnce(QStringLiteral("61:")).value_or("none"), QStringLiteral("161:2"));
+  }
+  {
+    TqvDialogScript dialogs;
+    dialogs.Answer(mrYes);
+    window->act_Close->trigger();
+    EXPECT_EQ(terminated, 1);
+    EXPECT_FALSE(window->TCPServer->isListening());
+    EXPECT_EQ(window->MyUser, nullptr);
+  }
+}
+
+TEST_F(MainWindow, HelpTopicsOpenThroughOneRoutine) {
+  QList<QUrl> opened;
+  SetHelpOpener([&](const QUrl& url) { opened << url; return true; });
+  TqvDialogScript dialogs;
+  window->act_Help->trigger();  // no page yet
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(dialogs.LastText(), QStringLiteral("没有找到对应的帮助文档"));
+
+  ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Help/ServerHelp")));
+  QFile page(home.filePath(QStringLiteral("Help/ServerHelp/服务端管理.htm")));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<html></html>");
+  page.close();
+  window->act_Help->trigger();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened.at(0).toLocalFile(), page.fileName());
+  EXPECT_TRUE(ShowHelpTopic(QStringLiteral("  服务端管理 ")));  // the topic is trimmed
+  EXPECT_EQ(dialogs.Count(), 1);
+
+  // An opener that fails is reported like a missing page.
+  SetHelpOpener([](const QUrl&) { return false; });
+  EXPECT_FALSE(ShowHelpTopic(QStringLiteral("服务端管理")));
+  EXPECT_EQ(dialogs.Count(), 2);
+  SetHelpOpener({});
+}
+
+TEST_F(MainWindow, DropNotificationRemovesTheGridRow) {
+  TqvUserRowFields f;
+  f.SeqID = 12;
+  f.IP = QStringLiteral("10.0.0.12");
+  f.Machine = QStringLiteral("财务室电脑");
+  Grid().ShowUserRow(f);
+  f.SeqID = 13;
+  f.IP = QStringLiteral("10.0.0.13");
+  Grid().ShowUserRow(f);
+  ASSERT_EQ(Grid().rowCount(), 4);
+  TUser u;
+  u.SeqID = 12;
+  u.HostIP = f.IP;  // another IP than row 12: nothing happens
+  u.HostName = f.Machine;
+  SendCopyDataMessage(qvWindowHandle(window.get()), NullHWND, 0, TqvUser::DropNotification(u) + QByteArray(1, '\0'));
+  EXPECT_EQ(Grid().rowCount(), 4);
+  u.HostIP = QStringLiteral("10.0.0.12");
+  const QByteArray data = TqvUser::DropNotification(u) + QByteArray(1, '\0');
+  EXPECT_EQ(data, QByteArray("12@***@10.0.0.12@***@") + qvToGBK(QStringLiteral("财务室电脑")) + QByteArray("@***@\0", 6));
+  SendCopyDataMessage(qvWindowHandle(window.get()), NullHWND, 0, data);
+  EXPECT_EQ(Grid().rowCount(), 3);
+  EXPECT_EQ(Grid().FindUserRow(12), -1);
+  EXPECT_EQ(Grid().FindUserRow(13), 1);
+}
+
+TEST_F(MainWindow, StartWritesTheAutoStartEntry) {
+  EXPECT_EQ(AutoStartEntryPath(), config.filePath(QStringLiteral("autostart/quorvelServer.desktop")));
+  EXPECT_EQ(AutoStartProgram(), QCoreApplication::applicationFilePath());
+}
+
+TEST(AutoStart, RewrittenOnlyWhenTheProgramNameDiffers) {
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  const QString program = QStringLiteral("/opt/quorvel/bin/QuorvelServer");
+  EXPECT_TRUE(RegisterAutoStart(program));
+  EXPECT_EQ(AutoStartProgram(), program);
+  struct Case {
+    QString stored;
+    bool rewritten;
+  } cases[] = {
+      {"/somewhere/else/QuorvelServer", false},  // the folder is not compared
+      {"/somewhere/else/quorvelserver", false},  // nor the case of the name
+      {"/somewhere/else/OtherProgram", true},
+      {"/opt/my programs/QuorvelServer.old", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    // The entry as an earlier installation left it.
+    QFile f(AutoStartEntryPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(("[Desktop Entry]\nType=Application\nExec=\"" + c.stored + "\"\n").toUtf8());
+    f.close();
+    EXPECT_EQ(RegisterAutoStart(program), c.rewritten);
+    EXPECT_EQ(AutoStartProgram(), c.rewritten ? program : c.stored);
+  }
+  // A path with blanks and quotes survives the Exec line.
+  const QString odd = QStringLiteral("/opt/Quorvel 软件/b\"in/QuorvelServer");
+  QFile::remove(AutoStartEntryPath());
+  EXPECT_TRUE(RegisterAutoStart(odd));
+  EXPECT_EQ(AutoStartProgram(), odd);
+}
+
+TEST(MainWindowSettings, NoKeyNoListener) {
+  QTemporaryDir home, config;
+  qputenv("QUORVEL_HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  const QString settings = home.filePath(QStringLiteral("quorvel.conf"));
+  qputenv("QUORVEL_SETTINGS", settings.toUtf8());
+  WriteSettingsFile(settings, QStringLiteral("Kq7Zp2Lm9Xw4Tb"));
+  // Readable by others: refused, so no key and no listener, and the operator is told.
+  QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+  TqvDialogScript dialogs;
+  TServerDataModule dm;
+  TFServerMain w;
+  w.SetDataModule(&dm);
+  ASSERT_TRUE(w.FormShow());
+  EXPECT_FALSE(w.TCPServer->isListening());
+  EXPECT_EQ(w.PanelText(0), QStringLiteral("服务未启动"));
+  EXPECT_EQ(dialogs.Count(), 1);
+  EXPECT_TRUE(dialogs.LastText().contains(QStringLiteral("0600")));
+}
+
+TEST(SingleInstance, ASecondStartAsksTheFirstToShowItself) {
+  QTemporaryDir folder;
+  int shown = 0;
+  {
+    TqvSingleInstance first(folder.path());
+    ASSERT_TRUE(first.TryBecomePrimary());
+    QObject::connect(&first, &TqvSingleInstance::ShowRequested, [&] { ++shown; });
+    TqvSingleInstance second(folder.path());
+    EXPECT_FALSE(second.TryBecomePrimary());
+    EXPECT_TRUE(OffMainThread<bool>([&] { return second.AskRunningToShow(3000); }));
+    EXPECT_EQ(shown, 1);
+    // Another program folder is another server.
+    QTemporaryDir other;
+    TqvSingleInstance elsewhere(other.path());
+    EXPECT_TRUE(elsewhere.TryBecomePrimary());
+  }
+  // Once the first has ended, the next start runs; nobody answers a lone second start.
+  TqvSingleInstance next(folder.path());
+  EXPECT_TRUE(next.TryBecomePrimary());
+  TqvSingleInstance late(folder.path());
+  EXPECT_FALSE(late.TryBecomePrimary());
+}

@@ -1,0 +1,336 @@
+// The line protocol against the real listener on 127.0.0.1, with a client that enciphers like the
+// client workstations do.
+#include "KWEncry.h"
+#include "qvLineProtocol.h"
+#include "qvServerFixture.h"
+
+#include <QTimer>
+
+#include <future>
+#include <set>
+
+namespace {
+
+QString Fields(std::initializer_list<QString> values) {
+  QString out;
+  for (const QString& v : values) out += v + QStringLiteral("@***@");
+  return out;
+}
+
+}  // namespace
+
+using Protocol = ServerFixture;
+
+TEST_F(Protocol, SequenceNumbersCountFromOne) {
+  const auto replies = OffMainThread<QStringList>([&] {
+    auto c = Connect();
+    QStringList out;
+    out << c->Ask(QStringLiteral("61:")).value_or("none") << c->Ask(QStringLiteral("61:")).value_or("none");
+    out << Connect()->Ask(QStringLiteral("61:")).value_or("none");
+    return out;
+  });
+  EXPECT_EQ(replies, QStringList({"161:1", "161:2", "161:3"}));
+}
+
+TEST_F(Protocol, RegistrationHeartbeatAndTimeOut) {
+  const QString who = Fields({"10.0.0.7", "pc-7"});
+  const auto replies = OffMainThread<QStringList>([&] {
+    auto c = Connect();
+    QStringList out;
+    out << c->Ask(QStringLiteral("61:")).value_or("none");
+    out << c->Ask(QStringLiteral("74:") + Fields({"1", "5", "2", " 10.0.0.7 ", "pc-7"})).value_or("none");
+    out << c->Ask(QStringLiteral("65:1@***@") + who).value_or("none");
+    // The same triple again changes user and server id and still answers 174:1.
+    out << c->Ask(QStringLiteral("74:") + Fields({"1", "6", "3", "10.0.0.7", "pc-7"})).value_or("none");
+    // A second online user without a user id: never dropped by the time-out.
+    out << c->Ask(QStringLiteral("74:") + Fields({"9", "0", "3", "10.0.0.8", "pc-8"})).value_or("none");
+    c->Send(QStringLiteral("214:") + Fields({"1", "3", "6", "10.0.0.7", "pc-7", "出纳软件", "张三"}));
+    out << c->Ask(QStringLiteral("65:9@***@10.0.0.8@***@pc-8@***@")).value_or("none");
+    return out;
+  });
+  EXPECT_EQ(replies, QStringList({"161:1", "174:1", "163:0", "174:1", "174:1", "163:0"}));
+  ASSERT_TRUE(WaitUntil([&] { return Grid().FindUserRow(1) == 1; }));
+  {
+    QMutexLocker lock(&window->Context().ServerLock);
+    const TUser& u = window->MyUser->Users().at(0);
+    EXPECT_EQ(u.SeqID, 1);
+    EXPECT_EQ(u.UserID, 6);
+    EXPECT_EQ(u.ServerID, 3);
+    EXPECT_EQ(u.HostIP, QStringLiteral("10.0.0.7"));  // trimmed
+  }
+
+  // 59 seconds after the last heartbeat: kept.
+  TqvServerClock::Advance(59);
+  window->MyUser->RefreshOverTimeUser();
+  EXPECT_EQ(Users(), 2);
+  EXPECT_EQ(Grid().FindUserRow(1), 1);
+  // 61 seconds: dropped, its grid row with it; the one without a user id stays.
+  TqvServerClock::Advance(2);
+  window->MyUser->RefreshOverTimeUser();
+  EXPECT_EQ(Users(), 1);
+  EXPECT_EQ(Grid().FindUserRow(1), -1);
+  EXPECT_EQ(Grid().rowCount(), 2);
+  EXPECT_TRUE(window->MyUser->FUserTimer->isActive());
+
+  const auto after = OffMainThread<QStringList>([&] {
+    auto c = Connect();
+    QStringList out;
+    out << c->Ask(QStringLiteral("65:1@***@") + who).value_or("none");
+    out << c->Ask(QStringLiteral("74:") + Fields({"1", "6", "3", "10.0.0.7", "pc-7"})).value_or("none");
+    out << c->Ask(QStringLiteral("65:1@***@") + who).value_or("none");
+    return out;
+  });
+  EXPECT_EQ(after, QStringList({"163:3", "174:1", "163:0"}));
+}
+
+TEST_F(Protocol, SignOffAndFixedReplies) {
+  const auto replies = OffMainThread<QStringList>([&] {
+    auto c = Connect();
+    QStringList out;
+    c->Ask(QStringLiteral("61:"));
+    c->Ask(QStringLiteral("74:") + Fields({"1", "5", "2", "10.0.0.7", "pc-7"}));
+    c->Send(QStringLiteral("214:") + Fields({"1", "2", "5", "10.0.0.7", "pc-7", "soft", "user"}));
+    // Another host name with the right number: nothing is removed, nothing answered.
+    c->Send(QStringLiteral("62:") + Fields({"1", "10.0.0.7", "PC-7"}));
+    out << c->Receive(300).value_or("none");
+    out << c->Ask(QStringLiteral("65:1@***@10.0.0.7@***@pc-7@***@")).value_or("none");
+    return out;
+  });
+  EXPECT_EQ(replies, QStringList({"none", "163:0"}));
+  ASSERT_TRUE(WaitUntil([&] { return Grid().FindUserRow(1) == 1; }));
+
+  const auto signOff = OffMainThread<QStringList>([&] {
+    auto c = Connect();
+    QStringList out;
+    c->Send(QStringLiteral("62:") + Fields({"1", "10.0.0.7", "pc-7"}));
+    out << c->Receive(300).value_or("none");
+    out << c->Ask(QStringLiteral("63:") + Fields({"a", "b"})).value_or("none");
+    out << c->Ask(QStringLiteral("64:") + Fields({"a", "b"})).value_or("none");
+    out << c->Ask(QStringLiteral("65:1@***@10.0.0.7@***@pc-7@***@")).value_or("none");
+    return out;
+  });
+  EXPECT_EQ(signOff, QStringList({"none", "163:1", "64:1", "163:3"}));
+  EXPECT_EQ(Users(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Grid().FindUserRow(1) == -1; }));
+  EXPECT_EQ(Grid().rowCount(), 2);
+}
+
+TEST_F(Protocol, UnknownCodesGetNoReplyAndTheConnectionStays) {
+  const QStringList ignored = {"abc:1", ":61", "99:", "6 1:", "61", "2147483648:", "-61:"};
+  const auto replies = OffMainThread<QStringList>([&] {
+    auto c = Connect();
+    QStringList out;
+    for (const QString& r : ignored) {
+      c->Send(r);
+      out << c->Receive(200).value_or("none");
+    }
+    c->SendRaw("   ");  // a blank line
+    out << c->Receive(200).value_or("none");
+    out << c->Ask(QStringLiteral("61:")).value_or("none");
+    return out;
+  });
+  QStringList expected;
+  for (int i = 0; i <= ignored.size(); ++i) expected << "none";
+  expected << "161:1";
+  EXPECT_EQ(replies, expected);
+}
+
+TEST_F(Protocol, BadFieldsAndUndecipherableLinesCloseTheConnection) {
+  struct Bad {
+    const char* name;
+    QByteArray raw;      // sent as is when not empty
+    QString request;     // else enciphered
+  };
+  const Bad cases[] = {
+      {"heartbeat without fields", {}, QStringLiteral("65:")},
+      {"heartbeat with a word as number", {}, QStringLiteral("65:x@***@10.0.0.1@***@h@***@")},
+      {"registration with a bad user id", {}, QStringLiteral("74:1@***@u1@***@2@***@10.0.0.1@***@h@***@")},
+      {"registration with a bad server id", {}, QStringLiteral("74:1@***@1@***@@***@10.0.0.1@***@h@***@")},
+      {"sign-off with a bad number", {}, QStringLiteral("62:1.5@***@10.0.0.1@***@h@***@")},
+      {"grid row with a bad number", {}, QStringLiteral("214:seven@***@1@***@2@***@ip@***@m@***@s@***@u@***@")},
+      {"not hexadecimal", QByteArray("61:"), {}},
+      {"not whole cipher blocks", StrToHexText(QString::fromLatin1(QByteArray(15, 'q').toBase64())).toLatin1(), {}},
+      {"line longer than 64 KiB", QByteArray(70 * 1024, 'A'), {}},
+  };
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool closed = OffMainThread<bool>([&] {
+      auto client = Connect();
+      if (!c.raw.isEmpty()) client->SendRaw(c.raw);
+      else client->Send(c.request);
+      return client->ClosedByPeer(3000);
+    });
+    EXPECT_TRUE(closed);
+  }
+  // The listener goes on serving.
+  EXPECT_EQ(AskOnce(QStringLiteral("63:a@***@b@***@")).value_or("none"), QStringLiteral("163:1"));
+  // What a bad registration did before its bad field stays undone; nothing was registered.
+  EXPECT_EQ(Users(), 0);
+}
+
+TEST_F(Protocol, GridRowsOfRequest214) {
+  EXPECT_EQ(Grid().rowCount(), 2);  // header and spare row
+  EXPECT_EQ(Grid().Cell(0, 0), QStringLiteral("登陆IP地址"));
+  EXPECT_EQ(Grid().Cell(0, 6), QStringLiteral("UserSeqID"));
+  OffMainThread<bool>([&] {
+    auto c = Connect();
+    c->Send(QStringLiteral("214:") + Fields({"5", "2", "8", "10.0.0.5", "pc-5", "进销存", "李四"}));
+    return c->Ask(QStringLiteral("63:")).has_value();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return Grid().rowCount() == 3; }));
+  const QStringList row1 = {Grid().Cell(1, 0), Grid().Cell(1, 1), Grid().Cell(1, 2), Grid().Cell(1, 3),
+                            Grid().Cell(1, 6), Grid().Cell(1, 7), Grid().Cell(1, 8)};
+  EXPECT_EQ(row1, QStringList({"10.0.0.5", "pc-5", "进销存", "李四", "5", "2", "8"}));
+  EXPECT_FALSE(Grid().Cell(1, 4).isEmpty());
+  EXPECT_EQ(Grid().Cell(2, 6), QString());  // the spare row stays last and empty
+  const QString firstLogin = Grid().Cell(1, 4);
+
+  // The same number again rewrites its row, login time included; a new number takes the spare row.
+  TqvServerClock::Advance(3600);
+  OffMainThread<bool>([&] {
+    auto c = Connect();
+    c->Send(QStringLiteral("214:") + Fields({"5", "2", "8", "10.0.0.5", "pc-5", "总帐", "李四"}));
+    c->Send(QStringLiteral("214:") + Fields({"6", "1", "1", "10.0.0.6", "pc-6", "总帐", "王五"}));
+    return c->Ask(QStringLiteral("63:")).has_value();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return Grid().rowCount() == 4; }));
+  EXPECT_EQ(Grid().Cell(1, 2), QStringLiteral("总帐"));
+  EXPECT_NE(Grid().Cell(1, 4), firstLogin);
+  EXPECT_EQ(Grid().FindUserRow(6), 2);
+  EXPECT_EQ(Grid().Cell(3, 6), QString());
+  // A heartbeat of a registered user writes the update time of its row.
+  const QString before = Grid().Cell(2, 5);
+  TqvServerClock::Advance(10);
+  OffMainThread<bool>([&] {
+    auto c = Connect();
+    c->Ask(QStringLiteral("74:") + Fields({"6", "1", "1", "10.0.0.6", "pc-6"}));
+    return c->Ask(QStringLiteral("65:") + Fields({"6", "10.0.0.6", "pc-6"})).has_value();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return Grid().Cell(2, 5) != before; }));
+}
+
+TEST_F(Protocol, ThirtyClientsAtOnceKeepTheRegistryConsistent) {
+  const auto results = OffMainThread<std::vector<int>>([&] {
+    std::vector<std::future<int>> clients;
+    for (int i = 0; i < 30; ++i) {
+      clients.push_back(std::async(std::launch::async, [&, i] {
+        auto c = Connect();
+        const auto seqReply = c->Ask(QStringLiteral("61:"));
+        if (!seqReply || !seqReply->startsWith(QStringLiteral("161:"))) return -1;
+        const QString seq = seqReply->mid(4);
+        const QString ip = QStringLiteral("10.1.0.%1").arg(i);
+        const QString host = QStringLiteral("pc-%1").arg(i);
+        if (c->Ask(QStringLiteral("74:") + Fields({seq, QString::number(100 + i), "1", ip, host})) != QStringLiteral("174:1")) return -1;
+        c->Send(QStringLiteral("214:") + Fields({seq, "1", QString::number(100 + i), ip, host, "soft", host}));
+        for (int beat = 0; beat < 5; ++beat)
+          if (c->Ask(QStringLiteral("65:") + Fields({seq, ip, host})) != QStringLiteral("163:0")) return -1;
+        if (i % 2 == 0) {
+          c->Send(QStringLiteral("62:") + Fields({seq, ip, host}));
+          if (c->Ask(QStringLiteral("65:") + Fields({seq, ip, host})) != QStringLiteral("163:3")) return -1;
+        }
+        return seq.toInt();
+      }));
+    }
+    std::vector<int> out;
+    for (auto& f : clients) out.push_back(f.get());
+    return out;
+  });
+  std::set<int> seqs(results.begin(), results.end());
+  EXPECT_EQ(seqs.size(), 30u);
+  EXPECT_EQ(*seqs.begin(), 1);
+  EXPECT_EQ(*seqs.rbegin(), 30);
+  EXPECT_EQ(Users(), 15);
+  ASSERT_TRUE(WaitUntil([&] { return Grid().rowCount() == 15 + 2; }));
+  QMutexLocker lock(&window->Context().ServerLock);
+  for (const TUser& u : window->MyUser->Users()) {
+    EXPECT_EQ(u.UserID % 2, 1);  // only the odd clients stayed
+    EXPECT_GT(Grid().FindUserRow(u.SeqID), 0);
+  }
+}
+
+TEST_F(Protocol, IdleConnectionsAndTheConnectionCap) {
+  window->TCPServer->IdleTimeoutMs = 300;
+  EXPECT_TRUE(OffMainThread<bool>([&] { return Connect()->ClosedByPeer(3000); }));
+  ASSERT_TRUE(WaitUntil([&] { return window->TCPServer->ActiveConnections() == 0; }));
+  window->TCPServer->IdleTimeoutMs = 60000;
+  window->TCPServer->MaxConnections = 2;
+  auto a = Connect();
+  auto b = Connect();
+  EXPECT_EQ(OffMainThread<std::optional<QString>>([&] { return a->Ask(QStringLiteral("61:")); }).value_or("none"), "161:1");
+  EXPECT_EQ(OffMainThread<std::optional<QString>>([&] { return b->Ask(QStringLiteral("61:")); }).value_or("none"), "161:2");
+  EXPECT_TRUE(OffMainThread<bool>([&] { return Connect()->ClosedByPeer(3000); }));
+  a.reset();
+  b.reset();
+  ASSERT_TRUE(WaitUntil([&] { return window->TCPServer->ActiveConnections() == 0; }));
+  EXPECT_EQ(AskOnce(QStringLiteral("61:")).value_or("none"), QStringLiteral("161:3"));
+}
+
+// Account sets in data.db: two active, one not.
+class ActiveSets : public ServerFixture {
+protected:
+  void PrepareStore(TServerDataModule& s) override {
+    const QString insert = QStringLiteral(
+        "insert into t_ServerList(DataCNName, DataName, ServerName, UserName, Password, Port, IsActive, IsSystem) "
+        "values(:cn, :db, :server, :user, :pw, :port, :active, :system)");
+    Exec(s, insert, {{":cn", "工作帐套"}, {":db", "qvWorkQuor"}, {":server", "fixture-host"}, {":user", "qv_work"},
+                     {":pw", "pw-work"}, {":port", 3302}, {":active", "1"}, {":system", 1}});
+    Exec(s, insert, {{":cn", "旧帐套"}, {":db", "qv_202401010101"}, {":server", "fixture-host"}, {":user", "qv_old"},
+                     {":pw", "pw-old"}, {":port", 3302}, {":active", 0}, {":system", 0}});
+    Exec(s, insert, {{":cn", "分公司"}, {":db", "qv_202503020905"}, {":server", "db-host"}, {":user", "qv_branch"},
+                     {":pw", "pw-branch"}, {":port", 3307}, {":active", 1}, {":system", 0}});
+  }
+
+  void SetRemote(int active, const QString& address) {
+    Exec(*dm, QStringLiteral("update t_RemoteAddr set IsAcitve = :a, Address = :addr"), {{":a", active}, {":addr", address}});
+    window->ReadRemoteAddr();
+  }
+};
+
+TEST_F(ActiveSets, ListsAndConnectionData) {
+  // The work set follows this machine's name at start.
+  const QString host = window->sHostName;
+  EXPECT_EQ(AskOnce(QStringLiteral("21:")).value_or("none"), QStringLiteral("121:工作帐套@###@分公司@###@"));
+  const QString plain = QStringLiteral("122:") +
+                        Fields({"工作帐套", "qvWorkQuor", host, "qv_work", "pw-work", "3302", host}) + "@###@" +
+                        Fields({"分公司", "qv_202503020905", "db-host", "qv_branch", "pw-branch", "3307", "db-host"}) + "@###@";
+  EXPECT_EQ(AskOnce(QStringLiteral("22:")).value_or("none"), plain);
+
+  // An enabled but blank remote address changes nothing.
+  SetRemote(1, QStringLiteral("   "));
+  EXPECT_EQ(AskOnce(QStringLiteral("22:")).value_or("none"), plain);
+  // An enabled remote address is handed out as the host; the server name stays in the last field.
+  SetRemote(1, QStringLiteral("vpn.example.com"));
+  EXPECT_EQ(AskOnce(QStringLiteral("22:")).value_or("none"),
+            QStringLiteral("122:") + Fields({"工作帐套", "qvWorkQuor", "vpn.example.com", "qv_work", "pw-work", "3302", host}) +
+                "@###@" + Fields({"分公司", "qv_202503020905", "vpn.example.com", "qv_branch", "pw-branch", "3307", "db-host"}) + "@###@");
+  // A disabled one is not.
+  SetRemote(0, QStringLiteral("vpn.example.com"));
+  EXPECT_EQ(AskOnce(QStringLiteral("22:")).value_or("none"), plain);
+
+  // No active set: code and an empty body.
+  Exec(*dm, QStringLiteral("update t_ServerList set IsActive = 0"));
+  EXPECT_EQ(AskOnce(QStringLiteral("21:")).value_or("none"), QStringLiteral("121:"));
+  EXPECT_EQ(AskOnce(QStringLiteral("22:")).value_or("none"), QStringLiteral("122:"));
+}
+
+TEST(FieldReader, ReadsFieldsAsTheClientsWriteThem) {
+  struct Case {
+    QString payload;
+    QStringList fields;
+    QString rest;
+  } cases[] = {
+      {"1@***@10.0.0.1@***@pc@***@", {"1", "10.0.0.1", "pc"}, ""},
+      {"1@***@@***@pc@***@", {"1", "", "pc"}, ""},
+      // No "@***@" left: an empty field, and four characters of the rest are dropped.
+      {"1@***@abcdefg", {"1", "", ""}, ""},
+      {"abcdefghij", {"", ""}, "ij"},
+      {"", {"", ""}, ""},
+  };
+  for (const Case& c : cases) {
+    TqvFieldReader r(c.payload);
+    QStringList got;
+    for (qsizetype i = 0; i < c.fields.size(); ++i) got << r.Next();
+    EXPECT_EQ(got, c.fields) << c.payload.toStdString();
+    EXPECT_EQ(r.Rest(), c.rest) << c.payload.toStdString();
+  }
+}
