@@ -4,6 +4,8 @@
 #include "qvAdminTestKit.h"
 #include "qvTestServerStore.h"
 #include "qvWorkSetSetup.h"
+#include "qvLineProtocol.h"
+#include "qvServerContext.h"
 
 #include <gtest/gtest.h>
 
@@ -145,4 +147,48 @@ TEST_F(WorkSet, LoadThatTimesOutIsDropped) {
   EXPECT_FALSE(workDatabaseExists());
   EXPECT_TRUE(store.allServers().isEmpty());
   EXPECT_EQ(store.errorType(), 0);
+}
+
+TEST_F(WorkSet, PlugsIntoTheServerStartUp) {
+  // A program folder of its own, as on a freshly installed server.
+  QTemporaryDir home;
+  const QByteArray previousHome = qgetenv("QUORVEL_HOME");
+  qputenv("QUORVEL_HOME", home.path().toUtf8());
+  {
+    TServerDataModule dm;
+    TqvServerDataStore data(dm, nullptr);
+    TqvAccountSetAdmin admin(ctx, data);
+    TqvWorkSetSetup setup(admin);
+    const TqvLocalStoreInfo first = dm.InitLocalStore(QStringLiteral("testhost"), [&] { return setup.start(); });
+    EXPECT_TRUE(first.FirstStart);
+    EXPECT_TRUE(setup.waitForDone());
+    EXPECT_EQ(data.errorType(), 0);
+
+    // Reply 122 hands out the work set's own account, never the administrator's.
+    TqvServerContext context;
+    context.DataModule = &dm;
+    TqvRequestHandler handler(context);
+    const QString reply = handler.HandleText(QStringLiteral("22:")).ReplyText;
+    const auto row = data.serverByDataName(kqvWorkDataName);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("122:工作帐套@***@qvWorkQuor@***@"))) << reply.toStdString();
+    EXPECT_TRUE(reply.contains(QStringLiteral("@***@qvWorkQuor@***@") + row->Password + QStringLiteral("@***@")));
+    EXPECT_FALSE(reply.contains(ctx.settings.adminPassword));
+    EXPECT_TRUE(admin.checkConnection(*row).connected);
+    dm.CloseThreadConnection();
+  }
+  {
+    // Later starts never run the first-run step, even with the work set gone from the list.
+    TServerDataModule dm;
+    TqvServerDataStore data(dm, nullptr);
+    ASSERT_TRUE(dm.InitLocalStore(QStringLiteral("testhost")).WorkSetRegistered);
+    ASSERT_TRUE(data.deleteServer(kqvWorkDataName));
+    bool called = false;
+    const TqvLocalStoreInfo later = dm.InitLocalStore(QStringLiteral("testhost"), [&] { return called = true; });
+    EXPECT_FALSE(later.FirstStart);
+    EXPECT_FALSE(later.WorkSetRegistered);
+    EXPECT_FALSE(called);
+    dm.CloseThreadConnection();
+  }
+  qputenv("QUORVEL_HOME", previousHome);
 }
