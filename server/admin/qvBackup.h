@@ -37,6 +37,8 @@ public:
   TqvAdminResult restoreAccountSet(const QString& filePath, const QString& dataName, const QString& dataCNName,
                                    const QString& note);
 
+  TqvAccountSetAdmin& admin() { return m_admin; }
+
 private:
   TqvAdminResult dump(const TqvServerListRow& row, const QString& folder, const QString& fileBase, bool automatic,
                       QString* targetPath);

@@ -1,6 +1,7 @@
 // Backup into ".qdb" files and restore into new account sets, against the test MariaDB.
 #include "qvAccountSetNames.h"
 #include "qvAdminTestKit.h"
+#include "qvAutoBackService.h"
 #include "qvBackup.h"
 #include "qvDumpScan.h"
 #include "qvTestServerStore.h"
@@ -285,4 +286,29 @@ TEST_F(Backups, AutomaticBackupSettings) {
   bool ok = false;
   EXPECT_TRUE(store.autoBackupServers(&ok).isEmpty());
   EXPECT_TRUE(ok);
+}
+
+TEST_F(Backups, ServiceRunsDueSetsAtItsTicks) {
+  TqvAutoBackService service(*backup, [this] { return now; });
+  service.reload();
+  EXPECT_FALSE(service.isActive()) << "no set has automatic backup on";
+
+  const QString name = createSet(QStringLiteral("定时公司"));
+  const QString autoFolder = store.serverByDataName(name)->AutobackDir.toString();
+  service.reload();
+  EXPECT_TRUE(service.isActive());
+  ASSERT_EQ(service.schedule().entries().size(), 1);
+
+  // Never backed up: due at once, made at the first tick.
+  now = now.addSecs(120);
+  service.tick();
+  EXPECT_TRUE(service.isActive());
+  EXPECT_EQ(store.serverByDataName(name)->AutoBackDateTime, now);
+  EXPECT_TRUE(qvDumpIsComplete(QDir(autoFolder).filePath(qvBackupFileName(QStringLiteral("定时公司"), now))));
+  EXPECT_EQ(service.schedule().entries().first().due, QDateTime(now.date().addDays(1), QTime(2, 0)));
+
+  // Switched off: the schedule empties and the timer stays stopped.
+  ASSERT_TRUE(backup->stopAutoBackup(name).ok);
+  service.reload();
+  EXPECT_FALSE(service.isActive());
 }
