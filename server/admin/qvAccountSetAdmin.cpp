@@ -1,0 +1,302 @@
+#include "qvAccountSetAdmin.h"
+
+#include "qvAccountSetNames.h"
+#include "qvMySqlAdmin.h"
+#include "qvMySqlTool.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+QString TqvAdminContext::toolFolder() const { return programFolder.isEmpty() ? qvProgramFolder() : programFolder; }
+
+QString TqvAdminContext::clientTool() const {
+  return clientProgram.isEmpty() ? TqvMySqlTool::programFor(TqvMySqlToolKind::Client, toolFolder()) : clientProgram;
+}
+
+QString TqvAdminContext::dumpTool() const {
+  return dumpProgram.isEmpty() ? TqvMySqlTool::programFor(TqvMySqlToolKind::Dump, toolFolder()) : dumpProgram;
+}
+
+QString TqvAdminContext::templateFile() const {
+  return templatePath.isEmpty() ? QDir(toolFolder()).filePath(QStringLiteral("qvdata.bak")) : templatePath;
+}
+
+int qvQueryServiceState(const QString& host, int port, int timeoutMs) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found) != 0) return 10;
+  int state = 10;
+  for (addrinfo* a = found; a && state != 21; a = a->ai_next) {
+    const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    int rc = connect(fd, a->ai_addr, a->ai_addrlen);
+    if (rc != 0 && errno == EINPROGRESS) {
+      pollfd p{fd, POLLOUT, 0};
+      if (poll(&p, 1, timeoutMs) == 1) {
+        int error = 0;
+        socklen_t len = sizeof error;
+        getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len);
+        rc = error == 0 ? 0 : -1;
+      } else {
+        rc = -1;
+      }
+    }
+    if (rc == 0) state = 21;
+    ::close(fd);
+  }
+  freeaddrinfo(found);
+  return state;
+}
+
+namespace {
+
+QString generatedPassword() {
+  static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+  QString out;
+  for (int i = 0; i < 24; ++i) out += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))]);
+  return out;
+}
+
+// In GRANT, "_" in a database name is a wildcard; the set's account gets its own database only.
+QString grantDatabase(const QString& dataName) {
+  QString escaped = dataName;
+  escaped.replace(QLatin1String("_"), QLatin1String("\\_"));
+  return QStringLiteral("`") + escaped + QStringLiteral("`");
+}
+
+bool isNewSetName(const QString& name) { return name != kqvWorkDataName && qvIsAccountSetDataName(name); }
+
+}  // namespace
+
+TqvAccountSetAdmin::TqvAccountSetAdmin(const TqvAdminContext& context, TqvServerStore& store)
+    : m_context(context), m_store(store) {}
+
+QString TqvAccountSetAdmin::createSetAccount(const QString& dataName, QString* error) {
+  if (!qvIsAccountSetDataName(dataName)) {
+    if (error) *error = QStringLiteral("not an account-set name");
+    return QString();
+  }
+  TqvMySqlAdmin mysql;
+  if (!mysql.open(m_context.settings)) {
+    if (error) *error = mysql.lastError();
+    return QString();
+  }
+  const QString account = QStringLiteral("'%1'@'%'").arg(dataName);
+  const QString password = generatedPassword();
+  // CREATE USER takes no parameters; the password is the generated one (letters and digits only),
+  // and no error text that could quote it leaves this function.
+  if (!mysql.exec(QStringLiteral("DROP USER IF EXISTS ") + account) ||
+      !mysql.exec(QStringLiteral("CREATE USER ") + account + QStringLiteral(" IDENTIFIED BY '") + password +
+                  QStringLiteral("'")) ||
+      !mysql.exec(QStringLiteral("GRANT ALL PRIVILEGES ON ") + grantDatabase(dataName) + QStringLiteral(".* TO ") +
+                  account)) {
+    if (error) *error = QString(mysql.lastError()).replace(password, QStringLiteral("***"));
+    mysql.exec(QStringLiteral("DROP USER IF EXISTS ") + account);
+    return QString();
+  }
+  return password;
+}
+
+bool TqvAccountSetAdmin::dropSetAccount(const QString& dataName, QString* error) {
+  if (!qvIsAccountSetDataName(dataName)) {
+    if (error) *error = QStringLiteral("not an account-set name");
+    return false;
+  }
+  TqvMySqlAdmin mysql;
+  if (!mysql.open(m_context.settings) ||
+      !mysql.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(dataName))) {
+    if (error) *error = mysql.lastError();
+    return false;
+  }
+  return true;
+}
+
+TqvServerListRow TqvAccountSetAdmin::registrationRow(const QString& dataName, const QString& dataCNName,
+                                                     const QString& note, const QString& password) const {
+  TqvServerListRow row;
+  row.DataCNName = dataCNName;
+  row.DataName = dataName;
+  row.ServerName = m_context.hostName;
+  row.UserName = dataName;
+  row.Password = password;
+  row.Port = m_context.settings.port;
+  row.CreateTime = m_context.clock();
+  row.IsActive = true;
+  row.IsSystem = false;
+  row.Note = note;
+  row.IsAutoBak = true;
+  row.AutoBackDay = 1;
+  row.AutoBackTime = QStringLiteral("2:00:00");
+  row.AutobackDir = qvDefaultBackupFolder(m_context.backupRoot);
+  return row;
+}
+
+bool TqvAccountSetAdmin::createDatabase(const QString& dataName, QString* error) {
+  if (!qvIsAccountSetDataName(dataName)) {
+    if (error) *error = QStringLiteral("not an account-set name");
+    return false;
+  }
+  TqvMySqlAdmin mysql;
+  if (!mysql.open(m_context.settings) ||
+      !mysql.exec(QStringLiteral("create database `%1` DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci")
+                      .arg(dataName))) {
+    if (error) *error = mysql.lastError();
+    return false;
+  }
+  return true;
+}
+
+bool TqvAccountSetAdmin::dropDatabase(const QString& dataName, QString* error) {
+  if (!qvIsAccountSetDataName(dataName)) {
+    if (error) *error = QStringLiteral("not an account-set name");
+    return false;
+  }
+  TqvMySqlAdmin mysql;
+  bool ok = false;
+  if (mysql.open(m_context.settings)) {
+    mysql.exec(QStringLiteral("drop database if exists `%1`").arg(dataName));
+    const bool exists = mysql.databaseExists(dataName, &ok);
+    ok = ok && !exists;
+  }
+  if (!ok && error) *error = mysql.lastError().isEmpty() ? QStringLiteral("the database is still there") : mysql.lastError();
+  return ok;
+}
+
+bool TqvAccountSetAdmin::isReady(const QString& dataName, QString* error) {
+  TqvMySqlAdmin mysql;
+  bool ok = false;
+  if (!mysql.open(m_context.settings, QStringLiteral("information_schema"))) {
+    if (error) *error = mysql.lastError();
+    return false;
+  }
+  const bool ready = mysql.tableExists(dataName, QStringLiteral("zzzz"), &ok);
+  if (!ok && error) *error = mysql.lastError();
+  return ok && ready;
+}
+
+bool TqvAccountSetAdmin::loadFile(const QString& dataName, const QString& sqlFile, int timeoutMs, bool sandbox,
+                                  QString* error, bool* timedOut) {
+  if (timedOut) *timedOut = false;
+  if (!qvIsAccountSetDataName(dataName)) {
+    if (error) *error = QStringLiteral("not an account-set name");
+    return false;
+  }
+  QStringList args;
+  if (sandbox) args << QStringLiteral("--sandbox");
+  args << QStringLiteral("--batch") << dataName;
+  const TqvToolResult result = TqvMySqlTool::run(TqvMySqlToolKind::Client, m_context.settings, m_context.clientTool(),
+                                                 args, sqlFile, QString(), timeoutMs);
+  if (timedOut) *timedOut = result.timedOut;
+  if (!result.ok() && error) *error = result.errorText;
+  return result.ok();
+}
+
+TqvAdminResult TqvAccountSetAdmin::createAccountSet(const QString& dataNameText, const QString& dataCNNameText,
+                                                    const QString& noteText) {
+  using namespace qvAdminText;
+  const QString dataName = dataNameText.trimmed();
+  const QString dataCNName = dataCNNameText.trimmed();
+  const QString note = noteText.trimmed();
+  if (dataName.isEmpty()) return TqvAdminResult::failure(NoDataName, TqvAdminField::DataName);
+  if (dataCNName.isEmpty()) return TqvAdminResult::failure(NoDataCNName, TqvAdminField::DataCNName);
+  if (!isNewSetName(dataName)) return TqvAdminResult::failure(BadDataName, TqvAdminField::DataName);
+
+  TqvMySqlAdmin mysql;
+  if (!mysql.open(m_context.settings))
+    return TqvAdminResult::failure(NoConnection, TqvAdminField::None, mysql.lastError());
+  bool ok = false;
+  const bool exists = mysql.databaseExists(dataName, &ok);
+  if (!ok) return TqvAdminResult::failure(NoConnection, TqvAdminField::None, mysql.lastError());
+  if (exists || m_store.serverByDataName(dataName).has_value())
+    return TqvAdminResult::failure(DataNameExists, TqvAdminField::DataName);
+  const bool nameTaken = m_store.dataCNNameExists(dataCNName, &ok);
+  if (!ok) return TqvAdminResult::failure(SaveFailed);
+  if (nameTaken) return TqvAdminResult::failure(DataCNNameExists, TqvAdminField::DataCNName);
+  const QString templateFile = m_context.templateFile();
+  if (!QFileInfo(templateFile).isFile()) return TqvAdminResult::failure(NoTemplate);
+  mysql.close();
+
+  QString why;
+  if (!createDatabase(dataName, &why)) return TqvAdminResult::failure(CreateError, TqvAdminField::None, why);
+
+  // From here on the database is ours: every failure removes it again.
+  auto undo = [&](const QString& reason) {
+    dropSetAccount(dataName);
+    dropDatabase(dataName);
+    m_store.writeLog(QStringLiteral("create ") + dataName + QStringLiteral(" failed: ") + reason);
+    return TqvAdminResult::failure(CreateFailed, TqvAdminField::None, reason);
+  };
+  bool timedOut = false;
+  if (!loadFile(dataName, templateFile, m_context.createTimeoutMs, false, &why, &timedOut))
+    return undo(timedOut ? QStringLiteral("template load timed out") : why);
+  if (!isReady(dataName, &why)) return undo(why.isEmpty() ? QStringLiteral("table zzzz missing after the load") : why);
+  const QString password = createSetAccount(dataName, &why);
+  if (password.isEmpty()) return undo(why);
+  if (!m_store.insertServer(registrationRow(dataName, dataCNName, note, password)))
+    return undo(QStringLiteral("registration in t_ServerList failed"));
+  return TqvAdminResult::success(CreateSucceeded);
+}
+
+TqvAdminResult TqvAccountSetAdmin::deleteAccountSet(const QString& dataNameText) {
+  using namespace qvAdminText;
+  const QString dataName = dataNameText.trimmed();
+  bool ok = false;
+  const auto row = m_store.serverByDataName(dataName, &ok);
+  if (!ok) return TqvAdminResult::failure(DeleteFailed, TqvAdminField::None, QStringLiteral("t_ServerList unreadable"));
+  if (dataName.compare(kqvWorkDataName, Qt::CaseInsensitive) == 0 || (row && row->IsSystem))
+    return TqvAdminResult::failure(SystemSet);
+  if (!qvIsAccountSetDataName(dataName))
+    return TqvAdminResult::failure(DeleteFailed, TqvAdminField::None, QStringLiteral("not an account-set name"));
+  QString why;
+  if (!dropDatabase(dataName, &why)) {
+    m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(" failed: ") + why);
+    return TqvAdminResult::failure(DeleteFailed, TqvAdminField::None, why);
+  }
+  if (!dropSetAccount(dataName, &why))
+    m_store.writeLog(QStringLiteral("drop account ") + dataName + QStringLiteral(" failed: ") + why);
+  if (row && !m_store.deleteServer(dataName))
+    return TqvAdminResult::failure(DeleteFailed, TqvAdminField::None, QStringLiteral("t_ServerList row not deleted"));
+  return TqvAdminResult::success(DeleteSucceeded);
+}
+
+TqvAdminResult TqvAccountSetAdmin::updateProperties(const QString& dataNameText, const QString& dataCNNameText,
+                                                    const QString& serverName, const QString& note) {
+  using namespace qvAdminText;
+  const QString dataName = dataNameText.trimmed();
+  const QString dataCNName = dataCNNameText.trimmed();
+  if (dataName.isEmpty()) return TqvAdminResult::failure(NoDataName, TqvAdminField::DataName);
+  if (dataCNName.isEmpty()) return TqvAdminResult::failure(NoDataCNName, TqvAdminField::DataCNName);
+  bool ok = false;
+  const QVector<TqvServerListRow> rows = m_store.allServers(&ok);
+  if (!ok) return TqvAdminResult::failure(SaveFailed);
+  // Two sets never share a name, so that their backup files cannot meet.
+  for (const TqvServerListRow& row : rows)
+    if (row.DataCNName.trimmed() == dataCNName && row.DataName != dataName)
+      return TqvAdminResult::failure(DataCNNameExists, TqvAdminField::DataCNName);
+  if (!m_store.updateServerProperties(dataName, dataCNName, serverName.trimmed(), note.trimmed()))
+    return TqvAdminResult::failure(SaveFailed);
+  return TqvAdminResult::success(QString());
+}
+
+TqvConnectionCheck TqvAccountSetAdmin::checkConnection(const TqvServerListRow& row) {
+  TqvConnectionCheck check;
+  TqvMySqlAdmin mysql;
+  check.connected = mysql.open(row.ServerName, row.Port, row.UserName, row.Password, row.DataName, 5);
+  if (!check.connected) {
+    check.error = mysql.lastError();
+    check.serviceState = qvQueryServiceState(m_context.settings.host, m_context.settings.port);
+  }
+  return check;
+}

@@ -1,0 +1,121 @@
+#pragma once
+// Account sets on the local MySQL server: create one from the template dump, give it its own MySQL
+// account, register it in the settings store, delete it, check that it can be reached.
+//
+// Operations run to their end (the tools run in processes of their own while the calling thread's
+// events go on being processed) and answer a TqvAdminResult: its message is the text the window
+// shows, and `field` names the editor that takes the focus after a refusal.
+#include "qvServerStore.h"
+#include "qvSettings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+struct TqvAdminContext {
+  TqvSettings settings;          // administrator account, MySQL host and port (qvLoadSettings)
+  QString hostName;              // this machine's name: ServerName of new registrations
+  QString programFolder;         // where "qvmysql"/"qvmysqldump" are looked for; empty: qvProgramFolder()
+  QString clientProgram;         // overrides the client tool when set
+  QString dumpProgram;           // overrides the dump tool when set
+  QString templatePath;          // the template dump; empty: "qvdata.bak" in the program folder
+  QString backupRoot;            // root of the default backup folder; empty: qvDefaultBackupFolder's rule
+  int createTimeoutMs = 180000;  // template load of a new set
+  int restoreTimeoutMs = 300000; // load of a backup file
+  int dumpTimeoutMs = 3600000;   // a backup
+  std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+
+  QString toolFolder() const;
+  QString clientTool() const;
+  QString dumpTool() const;
+  QString templateFile() const;
+};
+
+enum class TqvAdminField { None, DataName, DataCNName, Folder, FileName, BackupFile };
+
+struct TqvAdminResult {
+  bool ok = false;
+  QString message;                       // shown to the operator
+  TqvAdminField field = TqvAdminField::None;
+  QString detail;                        // why, for the log (never a password)
+  static TqvAdminResult success(const QString& message) { return {true, message, TqvAdminField::None, {}}; }
+  static TqvAdminResult failure(const QString& message, TqvAdminField field = TqvAdminField::None,
+                                const QString& detail = {}) {
+    return {false, message, field, detail};
+  }
+};
+
+// The result of a connection check.
+struct TqvConnectionCheck {
+  bool connected = false;
+  int serviceState = 0;  // see qvQueryServiceState, only when not connected
+  QString error;
+};
+
+// Stand-in for the state of the MySQL service: 21 when something answers on host:port,
+// 10 when nothing does.
+int qvQueryServiceState(const QString& host, int port, int timeoutMs = 2000);
+
+class TqvAccountSetAdmin {
+public:
+  TqvAccountSetAdmin(const TqvAdminContext& context, TqvServerStore& store);
+
+  // New account set: blank number / blank name, connection, existing database, existing name,
+  // missing template, create database, load the template (time limit), own account, register.
+  TqvAdminResult createAccountSet(const QString& dataName, const QString& dataCNName, const QString& note);
+  // Deletes the set's database and account and then its row. Refuses the work set; succeeds only
+  // when the database is really gone.
+  TqvAdminResult deleteAccountSet(const QString& dataName);
+  // The property dialog: number and name must not be blank, and the name must not belong to
+  // another set; then name, server name and note (trimmed) are written.
+  TqvAdminResult updateProperties(const QString& dataName, const QString& dataCNName, const QString& serverName,
+                                  const QString& note);
+  // Connects with the row's own server, account, password, database and port (5 s time limit).
+  TqvConnectionCheck checkConnection(const TqvServerListRow& row);
+
+  // Creates (or replaces) the MySQL account of a set, limited to its database; answers the
+  // generated password, empty on failure (`error` says why).
+  QString createSetAccount(const QString& dataName, QString* error = nullptr);
+  // Drops the set's account when it exists.
+  bool dropSetAccount(const QString& dataName, QString* error = nullptr);
+
+  // A new row with the usual registration values: ServerName, own account, port, now, active, not
+  // system, automatic backup daily at "2:00:00" into the default backup folder.
+  TqvServerListRow registrationRow(const QString& dataName, const QString& dataCNName, const QString& note,
+                                   const QString& password) const;
+  // "create database <name> ..." for a generated name.
+  bool createDatabase(const QString& dataName, QString* error = nullptr);
+  // "drop database" when it exists; true when it is gone afterwards.
+  bool dropDatabase(const QString& dataName, QString* error = nullptr);
+  // Whether the set's database exists and holds the marker table zzzz.
+  bool isReady(const QString& dataName, QString* error = nullptr);
+  // Loads `sqlFile` into the database with the client tool; true when the tool exited with 0.
+  bool loadFile(const QString& dataName, const QString& sqlFile, int timeoutMs, bool sandbox,
+                QString* error = nullptr, bool* timedOut = nullptr);
+
+  const TqvAdminContext& context() const { return m_context; }
+  TqvServerStore& store() { return m_store; }
+
+private:
+  TqvAdminContext m_context;
+  TqvServerStore& m_store;
+};
+
+// Messages of the administration.
+namespace qvAdminText {
+inline const QString NoDataName = QStringLiteral("请输入帐套号!");
+inline const QString NoDataCNName = QStringLiteral("请输入帐套名称!");
+inline const QString BadDataName = QStringLiteral("帐套号不正确,只能由系统生成");
+inline const QString NoConnection = QStringLiteral("未能连接到数据库,请检查是否安装了数据库");
+inline const QString DataNameExists = QStringLiteral("您输入的帐套号已经存在,请重新建立新帐套号");
+inline const QString DataCNNameExists = QStringLiteral("您输入的帐套名称已经存在,请重新输入新的帐套名称");
+inline const QString NoTemplate = QStringLiteral("默认的帐套文件不存在,无法新建帐套");
+inline const QString CreateError = QStringLiteral("创建帐套出错,请检查");
+inline const QString CreateSucceeded = QStringLiteral("新建帐套成功!");
+inline const QString CreateFailed = QStringLiteral("新建帐套失败!");
+inline const QString SystemSet = QStringLiteral("系统默认的帐套,不允许删除!");
+inline const QString DeleteSucceeded = QStringLiteral("删除帐套成功!");
+inline const QString DeleteFailed = QStringLiteral("删除帐套失败!");
+inline const QString ConnectionOk = QStringLiteral("连接检测状态正常");
+inline const QString SaveFailed = QStringLiteral("保存数据失败!");
+}  // namespace qvAdminText

@@ -1,0 +1,32 @@
+#pragma once
+// The automatic backups of a running server: the schedule rebuilt from t_ServerList (at start-up
+// and whenever the settings change, message 9790) and a timer that looks for due sets every
+// 120 seconds. The timer stays stopped while no set has automatic backup on.
+#include "qvAutoBackSchedule.h"
+#include "qvBackup.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+class TqvAutoBackService : public QObject {
+  Q_OBJECT
+public:
+  explicit TqvAutoBackService(TqvBackup& backup, std::function<QDateTime()> clock = {}, QObject* parent = nullptr);
+
+  // LoadAutoBackList: stops the timer, rebuilds the schedule, starts the timer when a set has
+  // automatic backup on.
+  void reload();
+  // The timer's handler: every set due before now is backed up; the timer starts again.
+  void tick();
+  void setInterval(int ms) { m_timer.setInterval(ms); }
+  bool isActive() const { return m_timer.isActive(); }
+  const TqvAutoBackSchedule& schedule() const { return m_schedule; }
+
+private:
+  TqvBackup& m_backup;
+  std::function<QDateTime()> m_clock;
+  TqvAutoBackSchedule m_schedule;
+  QTimer m_timer;
+};

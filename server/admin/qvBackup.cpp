@@ -1,0 +1,152 @@
+#include "qvBackup.h"
+
+#include "qvAccountSetNames.h"
+#include "qvAutoBackSchedule.h"
+#include "qvDumpScan.h"
+#include "qvMySqlAdmin.h"
+#include "qvMySqlTool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace qvAdminText;
+
+TqvBackup::TqvBackup(TqvAccountSetAdmin& admin) : m_admin(admin) {}
+
+TqvAdminResult TqvBackup::dump(const TqvServerListRow& row, const QString& folder, const QString& fileBase,
+                               bool automatic, QString* targetPath) {
+  const QString target = qvBackupTargetPath(folder, fileBase);
+  if (targetPath) *targetPath = target;
+  if (!qvIsAccountSetDataName(row.DataName))
+    return TqvAdminResult::failure(BackupFailed, TqvAdminField::None, QStringLiteral("not an account-set name"));
+  // The dump goes into a file of its own first, so that a failed run never leaves a broken
+  // backup under the backup's name.
+  const QString partial = target + QStringLiteral(".part");
+  QStringList args{QStringLiteral("-R")};
+  if (automatic) args << QStringLiteral("--skip-lock-tables");
+  args << row.DataName;
+  const TqvAdminContext& ctx = m_admin.context();
+  const TqvToolResult result =
+      TqvMySqlTool::run(TqvMySqlToolKind::Dump, ctx.settings, ctx.dumpTool(), args, QString(), partial, ctx.dumpTimeoutMs);
+  QString why;
+  if (!result.ok()) why = result.errorText.isEmpty() ? QStringLiteral("the dump tool failed") : result.errorText;
+  else if (!qvDumpIsComplete(partial)) why = QStringLiteral("the dump has no completion line");
+  else if (QFileInfo::exists(target) && !QFile::remove(target)) why = QStringLiteral("cannot replace ") + target;
+  else if (!QFile::rename(partial, target)) why = QStringLiteral("cannot write ") + target;
+  if (!why.isEmpty()) {
+    QFile::remove(partial);
+    m_admin.store().writeLog(QStringLiteral("backup ") + row.DataName + QStringLiteral(" failed: ") + why);
+    return TqvAdminResult::failure(BackupFailed, TqvAdminField::None, why);
+  }
+  return TqvAdminResult::success(BackupSucceeded);
+}
+
+TqvAdminResult TqvBackup::backupAccountSet(const QString& dataName, const QString& folderText,
+                                           const QString& fileBaseText, QString* targetPath) {
+  const QString folder = folderText.trimmed();
+  const QString fileBase = fileBaseText.trimmed();
+  bool ok = false;
+  const auto row = m_admin.store().serverByDataName(dataName, &ok);
+  if (!row) return TqvAdminResult::failure(NoSet);
+  if (folder.isEmpty()) return TqvAdminResult::failure(NoFolder, TqvAdminField::Folder);
+  if (fileBase.isEmpty()) return TqvAdminResult::failure(NoFileName, TqvAdminField::FileName);
+  if (!QFileInfo(folder).isDir()) return TqvAdminResult::failure(FolderMissing, TqvAdminField::Folder);
+  TqvAdminResult result = dump(*row, folder, fileBase, false, targetPath);
+  if (!result.ok) return result;
+  if (!m_admin.store().setBackTime(dataName, m_admin.context().clock(), folder))
+    return TqvAdminResult::failure(SaveFailed);
+  return result;
+}
+
+TqvAutoBackRun TqvBackup::runAutoBack(const QString& dataName, const QDateTime& now) {
+  TqvAutoBackRun run;
+  TqvServerStore& store = m_admin.store();
+  const auto row = store.serverByDataName(dataName);
+  if (!row) return run;
+  const QString folder = row->AutobackDir.toString().trimmed();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    store.writeLog(QStringLiteral("auto backup ") + dataName + QStringLiteral(": folder missing: ") + folder);
+    return run;
+  }
+  const TqvAdminResult result = dump(*row, folder, qvBackupFileBase(row->DataCNName, now), true, nullptr);
+  if (!result.ok) return run;
+  if (!store.setAutoBackDateTime(dataName, now)) {
+    store.writeLog(QStringLiteral("auto backup ") + dataName + QStringLiteral(": AutoBackDateTime not written"));
+    return run;
+  }
+  run.done = true;
+  run.nextDue = qvNextAutoBackDue(now, qvAutoBackDays(row->AutoBackDay), row->AutoBackTime.toString());
+  return run;
+}
+
+TqvAdminResult TqvBackup::saveAutoBackup(const QString& dataName, const QString& folderText, int days,
+                                         const QTime& timeOfDay) {
+  const QString folder = folderText.trimmed();
+  if (folder.isEmpty()) return TqvAdminResult::failure(NoFolder, TqvAdminField::Folder);
+  if (!QFileInfo(folder).isDir()) return TqvAdminResult::failure(FolderMissing, TqvAdminField::Folder);
+  const QTime time = timeOfDay.isValid() ? timeOfDay : QTime(2, 0);
+  if (!m_admin.store().setAutoBackup(dataName, true, qBound(1, days, 100), time.toString(QStringLiteral("h:mm:ss")),
+                                     folder))
+    return TqvAdminResult::failure(SaveFailed);
+  return TqvAdminResult::success(QString());
+}
+
+TqvAdminResult TqvBackup::stopAutoBackup(const QString& dataName) {
+  if (!m_admin.store().setAutoBackup(dataName, false, QVariant(), QVariant(), QVariant()))
+    return TqvAdminResult::failure(SaveFailed);
+  return TqvAdminResult::success(QString());
+}
+
+TqvAdminResult TqvBackup::restoreAccountSet(const QString& filePathText, const QString& dataNameText,
+                                            const QString& dataCNNameText, const QString& noteText) {
+  const QString filePath = filePathText.trimmed();
+  const QString dataName = dataNameText.trimmed();
+  const QString dataCNName = dataCNNameText.trimmed();
+  const QString note = noteText.trimmed();
+  if (filePath.isEmpty()) return TqvAdminResult::failure(NoBackupFile, TqvAdminField::BackupFile);
+  if (!QFileInfo(filePath).isFile()) return TqvAdminResult::failure(BackupFileMissing, TqvAdminField::BackupFile);
+  if (dataCNName.isEmpty()) return TqvAdminResult::failure(NoDataCNName, TqvAdminField::DataCNName);
+  if (dataName == kqvWorkDataName || !qvIsAccountSetDataName(dataName))
+    return TqvAdminResult::failure(BadDataName, TqvAdminField::DataName);
+
+  TqvServerStore& store = m_admin.store();
+  {
+    TqvMySqlAdmin mysql;
+    if (!mysql.open(m_admin.context().settings))
+      return TqvAdminResult::failure(NoConnection, TqvAdminField::None, mysql.lastError());
+    bool ok = false;
+    const bool exists = mysql.databaseExists(dataName, &ok);
+    if (!ok) return TqvAdminResult::failure(NoConnection, TqvAdminField::None, mysql.lastError());
+    if (exists || store.serverByDataName(dataName).has_value())
+      return TqvAdminResult::failure(DataNameExists, TqvAdminField::DataName);
+    const bool nameTaken = store.dataCNNameExists(dataCNName, &ok);
+    if (!ok) return TqvAdminResult::failure(SaveFailed);
+    if (nameTaken) return TqvAdminResult::failure(DataCNNameExists, TqvAdminField::DataCNName);
+  }
+  const TqvDumpScanResult scan = qvScanDumpFile(filePath);
+  if (!scan.readable) return TqvAdminResult::failure(BackupFileMissing, TqvAdminField::BackupFile);
+  if (!scan.safe) {
+    store.writeLog(QStringLiteral("restore refused: ") + scan.offending);
+    return TqvAdminResult::failure(ForeignStatements, TqvAdminField::BackupFile, scan.offending);
+  }
+
+  QString why;
+  if (!m_admin.createDatabase(dataName, &why)) return TqvAdminResult::failure(RestoreError, TqvAdminField::None, why);
+  auto undo = [&](const QString& message, const QString& reason) {
+    m_admin.dropSetAccount(dataName);
+    m_admin.dropDatabase(dataName);
+    store.writeLog(QStringLiteral("restore ") + dataName + QStringLiteral(" failed: ") + reason);
+    return TqvAdminResult::failure(message, TqvAdminField::None, reason);
+  };
+  bool timedOut = false;
+  if (!m_admin.loadFile(dataName, filePath, m_admin.context().restoreTimeoutMs, true, &why, &timedOut))
+    return undo(timedOut ? RestoreTimedOut : RestoreFailed, timedOut ? QStringLiteral("load timed out") : why);
+  if (!m_admin.isReady(dataName, &why))
+    return undo(RestoreFailed, why.isEmpty() ? QStringLiteral("table zzzz missing after the load") : why);
+  const QString password = m_admin.createSetAccount(dataName, &why);
+  if (password.isEmpty()) return undo(RestoreFailed, why);
+  if (!store.insertServer(m_admin.registrationRow(dataName, dataCNName, note, password)))
+    return undo(SaveFailed, QStringLiteral("registration in t_ServerList failed"));
+  return TqvAdminResult::success(RestoreSucceeded);
+}

@@ -1,0 +1,176 @@
+#include "qvMySqlTool.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QTimer>
+
+namespace {
+
+// A value of an option file: quoted, with the characters that the option-file reader treats
+// specially escaped.
+QByteArray optionValue(const QString& value) {
+  QByteArray out = "\"";
+  for (const char c : value.toUtf8()) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '"') out += "\\\"";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else out += c;
+  }
+  out += '"';
+  return out;
+}
+
+constexpr int kMaxErrorBytes = 64 * 1024;
+
+}  // namespace
+
+TqvMySqlTool::TqvMySqlTool(TqvMySqlToolKind kind, const TqvSettings& settings, QObject* parent)
+    : QObject(parent), m_kind(kind), m_settings(settings) {}
+
+TqvMySqlTool::~TqvMySqlTool() {
+  if (isRunning()) kill();
+  m_options.reset();
+}
+
+QString TqvMySqlTool::programFor(TqvMySqlToolKind kind, const QString& programFolder) {
+  const QString own = kind == TqvMySqlToolKind::Client ? QStringLiteral("qvmysql") : QStringLiteral("qvmysqldump");
+  const QFileInfo local(QDir(programFolder).filePath(own));
+  if (local.isFile() && local.isExecutable()) return local.absoluteFilePath();
+  return kind == TqvMySqlToolKind::Client ? QStringLiteral("mariadb") : QStringLiteral("mysqldump");
+}
+
+bool TqvMySqlTool::writeOptionFile() {
+  m_options = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("qvtool-XXXXXX.cnf")));
+  if (!m_options->open()) return false;
+  // Readable and writable by this user only, before anything secret is written into it.
+  if (!m_options->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return false;
+  QByteArray text = "[client]\n";
+  text += "host=" + optionValue(m_settings.host) + "\n";
+  text += "port=" + QByteArray::number(m_settings.port) + "\n";
+  text += "user=" + optionValue(m_settings.adminUser) + "\n";
+  text += "password=" + optionValue(m_settings.adminPassword) + "\n";
+  text += "default-character-set=utf8mb4\n";
+  if (m_options->write(text) != text.size() || !m_options->flush()) return false;
+  m_options->close();
+  return true;
+}
+
+bool TqvMySqlTool::start(int timeoutMs) {
+  m_result = TqvToolResult();
+  m_errors.clear();
+  m_timedOut = false;
+  if (m_running) {
+    m_result.errorText = QStringLiteral("the tool is already running");
+    return false;
+  }
+  if (!writeOptionFile()) {
+    m_options.reset();
+    m_result.errorText = QStringLiteral("cannot write the option file");
+    return false;
+  }
+  delete m_process;
+  m_process = new QProcess(this);
+  if (!m_input.isEmpty()) m_process->setStandardInputFile(m_input);
+  if (!m_output.isEmpty()) m_process->setStandardOutputFile(m_output, QIODevice::Truncate);
+  connect(m_process, &QProcess::readyReadStandardError, this, [this] {
+    const QByteArray chunk = m_process->readAllStandardError();
+    if (m_errors.size() < kMaxErrorBytes) m_errors += chunk.left(kMaxErrorBytes - m_errors.size());
+  });
+  connect(m_process, &QProcess::finished, this, &TqvMySqlTool::onFinished);
+  connect(m_process, &QProcess::errorOccurred, this, &TqvMySqlTool::onErrorOccurred);
+
+  // The option file must come first: the tools read extra option files only from there.
+  QStringList args{QStringLiteral("--defaults-extra-file=") + m_options->fileName()};
+  args << m_args;
+  const QString program = m_program.isEmpty() ? programFor(m_kind, qvProgramFolder()) : m_program;
+  m_running = true;
+  m_process->start(program, args, QIODevice::ReadOnly);
+  if (!m_process->waitForStarted(30000)) {
+    if (m_running) {
+      m_result.errorText = m_process->errorString();
+      finish();
+    }
+    return false;
+  }
+  if (timeoutMs > 0) {
+    delete m_timer;
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] { kill(true); });
+    m_timer->start(timeoutMs);
+  }
+  return true;
+}
+
+bool TqvMySqlTool::isRunning() const { return m_running; }
+
+qint64 TqvMySqlTool::processId() const { return m_process ? m_process->processId() : 0; }
+
+QString TqvMySqlTool::optionFilePath() const { return m_options ? m_options->fileName() : QString(); }
+
+void TqvMySqlTool::onErrorOccurred(QProcess::ProcessError error) {
+  if (error == QProcess::FailedToStart && m_running) {
+    m_result.started = false;
+    m_result.errorText = m_process->errorString();
+    finish();
+  }
+}
+
+void TqvMySqlTool::onFinished(int exitCode, QProcess::ExitStatus status) {
+  if (!m_running) return;
+  m_result.started = true;
+  m_result.exitCode = exitCode;
+  m_result.crashed = status == QProcess::CrashExit && !m_timedOut;
+  m_result.timedOut = m_timedOut;
+  m_errors += m_process->readAllStandardError();
+  const QString errors = QString::fromUtf8(m_errors.left(kMaxErrorBytes)).trimmed();
+  if (m_result.timedOut) m_result.errorText = QStringLiteral("time limit reached, the tool was stopped");
+  else if (!errors.isEmpty()) m_result.errorText = errors;
+  else if (exitCode != 0 || m_result.crashed) m_result.errorText = QStringLiteral("exit code %1").arg(exitCode);
+  finish();
+}
+
+void TqvMySqlTool::finish() {
+  m_running = false;
+  if (m_timer) m_timer->stop();
+  m_options.reset();  // removes the option file
+  emit finished();
+}
+
+void TqvMySqlTool::kill(bool asTimeout) {
+  if (!m_running || !m_process) return;
+  m_timedOut = asTimeout;
+  m_process->kill();
+  if (!m_process->waitForFinished(10000) && m_running) {
+    m_result.started = true;
+    m_result.timedOut = asTimeout;
+    m_result.errorText = QStringLiteral("the tool could not be stopped");
+    finish();
+  }
+}
+
+TqvToolResult TqvMySqlTool::waitForFinished() {
+  if (m_running) {
+    QEventLoop loop;
+    connect(this, &TqvMySqlTool::finished, &loop, &QEventLoop::quit);
+    if (m_running) loop.exec();
+  }
+  return m_result;
+}
+
+TqvToolResult TqvMySqlTool::run(TqvMySqlToolKind kind, const TqvSettings& settings, const QString& program,
+                                const QStringList& args, const QString& inputFile, const QString& outputFile,
+                                int timeoutMs) {
+  TqvMySqlTool tool(kind, settings);
+  tool.setProgram(program);
+  tool.setArguments(args);
+  tool.setInputFile(inputFile);
+  tool.setOutputFile(outputFile);
+  if (!tool.start(timeoutMs)) return tool.result();
+  return tool.waitForFinished();
+}

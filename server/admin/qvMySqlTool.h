@@ -1,0 +1,84 @@
+#pragma once
+// Runs the MySQL command-line client or the dump tool as a process of its own.
+//
+// The tool is started with an argument list (no command interpreter), reads its standard input
+// from a file and writes its standard output into a file. The administrator account and password
+// reach it only through an option file readable by this process's user alone (mode 0600), given as
+// the tool's first argument together with host and port, and removed as soon as the run has ended.
+// A run that outlives its time limit is killed.
+#include "qvSettings.h"
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QTemporaryFile;
+class QTimer;
+
+enum class TqvMySqlToolKind { Client, Dump };
+
+struct TqvToolResult {
+  bool started = false;   // the process could be started at all
+  bool timedOut = false;  // killed after its time limit
+  bool crashed = false;   // ended by a signal
+  int exitCode = -1;
+  QString errorText;      // why it failed: start error or the tool's own error output
+  bool ok() const { return started && !timedOut && !crashed && exitCode == 0; }
+};
+
+class TqvMySqlTool : public QObject {
+  Q_OBJECT
+public:
+  TqvMySqlTool(TqvMySqlToolKind kind, const TqvSettings& settings, QObject* parent = nullptr);
+  ~TqvMySqlTool() override;
+
+  // The program that runs: "qvmysql" / "qvmysqldump" when present in `programFolder`, else the
+  // system's "mariadb" / "mysqldump".
+  static QString programFor(TqvMySqlToolKind kind, const QString& programFolder);
+
+  void setProgram(const QString& program) { m_program = program; }  // overrides programFor
+  void setArguments(const QStringList& args) { m_args = args; }      // after the option file
+  void setInputFile(const QString& path) { m_input = path; }
+  void setOutputFile(const QString& path) { m_output = path; }
+
+  // Starts the run; false when the option file cannot be written or the program cannot start
+  // (result() then says why). timeoutMs <= 0 means no limit.
+  bool start(int timeoutMs);
+  bool isRunning() const;
+  qint64 processId() const;
+  QString optionFilePath() const;  // empty once the run has ended
+  // Waits for the end of the run while the thread's events go on being processed.
+  TqvToolResult waitForFinished();
+  TqvToolResult result() const { return m_result; }
+  // Ends a run at once (the result counts as timed out when `asTimeout`).
+  void kill(bool asTimeout = false);
+
+  // Starts and waits in one call.
+  static TqvToolResult run(TqvMySqlToolKind kind, const TqvSettings& settings, const QString& program,
+                           const QStringList& args, const QString& inputFile, const QString& outputFile,
+                           int timeoutMs);
+
+signals:
+  void finished();
+
+private:
+  void onFinished(int exitCode, QProcess::ExitStatus status);
+  void onErrorOccurred(QProcess::ProcessError error);
+  void finish();
+  bool writeOptionFile();
+
+  TqvMySqlToolKind m_kind;
+  TqvSettings m_settings;
+  QString m_program, m_input, m_output;
+  QStringList m_args;
+  QProcess* m_process = nullptr;
+  QTimer* m_timer = nullptr;
+  std::unique_ptr<QTemporaryFile> m_options;
+  QByteArray m_errors;
+  TqvToolResult m_result;
+  bool m_running = false;
+  bool m_timedOut = false;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// What the account-set administration needs of the server's settings store (data.db): the rows of
+// t_ServerList, the first-run error flag t_Error and the text log. The server's data module
+// implements it over its own connection, under the server lock; every value goes in as a bound
+// parameter. Operations answer false when their statement failed (and log it themselves).
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <optional>
+
+// One row of t_ServerList. A null QVariant / invalid QDateTime stands for SQL null.
+struct TqvServerListRow {
+  QString DataCNName;
+  QString DataName;
+  QString ServerName;
+  QString UserName;
+  QString Password;
+  int Port = 0;
+  QDateTime CreateTime;
+  QDateTime BackTime;
+  QString BackDir;
+  bool IsAutoBak = false;
+  QVariant AutoBackDay;    // int, or null when automatic backup is off
+  QVariant AutoBackTime;   // text such as "2:00:00", or null
+  QVariant AutobackDir;    // text, or null
+  QDateTime AutoBackDateTime;
+  bool IsActive = true;
+  bool IsSystem = false;
+  QString Note;
+};
+
+class TqvServerStore {
+public:
+  virtual ~TqvServerStore() = default;
+
+  // Appends a row to t_ServerList.
+  virtual bool insertServer(const TqvServerListRow& row) = 0;
+  // The row with that DataName; std::nullopt when there is none. `ok` false when the query failed.
+  virtual std::optional<TqvServerListRow> serverByDataName(const QString& dataName, bool* ok = nullptr) = 0;
+  // Whether a row carries that DataCNName. `ok` false when the query failed.
+  virtual bool dataCNNameExists(const QString& dataCNName, bool* ok = nullptr) = 0;
+  // The rows with IsAutoBak = 1, in table order.
+  virtual QVector<TqvServerListRow> autoBackupServers(bool* ok = nullptr) = 0;
+  // Every row, in table order.
+  virtual QVector<TqvServerListRow> allServers(bool* ok = nullptr) = 0;
+  // The property dialog's columns of the row with that DataName.
+  virtual bool updateServerProperties(const QString& dataName, const QString& dataCNName, const QString& serverName,
+                                      const QString& note) = 0;
+  // IsAutoBak, AutoBackDay, AutoBackTime and AutobackDir of the row (null values switch it off).
+  virtual bool setAutoBackup(const QString& dataName, bool on, const QVariant& days, const QVariant& timeOfDay,
+                             const QVariant& folder) = 0;
+  // Deletes the row with that DataName.
+  virtual bool deleteServer(const QString& dataName) = 0;
+  // BackTime and BackDir of a manual backup.
+  virtual bool setBackTime(const QString& dataName, const QDateTime& moment, const QString& folder) = 0;
+  // AutoBackDateTime of an automatic backup.
+  virtual bool setAutoBackDateTime(const QString& dataName, const QDateTime& moment) = 0;
+  // "update t_Error set ErrorType = ?".
+  virtual bool setErrorType(int errorType) = 0;
+  // One line of the server's text log (written only when logging is on). Never given a password.
+  virtual void writeLog(const QString& text) = 0;
+};

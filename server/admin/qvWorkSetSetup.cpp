@@ -1,0 +1,152 @@
+#include "qvWorkSetSetup.h"
+
+#include "qvAccountSetNames.h"
+#include "qvMySqlAdmin.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+
+TqvWorkSetSetup::TqvWorkSetSetup(TqvAccountSetAdmin& admin, QObject* parent) : QObject(parent), m_admin(admin) {}
+
+TqvWorkSetSetup::~TqvWorkSetSetup() = default;
+
+bool TqvWorkSetSetup::isNeeded(TqvServerStore& store, bool firstStart) {
+  if (!firstStart) return false;
+  const auto row = store.serverByDataName(kqvWorkDataName);
+  return !(row && row->IsSystem);
+}
+
+bool TqvWorkSetSetup::fail(const QString& logLine) {
+  TqvServerStore& store = m_admin.store();
+  if (!logLine.isEmpty()) store.writeLog(logLine);
+  store.setErrorType(1);
+  return false;
+}
+
+bool TqvWorkSetSetup::registerWorkSet(const QString& note, bool autoBackup) {
+  QString why;
+  const QString password = m_admin.createSetAccount(kqvWorkDataName, &why);
+  if (password.isEmpty()) {
+    m_admin.store().writeLog(QStringLiteral("create account qvworkquor failed: ") + why);
+    return false;
+  }
+  TqvServerListRow row = m_admin.registrationRow(kqvWorkDataName, kqvWorkDataCNName, note, password);
+  row.IsSystem = true;
+  if (!autoBackup) {
+    row.IsAutoBak = false;
+    row.AutoBackDay = QVariant();
+    row.AutoBackTime = QVariant();
+    row.AutobackDir = QVariant();
+  }
+  if (!m_admin.store().insertServer(row)) {
+    m_admin.dropSetAccount(kqvWorkDataName);
+    return false;
+  }
+  m_registered = true;
+  return true;
+}
+
+bool TqvWorkSetSetup::registerExisting(QString* why) {
+  const TqvAdminContext& ctx = m_admin.context();
+  TqvServerStore& store = m_admin.store();
+  const QString where = ctx.settings.host + QStringLiteral(" name:") + ctx.settings.adminUser + QStringLiteral("Port:") +
+                        QString::number(ctx.settings.port);
+  TqvMySqlAdmin schema;
+  bool ok = false;
+  if (!schema.open(ctx.settings, QStringLiteral("information_schema"))) {
+    *why = QStringLiteral("login false sql:information_schema");
+    return false;
+  }
+  store.writeLog(QStringLiteral("login sql:information_schema"));
+  const bool complete = schema.tableExists(kqvWorkDataName, QStringLiteral("zzzz"), &ok);
+  if (!ok) {
+    *why = QStringLiteral("login false sql:information_schema");
+    return false;
+  }
+  if (!complete) {
+    *why = QStringLiteral("qvworkquor missing or without table zzzz: left as it is, nothing registered");
+    return false;
+  }
+  store.writeLog(QStringLiteral("insert qvworkquor log:") + where);
+  if (!registerWorkSet(NoteExisting, true)) {
+    *why = QStringLiteral("insert qvworkquor failed");
+    return false;
+  }
+  return true;
+}
+
+bool TqvWorkSetSetup::start() {
+  const TqvAdminContext& ctx = m_admin.context();
+  TqvServerStore& store = m_admin.store();
+  const QString where = ctx.settings.host + QStringLiteral(" name:") + ctx.settings.adminUser + QStringLiteral("Port:") +
+                        QString::number(ctx.settings.port);
+  TqvMySqlAdmin mysql;
+  if (!mysql.open(ctx.settings))
+    return fail(QStringLiteral("login False sql:") + mysql.lastError() + QStringLiteral(" ") + where);
+  store.writeLog(QStringLiteral("login sql:") + where);
+  bool ok = false;
+  const bool exists = mysql.databaseExists(kqvWorkDataName, &ok);
+  if (!ok) return fail(QStringLiteral("show databases failed: ") + mysql.lastError());
+
+  if (exists) {
+    QString why;
+    if (!registerExisting(&why)) return fail(why);
+    return true;
+  }
+
+  store.writeLog(QStringLiteral("no qvworkquor "));
+  const QString templateFile = ctx.templateFile();
+  if (!QFileInfo(templateFile).isFile()) return fail(QStringLiteral("template missing: ") + templateFile);
+  QString why;
+  if (!m_admin.createDatabase(kqvWorkDataName, &why)) return fail(QStringLiteral("create false qvworkquor ") + why);
+  {
+    TqvMySqlAdmin schema;
+    if (!schema.open(ctx.settings, QStringLiteral("information_schema"))) {
+      m_admin.dropDatabase(kqvWorkDataName);
+      return fail(QStringLiteral("login create false qvworkquor "));
+    }
+    store.writeLog(QStringLiteral("login create qvworkquor "));
+  }
+  m_loader = std::make_unique<TqvMySqlTool>(TqvMySqlToolKind::Client, ctx.settings);
+  m_loader->setProgram(ctx.clientTool());
+  m_loader->setArguments({QStringLiteral("--batch"), kqvWorkDataName});
+  m_loader->setInputFile(templateFile);
+  connect(m_loader.get(), &TqvMySqlTool::finished, this, &TqvWorkSetSetup::onLoadFinished, Qt::QueuedConnection);
+  if (!m_loader->start(m_loadTimeoutMs)) {
+    const QString error = m_loader->result().errorText;
+    m_loader.reset();
+    m_admin.dropDatabase(kqvWorkDataName);
+    return fail(QStringLiteral("load qvworkquor could not start: ") + error);
+  }
+  return true;
+}
+
+bool TqvWorkSetSetup::isLoading() const { return m_loader != nullptr; }
+
+void TqvWorkSetSetup::onLoadFinished() {
+  if (!m_loader) return;
+  const TqvToolResult result = m_loader->result();
+  m_loader.reset();
+  TqvServerStore& store = m_admin.store();
+  QString why;
+  if (!result.ok())
+    why = result.timedOut ? QStringLiteral("template load timed out") : result.errorText;
+  else if (!m_admin.isReady(kqvWorkDataName, &why) && why.isEmpty())
+    why = QStringLiteral("table zzzz missing after the load");
+  if (why.isEmpty() && !registerWorkSet(NoteCreated, false)) why = QStringLiteral("registration failed");
+  if (!why.isEmpty()) {
+    // The database is the one this run created: it goes again, the set stays unregistered.
+    m_admin.dropDatabase(kqvWorkDataName);
+    store.writeLog(QStringLiteral("create qvworkquor failed: ") + why);
+  }
+  emit loadFinished(m_registered);
+}
+
+bool TqvWorkSetSetup::waitForDone() {
+  if (m_loader) {
+    QEventLoop loop;
+    connect(this, &TqvWorkSetSetup::loadFinished, &loop, &QEventLoop::quit);
+    if (m_loader) loop.exec();
+  }
+  return m_registered;
+}

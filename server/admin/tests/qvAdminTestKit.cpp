@@ -1,0 +1,62 @@
+#include "qvAdminTestKit.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include <stdexcept>
+
+QString qvAdminTestData(const QString& file) {
+  return QStringLiteral(QUORVEL_SOURCE_DIR "/server/admin/tests/data/") + file;
+}
+
+TqvAdminContext qvAdminTestContext(const QString& backupRoot) {
+  TqvAdminContext ctx;
+  ctx.settings = qvLoadSettings();
+  if (!ctx.settings.loaded)
+    throw std::runtime_error(("no test database: " + ctx.settings.error + " (run scripts/test)").toStdString());
+  ctx.hostName = ctx.settings.host;  // the name clients reach the test MariaDB under
+  ctx.templatePath = qvAdminTestData(QStringLiteral("template.sql"));
+  ctx.backupRoot = backupRoot;
+  return ctx;
+}
+
+QString qvUniqueDataName() {
+  // Years far ahead keep the tests' names apart from sets made at the real time.
+  QString digits = QStringLiteral("29");
+  for (int i = 0; i < 10; ++i) digits += QString::number(QRandomGenerator::global()->bounded(10));
+  return QStringLiteral("qv_") + digits;
+}
+
+void qvDropTestSet(const QString& dataName) {
+  TqvMySqlAdmin mysql;
+  if (!mysql.open(qvLoadSettings())) return;
+  mysql.exec(QStringLiteral("drop database if exists `%1`").arg(dataName));
+  mysql.exec(QStringLiteral("drop user if exists '%1'@'%'").arg(dataName));
+}
+
+QString qvDatabaseContent(const QString& dataName) {
+  TqvMySqlAdmin mysql;
+  if (!mysql.open(qvLoadSettings(), dataName)) return QStringLiteral("<no connection>");
+  QStringList out;
+  QSqlQuery tables(mysql.database());
+  tables.exec(QStringLiteral("show tables"));
+  QStringList names;
+  while (tables.next()) names << tables.value(0).toString();
+  names.sort();
+  for (const QString& table : names) {
+    out << QStringLiteral("[%1]").arg(table);
+    QSqlQuery rows(mysql.database());
+    rows.exec(QStringLiteral("select * from `%1` order by 1").arg(table));
+    while (rows.next()) {
+      QStringList cells;
+      for (int i = 0; i < rows.record().count(); ++i)
+        cells << (rows.value(i).isNull() ? QStringLiteral("NULL") : rows.value(i).toString());
+      out << cells.join(QLatin1Char('|'));
+    }
+  }
+  return out.join(QLatin1Char('\n'));
+}

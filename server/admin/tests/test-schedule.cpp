@@ -1,0 +1,94 @@
+// The due times of automatic backups, with a clock the test moves.
+#include "qvAutoBackSchedule.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QDateTime at(int day, int hour, int minute) { return QDateTime(QDate(2026, 3, day), QTime(hour, minute)); }
+
+TqvServerListRow autoRow(const QString& dataName, const QDateTime& last, int days = 1,
+                         const QString& time = QStringLiteral("2:00:00")) {
+  TqvServerListRow row;
+  row.DataName = dataName;
+  row.IsAutoBak = true;
+  row.AutoBackDay = days;
+  row.AutoBackTime = time;
+  row.AutoBackDateTime = last;
+  return row;
+}
+
+// Runs like the server: a backup is done unless its set's folder is "missing".
+struct FakeRunner {
+  QStringList missingFolders;
+  QStringList runs;
+  TqvAutoBackRun operator()(const QString& dataName, const QDateTime& now) {
+    runs << dataName + QStringLiteral("@") + now.toString(QStringLiteral("dd hh:mm"));
+    if (missingFolders.contains(dataName)) return {};
+    return {true, qvNextAutoBackDue(now, 1, QStringLiteral("2:00:00"))};
+  }
+};
+}  // namespace
+
+TEST(AutoBackSchedule, DueTimeRules) {
+  struct Case {
+    const char* what;
+    QDateTime last;
+    int days;
+    QString time;
+    QDateTime expected;
+  } cases[] = {
+      {"backed up at 02:00, daily", at(1, 2, 0), 1, QStringLiteral("2:00:00"), at(2, 2, 0)},
+      {"late run at 02:10 keeps 02:00", at(1, 2, 10), 1, QStringLiteral("2:00:00"), at(2, 2, 0)},
+      {"every 7 days at 23:30", at(1, 23, 45), 7, QStringLiteral("23:30:00"), at(8, 23, 30)},
+      {"unreadable time falls back to 02:00", at(1, 2, 0), 1, QStringLiteral("soon"), at(2, 2, 0)},
+      {"time without seconds", at(1, 9, 0), 2, QStringLiteral("8:15"), at(3, 8, 15)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qvFirstAutoBackDue(c.last, c.days, c.time, at(20, 12, 0)), c.expected) << c.what;
+    EXPECT_EQ(qvNextAutoBackDue(c.last, c.days, c.time), c.expected) << c.what;
+  }
+  EXPECT_EQ(qvFirstAutoBackDue(QDateTime(), 1, QStringLiteral("2:00:00"), at(5, 10, 0)), at(5, 10, 0));
+  EXPECT_EQ(qvAutoBackDays(QVariant()), 1);
+  EXPECT_EQ(qvAutoBackDays(0), 1);
+  EXPECT_EQ(qvAutoBackDays(250), 100);
+}
+
+TEST(AutoBackSchedule, TicksFollowTheClock) {
+  TqvAutoBackSchedule schedule;
+  TqvServerListRow off = autoRow(QStringLiteral("qv_000000000003"), QDateTime());
+  off.IsAutoBak = false;
+  schedule.load({autoRow(QStringLiteral("qv_000000000001"), at(1, 2, 0)),    // due on the 2nd at 02:00
+                 autoRow(QStringLiteral("qv_000000000002"), QDateTime()),    // never backed up: due at once
+                 off},
+                at(1, 15, 0));
+  ASSERT_EQ(schedule.entries().size(), 2);
+  FakeRunner runner;
+  auto run = [&](const QString& n, const QDateTime& t) { return runner(n, t); };
+
+  // First tick, two minutes after the start: only the never-backed-up set runs.
+  EXPECT_EQ(schedule.tick(at(1, 15, 2), run), 1);
+  EXPECT_EQ(runner.runs, QStringList{QStringLiteral("qv_000000000002@01 15:02")});
+  // Nothing more before 02:00 on the 2nd.
+  runner.runs.clear();
+  EXPECT_EQ(schedule.tick(at(2, 1, 59), run), 0);
+  EXPECT_TRUE(runner.runs.isEmpty());
+  // The tick after 02:00 runs both (late, at 02:10); both are next due at 02:00 on the 3rd.
+  EXPECT_EQ(schedule.tick(at(2, 2, 10), run), 2);
+  for (const auto& e : schedule.entries()) EXPECT_EQ(e.due, at(3, 2, 0)) << e.dataName.toStdString();
+}
+
+TEST(AutoBackSchedule, MissingFolderIsRetriedAtEveryTick) {
+  TqvAutoBackSchedule schedule;
+  schedule.load({autoRow(QStringLiteral("qv_000000000001"), QDateTime())}, at(1, 10, 0));
+  FakeRunner runner;
+  runner.missingFolders << QStringLiteral("qv_000000000001");
+  auto run = [&](const QString& n, const QDateTime& t) { return runner(n, t); };
+  EXPECT_EQ(schedule.tick(at(1, 10, 2), run), 0);
+  EXPECT_EQ(schedule.tick(at(1, 10, 4), run), 0);
+  EXPECT_EQ(runner.runs.size(), 2);
+  EXPECT_EQ(schedule.entries().first().due, at(1, 10, 0));
+  // The folder is back: the next tick makes the backup and moves the due time on.
+  runner.missingFolders.clear();
+  EXPECT_EQ(schedule.tick(at(1, 10, 6), run), 1);
+  EXPECT_EQ(schedule.entries().first().due, at(2, 2, 0));
+}
