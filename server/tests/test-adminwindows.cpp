@@ -13,6 +13,7 @@
 #include "qvWindowTestKit.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QStandardItemModel>
 #include <QDir>
 #include <QFile>
@@ -516,4 +517,92 @@ TEST_F(AdminWindows, PropertiesSelectionAndRepair) {
     EXPECT_TRUE(opened.isEmpty());
   }
   SetRepairScriptOpener({});
+}
+
+TEST_F(AdminWindows, FailedDumpAndUnsafeFileAreReportedAndStampNothing) {
+  const TqvServerListRow set = MakeSet(QStringLiteral("失败公司"));
+  const QString folder = QDir(backupRoot.path()).filePath(QStringLiteral("失败"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  TqvAdminContext missingTool = ctx;
+  missingTool.dumpProgram = QDir(backupRoot.path()).filePath(QStringLiteral("no-such-dump"));
+  TqvAdminContext wrongPassword = ctx;
+  wrongPassword.settings.adminPassword += QStringLiteral("-wrong");
+  struct Case {
+    const char* what;
+    TqvAdminContext context;
+  } cases[] = {{"dump tool missing", missingTool}, {"wrong password", wrongPassword}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TqvAccountSetAdmin failingAdmin(c.context, store);
+    TqvBackup failingBackup(failingAdmin);
+    TqvServerAdminEnv env = Env();
+    env.admin = &failingAdmin;
+    env.backup = &failingBackup;
+    TqvDialogScript dialogs;
+    TFBaseForm_BackDatabase dialog(nullptr, env, set);
+    dialog.show();
+    dialog.edt_SaveDir->setText(folder);
+    dialog.btn_OK->click();
+    EXPECT_EQ(dialogs.Texts(), QStringList{BackupFailed});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.btn_OK->isEnabled());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    const auto row = store.serverByDataName(set.DataName);
+    EXPECT_FALSE(row->BackTime.isValid());
+    EXPECT_TRUE(row->BackDir.isEmpty());
+  }
+
+  // A file that would switch to another database is refused before any database is made.
+  const QString unsafe = QDir(folder).filePath(QStringLiteral("B外来_202501010101.qdb"));
+  QFile f(unsafe);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("CREATE TABLE t_a (a int);\nUSE mysql;\nCREATE TABLE zzzz (a int);\n");
+  f.close();
+  TFBaseForm_RestoreDatabase::ChooseFile = [&](QWidget*) { return unsafe; };
+  TqvDialogScript dialogs;
+  TFBaseForm_RestoreDatabase dialog(nullptr, Env());
+  dialog.show();
+  dialog.btn_File->click();
+  EXPECT_EQ(dialog.edt_DataCNName->text(), QStringLiteral("外来"));
+  made << dialog.edt_DataName->text();
+  dialog.btn_OK->click();
+  EXPECT_EQ(dialogs.Texts(), QStringList{ForeignStatements});
+  EXPECT_FALSE(DatabaseExists(dialog.edt_DataName->text()));
+  EXPECT_EQ(store.allServers().size(), 1);
+}
+
+TEST_F(AdminWindows, NewSetLoadThatTimesOutLeavesNothingAndTheDialogWaitsMeanwhile) {
+  TqvAdminContext slow = ctx;
+  slow.templatePath = qvAdminTestData(QStringLiteral("template-slow.sql"));
+  slow.createTimeoutMs = 1500;
+  TqvAccountSetAdmin slowAdmin(slow, store);
+  TqvServerAdminEnv env = Env();
+  env.admin = &slowAdmin;
+  TqvDialogScript dialogs;
+  TFBaseForm_CreateDatabase dialog(nullptr, env);
+  dialog.show();
+  const QString number = dialog.edt_DataName->text();
+  made << number;
+  dialog.edt_DataCNName->setText(QStringLiteral("慢公司"));
+  bool sawBusy = false;
+  QTimer::singleShot(400, [&] {
+    // While the template loads: panel shown, controls disabled, no way out.
+    sawBusy = dialog.IsBusy();
+    EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("pnl_Create"))->isVisible());
+    EXPECT_FALSE(dialog.btn_OK->isEnabled());
+    EXPECT_FALSE(dialog.btn_Cancel->isEnabled());
+    EXPECT_FALSE(dialog.GroupBox1->isEnabled());
+    dialog.reject();
+    EXPECT_FALSE(dialog.close());
+    EXPECT_TRUE(dialog.isVisible());
+  });
+  dialog.btn_OK->click();
+  EXPECT_TRUE(sawBusy);
+  EXPECT_EQ(dialogs.Texts(), QStringList{CreateFailed});
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(dialog.btn_OK->isEnabled());
+  EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("pnl_Create"))->isVisible());
+  EXPECT_FALSE(DatabaseExists(number));
+  EXPECT_TRUE(store.allServers().isEmpty());
+  EXPECT_EQ(Reloads(), 0);
 }

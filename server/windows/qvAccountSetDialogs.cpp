@@ -61,10 +61,11 @@ void TFBaseForm_CreateDatabase::btn_OKClick() {
     showResult(TqvAdminResult::failure(NoDataCNName, TqvAdminField::DataCNName));
     return;
   }
-  setBusy(true);
-  const TqvAdminResult result =
-      m_env.admin->createAccountSet(edt_DataName->text(), edt_DataCNName->text(), edt_Note->text());
-  setBusy(false);
+  TqvAdminResult result;
+  {
+    BusyScope busy(this);
+    result = m_env.admin->createAccountSet(edt_DataName->text(), edt_DataCNName->text(), edt_Note->text());
+  }
   if (!result.detail.isEmpty()) m_env.store().writeLog(QStringLiteral("new account set: ") + result.detail);
   if (result.ok) m_env.reloadSchedule();
   showResult(result);

@@ -31,6 +31,18 @@ public:
   void reject() override;
 
 protected:
+  // Busy for the life of the scope, also when the work throws.
+  class BusyScope {
+  public:
+    explicit BusyScope(TqvAdminDialog* dialog) : m_dialog(dialog) { m_dialog->setBusy(true); }
+    ~BusyScope() { m_dialog->setBusy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    TqvAdminDialog* m_dialog;
+  };
+
   bool CloseQuery() override { return !m_busy; }
   void setBusy(bool busy);
   // Shows the result's message (refusals and successes as confirmations, failures to save or to

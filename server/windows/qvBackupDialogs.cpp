@@ -139,10 +139,11 @@ void TFBaseForm_BackDatabase::btn_SaveDirClick() {
 
 void TFBaseForm_BackDatabase::btn_OKClick() {
   if (IsBusy()) return;
-  setBusy(true);
-  const TqvAdminResult result =
-      m_env.backup->backupAccountSet(edt_DataName->text(), edt_SaveDir->text(), edt_SaveFile->text(), &TargetPath);
-  setBusy(false);
+  TqvAdminResult result;
+  {
+    BusyScope busy(this);
+    result = m_env.backup->backupAccountSet(edt_DataName->text(), edt_SaveDir->text(), edt_SaveFile->text(), &TargetPath);
+  }
   showResult(result);
   if (result.ok) accept();
 }
@@ -206,10 +207,12 @@ void TFBaseForm_RestoreDatabase::FileChosen(const QString& path) {
 
 void TFBaseForm_RestoreDatabase::btn_OKClick() {
   if (IsBusy()) return;
-  setBusy(true);
-  const TqvAdminResult result = m_env.backup->restoreAccountSet(edt_SaveDir->text(), edt_DataName->text(),
-                                                                edt_DataCNName->text(), edt_Note->text());
-  setBusy(false);
+  TqvAdminResult result;
+  {
+    BusyScope busy(this);
+    result = m_env.backup->restoreAccountSet(edt_SaveDir->text(), edt_DataName->text(), edt_DataCNName->text(),
+                                             edt_Note->text());
+  }
   if (!result.detail.isEmpty()) m_env.store().writeLog(QStringLiteral("restore: ") + result.detail);
   // The restored set backs up automatically from now on, not only after the next start.
   if (result.ok) m_env.reloadSchedule();
