@@ -8,6 +8,7 @@
 #include "qvDialogScript.h"
 #include "qvFBaseFormDataBase.h"
 #include "qvRecordingShell.h"
+#include "qvServerHelp.h"
 #include "qvServerTestKit.h"
 #include "qvTestServerStore.h"
 #include "qvWindowTestKit.h"
@@ -605,4 +606,23 @@ TEST_F(AdminWindows, NewSetLoadThatTimesOutLeavesNothingAndTheDialogWaitsMeanwhi
   EXPECT_FALSE(DatabaseExists(number));
   EXPECT_TRUE(store.allServers().isEmpty());
   EXPECT_EQ(Reloads(), 0);
+}
+
+TEST_F(AdminWindows, HelpOpensTheAdministrationPage) {
+  QList<QUrl> opened;
+  SetHelpOpener([&](const QUrl& url) { opened << url; return true; });
+  ASSERT_TRUE(QDir(store.folder()).mkpath(QStringLiteral("Help/ServerHelp")));
+  QFile page(QDir(store.folder()).filePath(QStringLiteral("Help/ServerHelp/帐套管理.htm")));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<html></html>");
+  page.close();
+  TqvDialogScript dialogs;
+  TFBaseForm_DataBase window(nullptr, Env());
+  window.act_Help->trigger();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened.at(0).toLocalFile(), page.fileName());
+  EXPECT_EQ(dialogs.Count(), 0);
+  SetHelpOpener({});
+  // The page travels with the program.
+  EXPECT_TRUE(QFileInfo::exists(QStringLiteral(QUORVEL_SOURCE_DIR "/server/help/帐套管理.htm")));
 }

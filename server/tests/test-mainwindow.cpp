@@ -8,6 +8,7 @@
 #include "qvSingleInstance.h"
 #include "qvWindows.h"
 #include "qvAccountSetDialogs.h"
+#include "qvAutoBackService.h"
 #include "qvWindowTestKit.h"
 
 #include <QAction>
@@ -108,6 +109,33 @@ TEST_F(MainWindow, RemoteAddressDialogWritesTheRowAndTheWindowRereadsIt) {
   window->act_RemoteAddr->trigger();
   QMutexLocker lock(&window->Context().ServerLock);
   EXPECT_EQ(window->Context().FIsActiveRemoteAddr, 0);
+}
+
+TEST_F(MainWindow, MessageRebuildsTheBackupSchedule) {
+  // Nothing backs up automatically yet: the timer stays stopped.
+  TqvAutoBackService* service = window->AutoBackService();
+  ASSERT_NE(service, nullptr);
+  EXPECT_TRUE(service->schedule().isEmpty());
+  EXPECT_FALSE(service->isActive());
+  Exec(*dm, QStringLiteral("insert into t_ServerList(DataCNName, DataName, IsAutoBak, AutoBackDay, AutoBackTime, "
+                           "AutobackDir, AutoBackDateTime, IsActive, IsSystem) values ('甲', 'qv_202501010101', 1, 2, "
+                           "'2:00:00', '/nowhere', '2025-03-01 02:10:00', 1, 0)"));
+  Exec(*dm, QStringLiteral("insert into t_ServerList(DataCNName, DataName, IsAutoBak, IsActive, IsSystem) "
+                           "values ('乙', 'qv_202501010102', 0, 1, 0)"));
+  PostMessage(qvWindowHandle(window.get()), TFServerMain::MsgReloadAutoBack, 0, 0);
+  EXPECT_TRUE(service->schedule().isEmpty());  // posted: rebuilt by the event loop
+  QCoreApplication::processEvents();
+  ASSERT_EQ(service->schedule().entries().size(), 1);
+  EXPECT_EQ(service->schedule().entries().at(0).dataName, QStringLiteral("qv_202501010101"));
+  // Two days after the date of the last run, at the set's time of day, also after a late run.
+  EXPECT_EQ(service->schedule().entries().at(0).due, QDateTime(QDate(2025, 3, 3), QTime(2, 0)));
+  EXPECT_TRUE(service->isActive());
+  EXPECT_EQ(service->interval(), 120000);
+  Exec(*dm, QStringLiteral("update t_ServerList set IsAutoBak = 0"));
+  PostMessage(qvWindowHandle(window.get()), TFServerMain::MsgReloadAutoBack, 0, 0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(service->schedule().isEmpty());
+  EXPECT_FALSE(service->isActive());
 }
 
 TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {
