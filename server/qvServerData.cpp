@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 bool qvIsServerDatabaseName(const QString& name) {
-  static const QRegularExpression generated(QStringLiteral("^qv_[0-9]{12}$"));
+  static const QRegularExpression generated(QRegularExpression::anchoredPattern(QStringLiteral("qv_[0-9]{12}")));
   return name == qvWorkDatabaseName() || generated.match(name).hasMatch();
 }
 

@@ -1,6 +1,13 @@
 #include "qvServerMain.h"
 
+#include "qvAccountSetAdmin.h"
+#include "qvAccountSetDialogs.h"
+#include "qvAutoBackService.h"
 #include "qvAutoStart.h"
+#include "qvBackup.h"
+#include "qvFBaseFormDataBase.h"
+#include "qvServerDataStore.h"
+#include "qvWorkSetSetup.h"
 #include "qvMessageDlg.h"
 #include "qvOnlineUsers.h"
 #include "qvServerData.h"
@@ -52,10 +59,71 @@ TFServerMain::TFServerMain(QWidget* parent) : QMainWindow(parent) {
   TCPServer = new TqvServerListener(m_ctx, this);
   TCPServer->setObjectName(QStringLiteral("TCPServer"));
   Terminate = [] { QCoreApplication::quit(); };
+  CreateWorkDatabase = [this] { return StartWorkSet(); };
   buildMenus();
 }
 
-TFServerMain::~TFServerMain() { Shutdown(); }
+TFServerMain::~TFServerMain() {
+  Shutdown();
+  m_workSet.reset();
+  m_autoBack.reset();
+  m_backup.reset();
+  m_admin.reset();
+  m_store.reset();
+}
+
+void TFServerMain::buildAdministration(const TqvSettings& settings) {
+  if (!m_dm || m_admin) return;
+  TqvAdminContext context;
+  context.settings = settings;
+  context.hostName = sHostName;
+  m_store = std::make_unique<TqvServerDataStore>(*m_dm, &m_ctx.ServerLock);
+  m_admin = std::make_unique<TqvAccountSetAdmin>(context, *m_store);
+  m_backup = std::make_unique<TqvBackup>(*m_admin);
+  m_autoBack = std::make_unique<TqvAutoBackService>(*m_backup);
+  m_workSet = std::make_unique<TqvWorkSetSetup>(*m_admin);
+  connect(m_workSet.get(), &TqvWorkSetSetup::loadFinished, this, [this](bool registered) {
+    pnl_Createdata->hide();
+    if (registered) LoadAutoBackList();
+  });
+}
+
+TqvServerAdminEnv TFServerMain::AdminEnv() {
+  TqvServerAdminEnv env;
+  env.admin = m_admin.get();
+  env.backup = m_backup.get();
+  env.dataModule = m_dm;
+  env.serverLock = &m_ctx.ServerLock;
+  env.mainHandle = qvWindowHandle(this);
+  if (m_workSet) env.registerWorkSet = [this](QString* why) { return m_workSet->registerExisting(why); };
+  return env;
+}
+
+bool TFServerMain::StartWorkSet() {
+  if (!m_workSet) return false;
+  FCreateWordTime = QDateTime::currentDateTime();
+  const bool ok = m_workSet->start();
+  if (ok && m_workSet->isLoading()) pnl_Createdata->show();
+  return ok;
+}
+
+void TFServerMain::act_DataBaseAdminExecute() {
+  if (!m_admin) return;
+  TFBaseForm_DataBase window(nullptr, AdminEnv());
+  window.ShowModal();
+}
+
+void TFServerMain::act_PortSetExecute() {
+  if (!m_admin) return;
+  TFBaseForm_Port dialog(nullptr, AdminEnv());
+  dialog.ShowModal();
+}
+
+void TFServerMain::act_RemoteAddrExecute() {
+  if (!m_admin) return;
+  TFBaseForm_FRemoteAddr dialog(nullptr, AdminEnv());
+  if (dialog.ShowModal() == QDialog::Accepted) ReadRemoteAddr();
+}
 
 void TFServerMain::SetDataModule(TServerDataModule* dm) {
   m_dm = dm;
@@ -75,9 +143,12 @@ void TFServerMain::buildMenus() {
   act_RemoteAddr = make(QStringLiteral("act_RemoteAddr"), QStringLiteral("远程接入地址设置"));
   act_CarryOver = make(QStringLiteral("act_CarryOver"), QStringLiteral("帐套结转"));
   act_Help = make(QStringLiteral("act_Help"), QStringLiteral("帮助"));
-  // The administration windows come with their own work; until then their entries stay disabled.
-  for (QAction* a : {act_DataBaseAdmin, act_PortSet, act_RemoteAddr, act_CarryOver}) a->setEnabled(false);
+  // The carry-over of account sets is not part of this program.
+  act_CarryOver->setEnabled(false);
   act_CarryOver->setVisible(false);
+  connect(act_DataBaseAdmin, &QAction::triggered, this, [this] { act_DataBaseAdminExecute(); });
+  connect(act_PortSet, &QAction::triggered, this, [this] { act_PortSetExecute(); });
+  connect(act_RemoteAddr, &QAction::triggered, this, [this] { act_RemoteAddrExecute(); });
 
   connect(act_Close, &QAction::triggered, this, [this] { act_CloseExecute(); });
   connect(act_Help, &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("服务端管理")); });
@@ -142,7 +213,7 @@ void TFServerMain::ReadRemoteAddr() {
 }
 
 void TFServerMain::LoadAutoBackList() {
-  // The automatic-backup schedule arrives with the account-set administration.
+  if (m_autoBack) m_autoBack->reload();
 }
 
 bool TFServerMain::FormShow() {
@@ -175,6 +246,7 @@ bool TFServerMain::FormShow() {
   RzStringGrid2->SetGridHeaders();
   // 8.
   if (!m_dm) return false;
+  buildAdministration(settings);
   try {
     const TqvLocalStoreInfo info = m_dm->InitLocalStore(sHostName, CreateWorkDatabase);
     QMutexLocker lock(&m_ctx.ServerLock);
@@ -256,6 +328,7 @@ void TFServerMain::closeEvent(QCloseEvent* e) {
 }
 
 void TFServerMain::Shutdown() {
+  if (m_autoBack) m_autoBack->stop();
   if (TCPServer) TCPServer->StopListener();
   {
     QMutexLocker lock(&m_ctx.ServerLock);

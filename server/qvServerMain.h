@@ -5,11 +5,13 @@
 // (without a tray the window stays open and serving goes on). The close box hides the window; only
 // "退出(&X)" ends the program, after its question.
 //
-// Hooks for the account-set administration: the actions act_DataBaseAdmin ("帐套管理", Ctrl+D),
-// act_PortSet ("端口设置", Ctrl+S), act_RemoteAddr ("远程接入地址设置") and the hidden act_CarryOver
-// ("帐套结转") exist in the menus, disabled and unconnected; ReadRemoteAddr() rereads t_RemoteAddr
-// after the remote-address dialog; CreateWorkDatabase() is the first-run hook that InitLocalStore
-// calls; LoadAutoBackList() is run by message 9790.
+// The account-set administration: act_DataBaseAdmin ("帐套管理", Ctrl+D), act_PortSet ("端口设置",
+// Ctrl+S) and act_RemoteAddr ("远程接入地址设置") open their windows (the hidden act_CarryOver
+// "帐套结转" stays disabled); CreateWorkDatabase() is the first-run step that InitLocalStore calls
+// (the work set qvWorkQuor created or registered, pnl_Createdata shown while its template loads);
+// LoadAutoBackList() rebuilds the automatic-backup schedule at start and on message 9790, and the
+// schedule looks for due sets every 120 seconds.
+#include "qvServerAdminEnv.h"
 #include "qvServerContext.h"
 
 #include <QDateTime>
@@ -18,8 +20,14 @@
 #include <QSize>
 
 #include <functional>
+#include <memory>
 
 class QAction;
+class TqvAccountSetAdmin;
+class TqvAutoBackService;
+class TqvBackup;
+class TqvServerDataStore;
+class TqvWorkSetSetup;
 class QLabel;
 class QSystemTrayIcon;
 class TqvServerListener;
@@ -77,9 +85,20 @@ public:
   bool StartListener();
   void ReadRemoteAddr();
   void LoadAutoBackList();
-  // First-run creation of the work account set (not part of this program yet: answers whether it
-  // registered the set or started its load).
+  // First-run creation of the work account set: answers whether it registered the set or started
+  // its load (StartWorkSet unless a test replaces it).
   std::function<bool()> CreateWorkDatabase;
+  bool StartWorkSet();
+
+  // The administration, built by FormShow once the settings and the host name are known.
+  TqvServerAdminEnv AdminEnv();
+  TqvAutoBackService* AutoBackService() const { return m_autoBack.get(); }
+  TqvWorkSetSetup* WorkSetSetup() const { return m_workSet.get(); }
+  TqvAccountSetAdmin* Admin() const { return m_admin.get(); }
+
+  void act_DataBaseAdminExecute();
+  void act_PortSetExecute();
+  void act_RemoteAddrExecute();
 
   // Ends the program after "退出服务端将导致客户端无法使用,确定要退出程序？"; answers true when it ended.
   bool act_CloseExecute();
@@ -98,6 +117,7 @@ protected:
 
 private:
   void buildMenus();
+  void buildAdministration(const TqvSettings& settings);
   void setPanel(int panel, const QString& text);
 
   TqvServerContext m_ctx;
@@ -106,4 +126,9 @@ private:
   QPoint m_rememberedPos{150, 150};
   QSize m_rememberedSize{0, 0};
   bool m_ending = false;
+  std::unique_ptr<TqvServerDataStore> m_store;
+  std::unique_ptr<TqvAccountSetAdmin> m_admin;
+  std::unique_ptr<TqvBackup> m_backup;
+  std::unique_ptr<TqvAutoBackService> m_autoBack;
+  std::unique_ptr<TqvWorkSetSetup> m_workSet;
 };

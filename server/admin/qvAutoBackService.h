@@ -21,6 +21,8 @@ public:
   // The timer's handler: every set due before now is backed up; the timer starts again.
   void tick();
   void setInterval(int ms) { m_timer.setInterval(ms); }
+  void stop() { m_timer.stop(); }
+  int interval() const { return m_timer.interval(); }
   bool isActive() const { return m_timer.isActive(); }
   const TqvAutoBackSchedule& schedule() const { return m_schedule; }
 

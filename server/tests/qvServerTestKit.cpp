@@ -32,12 +32,14 @@ QByteArray RunTool(const QString& program, const QStringList& args, const QByteA
   return p.readAllStandardOutput();
 }
 
-void WriteSettingsFile(const QString& path, const QString& protocolKey, const QString& adminPassword) {
+void WriteSettingsFile(const QString& path, const QString& protocolKey, const QString& adminPassword, int mysqlPort) {
+  if (mysqlPort == 0) mysqlPort = FreeTcpPort();
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  const QString text = QStringLiteral("[MySQL]\nHost=127.0.0.1\nPort=3302\nAdminUser=root\nAdminPassword=%1\n\n[Protocol]\nKey=%2\n")
-                           .arg(adminPassword, protocolKey);
+  const QString text = QStringLiteral("[MySQL]\nHost=127.0.0.1\nPort=%3\nAdminUser=root\nAdminPassword=%1\n\n[Protocol]\nKey=%2\n")
+                           .arg(adminPassword, protocolKey)
+                           .arg(mysqlPort);
   f.write(text.toUtf8());
   f.close();
   ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));

@@ -17,8 +17,10 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 // Fails the current test (and answers empty) when it does not run or ends with an error.
 QByteArray RunTool(const QString& program, const QStringList& args, const QByteArray& input = {});
 
-// Writes a settings file with mode 0600 (administrator account, password, protocol key).
-void WriteSettingsFile(const QString& path, const QString& protocolKey, const QString& adminPassword = QStringLiteral("s3cret-pw"));
+// Writes a settings file with mode 0600 (administrator account, password, protocol key). The MySQL
+// port is `mysqlPort`, or, when 0, a free port where no database answers.
+void WriteSettingsFile(const QString& path, const QString& protocolKey, const QString& adminPassword = QStringLiteral("s3cret-pw"),
+                       int mysqlPort = 0);
 
 // Processes events of the calling (main) thread until `done` answers true or `ms` passed.
 bool WaitUntil(const std::function<bool()>& done, int ms = 5000);

@@ -7,8 +7,12 @@
 #include "qvServerHelp.h"
 #include "qvSingleInstance.h"
 #include "qvWindows.h"
+#include "qvAccountSetDialogs.h"
+#include "qvAutoBackService.h"
+#include "qvWindowTestKit.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -38,14 +42,100 @@ TEST_F(MainWindow, MenusAndShortcuts) {
   EXPECT_EQ(window->act_Close->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
   EXPECT_EQ(window->act_DataBaseAdmin->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
   EXPECT_EQ(window->act_PortSet->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-  // The administration windows are not part of this program yet: their entries do nothing.
-  EXPECT_FALSE(window->act_DataBaseAdmin->isEnabled());
-  EXPECT_FALSE(window->act_PortSet->isEnabled());
-  EXPECT_FALSE(window->act_RemoteAddr->isEnabled());
+  EXPECT_TRUE(window->act_DataBaseAdmin->isEnabled());
+  EXPECT_TRUE(window->act_PortSet->isEnabled());
+  EXPECT_TRUE(window->act_RemoteAddr->isEnabled());
   EXPECT_FALSE(window->act_CarryOver->isVisible());
   QStringList menus;
   for (QAction* a : window->menuBar()->actions()) menus << a->text();
   EXPECT_EQ(menus, QStringList({"系统(&S)", "帐套管理(&D)", "帮助"}));
+}
+
+TEST_F(MainWindow, PortDialogAcceptsOnly100To10000) {
+  struct Case {
+    QString typed;
+    bool accepted;
+  } cases[] = {{"99", false}, {"100", true}, {"10000", true}, {"10001", false}, {"", false}, {"12a", false}, {" 2000 ", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    TqvDialogScript dialogs;
+    QSqlQuery q(dm->Connection());
+    const int before = dm->OpenSQLData(q, QStringLiteral("select iPort from t_Port")) > 0 && q.next() ? q.value(0).toInt() : -1;
+    q.finish();
+    WhenShown<TFBaseForm_Port>([&](TFBaseForm_Port* d) {
+      EXPECT_EQ(d->windowTitle(), QStringLiteral("端口设置"));
+      EXPECT_EQ(d->edt_Port->text(), QString::number(before));
+      d->edt_Port->setText(c.typed);
+      d->btn_OK->click();
+      EXPECT_EQ(d->isVisible(), !c.accepted);
+    });
+    window->act_PortSet->trigger();
+    EXPECT_EQ(dialogs.LastText(), c.accepted ? QStringLiteral("恭喜您,端口号修改成功")
+                                             : QStringLiteral("您输入的端口号有错误,只允许输入100-10000之间的数字"));
+    const int after = dm->OpenSQLData(q, QStringLiteral("select iPort from t_Port")) > 0 && q.next() ? q.value(0).toInt() : -1;
+    EXPECT_EQ(after, c.accepted ? c.typed.trimmed().toInt() : before);
+  }
+  // The listener keeps its port until the next start.
+  EXPECT_EQ(window->TCPServer->serverPort(), Port);
+}
+
+TEST_F(MainWindow, RemoteAddressDialogWritesTheRowAndTheWindowRereadsIt) {
+  TqvDialogScript dialogs;
+  WhenShown<TFBaseForm_FRemoteAddr>([&](TFBaseForm_FRemoteAddr* d) {
+    EXPECT_FALSE(d->edt_IsActive->isChecked());
+    EXPECT_FALSE(d->edt_Addr->isEnabled());
+    d->edt_IsActive->setChecked(true);
+    EXPECT_TRUE(d->edt_Addr->isEnabled());
+    d->edt_Addr->setText(QStringLiteral("   "));
+    d->btn_OK->click();
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("请输入远程接入地址"));
+    d->edt_Addr->setText(QStringLiteral(" vpn.example.com "));
+    d->btn_OK->click();
+  });
+  window->act_RemoteAddr->trigger();
+  EXPECT_EQ(dialogs.LastText(), QStringLiteral("恭喜您,远程接入地址设置成功"));
+  {
+    QMutexLocker lock(&window->Context().ServerLock);
+    EXPECT_EQ(window->Context().FIsActiveRemoteAddr, 1);
+    EXPECT_EQ(window->Context().FRemoteAddr, QStringLiteral("vpn.example.com"));
+  }
+  // Switched off again: the address may stay, it is no longer handed out.
+  WhenShown<TFBaseForm_FRemoteAddr>([&](TFBaseForm_FRemoteAddr* d) {
+    EXPECT_TRUE(d->edt_IsActive->isChecked());
+    EXPECT_EQ(d->edt_Addr->text(), QStringLiteral("vpn.example.com"));
+    d->edt_IsActive->setChecked(false);
+    d->btn_OK->click();
+  });
+  window->act_RemoteAddr->trigger();
+  QMutexLocker lock(&window->Context().ServerLock);
+  EXPECT_EQ(window->Context().FIsActiveRemoteAddr, 0);
+}
+
+TEST_F(MainWindow, MessageRebuildsTheBackupSchedule) {
+  // Nothing backs up automatically yet: the timer stays stopped.
+  TqvAutoBackService* service = window->AutoBackService();
+  ASSERT_NE(service, nullptr);
+  EXPECT_TRUE(service->schedule().isEmpty());
+  EXPECT_FALSE(service->isActive());
+  Exec(*dm, QStringLiteral("insert into t_ServerList(DataCNName, DataName, IsAutoBak, AutoBackDay, AutoBackTime, "
+                           "AutobackDir, AutoBackDateTime, IsActive, IsSystem) values ('甲', 'qv_202501010101', 1, 2, "
+                           "'2:00:00', '/nowhere', '2025-03-01 02:10:00', 1, 0)"));
+  Exec(*dm, QStringLiteral("insert into t_ServerList(DataCNName, DataName, IsAutoBak, IsActive, IsSystem) "
+                           "values ('乙', 'qv_202501010102', 0, 1, 0)"));
+  PostMessage(qvWindowHandle(window.get()), TFServerMain::MsgReloadAutoBack, 0, 0);
+  EXPECT_TRUE(service->schedule().isEmpty());  // posted: rebuilt by the event loop
+  QCoreApplication::processEvents();
+  ASSERT_EQ(service->schedule().entries().size(), 1);
+  EXPECT_EQ(service->schedule().entries().at(0).dataName, QStringLiteral("qv_202501010101"));
+  // Two days after the date of the last run, at the set's time of day, also after a late run.
+  EXPECT_EQ(service->schedule().entries().at(0).due, QDateTime(QDate(2025, 3, 3), QTime(2, 0)));
+  EXPECT_TRUE(service->isActive());
+  EXPECT_EQ(service->interval(), 120000);
+  Exec(*dm, QStringLiteral("update t_ServerList set IsAutoBak = 0"));
+  PostMessage(qvWindowHandle(window.get()), TFServerMain::MsgReloadAutoBack, 0, 0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(service->schedule().isEmpty());
+  EXPECT_FALSE(service->isActive());
 }
 
 TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {

@@ -179,6 +179,7 @@ TEST(StoreNames, OnlyGeneratedDatabaseNames) {
       {"qvWorkQuor", true},       {"qv_202512312359", true},  {"qv_20251231235", false},
       {"qv_2025123123599", false}, {"QVWORKQUOR", false},      {"qv_20251231235a", false},
       {"qv_202512312359; drop database x", false},          {"", false},
+      {"qv_202512312359\n", false},  {"qvWorkQuor\n", false},
       {"qv_２０２５１２３１２３５９", false},
   };
   for (const auto& c : cases) EXPECT_EQ(qvIsServerDatabaseName(QString::fromUtf8(c.name)), c.ok) << c.name;

@@ -1,0 +1,36 @@
+#pragma once
+// Driving modal windows in the tests: act on a window of a kind as soon as it shows (inside its
+// modal loop), then close it when the action left it open so that the test goes on.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+template <class T>
+void WhenShown(std::function<void(T*)> act, int timeoutMs = 15000) {
+  auto deadline = std::make_shared<QDeadlineTimer>(timeoutMs);
+  auto poll = std::make_shared<std::function<void()>>();
+  std::weak_ptr<std::function<void()>> self = poll;
+  *poll = [deadline, act, self] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* window = qobject_cast<T*>(w);
+      if (window && window->isVisible()) {
+        act(window);
+        if (window->isVisible()) window->reject();
+        return;
+      }
+    }
+    if (deadline->hasExpired()) {
+      ADD_FAILURE() << "the window " << T::staticMetaObject.className() << " did not show";
+      return;
+    }
+    if (auto next = self.lock()) QTimer::singleShot(20, [next] { (*next)(); });
+  };
+  // The poll lives as long as a timer holds it.
+  QTimer::singleShot(0, [poll] { (*poll)(); });
+}

@@ -1,0 +1,628 @@
+// The administration windows against the test MariaDB and a data.db made by the server's start-up:
+// new set, delete with and without backup, backup and restore, automatic backup, connection check,
+// repair button. Dialogs are answered by script; windows are driven by their named widgets.
+#include "qvAccountSetDialogs.h"
+#include "qvAccountSetNames.h"
+#include "qvAdminTestKit.h"
+#include "qvBackupDialogs.h"
+#include "qvDialogScript.h"
+#include "qvFBaseFormDataBase.h"
+#include "qvRecordingShell.h"
+#include "qvServerHelp.h"
+#include "qvServerTestKit.h"
+#include "qvTestServerStore.h"
+#include "qvWindowTestKit.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QStandardItemModel>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+using namespace qvAdminText;
+
+namespace {
+
+// A moment far ahead whose account-set number no other test uses.
+QDateTime uniqueMoment() {
+  auto* r = QRandomGenerator::global();
+  return QDateTime(QDate(2700 + r->bounded(100), 1 + r->bounded(12), 1 + r->bounded(28)),
+                   QTime(r->bounded(24), r->bounded(60)));
+}
+
+class AdminWindows : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ctx = qvAdminTestContext(backupRoot.path());
+    const QDateTime start = uniqueMoment();
+    auto minutes = std::make_shared<int>(0);
+    // Every reading of the clock is a minute later: each new set gets a number of its own.
+    ctx.clock = [start, minutes] { return start.addSecs(60 * (*minutes)++); };
+    admin = std::make_unique<TqvAccountSetAdmin>(ctx, store);
+    backup = std::make_unique<TqvBackup>(*admin);
+  }
+  void TearDown() override {
+    for (const TqvServerListRow& row : store.allServers())
+      if (row.DataName != kqvWorkDataName) qvDropTestSet(row.DataName);
+    for (const QString& name : made) qvDropTestSet(name);
+  }
+
+  TqvServerAdminEnv Env() {
+    TqvServerAdminEnv env;
+    env.admin = admin.get();
+    env.backup = backup.get();
+    env.dataModule = &store.dataModule();
+    env.serverLock = nullptr;
+    env.mainHandle = shell.MainHandle();
+    return env;
+  }
+  // A set made by the administration itself (the window's own creation is tested on its own).
+  TqvServerListRow MakeSet(const QString& name) {
+    const QString dataName = qvNewDataName(ctx.clock());
+    made << dataName;
+    const TqvAdminResult r = admin->createAccountSet(dataName, name, QStringLiteral("测试"));
+    EXPECT_TRUE(r.ok) << r.detail.toStdString();
+    return store.serverByDataName(dataName).value_or(TqvServerListRow{});
+  }
+  bool DatabaseExists(const QString& name) {
+    TqvMySqlAdmin mysql;
+    EXPECT_TRUE(mysql.open(ctx.settings));
+    return mysql.databaseExists(name);
+  }
+  int Reloads() {
+    QCoreApplication::processEvents();
+    return int(shell.MessagesOf(qvMsgReloadAutoBack).size());
+  }
+  template <class T>
+  static T* Child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  static void Click(QWidget* w, const char* name) { Child<QPushButton>(w, name)->click(); }
+  static void SetText(QWidget* w, const char* name, const QString& text) { Child<QLineEdit>(w, name)->setText(text); }
+
+  QTemporaryDir backupRoot;
+  TqvAdminContext ctx;
+  TqvTestServerStore store;
+  std::unique_ptr<TqvAccountSetAdmin> admin;
+  std::unique_ptr<TqvBackup> backup;
+  TqvRecordingShell shell;
+  QStringList made;
+};
+
+}  // namespace
+
+TEST_F(AdminWindows, NewSetDialogRefusesBadInputBeforeMySql) {
+  // Settings that reach no database: a refusal that came after a connection attempt would say so.
+  TqvAdminContext offline = ctx;
+  offline.settings.port = FreeTcpPort();
+  TqvAccountSetAdmin offlineAdmin(offline, store);
+  TqvServerAdminEnv env = Env();
+  env.admin = &offlineAdmin;
+  struct Case {
+    const char* what;
+    QString number, name;
+    QString message;
+    const char* focus;
+  } cases[] = {
+      {"blank number", QStringLiteral("  "), QStringLiteral("华东公司"), NoDataName, "edt_DataName"},
+      {"blank name", QStringLiteral("qv_270001010101"), QStringLiteral("   "), NoDataCNName, "edt_DataCNName"},
+      {"both blank", QString(), QString(), NoDataName, "edt_DataName"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TqvDialogScript dialogs;
+    TFBaseForm_CreateDatabase dialog(nullptr, env);
+    dialog.show();
+    EXPECT_TRUE(dialog.edt_DataName->isReadOnly());
+    EXPECT_TRUE(qvIsAccountSetDataName(dialog.edt_DataName->text()));
+    dialog.edt_DataName->setText(c.number);
+    dialog.edt_DataCNName->setText(c.name);
+    dialog.btn_OK->click();
+    ASSERT_EQ(dialogs.Count(), 1);
+    EXPECT_EQ(dialogs.LastText(), c.message);
+    EXPECT_EQ(dialogs.Shown().at(0).type, mtConfirmation);
+    EXPECT_EQ(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString(), QString::fromLatin1(c.focus));
+    EXPECT_TRUE(dialog.isVisible());  // the dialog stays
+  }
+  // With all fields given, the same settings reach the connection step and say so.
+  TqvDialogScript dialogs;
+  TFBaseForm_CreateDatabase dialog(nullptr, env);
+  dialog.show();
+  dialog.edt_DataCNName->setText(QStringLiteral("华东公司"));
+  dialog.btn_OK->click();
+  EXPECT_EQ(dialogs.LastText(), NoConnection);
+  EXPECT_TRUE(store.allServers().isEmpty());
+}
+
+TEST_F(AdminWindows, NewSetThroughTheWindowAndItsRefusals) {
+  const TqvServerListRow first = MakeSet(QStringLiteral("华东公司"));
+  TqvDialogScript dialogs;
+  TFBaseForm_DataBase window(nullptr, Env());
+  window.show();
+  ASSERT_EQ(window.RowCount(), 1);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("帐套管理"));
+  EXPECT_EQ(window.act_New->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+  EXPECT_FALSE(window.act_NoDataRestore->isVisible());
+
+  // A name that exists and a number whose database exists are refused; nothing is created.
+  QString refusedNumber;
+  WhenShown<TFBaseForm_CreateDatabase>([&](TFBaseForm_CreateDatabase* d) {
+    refusedNumber = d->edt_DataName->text();
+    d->edt_DataCNName->setText(QStringLiteral(" 华东公司 "));
+    d->btn_OK->click();
+    EXPECT_EQ(dialogs.LastText(), DataCNNameExists);
+    EXPECT_EQ(d->focusWidget(), d->edt_DataCNName);
+    // The number of a database made outside the list.
+    made << d->edt_DataName->text();
+    ASSERT_TRUE(admin->createDatabase(d->edt_DataName->text()));
+    d->edt_DataCNName->setText(QStringLiteral("华北公司"));
+    d->btn_OK->click();
+    EXPECT_EQ(dialogs.LastText(), DataNameExists);
+    EXPECT_TRUE(d->isVisible());
+  });
+  window.act_New->trigger();
+  EXPECT_EQ(window.RowCount(), 1);
+  EXPECT_FALSE(admin->isReady(refusedNumber));  // the outside database stayed empty
+
+  // A good one: database from the template, its row, its own account, the schedule told.
+  QString number;
+  dialogs.Clear();
+  const int reloadsBefore = Reloads();
+  WhenShown<TFBaseForm_CreateDatabase>([&](TFBaseForm_CreateDatabase* d) {
+    number = d->edt_DataName->text();
+    made << number;
+    SetText(d, "edt_DataCNName", QStringLiteral(" 华南公司 "));
+    SetText(d, "edt_Note", QStringLiteral("新开的公司"));
+    Click(d, "btn_OK");
+  });
+  window.act_New->trigger();
+  EXPECT_EQ(dialogs.Texts(), QStringList{CreateSucceeded});
+  ASSERT_EQ(window.RowCount(), 2);
+  ASSERT_TRUE(window.Selected().has_value());
+  EXPECT_EQ(window.Selected()->DataName, number);
+  EXPECT_EQ(window.qryList->item(1, 0)->text(), QStringLiteral("华南公司"));
+  EXPECT_EQ(window.qryList->item(1, 1)->text(), number);
+  EXPECT_EQ(window.qryList->item(1, 5)->text(), QStringLiteral("2:00:00"));
+  EXPECT_TRUE(admin->isReady(number));
+  const auto row = store.serverByDataName(number);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ(row->Note, QStringLiteral("新开的公司"));
+  EXPECT_EQ(row->UserName, number);
+  EXPECT_NE(row->Password, ctx.settings.adminPassword);
+  EXPECT_TRUE(admin->checkConnection(*row).connected);
+  EXPECT_EQ(Reloads(), reloadsBefore + 1);
+
+  // The connection check of a good set, and of one whose account is refused while MySQL answers.
+  dialogs.Clear();
+  window.act_JoinCheck->trigger();
+  EXPECT_EQ(dialogs.Texts(), QStringList{ConnectionOk});
+  (void)first;
+}
+
+TEST_F(AdminWindows, DeleteWithAndWithoutBackupAndNeverTheWorkSet) {
+  const TqvServerListRow a = MakeSet(QStringLiteral("甲公司"));
+  const TqvServerListRow b = MakeSet(QStringLiteral("乙公司"));
+  TqvServerListRow work = admin->registrationRow(kqvWorkDataName, kqvWorkDataCNName, QStringLiteral("系统创建的帐套"), QStringLiteral("x"));
+  work.IsSystem = true;
+  ASSERT_TRUE(store.insertServer(work));
+  const QString folder = QDir(backupRoot.path()).filePath(QStringLiteral("删除前"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+
+  TFBaseForm_DataBase window(nullptr, Env());
+  window.show();
+  ASSERT_EQ(window.RowCount(), 3);
+  {
+    TqvDialogScript dialogs;
+    ASSERT_TRUE(window.SelectDataName(kqvWorkDataName));
+    window.act_Del->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{SystemSet});
+    EXPECT_EQ(dialogs.Shown().at(0).type, mtInformation);
+    EXPECT_EQ(window.RowCount(), 3);
+  }
+  {
+    // "No" to the question keeps everything.
+    TqvDialogScript dialogs;
+    dialogs.Answer(mrNo);
+    ASSERT_TRUE(window.SelectDataName(a.DataName));
+    window.act_Del->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("确定要删除帐套：[甲公司]吗")});
+    // Backup wanted, then cancelled: the set stays.
+    dialogs.Clear();
+    dialogs.Answer(mrYes).Answer(mrYes);
+    WhenShown<TFBaseForm_BackDatabase>([&](TFBaseForm_BackDatabase* d) { Click(d, "btn_Cancel"); });
+    window.act_Del->trigger();
+    EXPECT_EQ(dialogs.Texts().last(), QStringLiteral("删除帐套前是否备份：[甲公司]帐套"));
+    EXPECT_EQ(window.RowCount(), 3);
+    EXPECT_TRUE(DatabaseExists(a.DataName));
+  }
+  {
+    // Without backup.
+    TqvDialogScript dialogs;
+    dialogs.Answer(mrYes).Answer(mrNo);
+    ASSERT_TRUE(window.SelectDataName(a.DataName));
+    const int reloads = Reloads();
+    window.act_Del->trigger();
+    EXPECT_EQ(dialogs.LastText(), DeleteSucceeded);
+    EXPECT_FALSE(DatabaseExists(a.DataName));
+    EXPECT_FALSE(store.serverByDataName(a.DataName).has_value());
+    EXPECT_EQ(window.RowCount(), 2);
+    EXPECT_EQ(Reloads(), reloads + 1);
+  }
+  {
+    // With backup: the file is made first (a folder typed without its separator), then the set goes.
+    TqvDialogScript dialogs;
+    dialogs.Answer(mrYes).Answer(mrYes);
+    QString target;
+    WhenShown<TFBaseForm_BackDatabase>([&](TFBaseForm_BackDatabase* d) {
+      SetText(d, "edt_SaveDir", folder);
+      Click(d, "btn_OK");
+      target = d->TargetPath;
+    });
+    ASSERT_TRUE(window.SelectDataName(b.DataName));
+    window.act_Del->trigger();
+    EXPECT_EQ(dialogs.Texts().mid(2), QStringList({BackupSucceeded, DeleteSucceeded}));
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    EXPECT_EQ(QFileInfo(target).absolutePath(), QDir(folder).absolutePath());
+    EXPECT_TRUE(QFileInfo(target).fileName().startsWith(QStringLiteral("B乙公司_")));
+    EXPECT_FALSE(DatabaseExists(b.DataName));
+    EXPECT_EQ(window.RowCount(), 1);
+  }
+  {
+    // A set whose database was dropped outside: its row still goes.
+    const TqvServerListRow c = MakeSet(QStringLiteral("丙公司"));
+    qvDropTestSet(c.DataName);
+    window.LoadList();
+    TqvDialogScript dialogs;
+    dialogs.Answer(mrYes).Answer(mrNo);
+    ASSERT_TRUE(window.SelectDataName(c.DataName));
+    window.act_Del->trigger();
+    EXPECT_EQ(dialogs.LastText(), DeleteSucceeded);
+    EXPECT_EQ(window.RowCount(), 1);
+  }
+}
+
+TEST_F(AdminWindows, BackupAndRestoreThroughTheDialogs) {
+  const TqvServerListRow set = MakeSet(QStringLiteral("华东/公司"));
+  const QString folder = QDir(backupRoot.path()).filePath(QStringLiteral("手动备份"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  TFBaseForm_DataBase window(nullptr, Env());
+  window.show();
+  ASSERT_TRUE(window.SelectDataName(set.DataName));
+
+  QString target;
+  TqvDialogScript dialogs;
+  WhenShown<TFBaseForm_BackDatabase>([&](TFBaseForm_BackDatabase* d) {
+    EXPECT_EQ(d->edt_DataName->text(), set.DataName);
+    EXPECT_EQ(d->edt_DataCNName->text(), QStringLiteral("华东/公司"));
+    // "B" + name + "_" + yyyymmddhhnn, the name made fit for one file.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^B华东_公司_\\d{12}$")).match(d->edt_SaveFile->text()).hasMatch())
+        << d->edt_SaveFile->text().toStdString();
+    struct Case {
+      QString dir, file, message;
+      QWidget* focus;
+    } cases[] = {
+        {QStringLiteral(" "), QStringLiteral("x"), NoFolder, d->edt_SaveDir},
+        {folder, QStringLiteral("  "), NoFileName, d->edt_SaveFile},
+        {folder + QStringLiteral("/没有"), QStringLiteral("x"), FolderMissing, d->edt_SaveDir},
+    };
+    const QString proposed = d->edt_SaveFile->text();
+    for (const Case& c : cases) {
+      d->edt_SaveDir->setText(c.dir);
+      d->edt_SaveFile->setText(c.file);
+      d->btn_OK->click();
+      EXPECT_EQ(dialogs.LastText(), c.message);
+      EXPECT_EQ(d->focusWidget(), c.focus);
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    // The folder from the picker.
+    d->edt_SaveDir->clear();
+    WhenShown<TFBaseForm_BackDatabase_SaveDir>([&](TFBaseForm_BackDatabase_SaveDir* picker) {
+      EXPECT_EQ(picker->windowTitle(), QStringLiteral("存放目录"));
+      picker->btn_OK->click();  // nothing selected yet
+      EXPECT_EQ(dialogs.LastText(), QStringLiteral("请选择存放的目录!"));
+      picker->SelectFolder(folder);
+      EXPECT_EQ(picker->lbl_Path->text(), folder);
+      picker->btn_OK->click();
+    });
+    d->btn_SaveDir->click();
+    EXPECT_EQ(d->edt_SaveDir->text(), folder + QStringLiteral("/"));
+    d->edt_SaveFile->setText(proposed);
+    d->btn_OK->click();
+    target = d->TargetPath;
+  });
+  window.act_Back->trigger();
+  EXPECT_EQ(dialogs.LastText(), BackupSucceeded);
+  ASSERT_TRUE(QFileInfo(target).isFile());
+  const auto backedUp = store.serverByDataName(set.DataName);
+  ASSERT_TRUE(backedUp.has_value());
+  EXPECT_TRUE(backedUp->BackTime.isValid());
+  EXPECT_EQ(QDir(backedUp->BackDir).absolutePath(), QDir(folder).absolutePath());
+  EXPECT_FALSE(window.qryList->item(0, 3)->text().isEmpty());
+
+  // Restore: the name proposed from the file; an existing name is refused before any database.
+  TFBaseForm_RestoreDatabase::ChooseFile = [&](QWidget*) { return target; };
+  QString restored;
+  dialogs.Clear();
+  WhenShown<TFBaseForm_RestoreDatabase>([&](TFBaseForm_RestoreDatabase* d) {
+    d->btn_OK->click();
+    EXPECT_EQ(dialogs.LastText(), NoBackupFile);
+    d->btn_File->click();
+    EXPECT_EQ(d->edt_SaveDir->text(), target);
+    EXPECT_EQ(d->edt_DataCNName->text(), QStringLiteral("华东"));  // up to the first "_" after "B"
+    EXPECT_TRUE(qvIsAccountSetDataName(d->edt_DataName->text()));
+    made << d->edt_DataName->text();
+    d->edt_DataCNName->setText(QStringLiteral("华东/公司"));
+    d->btn_OK->click();
+    EXPECT_EQ(dialogs.LastText(), DataCNNameExists);
+    EXPECT_EQ(d->focusWidget(), d->edt_DataCNName);
+    EXPECT_FALSE(DatabaseExists(d->edt_DataName->text()));
+    d->edt_DataCNName->setText(QStringLiteral("华东公司副本"));
+    d->edt_Note->setText(QStringLiteral("恢复的"));
+    restored = d->edt_DataName->text();
+    d->btn_OK->click();
+  });
+  const int reloads = Reloads();
+  window.act_Restore->trigger();
+  EXPECT_EQ(dialogs.LastText(), RestoreSucceeded);
+  EXPECT_EQ(Reloads(), reloads + 1);
+  ASSERT_EQ(window.RowCount(), 2);
+  EXPECT_EQ(window.Selected()->DataName, restored);
+  EXPECT_EQ(qvDatabaseContent(restored), qvDatabaseContent(set.DataName));
+  const auto row = store.serverByDataName(restored);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ(row->DataCNName, QStringLiteral("华东公司副本"));
+  EXPECT_TRUE(admin->checkConnection(*row).connected);
+
+  // A missing file is refused.
+  TFBaseForm_RestoreDatabase::ChooseFile = [&](QWidget*) { return target + QStringLiteral(".gone"); };
+  dialogs.Clear();
+  WhenShown<TFBaseForm_RestoreDatabase>([&](TFBaseForm_RestoreDatabase* d) {
+    d->btn_File->click();
+    d->btn_OK->click();
+    EXPECT_EQ(dialogs.LastText(), BackupFileMissing);
+  });
+  window.act_Restore->trigger();
+  EXPECT_EQ(window.RowCount(), 2);
+}
+
+TEST_F(AdminWindows, AutomaticBackupDialogSetsAndStops) {
+  const TqvServerListRow set = MakeSet(QStringLiteral("自动公司"));
+  const QString folder = QDir(backupRoot.path()).filePath(QStringLiteral("自动"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  TFBaseForm_DataBase window(nullptr, Env());
+  window.show();
+  ASSERT_TRUE(window.SelectDataName(set.DataName));
+  TqvDialogScript dialogs;
+  int reloads = Reloads();
+  WhenShown<TFBaseForm_AutoBackDatabase>([&](TFBaseForm_AutoBackDatabase* d) {
+    EXPECT_EQ(d->edt_Prefix->text(), QStringLiteral("B自动公司"));
+    EXPECT_EQ(d->edt_backDay->value(), 1);
+    EXPECT_EQ(d->edt_BackTime->time(), QTime(2, 0));
+    EXPECT_EQ(d->edt_SaveDir->text(), set.AutobackDir.toString());
+    EXPECT_TRUE(d->btn_AutoBak->isEnabled());
+    d->edt_SaveDir->setText(QStringLiteral("  "));
+    d->btn_OK->click();
+    EXPECT_EQ(dialogs.LastText(), NoFolder);
+    d->edt_SaveDir->setText(folder + QStringLiteral("/没有"));
+    d->btn_OK->click();
+    EXPECT_EQ(dialogs.LastText(), FolderMissing);
+    d->edt_SaveDir->setText(QStringLiteral(" ") + folder + QStringLiteral(" "));
+    d->edt_backDay->setValue(3);
+    d->edt_BackTime->setTime(QTime(3, 30));
+    d->btn_OK->click();
+  });
+  window.act_AutoBack->trigger();
+  EXPECT_EQ(Reloads(), reloads + 1);
+  auto row = store.serverByDataName(set.DataName);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_TRUE(row->IsAutoBak);
+  EXPECT_EQ(row->AutoBackDay.toInt(), 3);
+  EXPECT_EQ(row->AutoBackTime.toString(), QStringLiteral("3:30:00"));
+  EXPECT_EQ(row->AutobackDir.toString(), folder);
+  EXPECT_EQ(window.qryList->item(0, 4)->text(), QStringLiteral("3"));
+  EXPECT_EQ(window.qryList->item(0, 5)->text(), QStringLiteral("3:30:00"));
+
+  reloads = Reloads();
+  WhenShown<TFBaseForm_AutoBackDatabase>([&](TFBaseForm_AutoBackDatabase* d) { d->btn_AutoBak->click(); });
+  window.act_AutoBack->trigger();
+  EXPECT_EQ(Reloads(), reloads + 1);
+  row = store.serverByDataName(set.DataName);
+  EXPECT_FALSE(row->IsAutoBak);
+  EXPECT_TRUE(row->AutoBackDay.isNull() && row->AutoBackTime.isNull() && row->AutobackDir.isNull());
+  // Switched off: the stop button is disabled and the defaults show.
+  WhenShown<TFBaseForm_AutoBackDatabase>([&](TFBaseForm_AutoBackDatabase* d) {
+    EXPECT_FALSE(d->btn_AutoBak->isEnabled());
+    EXPECT_EQ(d->edt_backDay->value(), 1);
+    EXPECT_EQ(d->edt_BackTime->time(), QTime(2, 0));
+  });
+  window.act_AutoBack->trigger();
+}
+
+TEST_F(AdminWindows, PropertiesSelectionAndRepair) {
+  TqvDialogScript dialogs;
+  {
+    // An empty list after a failed first run: the repair button shows, and every action that
+    // needs a set says so.
+    ASSERT_TRUE(store.setErrorType(1));
+    TFBaseForm_DataBase window(nullptr, Env());
+    window.show();
+    EXPECT_TRUE(window.act_NoDataRestore->isVisible());
+    for (QAction* a : {window.act_Del, window.act_Back, window.act_AutoBack, window.act_Property, window.act_JoinCheck}) {
+      dialogs.Clear();
+      a->trigger();
+      EXPECT_EQ(dialogs.Texts(), QStringList{NoSet}) << a->objectName().toStdString();
+    }
+    // MySQL answers: the repair has nothing to do.
+    dialogs.Clear();
+    window.act_NoDataRestore->trigger();
+    EXPECT_EQ(dialogs.Count(), 0);
+  }
+  const TqvServerListRow a = MakeSet(QStringLiteral("甲公司"));
+  const TqvServerListRow b = MakeSet(QStringLiteral("乙公司"));
+  TFBaseForm_DataBase window(nullptr, Env());
+  window.show();
+  EXPECT_FALSE(window.act_NoDataRestore->isVisible());
+  ASSERT_TRUE(window.SelectDataName(b.DataName));
+  dialogs.Clear();
+  WhenShown<TFBaseForm_PropertyDatabase>([&](TFBaseForm_PropertyDatabase* d) {
+    EXPECT_EQ(d->edt_DataName->text(), b.DataName);
+    d->edt_DataCNName->setText(QStringLiteral(" "));
+    d->btn_OK->click();
+    EXPECT_EQ(dialogs.LastText(), NoDataCNName);
+    // Two sets never share a name.
+    d->edt_DataCNName->setText(QStringLiteral("甲公司"));
+    d->btn_OK->click();
+    EXPECT_EQ(dialogs.LastText(), DataCNNameExists);
+    d->edt_DataCNName->setText(QStringLiteral(" 乙公司（新） "));
+    d->edt_ServerName->setText(QStringLiteral(" 127.0.0.1 "));
+    d->edt_Note->setText(QStringLiteral(" 改过 "));
+    d->btn_OK->click();
+  });
+  window.act_Property->trigger();
+  const auto row = store.serverByDataName(b.DataName);
+  EXPECT_EQ(row->DataCNName, QStringLiteral("乙公司（新）"));
+  EXPECT_EQ(row->ServerName, QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(row->Note, QStringLiteral("改过"));
+  EXPECT_EQ(window.qryList->item(1, 0)->text(), QStringLiteral("乙公司（新）"));
+
+  // A set whose own account is refused, with the MySQL service gone as well, offers the repair;
+  // its script is missing here.
+  TqvAdminContext offline = ctx;
+  offline.settings.port = FreeTcpPort();
+  TqvAccountSetAdmin offlineAdmin(offline, store);
+  TqvServerAdminEnv env = Env();
+  env.admin = &offlineAdmin;
+  ASSERT_TRUE(admin->dropSetAccount(a.DataName));
+  TFBaseForm_DataBase broken(nullptr, env);
+  broken.show();
+  ASSERT_TRUE(broken.SelectDataName(a.DataName));
+  dialogs.Clear();
+  dialogs.Answer(mrNo);
+  broken.act_JoinCheck->trigger();
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("连接检测存在异常,是否进行异常修复")});
+  dialogs.Clear();
+  dialogs.Answer(mrYes);
+  QStringList opened;
+  SetRepairScriptOpener([&](const QString& path) { opened << path; return true; });
+  broken.act_JoinCheck->trigger();
+  if (!QFileInfo::exists(RepairScriptPath())) {
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("无法修改异常,请联系Quorvel软件"));
+    EXPECT_TRUE(opened.isEmpty());
+  }
+  SetRepairScriptOpener({});
+}
+
+TEST_F(AdminWindows, FailedDumpAndUnsafeFileAreReportedAndStampNothing) {
+  const TqvServerListRow set = MakeSet(QStringLiteral("失败公司"));
+  const QString folder = QDir(backupRoot.path()).filePath(QStringLiteral("失败"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  TqvAdminContext missingTool = ctx;
+  missingTool.dumpProgram = QDir(backupRoot.path()).filePath(QStringLiteral("no-such-dump"));
+  TqvAdminContext wrongPassword = ctx;
+  wrongPassword.settings.adminPassword += QStringLiteral("-wrong");
+  struct Case {
+    const char* what;
+    TqvAdminContext context;
+  } cases[] = {{"dump tool missing", missingTool}, {"wrong password", wrongPassword}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TqvAccountSetAdmin failingAdmin(c.context, store);
+    TqvBackup failingBackup(failingAdmin);
+    TqvServerAdminEnv env = Env();
+    env.admin = &failingAdmin;
+    env.backup = &failingBackup;
+    TqvDialogScript dialogs;
+    TFBaseForm_BackDatabase dialog(nullptr, env, set);
+    dialog.show();
+    dialog.edt_SaveDir->setText(folder);
+    dialog.btn_OK->click();
+    EXPECT_EQ(dialogs.Texts(), QStringList{BackupFailed});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.btn_OK->isEnabled());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    const auto row = store.serverByDataName(set.DataName);
+    EXPECT_FALSE(row->BackTime.isValid());
+    EXPECT_TRUE(row->BackDir.isEmpty());
+  }
+
+  // A file that would switch to another database is refused before any database is made.
+  const QString unsafe = QDir(folder).filePath(QStringLiteral("B外来_202501010101.qdb"));
+  QFile f(unsafe);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("CREATE TABLE t_a (a int);\nUSE mysql;\nCREATE TABLE zzzz (a int);\n");
+  f.close();
+  TFBaseForm_RestoreDatabase::ChooseFile = [&](QWidget*) { return unsafe; };
+  TqvDialogScript dialogs;
+  TFBaseForm_RestoreDatabase dialog(nullptr, Env());
+  dialog.show();
+  dialog.btn_File->click();
+  EXPECT_EQ(dialog.edt_DataCNName->text(), QStringLiteral("外来"));
+  made << dialog.edt_DataName->text();
+  dialog.btn_OK->click();
+  EXPECT_EQ(dialogs.Texts(), QStringList{ForeignStatements});
+  EXPECT_FALSE(DatabaseExists(dialog.edt_DataName->text()));
+  EXPECT_EQ(store.allServers().size(), 1);
+}
+
+TEST_F(AdminWindows, NewSetLoadThatTimesOutLeavesNothingAndTheDialogWaitsMeanwhile) {
+  TqvAdminContext slow = ctx;
+  slow.templatePath = qvAdminTestData(QStringLiteral("template-slow.sql"));
+  slow.createTimeoutMs = 1500;
+  TqvAccountSetAdmin slowAdmin(slow, store);
+  TqvServerAdminEnv env = Env();
+  env.admin = &slowAdmin;
+  TqvDialogScript dialogs;
+  TFBaseForm_CreateDatabase dialog(nullptr, env);
+  dialog.show();
+  const QString number = dialog.edt_DataName->text();
+  made << number;
+  dialog.edt_DataCNName->setText(QStringLiteral("慢公司"));
+  bool sawBusy = false;
+  QTimer::singleShot(400, [&] {
+    // While the template loads: panel shown, controls disabled, no way out.
+    sawBusy = dialog.IsBusy();
+    EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("pnl_Create"))->isVisible());
+    EXPECT_FALSE(dialog.btn_OK->isEnabled());
+    EXPECT_FALSE(dialog.btn_Cancel->isEnabled());
+    EXPECT_FALSE(dialog.GroupBox1->isEnabled());
+    dialog.reject();
+    EXPECT_FALSE(dialog.close());
+    EXPECT_TRUE(dialog.isVisible());
+  });
+  dialog.btn_OK->click();
+  EXPECT_TRUE(sawBusy);
+  EXPECT_EQ(dialogs.Texts(), QStringList{CreateFailed});
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(dialog.btn_OK->isEnabled());
+  EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("pnl_Create"))->isVisible());
+  EXPECT_FALSE(DatabaseExists(number));
+  EXPECT_TRUE(store.allServers().isEmpty());
+  EXPECT_EQ(Reloads(), 0);
+}
+
+TEST_F(AdminWindows, HelpOpensTheAdministrationPage) {
+  QList<QUrl> opened;
+  SetHelpOpener([&](const QUrl& url) { opened << url; return true; });
+  ASSERT_TRUE(QDir(store.folder()).mkpath(QStringLiteral("Help/ServerHelp")));
+  QFile page(QDir(store.folder()).filePath(QStringLiteral("Help/ServerHelp/帐套管理.htm")));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<html></html>");
+  page.close();
+  TqvDialogScript dialogs;
+  TFBaseForm_DataBase window(nullptr, Env());
+  window.act_Help->trigger();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened.at(0).toLocalFile(), page.fileName());
+  EXPECT_EQ(dialogs.Count(), 0);
+  SetHelpOpener({});
+  // The page travels with the program.
+  EXPECT_TRUE(QFileInfo::exists(QStringLiteral(QUORVEL_SOURCE_DIR "/server/help/帐套管理.htm")));
+}
