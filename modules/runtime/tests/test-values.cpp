@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <cmath>
 
 TEST(RoundFloat, HalvesToEvenAboveZeroDecimalsAndNudgedUpAtZeroOrFewer) {
   struct Case {
@@ -19,6 +20,28 @@ TEST(RoundFloat, HalvesToEvenAboveZeroDecimalsAndNudgedUpAtZeroOrFewer) {
   };
   for (const Case& c : cases)
     EXPECT_NEAR(RoundFloat(c.decimals, c.value), c.expected, 1e-9) << c.decimals << " " << c.value;
+}
+
+// Ties are judged on the decimal the user sees, not on its binary neighbour, and the answer is
+// exactly the double of the rounded decimal, so it compares equal to a typed literal.
+TEST(RoundFloat, RoundsTheDecimalShownAndAnswersItsExactDouble) {
+  struct Case {
+    int decimals;
+    double value;
+    double expected;
+  } cases[] = {
+      {2, 2.675, 2.68}, {2, 1.015, 1.02}, {2, 1.005, 1.0},   {2, -2.675, -2.68}, {2, 8.345, 8.34},
+      {1, 0.7, 0.7},    {2, 4.35, 4.35},  {1, 0.3, 0.3},     {2, 0.1 + 0.2, 0.3}, {2, 1.15 * 3, 3.45},
+      {0, 1e20, 1e20},  {6, 1.5e-7, 0.0}, {6, 2.5e-6, 2e-6}, {2, 123456789.125, 123456789.12},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RoundFloat(c.decimals, c.value), c.expected) << c.decimals << " " << c.value;
+  // A negative value that rounds away to nothing is a plain zero, never shown as "-0".
+  for (const auto& [decimals, value] : {std::pair{0, -0.5}, {2, -0.004}, {-1, -4.0}}) {
+    EXPECT_EQ(RoundFloat(decimals, value), 0.0) << decimals << " " << value;
+    EXPECT_FALSE(std::signbit(RoundFloat(decimals, value))) << decimals << " " << value;
+    EXPECT_EQ(QString::number(RoundFloat(decimals, value)), QStringLiteral("0")) << decimals << " " << value;
+  }
+  EXPECT_TRUE(std::isnan(RoundFloat(2, std::nan(""))));
 }
 
 TEST(VariantHelpers, BlankValuesAndNumericReads) {
