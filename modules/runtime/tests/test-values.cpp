@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <limits>
 
 TEST(RoundFloat, HalvesToEvenAboveZeroDecimalsAndNudgedUpAtZeroOrFewer) {
   struct Case {
@@ -138,6 +139,23 @@ TEST(DisplayFormat, DelphiStyleFormats) {
     EXPECT_EQ(FormatFloat(QString::fromUtf8(c.format), TqvDecimal::fromString(QString::fromUtf8(c.value))),
               QString::fromUtf8(c.expected))
         << c.format << " " << c.value;
+  // Doubles are shown by the decimal they stand for, so their binary neighbours do not turn a
+  // half down; a number that is none (0/0, x/0, beyond the decimal range) gives a text, not a throw.
+  struct DoubleCase {
+    const char* format;
+    double value;
+    const char* expected;
+  } doubles[] = {
+      {",0.00;-,0.00", 1.005, "1.01"},  {",0.00;-,0.00", 2.675, "2.68"}, {",0.00;-,0.00", -2.675, "-2.68"},
+      {",0.00;-,0.00", 0.125, "0.13"},  {",0.;-,0.", -0.5, "-1"},         {",0.00;-,0.00", -0.004, "0.00"},
+      {",0.00;-,0.00", std::nan(""), ""}, {",0.00;-,0.00", std::numeric_limits<double>::infinity(), ""},
+      {",0.00;-,0.00", -std::numeric_limits<double>::infinity(), ""}, {",0.00;-,0.00", 1e40, ""},
+  };
+  for (const DoubleCase& c : doubles) {
+    QString shown;
+    EXPECT_NO_THROW(shown = FormatFloat(QString::fromUtf8(c.format), c.value)) << c.value;
+    EXPECT_EQ(shown, QString::fromUtf8(c.expected)) << c.format << " " << c.value;
+  }
   EXPECT_EQ(DisplayFormatOf(4), QStringLiteral(",0.0000;-,0.0000"));
   EXPECT_EQ(DisplayFormatOf(0), QStringLiteral(",0.;-,0."));
   EXPECT_EQ(DefaultDisplayFormat(), QStringLiteral(",0.00;-,0.00"));
