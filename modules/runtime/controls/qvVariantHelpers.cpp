@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -124,13 +123,14 @@ double RoundFloat(int decimals, double value) {
   const int exponent = text.mid(e + 1).toInt();
   // Digits that stay, counted from the first significant one down to the place 10^-decimals.
   const qint64 keep = qint64(exponent) + 1 + decimals;
-  if (keep >= digits.size()) return value;  // already no finer than the places asked for
+  if (keep >= digits.size()) return value + 0.0;  // already no finer than asked for (-0 becomes 0)
   if (keep < 0) return 0.0;                 // below half a unit of the last place
   const QString head = digits.left(keep);
   const QString rest = digits.mid(keep);
   bool up = rest[0] > QLatin1Char('5');
   if (rest[0] == QLatin1Char('5')) {
-    const bool beyondHalf = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    bool beyondHalf = false;
+    for (qsizetype i = 1; i < rest.size() && !beyondHalf; ++i) beyondHalf = rest[i] != QLatin1Char('0');
     const bool odd = !head.isEmpty() && (head.back().unicode() - '0') % 2 == 1;
     up = beyondHalf || odd;
   }

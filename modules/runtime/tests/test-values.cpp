@@ -37,7 +37,7 @@ TEST(RoundFloat, RoundsTheDecimalShownAndAnswersItsExactDouble) {
   };
   for (const Case& c : cases) EXPECT_EQ(RoundFloat(c.decimals, c.value), c.expected) << c.decimals << " " << c.value;
   // A negative value that rounds away to nothing is a plain zero, never shown as "-0".
-  for (const auto& [decimals, value] : {std::pair{0, -0.5}, {2, -0.004}, {-1, -4.0}}) {
+  for (const auto& [decimals, value] : {std::pair{0, -0.5}, {2, -0.004}, {-1, -4.0}, {2, -0.0}}) {
     EXPECT_EQ(RoundFloat(decimals, value), 0.0) << decimals << " " << value;
     EXPECT_FALSE(std::signbit(RoundFloat(decimals, value))) << decimals << " " << value;
     EXPECT_EQ(QString::number(RoundFloat(decimals, value)), QStringLiteral("0")) << decimals << " " << value;
