@@ -71,7 +71,8 @@ TqvDecimal TqvDecimal::fromString(const QString& input) {
   int intDigits = 0;
   for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i, ++intDigits) {
     intPart = intPart * 10 + (text[i].unicode() - '0');
-    if (intPart > kMax) throw std::overflow_error("decimal value out of range");
+    // Checked against the range in whole units, before the millionths are formed.
+    if (intPart > kMax / kOne) throw std::overflow_error("decimal value out of range");
   }
   __int128 frac = 0;
   int fracDigits = 0;
@@ -107,8 +108,13 @@ TqvDecimal TqvDecimal::fromVariant(const QVariant& value, bool* ok) {
       return TqvDecimal(value.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float:
-      if (ok) *ok = std::isfinite(value.toDouble());
-      return std::isfinite(value.toDouble()) ? fromDouble(value.toDouble()) : TqvDecimal();
+      try {
+        const TqvDecimal d = fromDouble(value.toDouble());  // throws for infinities and values out of range
+        if (ok) *ok = true;
+        return d;
+      } catch (const std::exception&) {
+        return {};
+      }
     default:
       break;
   }

@@ -72,7 +72,9 @@ void TqvReport::makeAutoColumns() {
       const bool money = name.contains(QLatin1String("Amount"), Qt::CaseInsensitive) ||
                          name.contains(QLatin1String("Price"), Qt::CaseInsensitive);
       const bool quantity = name.contains(QLatin1String("Number"), Qt::CaseInsensitive);
-      c.format = money ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0.##");
+      // Prices and quantities show every stored decimal; amounts two.
+      const bool price = name.contains(QLatin1String("Price"), Qt::CaseInsensitive);
+      c.format = price ? QStringLiteral("#,##0.00####") : money ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0.######");
       c.sum = (money && !name.contains(QLatin1String("Price"), Qt::CaseInsensitive)) || quantity;
       c.width = 2.2;
     } else {

@@ -60,13 +60,32 @@ QString formatDigits(const TqvDecimal& magnitude, const QString& pattern) {
   return frac.isEmpty() ? whole : whole + '.' + frac;
 }
 
+// Decimal places the section's digit pattern shows (at most the decimal type's six).
+int sectionDecimals(const QString& section) {
+  static const QString digits = QStringLiteral("#0,.");
+  int first = -1, last = -1;
+  for (int i = 0; i < section.size(); ++i)
+    if (digits.contains(section[i])) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  if (first < 0) return TqvDecimal::Scale;
+  const QString pattern = section.mid(first, last - first + 1);
+  const int dot = pattern.indexOf('.');
+  if (dot < 0) return 0;
+  const QString frac = pattern.mid(dot + 1);
+  return qMin(int(frac.count('0') + frac.count('#')), TqvDecimal::Scale);
+}
+
 }  // namespace
 
 QString qvFormatDecimal(const TqvDecimal& value, const QString& format) {
   if (format.isEmpty()) return value.toShortString();
   const QStringList sections = format.split(';');
-  if (value.isZero() && sections.size() >= 3) return formatSection(TqvDecimal(), sections[2]);
-  if (value.isNegative()) {
+  // The sign and the zero section go by the value as shown: -0.001 at two places is a zero.
+  const TqvDecimal shown = value.rounded(sectionDecimals(sections[0]));
+  if (shown.isZero() && sections.size() >= 3) return formatSection(TqvDecimal(), sections[2]);
+  if (shown.isNegative()) {
     if (sections.size() >= 2 && !sections[1].isEmpty()) {
       return formatSection(value.abs(), sections[1]);  // its own sign or brackets
     }

@@ -118,7 +118,10 @@ QString FormatFloat(const QString& format, const TqvDecimal& value) {
 }
 
 QString FormatFloat(const QString& format, double value) {
-  return FormatFloat(format, TqvDecimal::fromDouble(value));
+  // A quotient by zero or a value beyond the decimal range is no amount: it shows as blank.
+  bool ok = false;
+  const TqvDecimal d = TqvDecimal::fromVariant(QVariant(value), &ok);
+  return ok ? FormatFloat(format, d) : QString();
 }
 
 QString DisplayFormatOf(int decimals) {

@@ -8,6 +8,8 @@
 #include <QString>
 
 QString FormatFloat(const QString& format, const TqvDecimal& value);
+// A double is shown by the decimal it stands for; NaN, infinities and values beyond the decimal
+// range show as an empty text.
 QString FormatFloat(const QString& format, double value);
 
 // ",0." followed by n zeros, ";-,0." and n zeros again; ",0.;-,0." for n = 0.

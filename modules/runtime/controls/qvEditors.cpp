@@ -144,8 +144,10 @@ void TqvCurrencyEdit::SetDisplayFormat(const QString& format) {
 
 void TqvCurrencyEdit::SetDecimalPlaces(int decimals) {
   m_decimals = qBound(0, decimals, TqvDecimal::Scale);
-  const QString pattern = m_decimals > 0 ? QStringLiteral("^-?\\d*(\\.\\d{0,%1})?$").arg(m_decimals)
-                                         : QStringLiteral("^-?\\d*$");
+  // At most the 22 whole digits an amount column (DECIMAL(28,6)) stores: a longer number could
+  // be neither saved nor summed.
+  const QString pattern = m_decimals > 0 ? QStringLiteral("^-?\\d{0,22}(\\.\\d{0,%1})?$").arg(m_decimals)
+                                         : QStringLiteral("^-?\\d{0,22}$");
   setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
   showValue(hasFocus());
 }

@@ -28,7 +28,8 @@ QWidget* TqvGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     }
     case TqvEditorKind::Currency: {
       auto* e = new TqvCurrencyEdit(parent);
-      e->SetDecimalPlaces(c->DecimalPlaces());
+      // A whole-number column takes no fraction: one typed would not survive the cell.
+      e->SetDecimalPlaces(c->ValueType() == TqvValueType::Integer ? 0 : c->DecimalPlaces());
       if (!c->DisplayFormat().isEmpty()) e->SetDisplayFormat(c->DisplayFormat());
       editor = e;
       break;

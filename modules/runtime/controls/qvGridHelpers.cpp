@@ -194,6 +194,17 @@ void RenumberGridRows(TqvGridView* view) {
   dc->EndUpdate();
 }
 
+namespace {
+// Whether the cell is saved as zero: zero at the six decimals of the amount and quantity
+// columns (0.0000001 is no quantity); a text that is not a plain decimal goes by its number,
+// 0 when it is none.
+bool storesAsZero(const QVariant& v) {
+  bool ok = false;
+  const TqvDecimal d = TqvDecimal::fromVariant(v, &ok);
+  return ok ? d.isZero() : VarToFloatDef0(v) == 0.0;
+}
+}  // namespace
+
 bool CheckGridRows(QWidget* grid, TqvGridView* view, int keyColumn) {
   TqvGridDataController* dc = view->DataController();
   const int giftColumn = view->ColumnIndex(QStringLiteral("R_FIsPresent"));
@@ -209,7 +220,7 @@ bool CheckGridRows(QWidget* grid, TqvGridView* view, int keyColumn) {
       QString message;
       if (VarIsBlank(v)) {
         message = QStringLiteral("[%1]不能为空：请检查第 %2 行[%1]的值").arg(c->Caption()).arg(r + 1);
-      } else if (IsNumericColumn(c) && !TagHasBit(c->Tag, qvColumnTag::ZeroAllowed) && VarToFloatDef0(v) == 0.0) {
+      } else if (IsNumericColumn(c) && !TagHasBit(c->Tag, qvColumnTag::ZeroAllowed) && storesAsZero(v)) {
         message = QStringLiteral("[%1]不能为0：请检查第 %2 行[%1]的值").arg(c->Caption()).arg(r + 1);
       }
       if (!message.isEmpty()) {

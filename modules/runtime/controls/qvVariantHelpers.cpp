@@ -3,6 +3,7 @@
 #include "qvDecimal.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -108,10 +109,36 @@ bool IsBitSet(qint32 value, int bit) {
 bool TagHasBit(qint32 tag, int bit) { return IsBitSet(tag, bit); }
 
 double RoundFloat(int decimals, double value) {
+  if (!std::isfinite(value)) return value;
   if (decimals <= 0) value += 0.000000001;
-  const double factor = std::pow(10.0, -decimals);
-  // nearbyint rounds halves to even under the default rounding mode.
-  return std::nearbyint(value / factor) * factor;
+  // Rounded on the value's shortest decimal form (the digits the user typed or the sum shows),
+  // not on its binary approximation: 2.675 is a tie that goes to even (2.68), where
+  // 2.675 / 0.01 in double would fall just short of it; the answer is the double nearest to the
+  // rounded decimal, so 0.7 at one place stays 0.7.
+  const QString text = QString::number(value, 'e', QLocale::FloatingPointShortest);
+  const qsizetype e = text.indexOf(QLatin1Char('e'));
+  const bool negative = text.startsWith(QLatin1Char('-'));
+  QString digits = text.left(e);
+  digits.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+  const int exponent = text.mid(e + 1).toInt();
+  // Digits that stay, counted from the first significant one down to the place 10^-decimals.
+  const qint64 keep = qint64(exponent) + 1 + decimals;
+  if (keep >= digits.size()) return value + 0.0;  // already no finer than asked for (-0 becomes 0)
+  if (keep < 0) return 0.0;                 // below half a unit of the last place
+  const QString head = digits.left(keep);
+  const QString rest = digits.mid(keep);
+  bool up = rest[0] > QLatin1Char('5');
+  if (rest[0] == QLatin1Char('5')) {
+    bool beyondHalf = false;
+    for (qsizetype i = 1; i < rest.size() && !beyondHalf; ++i) beyondHalf = rest[i] != QLatin1Char('0');
+    const bool odd = !head.isEmpty() && (head.back().unicode() - '0') % 2 == 1;
+    up = beyondHalf || odd;
+  }
+  // head has at most 17 digits, so it fits in a 64-bit integer with one added.
+  const qint64 units = (head.isEmpty() ? 0 : head.toLongLong()) + (up ? 1 : 0);
+  if (units == 0) return 0.0;  // never a negative zero
+  const double magnitude = QStringLiteral("%1e%2").arg(units).arg(-decimals).toDouble();
+  return negative ? -magnitude : magnitude;
 }
 
 QString ZeroPad(const QString& text, int length) {

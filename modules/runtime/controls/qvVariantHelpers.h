@@ -20,8 +20,9 @@ bool CellIsTrue(const QVariant& value);
 bool IsBitSet(qint32 value, int bit);
 bool TagHasBit(qint32 tag, int bit);
 
-// The value rounded to `decimals` places: x / 10^-n rounded to the nearest whole number with
-// halves to even, multiplied back. With 0 or fewer places 1e-9 is added first, so 2.5 gives 3.
+// The value rounded to `decimals` places: its shortest decimal form rounded to the nearest unit
+// of 10^-n with halves to even (2.675 gives 2.68, 1.005 gives 1.0), answered as the double nearest
+// to that decimal (never -0). With 0 or fewer places 1e-9 is added first, so 2.5 gives 3.
 double RoundFloat(int decimals, double value);
 
 // The text padded on the left with "0" to the length; empty for length 0.

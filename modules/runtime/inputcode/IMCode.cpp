@@ -80,7 +80,8 @@ QByteArray BuildIMCode(const QByteArray& gbkText, int flags, int maxLength) {
         break;
       default: {
         int syllable = 0;
-        if (trail <= kIMTrailLast) syllable = kIMSyllableIndex[(lead - kIMLeadFirst) * kIMTrailCount + (trail - kIMTrailFirst)];
+        // Lead 0xFF and trail 0xFF are no GBK bytes: the table has no row or column for them.
+        if (lead <= kIMLeadLast && trail <= kIMTrailLast) syllable = kIMSyllableIndex[(lead - kIMLeadFirst) * kIMTrailCount + (trail - kIMTrailFirst)];
         if (syllable <= 0 || syllable > kIMSyllableCount) {
           if (markUnknown) code.append('?');
         } else if (fullSpelling) {

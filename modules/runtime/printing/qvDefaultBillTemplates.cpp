@@ -203,8 +203,10 @@ TqvReportTemplate qvDefaultBillTemplate(int billType, int printStyle) {
     col.width = c.width * scale;
     switch (c.kind) {
       case 'c': col.align = TqvAlign::Center; break;
-      case 'q': col.align = TqvAlign::Right; col.format = QStringLiteral("#,##0.##"); col.sum = true; break;
-      case 'p': col.align = TqvAlign::Right; col.format = QStringLiteral("#,##0.00"); break;
+      // Quantities and prices carry up to six decimals (the company chooses how many): they print
+      // whole, never cut to two places; amounts are kept to the cent.
+      case 'q': col.align = TqvAlign::Right; col.format = QStringLiteral("#,##0.######"); col.sum = true; break;
+      case 'p': col.align = TqvAlign::Right; col.format = QStringLiteral("#,##0.00####"); break;
       case 'm': col.align = TqvAlign::Right; col.format = QStringLiteral("#,##0.00"); col.sum = true; break;
       default: break;
     }

@@ -180,6 +180,24 @@ TEST(BillReportCatalog, RefreshingDefaultsLeavesDesignedTemplates) {
   EXPECT_TRUE(QFile::exists(folder + "/Bill/出货单(中).grf"));
 }
 
+// The default document templates print a line's quantity and price as stored, whatever number
+// of decimals the company uses, and its amount to the cent.
+TEST(BillReportCatalog, DefaultTemplatesPrintQuantitiesAndPricesWhole) {
+  TqvReport report;
+  report.Template() = qvDefaultBillTemplate(3002, 1);
+  const QStringList fields{"FNumber", "FPrice", "FAmount"};
+  for (const QString& f : fields) ASSERT_NE(report.ColumnByName(f), nullptr) << f.toStdString();
+  TqvReportData d(fields, {});
+  d.AppendRow({"1.255000", "3.141600", "3.940000"});
+  d.AppendRow({"2.000000", "0.500000", "1.000000"});
+  report.BindData(d);
+  EXPECT_EQ(report.CellText(0, *report.ColumnByName("FNumber")), "1.255");
+  EXPECT_EQ(report.CellText(0, *report.ColumnByName("FPrice")), "3.1416");
+  EXPECT_EQ(report.CellText(0, *report.ColumnByName("FAmount")), "3.94");
+  EXPECT_EQ(report.CellText(1, *report.ColumnByName("FNumber")), "2");
+  EXPECT_EQ(report.CellText(1, *report.ColumnByName("FPrice")), "0.50");
+}
+
 class BillReport : public TqvDatabaseSuite {
 protected:
   void SetUp() override {

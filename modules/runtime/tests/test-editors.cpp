@@ -161,6 +161,18 @@ TEST(CurrencyEditor, ShowsDisplayFormatAndTakesTypedNumbersExactly) {
   EXPECT_EQ(edit->Value(), TqvDecimal::fromString(QStringLiteral("0.1234")));
   EXPECT_EQ(edit->text(), QStringLiteral("0.1234"));
   EXPECT_EQ(edit->EditValue().toString(), QStringLiteral("0.1234"));
+
+  // No more whole digits than an amount column stores; the number typed is the number kept.
+  edit->setFocus();
+  QApplication::processEvents();
+  edit->clear();
+  QTest::keyClicks(edit, QString(25, QLatin1Char('9')));
+  other->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(edit->Value(), TqvDecimal::fromString(QString(22, QLatin1Char('9'))));
+  edit->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(edit->text(), QString(22, QLatin1Char('9')));
 }
 
 TEST(Editors, AnnounceWhenTheFocusEntersAndLeaves) {

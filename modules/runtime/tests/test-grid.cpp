@@ -1,6 +1,7 @@
 // The grid view: columns by name, cells through the data controller, typing with Enter moving on,
 // exact footer sums, check boxes, validation, bands, and the base form leaving Enter to the grid.
 #include "qvDialogScript.h"
+#include "qvEditors.h"
 #include "qvFBaseForm.h"
 #include "qvGridDataController.h"
 #include "qvGridHelpers.h"
@@ -189,6 +190,31 @@ TEST(GridView, AnOpenEditorsValueIsPostedBeforeTheCellsAreRead) {
   g.view->HideEditor();
   EXPECT_FALSE(g.view->IsEditing());
   EXPECT_EQ(g.dc()->Value(0, QStringLiteral("R_FNumber")).toString(), QStringLiteral("75"));
+}
+
+// A whole-number column edited with the money editor keeps what the user sees: a fraction is
+// not accepted, instead of the cell silently becoming 0.
+TEST(GridView, AWholeNumberColumnStoresWhatItsEditorShows) {
+  LineGrid g;
+  TqvGridColumn* number = g.view->ColumnByName(QStringLiteral("R_FNumber"));
+  number->SetValueType(TqvValueType::Integer);
+  g.view->setFocus();
+  g.view->SetFocusedCell(0, number);
+  typeText(QStringLiteral("12.5"));
+  ASSERT_TRUE(g.view->IsEditing());
+  auto* editor = qobject_cast<TqvCurrencyEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  const QString shown = editor->text();
+  g.view->PostEditor();
+  const QVariant stored = g.dc()->Value(0, QStringLiteral("R_FNumber"));
+  EXPECT_EQ(stored.toString(), shown);
+  EXPECT_NE(stored.toLongLong(), 0);
+  // A money column of the same grid still takes its two decimals.
+  g.view->HideEditor();
+  g.view->SetFocusedCell(0, g.view->ColumnByName(QStringLiteral("R_FPrice")));
+  typeText(QStringLiteral("12.5"));
+  g.view->PostEditor();
+  EXPECT_EQ(g.dc()->Value(0, QStringLiteral("R_FPrice")).toString(), QStringLiteral("12.5"));
 }
 
 TEST(GridView, FooterSumsExactlyAndCountsInItsFormats) {

@@ -89,6 +89,9 @@ TEST(IMCode, ByteRules) {
       {QByteArray("\xA3\xA1\xA3\xC1"), imKeepAll, "!A"},
       // trail 0xFF / 0x7F: no reading, never outside the table
       {QByteArray("\xFE\xFF\x81\x7F"), imUnknownMark, "??"},
+      // lead 0xFF (no GBK lead byte): one character without a reading, read from no table
+      {QByteArray("\xFF\xFE\xFF\x40" "a"), imUnknownMark, "??A"},
+      {QByteArray("\xFF\xA1"), imFullSpelling, ""},
   };
   for (const ByteCase& c : cases) EXPECT_EQ(BuildIMCode(c.bytes, c.flags, 255), c.code) << c.bytes.toHex().constData();
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <cmath>
+#include <limits>
 
 TEST(RoundFloat, HalvesToEvenAboveZeroDecimalsAndNudgedUpAtZeroOrFewer) {
   struct Case {
@@ -19,6 +21,28 @@ TEST(RoundFloat, HalvesToEvenAboveZeroDecimalsAndNudgedUpAtZeroOrFewer) {
   };
   for (const Case& c : cases)
     EXPECT_NEAR(RoundFloat(c.decimals, c.value), c.expected, 1e-9) << c.decimals << " " << c.value;
+}
+
+// Ties are judged on the decimal the user sees, not on its binary neighbour, and the answer is
+// exactly the double of the rounded decimal, so it compares equal to a typed literal.
+TEST(RoundFloat, RoundsTheDecimalShownAndAnswersItsExactDouble) {
+  struct Case {
+    int decimals;
+    double value;
+    double expected;
+  } cases[] = {
+      {2, 2.675, 2.68}, {2, 1.015, 1.02}, {2, 1.005, 1.0},   {2, -2.675, -2.68}, {2, 8.345, 8.34},
+      {1, 0.7, 0.7},    {2, 4.35, 4.35},  {1, 0.3, 0.3},     {2, 0.1 + 0.2, 0.3}, {2, 1.15 * 3, 3.45},
+      {0, 1e20, 1e20},  {6, 1.5e-7, 0.0}, {6, 2.5e-6, 2e-6}, {2, 123456789.125, 123456789.12},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RoundFloat(c.decimals, c.value), c.expected) << c.decimals << " " << c.value;
+  // A negative value that rounds away to nothing is a plain zero, never shown as "-0".
+  for (const auto& [decimals, value] : {std::pair{0, -0.5}, {2, -0.004}, {-1, -4.0}, {2, -0.0}}) {
+    EXPECT_EQ(RoundFloat(decimals, value), 0.0) << decimals << " " << value;
+    EXPECT_FALSE(std::signbit(RoundFloat(decimals, value))) << decimals << " " << value;
+    EXPECT_EQ(QString::number(RoundFloat(decimals, value)), QStringLiteral("0")) << decimals << " " << value;
+  }
+  EXPECT_TRUE(std::isnan(RoundFloat(2, std::nan(""))));
 }
 
 TEST(VariantHelpers, BlankValuesAndNumericReads) {
@@ -115,6 +139,23 @@ TEST(DisplayFormat, DelphiStyleFormats) {
     EXPECT_EQ(FormatFloat(QString::fromUtf8(c.format), TqvDecimal::fromString(QString::fromUtf8(c.value))),
               QString::fromUtf8(c.expected))
         << c.format << " " << c.value;
+  // Doubles are shown by the decimal they stand for, so their binary neighbours do not turn a
+  // half down; a number that is none (0/0, x/0, beyond the decimal range) gives a text, not a throw.
+  struct DoubleCase {
+    const char* format;
+    double value;
+    const char* expected;
+  } doubles[] = {
+      {",0.00;-,0.00", 1.005, "1.01"},  {",0.00;-,0.00", 2.675, "2.68"}, {",0.00;-,0.00", -2.675, "-2.68"},
+      {",0.00;-,0.00", 0.125, "0.13"},  {",0.;-,0.", -0.5, "-1"},         {",0.00;-,0.00", -0.004, "0.00"},
+      {",0.00;-,0.00", std::nan(""), ""}, {",0.00;-,0.00", std::numeric_limits<double>::infinity(), ""},
+      {",0.00;-,0.00", -std::numeric_limits<double>::infinity(), ""}, {",0.00;-,0.00", 1e40, ""},
+  };
+  for (const DoubleCase& c : doubles) {
+    QString shown;
+    EXPECT_NO_THROW(shown = FormatFloat(QString::fromUtf8(c.format), c.value)) << c.value;
+    EXPECT_EQ(shown, QString::fromUtf8(c.expected)) << c.format << " " << c.value;
+  }
   EXPECT_EQ(DisplayFormatOf(4), QStringLiteral(",0.0000;-,0.0000"));
   EXPECT_EQ(DisplayFormatOf(0), QStringLiteral(",0.;-,0."));
   EXPECT_EQ(DefaultDisplayFormat(), QStringLiteral(",0.00;-,0.00"));

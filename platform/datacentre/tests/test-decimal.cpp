@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 TqvDecimal D(const char* text) { return TqvDecimal::fromString(QString::fromLatin1(text)); }
 }
@@ -28,6 +31,27 @@ TEST(Decimal, RefusesNonNumbers) {
   bool ok = true;
   EXPECT_TRUE(TqvDecimal::fromVariant(QVariant(), &ok).isZero());
   EXPECT_FALSE(ok);
+}
+
+// Values beyond the type's range are refused, never wrapped round into another number; read as
+// variants they are "not a number" and do not throw.
+TEST(Decimal, OutOfRangeIsRefusedNotWrapped) {
+  const QString big = QStringLiteral("1") + QString(33, QLatin1Char('0'));  // 10^33
+  // 2^128 / 10^6 rounded up: its millionths wrap round a 128-bit integer to 788544.
+  const QString wraps = QStringLiteral("340282366920938463463374607431769");
+  for (const QString& text : {big, QStringLiteral("-") + big, big + QStringLiteral(".5"), QString(40, QLatin1Char('9')), wraps,
+                              QStringLiteral("-") + wraps})
+    EXPECT_THROW(TqvDecimal::fromString(text), std::overflow_error) << text.toStdString();
+  const QString largest = QString(31, QLatin1Char('9'));
+  EXPECT_EQ(TqvDecimal::fromString(largest).toString(0), largest);
+  for (const QVariant& v : {QVariant(big), QVariant(wraps), QVariant(1e40), QVariant(-1e300), QVariant(std::numeric_limits<double>::infinity()),
+                            QVariant(std::nan(""))}) {
+    bool ok = true;
+    TqvDecimal d;
+    EXPECT_NO_THROW(d = TqvDecimal::fromVariant(v, &ok)) << v.toString().toStdString();
+    EXPECT_FALSE(ok) << v.toString().toStdString();
+    EXPECT_TRUE(d.isZero()) << v.toString().toStdString();
+  }
 }
 
 TEST(Decimal, MultiplyDivideRoundHalfAwayFromZero) {

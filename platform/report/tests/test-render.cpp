@@ -212,6 +212,29 @@ TEST(ReportOutput, PrintGoesThroughTheHookWhenOneIsSet) {
   EXPECT_EQ(calls, QList<bool>({true, false}));
 }
 
+// Automatic columns print a price or a quantity with every decimal it has: 3.1416 is not 3.14.
+TEST(ReportLayout, AutoColumnsShowPricesAndQuantitiesWhole) {
+  TqvReport report;
+  report.Template() = gridTemplate();
+  report.Template().grid.autoColumns = true;
+  report.Template().grid.columns.clear();
+  TqvReportData d({"FNumber", "FPrice", "FAmount", "FRate"}, {});
+  d.AppendRow({"1.255000", "3.141600", "3.940000", "0.125000"});
+  d.AppendRow({"1200.000000", "2.500000", "3000.000000", "1.000000"});
+  report.BindData(d);
+  struct Case {
+    int row;
+    const char* column;
+    const char* shown;
+  } cases[] = {
+      {0, "FNumber", "1.255"}, {0, "FPrice", "3.1416"}, {0, "FAmount", "3.94"},     {0, "FRate", "0.125"},
+      {1, "FNumber", "1,200"}, {1, "FPrice", "2.50"},   {1, "FAmount", "3,000.00"}, {1, "FRate", "1"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(report.CellText(c.row, *report.ColumnByName(c.column)), QString::fromLatin1(c.shown)) << c.column;
+  EXPECT_EQ(report.ColumnSum("FNumber"), TqvDecimal::fromString("1201.255"));
+}
+
 TEST(ReportLayout, AutoColumnsFollowTheBoundFields) {
   TqvReport report;
   report.Template() = gridTemplate();
