@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <limits>
 
 namespace {
 std::atomic<qint64> clockOffsetMs{0};
@@ -35,7 +36,11 @@ qsizetype TqvUser::find(int seqID, const QString& hostIP, const QString& hostNam
   return -1;
 }
 
-int TqvUser::AddUser() { return ++SequenceID; }
+int TqvUser::AddUser() {
+  // After the last 32-bit number (two thousand million requests) the count starts again at 1.
+  SequenceID = SequenceID >= std::numeric_limits<qint32>::max() || SequenceID < 0 ? 1 : SequenceID + 1;
+  return SequenceID;
+}
 
 bool TqvUser::UserReg(int seqID, int serverID, int userID, const QString& hostIP, const QString& hostName) {
   const qsizetype i = find(seqID, hostIP, hostName);

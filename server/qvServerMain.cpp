@@ -329,6 +329,7 @@ void TFServerMain::closeEvent(QCloseEvent* e) {
 
 void TFServerMain::Shutdown() {
   if (m_autoBack) m_autoBack->stop();
+  if (m_workSet) m_workSet->cancel();
   if (TCPServer) TCPServer->StopListener();
   {
     QMutexLocker lock(&m_ctx.ServerLock);

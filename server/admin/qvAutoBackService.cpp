@@ -8,16 +8,39 @@ TqvAutoBackService::TqvAutoBackService(TqvBackup& backup, std::function<QDateTim
 
 void TqvAutoBackService::reload() {
   m_timer.stop();
+  if (m_ticking) {
+    // The running tick walks the schedule: it is rebuilt when the tick is over.
+    m_reloadWanted = true;
+    m_stopWanted = false;
+    return;
+  }
   bool ok = false;
   const QVector<TqvServerListRow> rows = m_backup.admin().store().autoBackupServers(&ok);
   m_schedule.load(ok ? rows : QVector<TqvServerListRow>{}, m_clock());
   if (!m_schedule.isEmpty()) m_timer.start();
 }
 
-void TqvAutoBackService::tick() {
+void TqvAutoBackService::stop() {
   m_timer.stop();
+  if (m_ticking) {
+    m_stopWanted = true;
+    m_reloadWanted = false;
+  }
+}
+
+void TqvAutoBackService::tick() {
+  if (m_ticking) return;
+  m_timer.stop();
+  m_ticking = true;
+  m_reloadWanted = m_stopWanted = false;
   m_schedule.tick(m_clock(), [this](const QString& dataName, const QDateTime& now) {
     return m_backup.runAutoBack(dataName, now);
   });
+  m_ticking = false;
+  if (m_stopWanted) return;
+  if (m_reloadWanted) {
+    reload();
+    return;
+  }
   m_timer.start();
 }

@@ -2,6 +2,10 @@
 // The automatic backups of a running server: the schedule rebuilt from t_ServerList (at start-up
 // and whenever the settings change, message 9790) and a timer that looks for due sets every
 // 120 seconds. The timer stays stopped while no set has automatic backup on.
+//
+// A backup run keeps the thread's events going (the tool runs in a process of its own), so a
+// reload or a stop may arrive in the middle of a tick: the schedule is then rebuilt, or the timer
+// left stopped, once the tick has ended, and a second tick never starts inside the first.
 #include "qvAutoBackSchedule.h"
 #include "qvBackup.h"
 
@@ -16,12 +20,12 @@ public:
   explicit TqvAutoBackService(TqvBackup& backup, std::function<QDateTime()> clock = {}, QObject* parent = nullptr);
 
   // LoadAutoBackList: stops the timer, rebuilds the schedule, starts the timer when a set has
-  // automatic backup on.
+  // automatic backup on. Inside a tick: done when the tick ends.
   void reload();
   // The timer's handler: every set due before now is backed up; the timer starts again.
   void tick();
   void setInterval(int ms) { m_timer.setInterval(ms); }
-  void stop() { m_timer.stop(); }
+  void stop();
   int interval() const { return m_timer.interval(); }
   bool isActive() const { return m_timer.isActive(); }
   const TqvAutoBackSchedule& schedule() const { return m_schedule; }
@@ -31,4 +35,7 @@ private:
   std::function<QDateTime()> m_clock;
   TqvAutoBackSchedule m_schedule;
   QTimer m_timer;
+  bool m_ticking = false;
+  bool m_reloadWanted = false;
+  bool m_stopWanted = false;
 };

@@ -6,6 +6,16 @@ namespace {
 
 bool isWordChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$'; }
 
+// Length of the marker of a comment whose body the server runs: "/*!" or MariaDB's "/*M!";
+// 0 for anything else.
+int executableCommentMarker(const QByteArray& s, qsizetype i) {
+  const qsizetype n = s.size();
+  if (i + 2 >= n || s[i] != '/' || s[i + 1] != '*') return 0;
+  if (s[i + 2] == '!') return 3;
+  if (s[i + 2] == 'M' && i + 3 < n && s[i + 3] == '!') return 4;
+  return 0;
+}
+
 // Reads up to `count` words starting at `i` (skipping blanks and plain comments; executable
 // comments "/*!nnnnn" only lose their marker). Words are upper-cased.
 QList<QByteArray> leadingWords(const QByteArray& s, qsizetype i, int count) {
@@ -16,8 +26,8 @@ QList<QByteArray> leadingWords(const QByteArray& s, qsizetype i, int count) {
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '(') {
       ++i;
     } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-      if (i + 2 < n && s[i + 2] == '!') {
-        i += 3;
+      if (const int marker = executableCommentMarker(s, i)) {
+        i += marker;
         while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
       } else {
         const qsizetype end = s.indexOf("*/", i + 2);
@@ -39,15 +49,30 @@ QList<QByteArray> leadingWords(const QByteArray& s, qsizetype i, int count) {
   return words;
 }
 
+// CREATE / DROP [OR REPLACE] DATABASE / SCHEMA.
+bool createsOrDropsDatabase(const QList<QByteArray>& w) {
+  if (w.isEmpty() || (w[0] != "CREATE" && w[0] != "DROP")) return false;
+  qsizetype k = 1;
+  if (w.size() > 2 && w[1] == "OR" && w[2] == "REPLACE") k = 3;
+  return w.size() > k && (w[k] == "DATABASE" || w[k] == "SCHEMA");
+}
+
 bool refused(const QList<QByteArray>& w) {
   if (w.isEmpty()) return false;
   if (w[0] == "USE" || w[0] == "CONNECT") return true;
-  if (w[0] == "CREATE" || w[0] == "DROP") {
-    qsizetype k = 1;
-    if (w.size() > 2 && w[1] == "OR" && w[2] == "REPLACE") k = 3;
-    return w.size() > k && (w[k] == "DATABASE" || w[k] == "SCHEMA");
-  }
-  return false;
+  return createsOrDropsDatabase(w);
+}
+
+// The client's "DELIMITER x" at `i`: the new statement delimiter, empty when there is none.
+QByteArray delimiterCommand(const QByteArray& s, qsizetype i) {
+  const qsizetype n = s.size();
+  while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
+  if (i + 9 > n || s.mid(i, 9).toUpper() != "DELIMITER" || (i + 9 < n && isWordChar(s[i + 9]))) return {};
+  i += 9;
+  while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+  const qsizetype start = i;
+  while (i < n && s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n') ++i;
+  return s.mid(start, i - start);
 }
 
 }  // namespace
@@ -58,6 +83,7 @@ TqvDumpScanResult qvScanDumpText(const QByteArray& s) {
   const qsizetype n = s.size();
   enum { Normal, Single, Double, Back, LineComment, BlockComment } state = Normal;
   bool statementStart = true;
+  QByteArray delimiter = ";";
   for (qsizetype i = 0; i < n; ++i) {
     const char c = s[i];
     switch (state) {
@@ -68,13 +94,27 @@ TqvDumpScanResult qvScanDumpText(const QByteArray& s) {
             result.offending = QString::fromUtf8(s.mid(i, 80)).trimmed();
             return result;
           }
+          const QByteArray newDelimiter = delimiterCommand(s, i);
+          if (!newDelimiter.isEmpty()) delimiter = newDelimiter;
+        }
+        // Inside a statement too (a routine body, an executable comment): a database is never
+        // created or dropped by a backup.
+        if ((c == 'C' || c == 'c' || c == 'D' || c == 'd') && (i == 0 || !isWordChar(s[i - 1])) &&
+            createsOrDropsDatabase(leadingWords(s, i, 4))) {
+          result.offending = QString::fromUtf8(s.mid(i, 80)).trimmed();
+          return result;
+        }
+        if (delimiter != ";" && s.at(i) == delimiter.at(0) && s.mid(i, delimiter.size()) == delimiter) {
+          statementStart = true;
+          i += delimiter.size() - 1;
+          break;
         }
         if (c == '\'') state = Single;
         else if (c == '"') state = Double;
         else if (c == '`') state = Back;
         else if (c == '#') state = LineComment;
         else if (c == '-' && i + 2 < n && s[i + 1] == '-' && (s[i + 2] == ' ' || s[i + 2] == '\t')) state = LineComment;
-        else if (c == '/' && i + 1 < n && s[i + 1] == '*' && !(i + 2 < n && s[i + 2] == '!')) {
+        else if (c == '/' && i + 1 < n && s[i + 1] == '*' && !executableCommentMarker(s, i)) {
           state = BlockComment;
           ++i;
         } else if (c == ';' || c == '\n') {

@@ -8,7 +8,17 @@
 
 TqvWorkSetSetup::TqvWorkSetSetup(TqvAccountSetAdmin& admin, QObject* parent) : QObject(parent), m_admin(admin) {}
 
-TqvWorkSetSetup::~TqvWorkSetSetup() = default;
+TqvWorkSetSetup::~TqvWorkSetSetup() { cancel(); }
+
+void TqvWorkSetSetup::cancel() {
+  if (!m_loader) return;
+  const std::unique_ptr<TqvMySqlTool> loader = std::move(m_loader);
+  loader->disconnect(this);
+  loader->kill(true);
+  // The database is the one this run created: stopped halfway, it goes again.
+  m_admin.dropDatabase(kqvWorkDataName);
+  m_admin.store().writeLog(QStringLiteral("create qvworkquor failed: the server ended during the template load"));
+}
 
 bool TqvWorkSetSetup::isNeeded(TqvServerStore& store, bool firstStart) {
   if (!firstStart) return false;

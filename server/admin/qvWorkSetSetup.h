@@ -29,6 +29,9 @@ public:
   bool isRegistered() const { return m_registered; }
   // Waits (processing events) until a running load has ended; answers isRegistered().
   bool waitForDone();
+  // Ends a running template load (the server is ending): the loader is stopped and the database
+  // this run created is dropped, so that no half-loaded qvWorkQuor stays. The destructor does it too.
+  void cancel();
   // Time limit of the template load (60 s).
   void setLoadTimeoutMs(int ms) { m_loadTimeoutMs = ms; }
 

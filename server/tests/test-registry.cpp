@@ -38,6 +38,17 @@ TEST(Registry, IdentityIsTheExactTriple) {
   TqvServerClock::Reset();
 }
 
+TEST(Registry, SequenceNumbersStayPositiveAtTheEndOfTheirRange) {
+  // Any client may ask for numbers as often as it likes: the last 32-bit number is followed by 1,
+  // never by a negative number.
+  QMutex lock;
+  TqvUser users(&lock, NullHWND);
+  users.SequenceID = 2147483646;
+  EXPECT_EQ(users.AddUser(), 2147483647);
+  EXPECT_EQ(users.AddUser(), 1);
+  EXPECT_EQ(users.AddUser(), 2);
+}
+
 TEST(Registry, TimeOutCheckRunsEveryThirtySeconds) {
   QMutex lock;
   TqvUser users(&lock, NullHWND);

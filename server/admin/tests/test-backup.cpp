@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace qvAdminText;
 
@@ -311,4 +312,66 @@ TEST_F(Backups, ServiceRunsDueSetsAtItsTicks) {
   ASSERT_TRUE(backup->stopAutoBackup(name).ok);
   service.reload();
   EXPECT_FALSE(service.isActive());
+}
+
+TEST_F(Backups, ScheduleChangesDuringAnAutomaticRunWaitForTheTickToEnd) {
+  // A dump tool that takes a moment, so that the settings can change while it runs.
+  QTemporaryDir tools;
+  const QString fake = tools.filePath(QStringLiteral("qvmysqldump"));
+  writeFile(fake, QByteArrayLiteral("#!/bin/sh\nsleep 1\necho 'CREATE TABLE t (a int);'\n"
+                                    "echo '-- Dump completed on 2025-03-02  9:07:30'\n"));
+  QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  TqvAdminContext slowCtx = ctx;
+  slowCtx.programFolder = tools.path();
+  TqvAccountSetAdmin slowAdmin(slowCtx, store);
+  TqvBackup slowBackup(slowAdmin);
+
+  const QString a = newName(), b = newName(), c = newName();
+  for (const auto& [name, cn] : {std::pair{a, QStringLiteral("甲")}, {b, QStringLiteral("乙")}, {c, QStringLiteral("丙")}}) {
+    ASSERT_TRUE(store.insertServer(slowAdmin.registrationRow(name, cn, QString(), QStringLiteral("x"))));
+    ASSERT_TRUE(slowBackup.saveAutoBackup(name, folder, 1, QTime(2, 0)).ok);
+  }
+  ASSERT_TRUE(slowBackup.stopAutoBackup(c).ok);
+
+  TqvAutoBackService service(slowBackup, [this] { return now; });
+  service.reload();
+  ASSERT_EQ(service.schedule().entries().size(), 2);
+  now = now.addSecs(120);
+
+  struct Case {
+    const char* what;
+    bool stopMeanwhile;
+  } cases[] = {{"reload while the first set is dumped", false}, {"stop while the first set is dumped", true}};
+  for (const Case& k : cases) {
+    // While the first set's dump runs, its automatic backup is switched off and a third set's on,
+    // and the main window asks for the schedule again (or stops it).
+    QTimer::singleShot(300, [&] {
+      ASSERT_TRUE(slowBackup.stopAutoBackup(a).ok);
+      ASSERT_TRUE(slowBackup.saveAutoBackup(c, folder, 1, QTime(2, 0)).ok);
+      service.reload();
+      if (k.stopMeanwhile) service.stop();
+    });
+    service.tick();
+    // Both sets that were due when the tick began are backed up at this tick.
+    EXPECT_EQ(store.serverByDataName(a)->AutoBackDateTime, now) << k.what;
+    EXPECT_EQ(store.serverByDataName(b)->AutoBackDateTime, now) << k.what;
+    EXPECT_TRUE(qvDumpIsComplete(QDir(folder).filePath(qvBackupFileName(QStringLiteral("乙"), now)))) << k.what;
+    if (k.stopMeanwhile) {
+      EXPECT_FALSE(service.isActive()) << k.what;
+    } else {
+      // Then the schedule follows the new settings: 乙 tomorrow at 02:00, 丙 at once.
+      EXPECT_TRUE(service.isActive()) << k.what;
+      ASSERT_EQ(service.schedule().entries().size(), 2) << k.what;
+      EXPECT_EQ(service.schedule().entries().at(0).dataName, b) << k.what;
+      EXPECT_EQ(service.schedule().entries().at(0).due, QDateTime(now.date().addDays(1), QTime(2, 0))) << k.what;
+      EXPECT_EQ(service.schedule().entries().at(1).dataName, c) << k.what;
+      EXPECT_LE(service.schedule().entries().at(1).due, now) << k.what;
+    }
+    // The same starting point for the next case.
+    ASSERT_TRUE(slowBackup.saveAutoBackup(a, folder, 1, QTime(2, 0)).ok);
+    ASSERT_TRUE(slowBackup.stopAutoBackup(c).ok);
+    for (const QString& name : {a, b}) ASSERT_TRUE(store.setAutoBackDateTime(name, QDateTime()));
+    service.reload();
+    now = now.addSecs(120);
+  }
 }

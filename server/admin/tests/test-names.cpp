@@ -112,6 +112,17 @@ TEST(DumpScan, RefusesStatementsOnOtherDatabases) {
       {"SELECT 1 \\r mysql 127.0.0.1\n", false},
       {"connect other\n", false},
       {"SELECT 1; -- comment\nUSE x;\n", false},
+      // MariaDB runs the body of "/*M!" comments like that of "/*!" ones.
+      {"/*M!100000 DROP DATABASE qv_1 */;\n", false},
+      {"/*M! CREATE DATABASE other*/;\n", false},
+      {"/*M!999999\\- enable the sandbox mode */\nCREATE TABLE t (a int);\n", true},
+      // A routine that creates or drops a database does so when it is called.
+      {"DELIMITER ;;\nCREATE PROCEDURE p() BEGIN DROP DATABASE x; END;;\nDELIMITER ;\nCALL p();\n", false},
+      // A delimiter of the client's own ends statements as ";" does.
+      {"DELIMITER $$\nSELECT 1$$ USE mysql$$\n", false},
+      {"DELIMITER //\nSELECT 1// connect other//\n", false},
+      {"CREATE TABLE t (dropped int, `database` int, database_name int);\n", true},
+      {"INSERT INTO t VALUES (1) /* drop database x */;\n", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(qvScanDumpText(QByteArray(c.text)).safe, c.safe) << c.text;

@@ -149,6 +149,22 @@ TEST_F(WorkSet, LoadThatTimesOutIsDropped) {
   EXPECT_EQ(store.errorType(), 0);
 }
 
+TEST_F(WorkSet, ExitDuringTheLoadLeavesNoHalfMadeDatabase) {
+  TqvAdminContext slow = ctx;
+  slow.templatePath = qvAdminTestData(QStringLiteral("template-slow.sql"));
+  TqvAccountSetAdmin admin(slow, store);
+  {
+    // The server ends (its window goes) while the template is still loading.
+    TqvWorkSetSetup setup(admin);
+    ASSERT_TRUE(setup.start());
+    ASSERT_TRUE(setup.isLoading());
+    ASSERT_TRUE(workDatabaseExists());
+  }
+  EXPECT_FALSE(workDatabaseExists());
+  EXPECT_TRUE(store.allServers().isEmpty());
+  EXPECT_TRUE(logHas(QStringLiteral("create qvworkquor failed: ")));
+}
+
 TEST_F(WorkSet, PlugsIntoTheServerStartUp) {
   // A program folder of its own, as on a freshly installed server.
   QTemporaryDir home;
