@@ -172,3 +172,19 @@ TqvDecimal TqvDecimal::operator/(const TqvDecimal& o) const {
   if (a > std::numeric_limits<__int128>::max() / kOne) throw std::overflow_error("decimal quotient out of range");
   return fromRaw(divRound(m_raw * kOne, o.m_raw));
 }
+
+bool qvIsNumberVariant(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      return true;
+    default:
+      return value.userType() == qMetaTypeId<TqvDecimal>();
+  }
+}

@@ -57,3 +57,7 @@ private:
 };
 
 Q_DECLARE_METATYPE(TqvDecimal)
+
+// Whether the variant holds a number type (integers, floating point, TqvDecimal); booleans and
+// texts are not numbers here.
+bool qvIsNumberVariant(const QVariant& value);

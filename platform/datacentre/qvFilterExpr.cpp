@@ -296,22 +296,7 @@ struct Value {
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-bool isNumericType(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-      return true;
-    default:
-      return v.userType() == qMetaTypeId<TqvDecimal>();
-  }
-}
+bool isNumericType(const QVariant& v) { return qvIsNumberVariant(v) || v.typeId() == QMetaType::Bool; }
 
 bool isDateType(const QVariant& v) {
   return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;

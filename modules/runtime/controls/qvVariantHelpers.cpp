@@ -9,21 +9,7 @@
 namespace {
 bool isNullOrEmpty(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-bool isNumberType(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-      return true;
-    default:
-      return v.userType() == qMetaTypeId<TqvDecimal>();
-  }
-}
+bool isNumberType(const QVariant& v) { return qvIsNumberVariant(v); }
 
 // The variant's text form, as the platform's variants give it.
 QString textForm(const QVariant& v) {
