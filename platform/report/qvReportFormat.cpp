@@ -17,15 +17,21 @@ namespace {
 
 QString formatDigits(const TqvDecimal& magnitude, const QString& pattern);
 
-// Text around the digit pattern ("(0.00)", "0.00元") is kept as it stands.
-QString formatSection(const TqvDecimal& magnitude, const QString& section) {
+// Where the digit pattern ("#,##0.00") stands in a format section; first is -1 when it has none.
+void digitPatternSpan(const QString& section, int& first, int& last) {
   static const QString digits = QStringLiteral("#0,.");
-  int first = -1, last = -1;
+  first = last = -1;
   for (int i = 0; i < section.size(); ++i)
     if (digits.contains(section[i])) {
       if (first < 0) first = i;
       last = i;
     }
+}
+
+// Text around the digit pattern ("(0.00)", "0.00元") is kept as it stands.
+QString formatSection(const TqvDecimal& magnitude, const QString& section) {
+  int first = -1, last = -1;
+  digitPatternSpan(section, first, last);
   if (first < 0) return section;
   return section.left(first) + formatDigits(magnitude, section.mid(first, last - first + 1)) + section.mid(last + 1);
 }
@@ -62,13 +68,8 @@ QString formatDigits(const TqvDecimal& magnitude, const QString& pattern) {
 
 // Decimal places the section's digit pattern shows (at most the decimal type's six).
 int sectionDecimals(const QString& section) {
-  static const QString digits = QStringLiteral("#0,.");
   int first = -1, last = -1;
-  for (int i = 0; i < section.size(); ++i)
-    if (digits.contains(section[i])) {
-      if (first < 0) first = i;
-      last = i;
-    }
+  digitPatternSpan(section, first, last);
   if (first < 0) return TqvDecimal::Scale;
   const QString pattern = section.mid(first, last - first + 1);
   const int dot = pattern.indexOf('.');

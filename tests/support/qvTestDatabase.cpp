@@ -12,6 +12,7 @@
 std::unique_ptr<TqvTestDatabase> TqvDatabaseSuite::s_database;
 std::unique_ptr<TqvDMBase> TqvDatabaseSuite::s_dm;
 QString TqvDatabaseSuite::s_setupError;
+bool TqvDatabaseSuite::s_seeded = false;
 
 QString TqvTestDatabase::templatePath() { return QStringLiteral(QUORVEL_SOURCE_DIR "/db/qvdata.bak"); }
 
@@ -97,7 +98,18 @@ void TqvDatabaseSuite::SetUp() {
   if (!s_dm) GTEST_FAIL() << "no account set for this suite: " << s_setupError.toStdString();
 }
 
+void TqvDatabaseSuite::SeedOnce(std::initializer_list<const char*> sqlTexts) {
+  if (s_seeded || !s_dm) return;
+  TqvQuery q(s_dm->UniConnection1);
+  for (const char* sql : sqlTexts) {
+    q.SetSQL(QString::fromUtf8(sql));
+    q.ExecSQL();
+  }
+  s_seeded = true;
+}
+
 void TqvDatabaseSuite::TearDownTestSuite() {
+  s_seeded = false;
   if (qvDMBase == s_dm.get()) qvDMBase = nullptr;
   s_dm.reset();
   s_database.reset();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <initializer_list>
 #include <memory>
 
 class TqvTestDatabase {
@@ -44,6 +45,9 @@ protected:
   void SetUp() override;
   static TqvTestDatabase* Database() { return s_database.get(); }
   static TqvDMBase* DM() { return s_dm.get(); }
+  // Runs the statement texts on the suite's account set the first time a test of the suite asks;
+  // later calls do nothing (the rows stay for the whole suite).
+  static void SeedOnce(std::initializer_list<const char*> sqlTexts);
   // A second connection to the same account set (for checks from outside a transaction).
   static std::unique_ptr<TqvConnection> OpenSecondConnection();
 
@@ -51,4 +55,5 @@ private:
   static std::unique_ptr<TqvTestDatabase> s_database;
   static std::unique_ptr<TqvDMBase> s_dm;
   static QString s_setupError;
+  static bool s_seeded;
 };

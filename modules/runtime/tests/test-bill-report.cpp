@@ -202,13 +202,7 @@ class BillReport : public TqvDatabaseSuite {
 protected:
   void SetUp() override {
     TqvDatabaseSuite::SetUp();
-    static bool seeded = false;
-    if (!seeded && DM()) {
-      TqvQuery q(DM()->UniConnection1);
-      q.SetSQL(QString::fromUtf8(kSeed));
-      q.ExecSQL();
-      seeded = true;
-    }
+    SeedOnce({kSeed});
     QDir(qvReportsFolder()).removeRecursively();
     ASSERT_GT(qvWriteDefaultBillTemplates(qvReportsFolder(), true), 0);
     QFile::remove(qvProgramPath("quor.ini"));

@@ -142,15 +142,7 @@ class PrintData : public TqvDatabaseSuite {
 protected:
   void SetUp() override {
     TqvDatabaseSuite::SetUp();
-    static bool seeded = false;
-    if (!seeded && DM()) {
-      TqvQuery q(DM()->UniConnection1);
-      q.SetSQL(QString::fromUtf8(kSeed));
-      q.ExecSQL();
-      q.SetSQL(QString::fromUtf8(kFamilies));
-      q.ExecSQL();
-      seeded = true;
-    }
+    SeedOnce({kSeed, kFamilies});
   }
   TqvQuery* open(int billType, qint64 id) {
     m_query = std::make_unique<TqvQuery>(DM()->UniConnection1);
