@@ -2,6 +2,9 @@
 set -euo pipefail
 PROJECT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${QUORVEL_BUILD_DIR:-$PROJECT_ROOT/build}"
+# ccache (when the build uses it): paths relative to the checkout, so clones share objects.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PROJECT_ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 log() { printf '[quorvel] %s\n' "$*" >&2; }
 die() { printf '[quorvel] error: %s\n' "$*" >&2; exit 1; }
