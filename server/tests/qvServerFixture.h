@@ -56,6 +56,12 @@ protected:
   }
 
   std::unique_ptr<TqvLineClient> Connect() { return std::make_unique<TqvLineClient>(Key, QStringLiteral("127.0.0.1"), Port); }
+  // A client on a machine of its own: its end bound to another loopback address ("127.0.1.7").
+  std::unique_ptr<TqvLineClient> ConnectFrom(const QString& localAddress) {
+    auto client = std::make_unique<TqvLineClient>(Key);
+    client->Connect(QStringLiteral("127.0.0.1"), Port, TqvLineClient::DefaultTimeoutMs, localAddress);
+    return client;
+  }
 
   // Asks one request on a connection of its own, off the main thread.
   std::optional<QString> AskOnce(const QString& request) {

@@ -213,7 +213,7 @@ TEST_F(Protocol, ThirtyClientsAtOnceKeepTheRegistryConsistent) {
     std::vector<std::future<int>> clients;
     for (int i = 0; i < 30; ++i) {
       clients.push_back(std::async(std::launch::async, [&, i] {
-        auto c = Connect();
+        auto c = ConnectFrom(QStringLiteral("127.0.1.%1").arg(i + 1));
         const auto seqReply = c->Ask(QStringLiteral("61:"));
         if (!seqReply || !seqReply->startsWith(QStringLiteral("161:"))) return -1;
         const QString seq = seqReply->mid(4);
@@ -248,10 +248,10 @@ TEST_F(Protocol, ThirtyClientsAtOnceKeepTheRegistryConsistent) {
 }
 
 TEST_F(Protocol, IdleConnectionsAndTheConnectionCap) {
-  window->TCPServer->IdleTimeoutMs = 300;
+  window->TCPServer->Limits.IdleTimeoutMs = 300;
   EXPECT_TRUE(OffMainThread<bool>([&] { return Connect()->ClosedByPeer(3000); }));
   ASSERT_TRUE(WaitUntil([&] { return window->TCPServer->ActiveConnections() == 0; }));
-  window->TCPServer->IdleTimeoutMs = 60000;
+  window->TCPServer->Limits.IdleTimeoutMs = 60000;
   window->TCPServer->MaxConnections = 2;
   auto a = Connect();
   auto b = Connect();
@@ -262,6 +262,65 @@ TEST_F(Protocol, IdleConnectionsAndTheConnectionCap) {
   b.reset();
   ASSERT_TRUE(WaitUntil([&] { return window->TCPServer->ActiveConnections() == 0; }));
   EXPECT_EQ(AskOnce(QStringLiteral("61:")).value_or("none"), QStringLiteral("161:3"));
+}
+
+TEST_F(Protocol, OnePeerCannotHoldEverySlot) {
+  // 300 connections from one address, each holding on with an unfinished line: the address gets
+  // its share and no more, and a client from another address is still served.
+  const int opened = OffMainThread<int>([&] {
+    std::vector<std::unique_ptr<TqvLineClient>> flood;
+    for (int i = 0; i < 300; ++i) {
+      flood.push_back(Connect());
+      if (flood.back()->Connected()) flood.back()->SendRaw("41");
+    }
+    int open = 0;
+    for (auto& c : flood) open += c->Connected() && !c->ClosedByPeer(20);
+    const auto reply = ConnectFrom(QStringLiteral("127.0.0.2"))->Ask(QStringLiteral("61:"));
+    return reply == QStringLiteral("161:1") ? open : -1;
+  });
+  EXPECT_EQ(opened, window->TCPServer->MaxConnectionsPerPeer);
+  ASSERT_TRUE(WaitUntil([&] { return window->TCPServer->ActiveConnections() == 0; }));
+}
+
+TEST_F(Protocol, AnUnfinishedLineEndsTheConnectionSoonAfterItsFirstByte) {
+  window->TCPServer->Limits.LineTimeoutMs = 300;
+  const auto closed = OffMainThread<QList<bool>>([&] {
+    auto begun = Connect();
+    auto silent = Connect();
+    auto served = Connect();
+    begun->SendRaw("4142");
+    // Whole lines keep a connection: a blank one now and then, a request before the limit.
+    QList<bool> out;
+    for (int i = 0; i < 3; ++i) {
+      served->SendRaw("  ");
+      QThread::msleep(150);
+    }
+    out << !served->Ask(QStringLiteral("61:")).has_value();
+    out << begun->ClosedByPeer(3000);
+    out << silent->ClosedByPeer(600);  // silent connections wait for the idle limit
+    return out;
+  });
+  EXPECT_EQ(closed, QList<bool>({false, true, false}));
+}
+
+TEST_F(Protocol, ARequestFollowedByTheEndOfSendingGetsItsReply) {
+  const auto replies = OffMainThread<QStringList>([&] {
+    QStringList out;
+    for (const QString& request : {QStringLiteral("61:"), QStringLiteral("63:a@***@b@***@")}) {
+      auto c = Connect();
+      c->Send(request);
+      c->ShutdownSending();
+      out << c->Receive(3000).value_or("none");
+    }
+    // Two requests in one go, then the end: both answered.
+    auto c = Connect();
+    c->SendRaw(EncryptString(QStringLiteral("61:"), Key).toUtf8() + "\r\n" + EncryptString(QStringLiteral("64:"), Key).toUtf8());
+    c->ShutdownSending();
+    out << c->Receive(3000).value_or("none") << c->Receive(3000).value_or("none");
+    out << Connect()->Ask(QStringLiteral("61:")).value_or("none");
+    return out;
+  });
+  EXPECT_EQ(replies, QStringList({"161:1", "163:1", "161:2", "64:1", "161:3"}));
 }
 
 // Account sets in data.db: two active, one not.
