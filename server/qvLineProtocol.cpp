@@ -109,6 +109,8 @@ TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
         QMutexLocker lock(&m_ctx.ServerLock);
         if (m_ctx.MyUser) m_ctx.MyUser->UserReg(r.Key.SeqID, r.ServerID, r.UserID, r.Key.HostIP, r.Key.HostName);
       }
+      // The peers know only this answer; one not filed because the registry is full learns it
+      // from its next heartbeat (163:3).
       reply = QStringLiteral("174:1");
       break;
     }

@@ -41,7 +41,7 @@ TEST_F(Protocol, RegistrationHeartbeatAndTimeOut) {
     out << c->Ask(QStringLiteral("65:1@***@") + who).value_or("none");
     // The same triple again changes user and server id and still answers 174:1.
     out << c->Ask(QStringLiteral("74:") + Fields({"1", "6", "3", "10.0.0.7", "pc-7"})).value_or("none");
-    // A second online user without a user id: never dropped by the time-out.
+    // A second online user without a user id: dropped by the time-out like any other.
     out << c->Ask(QStringLiteral("74:") + Fields({"9", "0", "3", "10.0.0.8", "pc-8"})).value_or("none");
     c->Send(QStringLiteral("214:") + Fields({"1", "3", "6", "10.0.0.7", "pc-7", "出纳软件", "张三"}));
     out << c->Ask(QStringLiteral("65:9@***@10.0.0.8@***@pc-8@***@")).value_or("none");
@@ -63,10 +63,10 @@ TEST_F(Protocol, RegistrationHeartbeatAndTimeOut) {
   window->MyUser->RefreshOverTimeUser();
   EXPECT_EQ(Users(), 2);
   EXPECT_EQ(Grid().FindUserRow(1), 1);
-  // 61 seconds: dropped, its grid row with it; the one without a user id stays.
+  // 61 seconds: dropped, its grid row with it, and the one without a user id as well.
   TqvServerClock::Advance(2);
   window->MyUser->RefreshOverTimeUser();
-  EXPECT_EQ(Users(), 1);
+  EXPECT_EQ(Users(), 0);
   EXPECT_EQ(Grid().FindUserRow(1), -1);
   EXPECT_EQ(Grid().rowCount(), 2);
   EXPECT_TRUE(window->MyUser->FUserTimer->isActive());
@@ -262,6 +262,37 @@ TEST_F(Protocol, IdleConnectionsAndTheConnectionCap) {
   b.reset();
   ASSERT_TRUE(WaitUntil([&] { return window->TCPServer->ActiveConnections() == 0; }));
   EXPECT_EQ(AskOnce(QStringLiteral("61:")).value_or("none"), QStringLiteral("161:3"));
+}
+
+TEST_F(Protocol, ARegistryFloodStaysBounded) {
+  window->MyUser->MaxUsers = 50;
+  Grid().MaxUserRows = 40;
+  // One peer with the key registers numbers it never took, without a user id, and describes them.
+  const bool served = OffMainThread<bool>([&] {
+    auto c = Connect();
+    for (int i = 1; i <= 200; ++i) {
+      const QString seq = QString::number(i);
+      if (c->Ask(QStringLiteral("74:") + Fields({seq, "0", "1", "10.6.0.1", "flood"})) != QStringLiteral("174:1")) return false;
+      c->Send(QStringLiteral("214:") + Fields({seq, "1", "0", "10.6.0.1", "flood", "soft", "user"}));
+    }
+    // The last row change rewrites the first row: when it shows, the grid has seen all before it.
+    c->Send(QStringLiteral("214:") + Fields({"1", "1", "0", "10.6.0.1", "flood", "last", "user"}));
+    // The registry is full: a newcomer is not filed, one that is filed still beats.
+    return c->Ask(QStringLiteral("65:") + Fields({"200", "10.6.0.1", "flood"})) == QStringLiteral("163:3") &&
+           c->Ask(QStringLiteral("65:") + Fields({"50", "10.6.0.1", "flood"})) == QStringLiteral("163:0");
+  });
+  EXPECT_TRUE(served);
+  EXPECT_EQ(Users(), 50);
+  ASSERT_TRUE(WaitUntil([&] { return Grid().Cell(1, 2) == QStringLiteral("last"); }));
+  EXPECT_EQ(Grid().rowCount(), 40 + 2);
+  EXPECT_EQ(Grid().FindUserRow(41), -1);
+
+  // Every entry ends by the time-out, also without a user id; so does every grid row.
+  TqvServerClock::Advance(61);
+  window->MyUser->RefreshOverTimeUser();
+  Grid().RemoveStaleRows();
+  EXPECT_EQ(Users(), 0);
+  EXPECT_EQ(Grid().rowCount(), 2);
 }
 
 TEST_F(Protocol, OnePeerCannotHoldEverySlot) {
