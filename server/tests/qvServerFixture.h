@@ -17,7 +17,8 @@
 
 class ServerFixture : public ::testing::Test {
 protected:
-  const QString Key = QStringLiteral("Kq7Zp2Lm9Xw4Tb");  // 14 characters, like the delivered key
+  // Of the kind set-up generates: 8 CJK characters, then letters and digits (UTF-8 in the file).
+  const QString Key = QStringLiteral("鼎盛钥匙密码强度ab12CD34");
 
   void SetUp() override {
     ASSERT_TRUE(home.isValid() && config.isValid());
