@@ -1,11 +1,11 @@
 #include "qvServerData.h"
 
+#include "qvAccountSetNames.h"
 #include "qvSettings.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
@@ -13,11 +13,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-
-bool qvIsServerDatabaseName(const QString& name) {
-  static const QRegularExpression generated(QRegularExpression::anchoredPattern(QStringLiteral("qv_[0-9]{12}")));
-  return name == qvWorkDatabaseName() || generated.match(name).hasMatch();
-}
 
 TServerDataModule::TServerDataModule(QObject* parent)
     : QObject(parent), m_id(QUuid::createUuid().toString(QUuid::Id128).left(12)) {}
@@ -182,7 +177,7 @@ TqvLocalStoreInfo TServerDataModule::InitLocalStore(const QString& hostName, con
 
   // The work set keeps this machine's name.
   if (OpenSQLData(qry, QStringLiteral("select * from t_ServerList where  IsSystem = 1 and DataName = :name"),
-                  {{QStringLiteral(":name"), qvWorkDatabaseName()}}) > 0 && qry.next()) {
+                  {{QStringLiteral(":name"), kqvWorkDataName}}) > 0 && qry.next()) {
     info.WorkSetRegistered = true;
     const QString stored = qry.value(QStringLiteral("ServerName")).toString();
     qry.finish();

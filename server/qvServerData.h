@@ -26,13 +26,6 @@ public:
   explicit EServerStoreError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Database names the server generates and accepts: "qv_" followed by twelve digits
-// (yyyymmddhhnn) or the work set's qvWorkQuor. Names that cannot be bound must pass this.
-bool qvIsServerDatabaseName(const QString& name);
-
-// Name of the work account set's database.
-inline QString qvWorkDatabaseName() { return QStringLiteral("qvWorkQuor"); }
-
 // What InitLocalStore found.
 struct TqvLocalStoreInfo {
   bool FirstStart = false;       // t_ServerLogin was created by this start

@@ -1,6 +1,8 @@
 #pragma once
 // The account-set connection: one named QSqlDatabase (QMYSQL) with explicit transactions.
 // A connection is used only on the thread that opened it.
+#include "qvSettings.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <stdexcept>
@@ -13,8 +15,8 @@ public:
 };
 
 struct TqvConnectionParams {
-  QString host = QStringLiteral("127.0.0.1");
-  int port = 3302;
+  QString host = kqvDefaultDatabaseHost;
+  int port = kqvDefaultDatabasePort;
   QString user;
   QString password;
   QString database;

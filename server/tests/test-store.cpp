@@ -170,17 +170,3 @@ TEST_F(StoreTest, UnusableFileStopsTheStart) {
   TServerDataModule dm;
   EXPECT_THROW(dm.InitLocalStore(QStringLiteral("h")), EServerStoreError);
 }
-
-TEST(StoreNames, OnlyGeneratedDatabaseNames) {
-  const struct {
-    const char* name;
-    bool ok;
-  } cases[] = {
-      {"qvWorkQuor", true},       {"qv_202512312359", true},  {"qv_20251231235", false},
-      {"qv_2025123123599", false}, {"QVWORKQUOR", false},      {"qv_20251231235a", false},
-      {"qv_202512312359; drop database x", false},          {"", false},
-      {"qv_202512312359\n", false},  {"qvWorkQuor\n", false},
-      {"qv_２０２５１２３１２３５９", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(qvIsServerDatabaseName(QString::fromUtf8(c.name)), c.ok) << c.name;
-}
