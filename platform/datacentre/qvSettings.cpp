@@ -16,6 +16,12 @@ QString qvProgramFolder() {
   return QDir::currentPath();
 }
 
+QString qvExecutableFolder() {
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  // Before the application object exists: the kernel's link to the running executable.
+  return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+}
+
 QString qvProgramPath(const QString& relative) { return QDir(qvProgramFolder()).filePath(relative); }
 
 QString qvSettingsPath() {
