@@ -1,7 +1,8 @@
 # quorvel_add_run_target(NAME quorvel_run)
 # One target that builds what the system needs to run: programs, module libraries and the targets
-# that write their data files (report templates). Anything defined under a tests/ or bench/ folder is
-# left out. Call it once, after every component has been added.
+# that write their data files (report templates). Anything defined under a tests/ or bench/ folder,
+# or built into <build>/tests (test programs made beside a module), is left out. Call it once, after
+# every component has been added.
 function(quorvel_add_run_target)
   cmake_parse_arguments(R "" "NAME" "" ${ARGN})
   set(pending ${CMAKE_CURRENT_SOURCE_DIR})
@@ -17,6 +18,13 @@ function(quorvel_add_run_target)
     foreach(target IN LISTS targets)
       get_target_property(type ${target} TYPE)
       get_target_property(inAll ${target} EXCLUDE_FROM_ALL)
+      set(output "")
+      if(type STREQUAL "EXECUTABLE")
+        get_target_property(output ${target} RUNTIME_OUTPUT_DIRECTORY)
+      endif()
+      if(output STREQUAL "${CMAKE_BINARY_DIR}/tests")
+        continue()
+      endif()
       if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|UTILITY)$" AND NOT inAll)
         list(APPEND wanted ${target})
       endif()
