@@ -8,6 +8,7 @@
 #include "qvDialogScript.h"
 #include "qvQuery.h"
 #include "qvTestDatabase.h"
+#include "qvTestModuleFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,26 +25,16 @@ bool PickWith(int listType, int mode, const std::function<void(const TSorvantaPi
   return SorvantaPickWith([&] { *picked = PickFromCommonModule(listType, mode, QString(), kSorvanta); }, act);
 }
 
-class CommonPick : public TqvDatabaseSuite {
+class CommonPick : public TSorvantaSuite {
 protected:
-  static void SetUpTestSuite() {
-    TqvDatabaseSuite::SetUpTestSuite();
-    if (qvDMBase) SorvantaSeedRecords();
-  }
-
   void SetUp() override {
-    TqvDatabaseSuite::SetUp();
+    TSorvantaSuite::SetUp();
     DM()->FSelectCount = 5;
     DM()->FSelectIDs = QStringLiteral("9");
     DM()->FSelectNo = QStringLiteral("old");
     DM()->FSelectName = QStringLiteral("old");
   }
 };
-
-bool libraryMapped(const QString& fileName) {
-  QFile maps(QStringLiteral("/proc/self/maps"));
-  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(fileName.toUtf8());
-}
 
 // Defined first, so that it runs before any pick has loaded the module.
 TEST_F(CommonPick, WithoutTheListRightNothingIsLoaded) {
@@ -64,7 +55,7 @@ TEST_F(CommonPick, WithoutTheListRightNothingIsLoaded) {
   } restore;
 
   TqvDialogScript dialogs;
-  const bool sorvantaWasMapped = libraryMapped(QStringLiteral("libSorvanta.so"));
+  const bool sorvantaWasMapped = qvLibraryMapped(QStringLiteral("libSorvanta.so"));
   bool picked = true;
   EXPECT_FALSE(PickWith(2003, qvPickSeveral, [](const TSorvantaPickerView& p) { p.Cancel(); }, &picked));
   EXPECT_FALSE(picked);
@@ -72,7 +63,7 @@ TEST_F(CommonPick, WithoutTheListRightNothingIsLoaded) {
   EXPECT_TRUE(DM()->FSelectNo.isEmpty());
   EXPECT_TRUE(DM()->FSelectName.isEmpty());
   if (!sorvantaWasMapped) {
-    EXPECT_FALSE(libraryMapped(QStringLiteral("libSorvanta.so")));
+    EXPECT_FALSE(qvLibraryMapped(QStringLiteral("libSorvanta.so")));
   }
   // No load is even tried: a missing library would have said so.
   EXPECT_FALSE(PickFromCommonModule(2006, qvPickOne, QString(), QStringLiteral("NoSuchModule.dll")));

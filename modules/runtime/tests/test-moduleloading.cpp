@@ -8,6 +8,7 @@
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
 #include "qvSettings.h"
+#include "qvTestModuleFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -88,11 +89,6 @@ TEST_F(ModuleLoading, FailuresOfAPickAreShownAsMessages) {
   }
 }
 
-bool libraryMapped(const QString& fileName) {
-  QFile maps(QStringLiteral("/proc/self/maps"));
-  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(fileName.toUtf8());
-}
-
 // The data folder (QUORVEL_HOME) is writable by the user; a library planted there must not run,
 // not even under the name of a module that exists.
 TEST_F(ModuleLoading, ALibraryPlantedInTheDataFolderIsNotLoaded) {
@@ -109,8 +105,8 @@ TEST_F(ModuleLoading, ALibraryPlantedInTheDataFolderIsNotLoaded) {
     EXPECT_EQ(dialogs.Texts(), (QStringList{"不存在的DLL文件"})) << module;
     EXPECT_THROW(TCallDLL(QLatin1String(module)), EqvDLLError) << module;
   }
-  EXPECT_FALSE(libraryMapped(QStringLiteral("libPlanted.so")));
-  EXPECT_FALSE(libraryMapped(QStringLiteral("libKolmeta.so")));
+  EXPECT_FALSE(qvLibraryMapped(QStringLiteral("libPlanted.so")));
+  EXPECT_FALSE(qvLibraryMapped(QStringLiteral("libKolmeta.so")));
 }
 
 TEST_F(ModuleLoading, LoaderLoadsOnceAndKeepsOneLoaderPerName) {

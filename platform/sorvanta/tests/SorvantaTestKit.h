@@ -1,8 +1,10 @@
 #pragma once
-// For tests that pick through the common module: a few records of every list it serves, and a
-// driver that acts on the picker once it shows inside the pick's modal loop.
+// For tests that pick through the common module: a suite whose account set holds a few records of
+// every list it serves, and a driver that acts on the picker once it shows inside the pick's modal
+// loop.
 #include "qvDMBase.h"
 #include "qvQuery.h"
+#include "qvTestDatabase.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -32,6 +34,14 @@ inline void SorvantaSeedRecords() {
       "insert into t_comUnit (FID, FNo, FName, FCode) values (2, '02', '箱', 'X')"));
   q.ExecSQL();
 }
+
+class TSorvantaSuite : public TqvDatabaseSuite {
+public:
+  static void SetUpTestSuite() {
+    TqvDatabaseSuite::SetUpTestSuite();
+    if (qvDMBase) SorvantaSeedRecords();
+  }
+};
 
 // The picker as the test sees it.
 struct TSorvantaPickerView {

@@ -5,7 +5,6 @@
 #include "SorvantaTestKit.h"
 #include "qvDialogScript.h"
 #include "qvServiceExport.h"
-#include "qvTestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +13,10 @@
 
 namespace {
 
-class SorvantaService : public TqvDatabaseSuite {
+class SorvantaService : public TSorvantaSuite {
 protected:
-  static void SetUpTestSuite() {
-    TqvDatabaseSuite::SetUpTestSuite();
-    if (qvDMBase) SorvantaSeedRecords();
-  }
-
   void SetUp() override {
-    TqvDatabaseSuite::SetUp();
+    TSorvantaSuite::SetUp();
     ICommInterface* intf = nullptr;
     qvExportService<TSorvantaService>(&intf);
     ASSERT_NE(intf, nullptr);
