@@ -212,14 +212,18 @@ TEST_F(TransactionTest, WritesByKeyMustHitTheirOneRow) {
       {"plain edit", "", false, false},
       {"plain delete", "", true, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  // Row 1 as this workstation reads it before writing.
+  auto readRowOne = [](TqvQuery& q) {
     Exec(QStringLiteral("DELETE FROM qv_guard"));
     Insert(1, QStringLiteral("old"));
-    TqvQuery q(&Main());
     q.SetSQL(QStringLiteral("SELECT FID, FName FROM qv_guard WHERE FID = 1"));
     q.SetUpdateTable(QStringLiteral("qv_guard"), {QStringLiteral("FID")});
     q.Open();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TqvQuery q(&Main());
+    readRowOne(q);
     if (*c.otherDoes) Exec(QString::fromLatin1(c.otherDoes), other.get());
     try {
       if (c.deleteRow) {
@@ -236,12 +240,8 @@ TEST_F(TransactionTest, WritesByKeyMustHitTheirOneRow) {
     }
   }
   // Inside a save, the refused write fails the save.
-  Exec(QStringLiteral("DELETE FROM qv_guard"));
-  Insert(1, QStringLiteral("old"));
   TqvQuery q(&Main());
-  q.SetSQL(QStringLiteral("SELECT FID, FName FROM qv_guard"));
-  q.SetUpdateTable(QStringLiteral("qv_guard"), {QStringLiteral("FID")});
-  q.Open();
+  readRowOne(q);
   Exec(QStringLiteral("DELETE FROM qv_guard"), other.get());
   TqvTransaction save(Main());
   Insert(2);
