@@ -103,8 +103,10 @@ bool HasListRight(int type) {
   if (checksOff()) return true;
   const QString key = GetRightName(type);
   if (key.isEmpty()) return true;
+  // Only the two right types there are: 0 passes, 1 needs the grant; anything else (an unknown
+  // type, a missing or unreadable user) is refused.
   const int rightType = GetUserRightType();
-  if (rightType != 1 && rightType != -1) return true;
+  if (rightType == 0) return true;
   if (rightType == 1 && HasRightValue(key)) return true;
   MessageDlg(NotAuthorisedMessage(), mtInformation, mbOK);
   return false;
