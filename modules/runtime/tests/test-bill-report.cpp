@@ -1,5 +1,6 @@
 // The document and list print window against an account set: template choice, the company
 // panel, blank rows in quor.ini, the restore question, print and preview, exports.
+#include "qvBillKinds.h"
 #include "qvBillReportCatalog.h"
 #include "qvDefaultBillTemplates.h"
 #include "qvDialogScript.h"
@@ -135,11 +136,11 @@ TEST(BillReportCatalog, EveryPrintedKindHasADefaultTemplateAndItsBackup) {
   QDir(folder).removeRecursively();
   ASSERT_GT(qvWriteDefaultBillTemplates(folder, false), 0);
   EXPECT_EQ(qvWriteDefaultBillTemplates(folder, false), 0);  // nothing missing the second time
-  for (const auto& e : qvBillReportEntries()) {
+  for (const TqvBillKind& e : BillKinds()) {
     QStringList names;
-    if (!e.document.isEmpty())
-      for (int style : {0, 1, 2, 3}) names << qvBillTemplateName(e.billType, false, style);
-    if (!e.listCaption.isEmpty()) names << e.ListTemplateName();
+    if (!e.printDocument.isEmpty())
+      for (int style : {0, 1, 2, 3}) names << qvBillTemplateName(e.type, false, style);
+    if (!e.printListCaption.isEmpty()) names << e.ListTemplateName();
     for (const QString& name : names) {
       TqvReportTemplate t;
       EXPECT_TRUE(t.LoadFromFile(folder + "/Bill/" + name + ".grf")) << name.toStdString();
