@@ -368,22 +368,18 @@ void TFBaseForm_BillReport::Timer1Timer() {
 
 void TFBaseForm_BillReport::GRPrintViewerMainCloseButtonClick() { kwClose(); }
 
-void ShowBillReport(HWND MainHandle, int BillTypeID, int BillID, int PrintOrPreview, bool BillList,
-                    const QString& SQL, int PrintStyle, bool Reserved, const QString& ReservedText,
-                    bool ContinuePrint) {
-  Q_UNUSED(Reserved);
-  Q_UNUSED(ReservedText);
+void ShowBillReport(const TqvBillReportArgs& args) {
   qvGuard([&] {
     auto* form = new TFBaseForm_BillReport(nullptr);
     std::unique_ptr<TFBaseForm_BillReport> owner(form);
-    form->FMainHandle = MainHandle;
-    form->FBillTypeID = BillTypeID;
-    form->FBillID = BillID;
-    form->FPrintOrPreview = PrintOrPreview;
-    form->FBillList = BillList;
-    form->FSQL = SQL;
-    form->FPrintStyle = PrintStyle;
-    form->FContinuePrint = ContinuePrint;
+    form->FMainHandle = args.MainHandle;
+    form->FBillTypeID = args.BillTypeID;
+    form->FBillID = args.BillID;
+    form->FPrintOrPreview = args.PrintOrPreview;
+    form->FBillList = args.BillList;
+    form->FSQL = args.SQL;
+    form->FPrintStyle = args.PrintStyle;
+    form->FContinuePrint = args.ContinuePrint;
     form->ShowModal();
   });
 }

@@ -80,7 +80,13 @@ void showReport(TqvRecordingShell& shell, int billType, int billID, int mode, bo
     }
   });
   poll.start(10);
-  ShowBillReport(shell.MainHandle(), billType, billID, mode, list, sql, style, false, QString(), false);
+  ShowBillReport({.MainHandle = shell.MainHandle(),
+                  .BillTypeID = billType,
+                  .BillID = billID,
+                  .PrintOrPreview = mode,
+                  .BillList = list,
+                  .SQL = sql,
+                  .PrintStyle = style});
   if (mode == 2 && whileOpen) EXPECT_TRUE(called) << "the preview never started";
 }
 
