@@ -1,6 +1,7 @@
 // Picking base data through the real common module "Sorvanta", loaded from the program folder:
 // single and multiple picks, the search, cancel, the list of every list type, and the read-only
 // display of one record. The picker is driven as a user would: rows selected, OK pressed.
+#include "qvBookBuilder.h"
 #include "qvCallComm.h"
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
@@ -85,14 +86,15 @@ protected:
         "insert into t_comProducts (FID, FNo, FName, FCode) values"
         " (101, 'P001', '可口可乐', 'KKKL'), (102, 'P002', '百事可乐', 'BSKL'), (103, 'P003', '雪碧', 'XB'),"
         " (104, 'P004', 'Cola Zero', 'COLAZERO');"
-        "insert into t_comClient (FID, FNo, FName, FCode, FType) values"
-        " (201, 'C001', '北京华联', 'BJHL', 1), (202, 'S001', '上海供货商', 'SHGHS', 2);"
-        "insert into t_comEmployee (FID, FNo, FName, FCode) values (301, 'E01', '张三', 'ZS');"
-        "insert into t_comDepartment (FID, FNo, FName, FCode) values (401, 'D01', '销售部', 'XSB');"
         "insert into t_comItem (FID, FNo, FName, FCode) values (501, 'I01', '现金', 'XJ');"
-        "insert into t_comVIP (FID, FNo, FName, FCode) values (601, 'V001', '李四', 'LS');"
-        "insert into t_comUnit (FID, FNo, FName, FCode) values (2, '02', '箱', 'X')"));
+        "insert into t_comVIP (FID, FNo, FName, FCode) values (601, 'V001', '李四', 'LS')"));
     q.ExecSQL();
+    TqvBookBuilder book(*qvDMBase->UniConnection1);
+    book.Customer(QStringLiteral("北京华联"), {.id = 201, .no = QStringLiteral("C001"), .code = QStringLiteral("BJHL")});
+    book.Supplier(QStringLiteral("上海供货商"), {.id = 202, .no = QStringLiteral("S001"), .code = QStringLiteral("SHGHS")});
+    book.Employee(QStringLiteral("张三"), {.id = 301, .no = QStringLiteral("E01"), .code = QStringLiteral("ZS")});
+    book.Dept(QStringLiteral("销售部"), {.id = 401, .no = QStringLiteral("D01"), .code = QStringLiteral("XSB")});
+    book.Unit(QStringLiteral("箱"), {.id = 2, .no = QStringLiteral("02"), .code = QStringLiteral("X")});
   }
 
   void SetUp() override {
