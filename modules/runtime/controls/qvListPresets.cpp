@@ -302,16 +302,8 @@ const TqvListPreset Inventory{
      "",
      ""};
 
-const TqvListPreset PayDetail{
-     "FID,FBillTypeID,FBillDate,FBillNo,FBillTypeName,FAmount,FCashName,FNote",
-     "FID,FBillTypeID,单据日期,单据编号,单据类型,金额,结算账户,备注",
-     "10,10,80,120,100,90,100,150",
-     "0,0,1,1,1,1,0,1",
-     "",
-     "FBillDate,FAmount",
-     "2,1"};
-
-const TqvListPreset ReceiveDetail{
+// The payment and the receipt details show the same columns.
+const TqvListPreset CashDetail{
      "FID,FBillTypeID,FBillDate,FBillNo,FBillTypeName,FAmount,FCashName,FNote",
      "FID,FBillTypeID,单据日期,单据编号,单据类型,金额,结算账户,备注",
      "10,10,80,120,100,90,100,150",

@@ -21,7 +21,7 @@ namespace qvListPreset {
 extern const TqvListPreset User, Unit, Product, Customer, Supplier, Employee, Storehouse, Item, StockBalance, ExpressAddress,
     ExpressTemplate, Dept, Cash, VipGroup, Vip, ExpressCompany, PriceHistory, BatchStock, BatchHistory,
     CashAdjust, CashFlowItem, VoucherNote, MultiColumnLedger, PurOrder, InPurchase, SaleOrder, SaleOut,
-    SalePos, SaleFor, CustomerReceive, SupplierPay, Fee, Inventory, PayDetail, ReceiveDetail, Account, Return,
+    SalePos, SaleFor, CustomerReceive, SupplierPay, Fee, Inventory, CashDetail, Account, Return,
     Transfer, OtherInOut, LossGain, AssemblyKinds, Voucher, PayList, ReceiveList, OtherTobePayList,
     OtherTobeReceiveList, Receive, Pay, ADCost, VoucherModel, Protask, PickPurOrder, PickSaleOrder,
     PickPurchase, PickReceiveSource, PickPaySource, PickSaleOrderForPurchase, PickSaleOrderForTask,
