@@ -1,9 +1,9 @@
 #include "qvBillKinds.h"
 
-#include "qvListPresets.h"
-#include "qvPrintDataSets.h"
-#include "qvDefaultBillTemplates.h"
-#include "qvBillReportCatalog.h"
+#include "controls/qvListPresets.h"
+#include "printing/qvBillReportCatalog.h"
+#include "printing/qvDefaultBillTemplates.h"
+#include "printing/qvPrintDataSets.h"
 
 #include <QHash>
 

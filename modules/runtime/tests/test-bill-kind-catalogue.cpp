@@ -3,10 +3,10 @@
 // default templates, list presets) answered before they were merged; the letter codes match the
 // template's bill types.
 #include "qvBillKinds.h"
-#include "qvBillReportCatalog.h"
-#include "qvDefaultBillTemplates.h"
-#include "qvListPresets.h"
-#include "qvPrintDataSets.h"
+#include "printing/qvBillReportCatalog.h"
+#include "printing/qvDefaultBillTemplates.h"
+#include "controls/qvListPresets.h"
+#include "printing/qvPrintDataSets.h"
 #include "qvRights.h"
 #include "qvTestDatabase.h"
 

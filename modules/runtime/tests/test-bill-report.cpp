@@ -1,16 +1,16 @@
 // The document and list print window against an account set: template choice, the company
 // panel, blank rows in quor.ini, the restore question, print and preview, exports.
 #include "qvBillKinds.h"
-#include "qvBillReportCatalog.h"
-#include "qvDefaultBillTemplates.h"
+#include "printing/qvBillReportCatalog.h"
+#include "printing/qvDefaultBillTemplates.h"
 #include "qvDialogScript.h"
-#include "qvFBaseForm_BillReport.h"
-#include "qvFBaseForm_BillReport_Designer.h"
+#include "printing/qvFBaseForm_BillReport.h"
+#include "printing/qvFBaseForm_BillReport_Designer.h"
 #include "qvReportDesigner.h"
 #include <QTableWidget>
 #include "qvPrintViewer.h"
 #include "qvRecordingShell.h"
-#include "qvReportFiles.h"
+#include "printing/qvReportFiles.h"
 #include "qvSettings.h"
 #include "qvTestDatabase.h"
 

@@ -1,11 +1,11 @@
 // The grid view: columns by name, cells through the data controller, typing with Enter moving on,
 // exact footer sums, check boxes, validation, bands, and the base form leaving Enter to the grid.
 #include "qvDialogScript.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvFBaseForm.h"
-#include "qvGridDataController.h"
-#include "qvGridHelpers.h"
-#include "qvGridView.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridHelpers.h"
+#include "controls/qvGridView.h"
 #include "qvSettings.h"
 
 #include <gtest/gtest.h>

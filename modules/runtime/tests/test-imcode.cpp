@@ -1,7 +1,7 @@
 // Input codes built from names: initials and full syllables, the special GBK rows, the flags and
 // the byte-level edge cases.
-#include "IMCode.h"
-#include "qvGBK.h"
+#include "inputcode/IMCode.h"
+#include "inputcode/qvGBK.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The list column presets: every preset consistent, and lists built from them.
-#include "qvGridHelpers.h"
+#include "controls/qvGridHelpers.h"
 #include "qvBillKinds.h"
-#include "qvListPresets.h"
+#include "controls/qvListPresets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // What reads the account set: company decimals, combo boxes narrowed from queries, a record into
 // a grid row, the unit check and a list filled from its query.
 #include "qvBookBuilder.h"
-#include "qvComboHelpers.h"
-#include "qvDecimalFormat.h"
+#include "controls/qvComboHelpers.h"
+#include "controls/qvDecimalFormat.h"
 #include "qvDialogScript.h"
-#include "qvEditors.h"
-#include "qvGridDataController.h"
-#include "qvGridHelpers.h"
-#include "qvListPresets.h"
+#include "controls/qvEditors.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridHelpers.h"
+#include "controls/qvListPresets.h"
 #include "qvTestDatabase.h"
 
 #include <gtest/gtest.h>

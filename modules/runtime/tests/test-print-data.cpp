@@ -2,9 +2,9 @@
 // the rows and column names the templates bind to, signs of returns, gift lines, the voucher's
 // account names, a receipt without lines and the two halves of other receipts and issues.
 #include "qvBillKinds.h"
-#include "qvBillReportCatalog.h"
-#include "qvDefaultBillTemplates.h"
-#include "qvPrintDataSets.h"
+#include "printing/qvBillReportCatalog.h"
+#include "printing/qvDefaultBillTemplates.h"
+#include "printing/qvPrintDataSets.h"
 #include "qvTestDatabase.h"
 
 #include <gtest/gtest.h>
