@@ -4,7 +4,7 @@
 // workflow (FUseCheck) is off or FCheckUserRight is 0, and for types without a key.
 #include <QString>
 
-// The right key of a type; empty for a type without one (vouchers 3027, templates 3047, the
+// The right key of the type's bill-kind record; empty for a type without one (vouchers 3027, templates 3047, the
 // accounting lists 2030 to 2037, the ledgers 4035 to 4044, ...).
 QString GetRightName(int type);
 // The same through an out value; answers the key too.

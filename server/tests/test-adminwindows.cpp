@@ -11,7 +11,7 @@
 #include "qvServerHelp.h"
 #include "qvServerTestKit.h"
 #include "qvTestServerStore.h"
-#include "qvWindowTestKit.h"
+#include "qvWindowDriver.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -9,7 +9,7 @@
 #include "qvWindows.h"
 #include "qvAccountSetDialogs.h"
 #include "qvAutoBackService.h"
-#include "qvWindowTestKit.h"
+#include "qvWindowDriver.h"
 
 #include <QAction>
 #include <QCheckBox>

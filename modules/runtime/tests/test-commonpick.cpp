@@ -3,7 +3,7 @@
 // display of one record. The picker is driven as a user would: rows selected, OK pressed. The
 // module's own behaviour (search, every list) is tested with its core in platform/sorvanta.
 #include "SorvantaTestKit.h"
-#include "qvCallComm.h"
+#include "loading/qvCallComm.h"
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
 #include "qvQuery.h"

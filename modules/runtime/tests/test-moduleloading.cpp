@@ -3,7 +3,7 @@
 // library, a library that is no library and a missing export. The test program's folder holds
 // libTestBill.so, libBroken.so and libSorvanta.so (put there by the build).
 #include "qvBillInterfact.h"
-#include "qvCallComm.h"
+#include "loading/qvCallComm.h"
 #include "qvCallDLL.h"
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
