@@ -1,6 +1,6 @@
 // Input codes built from names: initials and full syllables, the special GBK rows, the flags and
 // the byte-level edge cases.
-#include "IMCode.h"
+#include "inputcode/IMCode.h"
 
 #include <gtest/gtest.h>
 
