@@ -6,7 +6,6 @@
 #include "qvProtocolRequests.h"
 #include "qvServerContext.h"
 #include "qvServerData.h"
-#include "qvUserGrid.h"
 
 #include <QSqlQuery>
 
@@ -81,7 +80,7 @@ TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
         QMutexLocker lock(&m_ctx.ServerLock);
         if (m_ctx.MyUser) m_ctx.MyUser->DelUser(key.SeqID, key.HostIP, key.HostName);
       }
-      m_ctx.QueueGrid([key](TqvUserGrid& g) { g.RemoveUserRow(key.SeqID, key.HostIP, key.HostName); });
+      m_ctx.QueueRemoveUserRow(key);
       return out;
     }
     case qvRequest::Probe:
@@ -98,7 +97,7 @@ TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
         QMutexLocker lock(&m_ctx.ServerLock);
         if (m_ctx.MyUser) state = m_ctx.MyUser->SetUpdateUserTime(key.SeqID, key.HostIP, key.HostName);
       }
-      m_ctx.QueueGrid([key](TqvUserGrid& g) { g.TouchUserRow(key.SeqID, key.HostIP, key.HostName); });
+      m_ctx.QueueTouchUserRow(key);
       reply = QStringLiteral("163:") + QString::number(state);
       break;
     }
@@ -117,7 +116,7 @@ TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
     case qvRequest::DescribeUser: {
       TqvUserRowFields row;
       if (!qvParseUserRow(request.Payload, row)) return close();
-      m_ctx.QueueGrid([row](TqvUserGrid& g) { g.ShowUserRow(row); });
+      m_ctx.QueueShowUserRow(row);
       return out;
     }
     default:

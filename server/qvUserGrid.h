@@ -5,7 +5,7 @@
 // number, server id and user id. At most MaxUserRows rows of online users; a row whose update
 // time is more than 60 s old goes at the grid's own check every 30 s, like the registry's online
 // users (a row may exist without a registration). Changed on the main thread only; connection threads queue their
-// changes (TqvServerContext::QueueGrid). The grid only shows rows: the request 214 it shows is read
+// changes (TqvServerContext::Queue...Row). The grid only shows rows: the request 214 it shows is read
 // by the protocol library (qvParseUserRow).
 #include "qvProtocolRequests.h"
 
