@@ -14,6 +14,10 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace qvTestKit {
 
