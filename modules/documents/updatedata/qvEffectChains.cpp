@@ -45,8 +45,9 @@ constexpr TqvEffectStep kPurchaseUnCheck[] = {
     {.op = Op::ProductStock, .sign = -1, .code = 13, .table = "t_PurList"},
     {.op = Op::StoreBalance, .sign = -1, .code = 14, .table = "t_PurForm", .lines = "t_PurList"},
     {.op = Op::AddBatchStock, .sign = -1, .code = 14, .table = "t_PurForm", .lines = "t_PurList", .amount = "FTobeDiscountAmount"},
+    // Only the purchase: the return's check never added to the order, so its uncheck must not take away.
     {.op = Op::FinishQty, .sign = -1, .code = 15, .table = "t_PurList", .target = "t_PurOrderList",
-     .targetColumn = "FFinishNumber", .link = "FFromOrderListID"},
+     .targetColumn = "FFinishNumber", .link = "FFromOrderListID", .onlyFor = {3002}},
     {.op = Op::CashBalance, .sign = 1, .code = none, .table = "t_PurForm", .amount = "FPayAmount"},
 };
 
