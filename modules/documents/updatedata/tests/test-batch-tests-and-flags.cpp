@@ -4,7 +4,7 @@
 #include "qvCostFlags.h"
 #include "qvDialogScript.h"
 #include "qvDocumentTestKit.h"
-#include "qvTestDatabase.h"
+#include "qvDocumentSuite.h"
 #include "qvUpdateData.h"
 
 #include <gtest/gtest.h>
@@ -14,18 +14,17 @@ using namespace qvTestKit;
 namespace {
 constexpr int kStore = 2;
 
-class BatchTestTest : public TqvDatabaseSuite {
+class BatchTestTest : public TqvDocumentSuite {
 protected:
   void SetUp() override {
-    TqvDatabaseSuite::SetUp();
-    guard = std::make_unique<TqvTransaction>(*DM()->UniConnection1);
+    TqvDocumentSuite::SetUp();
     DM()->FNoNegativeStock = false;
     DM()->FAskNegativeStock = false;
   }
   void TearDown() override {
     DM()->FNoNegativeStock = false;
     DM()->FAskNegativeStock = false;
-    guard.reset();
+    TqvDocumentSuite::TearDown();
   }
   static QVariantMap batchLine(int product, const QString& qty, const QString& batch) {
     QVariantMap l = Line(product, 1, qty, "1");
@@ -39,7 +38,6 @@ protected:
     AddBatch(kStore, product, "R1", QDate(2026, 2, 1), 3);
     return StoreDocument(3015, {{"FStorehouseID", kStore}}, {batchLine(product, "5", "R1")});
   }
-  std::unique_ptr<TqvTransaction> guard;
 };
 
 TEST_F(BatchTestTest, ReturnShortOfBatchStockIsRefusedAskedOrPassed) {

@@ -6,7 +6,7 @@
 #include "qvDocumentTestKit.h"
 #include "qvEffectChainText.h"
 #include "qvEffectChains.h"
-#include "qvTestDatabase.h"
+#include "qvDocumentSuite.h"
 #include "qvUpdateData.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ Failure markFailure(const QString& headerTable) {
   return {"mark_" + headerTable.toLower(), headerTable, "UPDATE", "NOT (NEW.FIsChecked <=> OLD.FIsChecked)"};
 }
 
-class ChainTest : public TqvDatabaseSuite {
+class ChainTest : public TqvDocumentSuite {
 public:
   static void SetUpTestSuite() {
     TqvDatabaseSuite::SetUpTestSuite();
@@ -82,19 +82,14 @@ public:
   }
 
 protected:
-  void SetUp() override {
-    TqvDatabaseSuite::SetUp();
-    startCase();
-  }
   void TearDown() override {
     Exec("SET @qv_fail = NULL");
-    guard.reset();
+    TqvDocumentSuite::TearDown();
   }
 
-  // Rolls back what the case did so far and seeds the data again, in a new transaction.
-  void startCase() {
-    guard.reset();
-    guard = std::make_unique<TqvTransaction>(*DM()->UniConnection1);
+  // Each case starts from the same seeded data in a new transaction.
+  void RestartCase() override {
+    TqvDocumentSuite::RestartCase();
     Exec("SET @qv_fail = NULL");
     customer = AddClient("客户", 1000, 300);
     supplier = AddClient("供应商", 500, 100);
@@ -165,7 +160,6 @@ protected:
     return Value(QStringLiteral("SELECT FIsChecked FROM %1 WHERE FID = :b").arg(TablesOf(billType).header), {{"b", bill}}).toInt();
   }
 
-  std::unique_ptr<TqvTransaction> guard;
   int customer = 0, supplier = 0, cash = 0, batchProduct = 0, plainProduct = 0;
 };
 
@@ -188,7 +182,7 @@ TEST(ChainText, MatchesTheDocumentedTables) {
 TEST_F(ChainTest, CheckThenUncheckRestoresAndASecondCheckAppliesOnce) {
   for (int billType : chainTypes()) {
     SCOPED_TRACE(billType);
-    startCase();  // each kind starts from the same data
+    RestartCase();
     const int bill = richDocument(billType);
     const QString table = TablesOf(billType).header;
     const QStringList before = snapshot();
@@ -229,7 +223,7 @@ TEST_F(ChainTest, EachStepForcedToFailGivesItsCode) {
       cases << qMakePair(markFailure(table).key, 7);
       for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(billType).arg(check ? "check" : "uncheck", c.first).toStdString());
-        startCase();
+        RestartCase();
         const int bill = richDocument(billType);
         int code = 99;
         if (!check) ASSERT_TRUE(UpdateDataOnCheck(billType, bill, table, code)) << code;
@@ -291,7 +285,7 @@ TEST_F(ChainTest, ConditionsChooseTheSteps) {
   for (int billType : {3019, 3020}) {
     for (int itemType : {1, 2}) {
       SCOPED_TRACE(QStringLiteral("%1 item type %2").arg(billType).arg(itemType).toStdString());
-      startCase();
+      RestartCase();
       const int bill = richDocument(billType, itemType);
       ASSERT_TRUE(UpdateDataOnCheck(billType, bill, "t_OtherOutInForm", code));
       // Both client steps run with -1: paid 300 - 100, total 1000 - 60, open = total - paid.
@@ -306,7 +300,7 @@ TEST_F(ChainTest, ConditionsChooseTheSteps) {
   } cases[] = {{1, "5100"}, {2, "4900"}, {3, "5000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rowType);
-    startCase();
+    RestartCase();
     const int bill = richDocument(3014, 2, c.rowType);
     ASSERT_TRUE(UpdateDataOnCheck(3014, bill, "t_Account", code));
     EXPECT_EQ(Number("SELECT FBalance FROM t_comCash WHERE FID = :k", {{"k", cash}}).toShortString(), c.balance);
@@ -318,13 +312,13 @@ TEST_F(ChainTest, ConditionsChooseTheSteps) {
 TEST_F(ChainTest, RetailTransferAndUnlinkedPurchase) {
   int code = 0;
   {
-    startCase();
+    RestartCase();
     const int retail = richDocument(3005);
     ASSERT_TRUE(UpdateDataOnCheck(3005, retail, "t_SaleOutForm", code));
     EXPECT_EQ(Number("SELECT FBalance FROM t_comCash WHERE FID = :k", {{"k", cash}}).toShortString(), "5040");  // 25 + 15
   }
   {
-    startCase();
+    RestartCase();
     const int transfer = richDocument(3018);
     ASSERT_TRUE(UpdateDataOnCheck(3018, transfer, "t_TransferForm", code));
     EXPECT_EQ(Rows("SELECT FCurStock FROM t_comProducts WHERE FID IN (:a,:b) ORDER BY FID", {{"a", batchProduct}, {"b", plainProduct}}),
@@ -336,7 +330,7 @@ TEST_F(ChainTest, RetailTransferAndUnlinkedPurchase) {
               (QStringList{"5|88", "6|12"}));
   }
   {
-    startCase();
+    RestartCase();
     const int purchase = StoreDocument(3002, {{"FStorehouseID", kStore}}, {Line(plainProduct, 1, "2", "3")});
     ASSERT_TRUE(UpdateDataOnCheck(3002, purchase, "t_PurForm", code));
     EXPECT_EQ(Number("SELECT FFinishNumber FROM t_PurOrderList WHERE FID = :l", {{"l", kLinked}}).toShortString(), "0");

@@ -2,27 +2,20 @@
 // a transaction that is rolled back at its end.
 #include "qvDocumentTestKit.h"
 #include "qvMoneyEffects.h"
-#include "qvTestDatabase.h"
+#include "qvDocumentSuite.h"
 
 #include <gtest/gtest.h>
 
 using namespace qvTestKit;
 
 namespace {
-class MoneyTest : public TqvDatabaseSuite {
+class MoneyTest : public TqvDocumentSuite {
 protected:
-  void SetUp() override {
-    TqvDatabaseSuite::SetUp();
-    guard = std::make_unique<TqvTransaction>(*DM()->UniConnection1);
-  }
-  void TearDown() override { guard.reset(); }
-
   static QStringList client(int id) {
     return Rows("SELECT FPayAmount, FTotalAmount, FUnPayAmount FROM t_comClient WHERE FID = :c", {{"c", id}});
   }
   static QString cash(int id) { return Number("SELECT FBalance FROM t_comCash WHERE FID = :c", {{"c", id}}).toShortString(); }
 
-  std::unique_ptr<TqvTransaction> guard;
 };
 
 TEST_F(MoneyTest, PurchasePaymentMovesPaidTotalAndOpenAmounts) {

@@ -3,7 +3,7 @@
 #include "qvBillNumbers.h"
 #include "qvDocumentTestKit.h"
 #include "qvRebates.h"
-#include "qvTestDatabase.h"
+#include "qvDocumentSuite.h"
 #include "qvUpdateData.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +11,13 @@
 using namespace qvTestKit;
 
 namespace {
-class RebateTest : public TqvDatabaseSuite {
+class RebateTest : public TqvDocumentSuite {
 protected:
   void SetUp() override {
-    TqvDatabaseSuite::SetUp();
-    guard = std::make_unique<TqvTransaction>(*DM()->UniConnection1);
+    TqvDocumentSuite::SetUp();
     GetServerDate(yearMonth);
     supplier = AddClient("返利供应商", 1000, 200);
   }
-  void TearDown() override { guard.reset(); }
 
   int purchase(const QDate& date, const QList<QVariantMap>& lines, int client = 0) {
     return StoreDocument(3002, {{"FClientID", client ? client : supplier}, {"FBillDate", date}}, lines);
@@ -34,7 +32,6 @@ protected:
                 {{"b", purchaseBill}});
   }
 
-  std::unique_ptr<TqvTransaction> guard;
   QString yearMonth;
   int supplier = 0;
 };

@@ -2,7 +2,7 @@
 // inside a transaction that is rolled back at its end.
 #include "qvDocumentTestKit.h"
 #include "qvStockEffects.h"
-#include "qvTestDatabase.h"
+#include "qvDocumentSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,8 @@ using namespace qvTestKit;
 namespace {
 constexpr int kStore = 7;
 
-class StockTest : public TqvDatabaseSuite {
+class StockTest : public TqvDocumentSuite {
 protected:
-  void SetUp() override {
-    TqvDatabaseSuite::SetUp();
-    guard = std::make_unique<TqvTransaction>(*DM()->UniConnection1);
-  }
-  void TearDown() override { guard.reset(); }
-
   static QString stock(int product) {
     return Number(QStringLiteral("SELECT FCurStock FROM t_comProducts WHERE FID = :p"), {{"p", product}}).toShortString();
   }
@@ -50,7 +44,6 @@ protected:
     return l;
   }
 
-  std::unique_ptr<TqvTransaction> guard;
 };
 
 TEST_F(StockTest, BaseQuantityFollowsTheUnitRow) {
