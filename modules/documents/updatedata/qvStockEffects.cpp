@@ -94,25 +94,42 @@ struct IssueRow {
 QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 QString dateText(const QVariant& v) { return text(v.isNull() ? QString() : v.toDate().toString(QStringLiteral("yyyy-MM-dd"))); }
 
-bool recordIssue(const IssueRow& r, int fromId, const TqvDecimal& quantity, const QString& batchNo,
-                 const QVariant& kfDate, int shelfLife, const QVariant& periodDate) {
-  return Exec(QStringLiteral("INSERT INTO t_comProductOutBatchNo (FFromID, FTypeID, FBillID, FListID, FBillNo, FBillDate, "
-                             "FStorehouseID, FProductID, FBatchNo1, FKFDate, FKFPeriod, FPeriodDate, FNumber, FPrice, FAmount) "
-                             "VALUES (:from, :type, :bill, :list, :no, :date, :store, :product, :batch, :kf, :shelf, :period, "
-                             ":qty, 0, 0)"),
-              {{QStringLiteral("from"), fromId},
-               {QStringLiteral("type"), r.typeId},
-               {QStringLiteral("bill"), r.billId},
-               {QStringLiteral("list"), r.listId},
-               {QStringLiteral("no"), r.billNo},
-               {QStringLiteral("date"), r.billDate},
-               {QStringLiteral("store"), r.storehouse},
-               {QStringLiteral("product"), r.product},
-               {QStringLiteral("batch"), batchNo},
-               {QStringLiteral("kf"), kfDate},
-               {QStringLiteral("shelf"), shelfLife},
-               {QStringLiteral("period"), periodDate},
-               {QStringLiteral("qty"), QVariant::fromValue(quantity)}});
+// A quantity taken from a batch row, recorded in t_comProductOutBatchNo when the document's
+// issue ends (nothing reads those rows meanwhile).
+struct Taken {
+  const IssueRow* row;
+  int fromId;
+  TqvDecimal quantity;
+  QString batchNo;
+  QVariant kfDate;
+  int shelfLife;
+  QVariant periodDate;
+};
+
+bool recordIssues(const QList<Taken>& taken) {
+  constexpr int kRowsPerStatement = 200;
+  for (int first = 0; first < taken.size(); first += kRowsPerStatement) {
+    QStringList values;
+    TqvParams params;
+    for (int i = first; i < std::min<int>(first + kRowsPerStatement, taken.size()); ++i) {
+      const Taken& t = taken[i];
+      const QString n = QString::number(i - first);
+      values << QStringLiteral("(:f%1, :t%1, :b%1, :l%1, :n%1, :d%1, :s%1, :p%1, :h%1, :k%1, :e%1, :v%1, :q%1, 0, 0)").arg(n);
+      params << qMakePair(QStringLiteral("f") + n, QVariant(t.fromId)) << qMakePair(QStringLiteral("t") + n, QVariant(t.row->typeId))
+             << qMakePair(QStringLiteral("b") + n, QVariant(t.row->billId)) << qMakePair(QStringLiteral("l") + n, QVariant(t.row->listId))
+             << qMakePair(QStringLiteral("n") + n, t.row->billNo) << qMakePair(QStringLiteral("d") + n, t.row->billDate)
+             << qMakePair(QStringLiteral("s") + n, QVariant(t.row->storehouse))
+             << qMakePair(QStringLiteral("p") + n, QVariant(t.row->product)) << qMakePair(QStringLiteral("h") + n, QVariant(t.batchNo))
+             << qMakePair(QStringLiteral("k") + n, t.kfDate) << qMakePair(QStringLiteral("e") + n, QVariant(t.shelfLife))
+             << qMakePair(QStringLiteral("v") + n, t.periodDate) << qMakePair(QStringLiteral("q") + n, QVariant::fromValue(t.quantity));
+    }
+    if (!Exec(QStringLiteral("INSERT INTO t_comProductOutBatchNo (FFromID, FTypeID, FBillID, FListID, FBillNo, FBillDate, "
+                             "FStorehouseID, FProductID, FBatchNo1, FKFDate, FKFPeriod, FPeriodDate, FNumber, FPrice, FAmount) VALUES ") +
+                  values.join(QLatin1Char(',')),
+              params))
+      return false;
+  }
+  return true;
 }
 
 bool takeFromBatch(int batchId, const TqvDecimal& quantity) {
@@ -120,82 +137,92 @@ bool takeFromBatch(int batchId, const TqvDecimal& quantity) {
               {{QStringLiteral("qty"), QVariant::fromValue(quantity)}, {QStringLiteral("fid"), batchId}});
 }
 
-// Issues one row: its own batch first, then the other batches of the storehouse and product by
-// production date, and what is still missing from its own batch, which may go negative.
-bool issueRow(const IssueRow& r, TqvQuery& candidates) {
-  TqvQuery* tool = ToolQuery();
-  const TqvParams key = {{QStringLiteral("store"), r.storehouse},
-                         {QStringLiteral("product"), r.product},
-                         {QStringLiteral("batch"), r.batchNo},
-                         {QStringLiteral("kd"), dateText(r.kfDate)},
-                         {QStringLiteral("shelf"), r.shelfLife},
-                         {QStringLiteral("pd"), dateText(r.periodDate)}};
+// Issues one row: its own batch first (same storehouse, product, batch number, production date and
+// shelf life, the first by FID), then the other batches of the storehouse and product by
+// production date and batch number, and what is still missing from its own batch (same key with
+// the expiry date), which may go negative. One locking read gives every candidate.
+bool issueRow(const IssueRow& r, TqvQuery& candidates, QList<Taken>& taken) {
+  if (OpenQuery(&candidates,
+                QStringLiteral("SELECT FID, FNumber, IFNULL(FBatchNo1,'') AS FBatch, FKFDate, IFNULL(FKFPeriod,0) AS FShelf, "
+                               "FPeriodDate, %1 AS FKD FROM t_comProductBatchNo WHERE FStorehouseID = :store "
+                               "AND FProductID = :product AND FNumber > 0 ORDER BY FKFDate, FBatchNo1, FID FOR UPDATE")
+                    .arg(AsText(QStringLiteral("FKFDate"))),
+                {{QStringLiteral("store"), r.storehouse}, {QStringLiteral("product"), r.product}}) < 0)
+    return false;
+  struct Candidate {
+    int fid;
+    TqvDecimal held;
+    QString batchNo;
+    QVariant kfDate;
+    int shelfLife;
+    QVariant periodDate;
+    bool own;
+  };
+  QList<Candidate> order;
+  const QString kd = dateText(r.kfDate);
+  int own = -1;
+  for (candidates.First(); !candidates.Eof(); candidates.Next()) {
+    Candidate c{candidates.FieldByName(QStringLiteral("FID")).AsInteger(),
+                candidates.FieldByName(QStringLiteral("FNumber")).AsDecimal(),
+                text(candidates.FieldByName(QStringLiteral("FBatch")).AsString()),
+                candidates.FieldByName(QStringLiteral("FKFDate")).Value(),
+                candidates.FieldByName(QStringLiteral("FShelf")).AsInteger(),
+                candidates.FieldByName(QStringLiteral("FPeriodDate")).Value(),
+                false};
+    c.own = c.batchNo == r.batchNo && candidates.FieldByName(QStringLiteral("FKD")).AsString() == kd && c.shelfLife == r.shelfLife;
+    if (c.own && (own < 0 || c.fid < order[own].fid)) own = int(order.size());
+    order << c;
+  }
+  candidates.Close();
+  if (own > 0) order.move(own, 0);
+
   TqvDecimal rest = r.need;
-  const int own = OpenQuery(tool,
-                            QStringLiteral("SELECT FID, FNumber FROM t_comProductBatchNo WHERE FStorehouseID = :store "
-                                           "AND FProductID = :product AND IFNULL(FBatchNo1,'') = :batch AND %1 = :kd "
-                                           "AND IFNULL(FKFPeriod,0) = :shelf AND FNumber > 0 ORDER BY FID LIMIT 1 FOR UPDATE")
-                                .arg(AsText(QStringLiteral("FKFDate"))),
-                            key);
-  if (own < 0) return false;
-  if (own > 0) {
-    const int fid = tool->FieldByName(QStringLiteral("FID")).AsInteger();
-    const TqvDecimal held = tool->FieldByName(QStringLiteral("FNumber")).AsDecimal();
-    const TqvDecimal taken = held <= rest ? held : rest;
-    rest -= taken;
-    if (!takeFromBatch(fid, taken) || !recordIssue(r, fid, taken, r.batchNo, r.kfDate, r.shelfLife, r.periodDate))
+  for (int i = 0; i < order.size() && rest > TqvDecimal(0); ++i) {
+    const Candidate& c = order[i];
+    const TqvDecimal quantity = c.held <= rest ? c.held : rest;
+    rest -= quantity;
+    if (!takeFromBatch(c.fid, quantity)) return false;
+    // The own batch is recorded with the line's batch columns, another with its own.
+    if (i == 0 && own >= 0)
+      taken << Taken{&r, c.fid, quantity, r.batchNo, r.kfDate, r.shelfLife, r.periodDate};
+    else
+      taken << Taken{&r, c.fid, quantity, c.batchNo, c.kfDate, c.shelfLife, c.periodDate};
+  }
+  if (rest <= TqvDecimal(0)) return true;
+
+  TqvQuery* tool = ToolQuery();
+  const int found = OpenQuery(tool,
+                              QStringLiteral("SELECT FID FROM t_comProductBatchNo WHERE FStorehouseID = :store AND "
+                                             "FProductID = :product AND IFNULL(FBatchNo1,'') = :batch AND "
+                                             "IFNULL(FKFPeriod,0) = :shelf AND %1 = :pd AND %2 = :kd ORDER BY FID LIMIT 1 FOR UPDATE")
+                                  .arg(AsText(QStringLiteral("FPeriodDate")), AsText(QStringLiteral("FKFDate"))),
+                              {{QStringLiteral("store"), r.storehouse},
+                               {QStringLiteral("product"), r.product},
+                               {QStringLiteral("batch"), r.batchNo},
+                               {QStringLiteral("shelf"), r.shelfLife},
+                               {QStringLiteral("pd"), dateText(r.periodDate)},
+                               {QStringLiteral("kd"), kd}});
+  if (found < 0) return false;
+  int fid = 0;
+  if (found > 0) {
+    fid = tool->FieldByName(QStringLiteral("FID")).AsInteger();
+    if (!takeFromBatch(fid, rest)) return false;
+  } else {
+    if (!Exec(QStringLiteral("INSERT INTO t_comProductBatchNo (FStorehouseID, FProductID, FBatchNo1, FKFDate, FKFPeriod, "
+                             "FPeriodDate, FNumber, FAmount) VALUES (:store, :product, :batch, :kf, :shelf, :period, :qty, 0)"),
+              {{QStringLiteral("store"), r.storehouse},
+               {QStringLiteral("product"), r.product},
+               {QStringLiteral("batch"), r.batchNo},
+               {QStringLiteral("kf"), r.kfDate},
+               {QStringLiteral("shelf"), r.shelfLife},
+               {QStringLiteral("period"), r.periodDate},
+               {QStringLiteral("qty"), QVariant::fromValue(-rest)}}))
       return false;
+    if (OpenQuery(tool, QStringLiteral("SELECT LAST_INSERT_ID() AS FID")) != 1) return false;
+    fid = tool->FieldByName(QStringLiteral("FID")).AsInteger();
+    if (fid <= 0) return false;
   }
-  if (rest > TqvDecimal(0)) {
-    if (OpenQuery(&candidates,
-                  QStringLiteral("SELECT FID, FNumber, FBatchNo1, FKFDate, FKFPeriod, FPeriodDate FROM t_comProductBatchNo "
-                                 "WHERE FStorehouseID = :store AND FProductID = :product AND FNumber > 0 "
-                                 "ORDER BY FKFDate, FBatchNo1, FID FOR UPDATE"),
-                  {{QStringLiteral("store"), r.storehouse}, {QStringLiteral("product"), r.product}}) < 0)
-      return false;
-    for (candidates.First(); !candidates.Eof() && rest > TqvDecimal(0); candidates.Next()) {
-      const int fid = candidates.FieldByName(QStringLiteral("FID")).AsInteger();
-      const TqvDecimal held = candidates.FieldByName(QStringLiteral("FNumber")).AsDecimal();
-      const TqvDecimal taken = held <= rest ? held : rest;
-      rest -= taken;
-      if (!takeFromBatch(fid, taken) ||
-          !recordIssue(r, fid, taken, text(candidates.FieldByName(QStringLiteral("FBatchNo1")).AsString()),
-                       candidates.FieldByName(QStringLiteral("FKFDate")).Value(),
-                       candidates.FieldByName(QStringLiteral("FKFPeriod")).AsInteger(),
-                       candidates.FieldByName(QStringLiteral("FPeriodDate")).Value()))
-        return false;
-    }
-    candidates.Close();
-  }
-  if (rest > TqvDecimal(0)) {
-    const int found = OpenQuery(tool,
-                                QStringLiteral("SELECT FID FROM t_comProductBatchNo WHERE FStorehouseID = :store AND "
-                                               "FProductID = :product AND IFNULL(FBatchNo1,'') = :batch AND "
-                                               "IFNULL(FKFPeriod,0) = :shelf AND %1 = :pd AND %2 = :kd ORDER BY FID LIMIT 1 FOR UPDATE")
-                                    .arg(AsText(QStringLiteral("FPeriodDate")), AsText(QStringLiteral("FKFDate"))),
-                                key);
-    if (found < 0) return false;
-    int fid = 0;
-    if (found > 0) {
-      fid = tool->FieldByName(QStringLiteral("FID")).AsInteger();
-      if (!takeFromBatch(fid, rest)) return false;
-    } else {
-      if (!Exec(QStringLiteral("INSERT INTO t_comProductBatchNo (FStorehouseID, FProductID, FBatchNo1, FKFDate, FKFPeriod, "
-                               "FPeriodDate, FNumber, FAmount) VALUES (:store, :product, :batch, :kf, :shelf, :period, :qty, 0)"),
-                {{QStringLiteral("store"), r.storehouse},
-                 {QStringLiteral("product"), r.product},
-                 {QStringLiteral("batch"), r.batchNo},
-                 {QStringLiteral("kf"), r.kfDate},
-                 {QStringLiteral("shelf"), r.shelfLife},
-                 {QStringLiteral("period"), r.periodDate},
-                 {QStringLiteral("qty"), QVariant::fromValue(-rest)}}))
-        return false;
-      if (OpenQuery(tool, QStringLiteral("SELECT LAST_INSERT_ID() AS FID")) != 1) return false;
-      fid = tool->FieldByName(QStringLiteral("FID")).AsInteger();
-      if (fid <= 0) return false;
-    }
-    if (!recordIssue(r, fid, rest, r.batchNo, r.kfDate, r.shelfLife, r.periodDate)) return false;
-  }
+  taken << Taken{&r, fid, rest, r.batchNo, r.kfDate, r.shelfLife, r.periodDate};
   return true;
 }
 
@@ -219,6 +246,7 @@ bool issue(TqvIssueSource source, const QString& header, const QString& lines, i
                BaseQuantity(QStringLiteral("L"), qty, QStringLiteral("U")), from, qty,
                headerRow ? QStringLiteral("L.FID") : QStringLiteral("L.FSID, L.FID"));
   if (OpenQuery(&rows, sql, {{QStringLiteral("id"), billId}}) < 0) return false;
+  QList<IssueRow> issuing;
   for (rows.First(); !rows.Eof(); rows.Next()) {
     IssueRow r;
     r.typeId = rows.FieldByName(QStringLiteral("FTypeID")).AsInteger();
@@ -233,10 +261,13 @@ bool issue(TqvIssueSource source, const QString& header, const QString& lines, i
     r.kfDate = rows.FieldByName(QStringLiteral("FKFDate")).Value();
     r.shelfLife = rows.FieldByName(QStringLiteral("FShelf")).AsInteger();
     r.periodDate = rows.FieldByName(QStringLiteral("FPeriodDate")).Value();
-    if (r.need <= TqvDecimal(0)) continue;  // a unit row with an empty ratio moves nothing
-    if (!issueRow(r, candidates)) return false;
+    if (r.need > TqvDecimal(0)) issuing << r;  // a unit row with an empty ratio moves nothing
   }
-  return true;
+  rows.Close();
+  QList<Taken> taken;
+  for (const IssueRow& r : issuing)
+    if (!issueRow(r, candidates, taken)) return false;
+  return recordIssues(taken);
 }
 
 // Gives back to every batch what the document's issue rows took from it, then deletes them.
