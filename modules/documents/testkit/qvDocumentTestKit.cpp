@@ -40,13 +40,14 @@ QHash<QString, QString> columnsOf(const QString& table) {
   return cache.value(key);
 }
 
-bool isReturn(int billType) { return billType == 3015 || billType == 3016; }
+bool isReturn(int billType) { return billType == qvBillType::PurReturn || billType == qvBillType::SaleReturn; }
 
-// The second kind of each pair is stored with FBillTypeID 2.
+// Paired kinds share their tables and tell their rows apart by FBillTypeID 1 or 2.
 int pairedRowType(int billType) {
+  using namespace qvBillType;
   switch (billType) {
-    case 3002: case 3004: case 3019: case 3021: case 3025: case 3041: return 1;
-    case 3015: case 3016: case 3020: case 3022: case 3026: case 3042: return 2;
+    case InPurchase: case SaleOut: case OtherInStock: case InGain: case Assembly: case Receive: return 1;
+    case PurReturn: case SaleReturn: case OtherOutStock: case OutLoss: case DisAssembly: case Pay: return 2;
     default: return 0;
   }
 }
