@@ -7,7 +7,9 @@
 #include "qvDialogScript.h"
 #include "qvEditors.h"
 #include "qvFBaseForm_BillBase_LossGainTest.h"
+#include "qvFBaseForm_SetDefined.h"
 #include "qvGridDataController.h"
+#include "qvGridHelpers.h"
 #include "qvGridLayout.h"
 #include "qvGridView.h"
 #include "qvHelp.h"
@@ -16,12 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -409,4 +414,95 @@ TEST_F(BillBaseTest, GridLayoutIsSavedOnAColumnMoveAndRestored) {
   EXPECT_EQ(again->R_FPrice->Position(), moved);
   EXPECT_NE(again->R_FPrice->Position(), from);
   QFile::remove(GridLayoutPath(QStringLiteral("报损单")));
+}
+
+TEST_F(BillBaseTest, RowToolsInsertDeleteAndClearRenumberingTheRows) {
+  auto w = open(2, 502);
+  w->FSave = false;
+  w->GTVList->SetFocusedRecordIndex(1);
+  w->actAddRecord->trigger();  // an empty row before the focused one
+  ASSERT_EQ(w->FDC->RecordCount(), 21);
+  EXPECT_TRUE(w->FDC->Value(1, QStringLiteral("R_FProductName")).isNull());
+  EXPECT_EQ(w->FDC->Value(2, QStringLiteral("R_FProductName")).toString(), QStringLiteral("商品4"));
+  EXPECT_EQ(w->FDC->Value(2, QStringLiteral("R_FSID")).toInt(), 3);
+  w->GTVList->SetFocusedRecordIndex(0);
+  w->actClearRecord->trigger();
+  EXPECT_TRUE(w->FDC->Value(0, QStringLiteral("R_FProductName")).isNull());
+  EXPECT_EQ(w->FDC->Value(0, QStringLiteral("R_FSID")).toInt(), 1);
+  EXPECT_TRUE(w->FSave);
+  w->GTVList->SetFocusedRecordIndex(2);
+  w->actDeleteRecord->trigger();
+  ASSERT_EQ(w->FDC->RecordCount(), 20);
+  EXPECT_FALSE(ColumnHasValue(w->GTVList, w->R_KeyID->Index()));  // both lines are gone
+  w->actGridEndAddRecord->trigger();
+  ASSERT_EQ(w->FDC->RecordCount(), 21);
+  EXPECT_EQ(w->FDC->Value(20, QStringLiteral("R_FSID")).toInt(), 21);
+}
+
+TEST_F(BillBaseTest, HeaderEditorsMarkTheDocumentChangedOnlyWhenTheValueChanged) {
+  auto w = open(2, 501);
+  struct Case { QWidget* editor; std::function<void()> change; } cases[] = {
+      {w->edt_FBillNo, [&] { w->edt_FBillNo->setText(QStringLiteral("BYD-X")); }},
+      {w->edt_FAmount, [&] { w->edt_FAmount->SetValue(TqvDecimal(7)); }},
+      {w->edt_FNote, [&] { w->edt_FNote->setPlainText(QStringLiteral("改")); }},
+      {w->edt_FBillDate, [&] { w->edt_FBillDate->SetDate(QDate(2026, 3, 6)); }},
+  };
+  for (const Case& c : cases) {
+    w->FSave = false;
+    QMetaObject::invokeMethod(c.editor, "Entered");
+    QMetaObject::invokeMethod(c.editor, "Exited");
+    EXPECT_FALSE(w->FSave) << c.editor->objectName().toStdString();
+    QMetaObject::invokeMethod(c.editor, "Entered");
+    c.change();
+    QMetaObject::invokeMethod(c.editor, "Exited");
+    EXPECT_TRUE(w->FSave) << c.editor->objectName().toStdString();
+  }
+}
+
+TEST_F(BillBaseTest, ClientLookUpBindsTheNameAndReportsAnUnknownOne) {
+  exec(QStringLiteral("insert into t_comClient (FID, FNo, FName, FType) values (901, 'C1', '客户''甲', 1), "
+                      "(902, 'S1', '供应商乙', 2)"));
+  auto w = open(1, 0);
+  TqvComboBox box;
+  struct Case { int type; const char* name; int id; const char* message; } cases[] = {
+      {1, " 客户'甲 ", 901, nullptr}, {2, "供应商乙", 902, nullptr}, {1, "供应商乙", -1, "客户不存在！"},
+      {2, "x' or '1'='1", -1, "供应商不存在！"},
+  };
+  for (const Case& c : cases) {
+    box.SetText(QString::fromUtf8(c.name));
+    dialogs.Clear();
+    EXPECT_EQ(w->GetClientID(c.type, &box), c.id) << c.name;
+    EXPECT_EQ(dialogs.LastText(), c.message ? QString::fromUtf8(c.message) : QString()) << c.name;
+  }
+}
+
+TEST_F(BillBaseTest, FieldSettingSeedsTheCatalogueAndReappliesCaptionsAfterOk) {
+  struct CaptionWindow : TFBaseForm_BillBase_LossGainTest {
+    using TFBaseForm_BillBase_LossGainTest::TFBaseForm_BillBase_LossGainTest;
+    int captionsApplied = 0;
+    void SetFieldCaptions() override { ++captionsApplied; }
+  };
+  auto w = open<CaptionWindow>(1, 0);
+  const int applied = w->captionsApplied;
+  auto answer = [](const QString& caption) {
+    QTimer::singleShot(0, [caption] {
+      auto* window = qobject_cast<TFBaseForm_SetDefined*>(QApplication::activeModalWidget());
+      if (!window) return;
+      if (!caption.isEmpty()) window->edt_FFormDefined[0]->setText(caption);
+      window->btnSaveClick();
+      if (window->isVisible()) window->reject();
+    });
+  };
+  answer(QStringLiteral("批号"));
+  w->act_SetField->trigger();
+  EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_comFieldName where FBillTypeID = 3021")).toInt(), 20);
+  EXPECT_EQ(scalar(QStringLiteral("select FSetName from t_comFieldName where FBillTypeID = 3021 and FFieldName = "
+                                  "'FFormDefined1'"))
+                .toString(),
+            QStringLiteral("批号"));
+  EXPECT_EQ(w->captionsApplied, applied + 1);
+  // Closed without a change: the captions are not applied again.
+  answer(QString());
+  w->act_SetField->trigger();
+  EXPECT_EQ(w->captionsApplied, applied + 1);
 }
