@@ -3,6 +3,7 @@
 // requests to the shell, picked names, paper style and grid layout.
 #include "qvCopyData.h"
 #include "qvDMBase.h"
+#include "qvFormsTestSql.h"
 #include "qvDateUtils.h"
 #include "qvDialogScript.h"
 #include "qvEditors.h"
@@ -30,19 +31,6 @@
 #include <QToolButton>
 
 namespace {
-void exec(const QString& sql) {
-  TqvQuery q(qvDMBase->UniConnection1);
-  q.SetSQL(sql);
-  q.ExecSQL();
-}
-
-QVariant scalar(const QString& sql) {
-  TqvQuery q(qvDMBase->UniConnection1);
-  q.SetSQL(sql);
-  q.Open();
-  return q.IsEmpty() ? QVariant() : q.FieldValue(0, 0);
-}
-
 // A test window that counts what reaches its overridable handlers.
 class CountingWindow : public TFBaseForm_BillBase_LossGainTest {
 public:

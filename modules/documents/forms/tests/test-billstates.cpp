@@ -2,6 +2,7 @@
 // test window.
 #include "qvBillToolStates.h"
 #include "qvDMBase.h"
+#include "qvFormsTestSql.h"
 #include "qvDialogScript.h"
 #include "qvEditors.h"
 #include "qvFBaseForm_BillBase_LossGainTest.h"
@@ -16,12 +17,6 @@
 #include <QToolButton>
 
 namespace {
-void exec(const QString& sql) {
-  TqvQuery q(qvDMBase->UniConnection1);
-  q.SetSQL(sql);
-  q.ExecSQL();
-}
-
 // Records each SetButtonState call with what the window looked like then.
 class RecordingWindow : public TFBaseForm_BillBase_LossGainTest {
 public:

@@ -4,6 +4,7 @@
 #include "qvBillCreateVoucher.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
+#include "qvFormsTestSql.h"
 #include "qvDialogScript.h"
 #include "qvFBaseForm_CreateVoucher_Result.h"
 #include "qvTestDatabase.h"
@@ -19,19 +20,6 @@
 #include <thread>
 
 namespace {
-void exec(const QString& sql, TqvConnection* connection = nullptr) {
-  TqvQuery q(connection ? connection : qvDMBase->UniConnection1);
-  q.SetSQL(sql);
-  q.ExecSQL();
-}
-
-QVariant scalar(const QString& sql) {
-  TqvQuery q(qvDMBase->UniConnection1);
-  q.SetSQL(sql);
-  q.Open();
-  return q.IsEmpty() ? QVariant() : q.FieldValue(0, 0);
-}
-
 bool workTablesLeft() {
   return OpenQuery(ToolQuery(), QStringLiteral("select 1 from tmpTID")) >= 0 ||
          OpenQuery(ToolQuery(), QStringLiteral("select 1 from TmpVoucher")) >= 0;

@@ -3,6 +3,7 @@
 #include "qvBillGridTableField.h"
 #include "qvBillKindFacts.h"
 #include "qvDMBase.h"
+#include "qvFormsTestSql.h"
 #include "qvTestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,6 @@ TqvQuery* open(const QString& sql) {
 }
 int count(const QString& where) {
   return open(QStringLiteral("select Count(*) from t_comFieldName where ") + where)->FieldValue(0, 0).toInt();
-}
-void exec(const QString& sql) {
-  TqvQuery q(qvDMBase->UniConnection1);
-  q.SetSQL(sql);
-  q.ExecSQL();
 }
 
 // One line per row in the order written: type, header (0) or line (1), field, caption, position,
