@@ -48,7 +48,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption) {
   return l;
 }
 
-// The grid table's list of required and read-only kit editors, in component order.
+// The kit editors of the window, in component order.
 QList<QWidget*> kitEditors(const QWidget* form) {
   QList<QWidget*> editors;
   for (QWidget* w : form->findChildren<QWidget*>())

@@ -494,3 +494,26 @@ TEST_F(BillBaseTest, FieldSettingSeedsTheCatalogueAndReappliesCaptionsAfterOk) {
   w->act_SetField->trigger();
   EXPECT_EQ(w->captionsApplied, applied + 1);
 }
+
+TEST_F(BillBaseTest, ForceLoadDataReloadsTheOpenWindowForAnotherDocument) {
+  struct ReloadWindow : TFBaseForm_BillBase_LossGainTest {
+    using TFBaseForm_BillBase_LossGainTest::TFBaseForm_BillBase_LossGainTest;
+    QList<bool> initTypeAtInitBillForm;
+    void InitBillForm() override { initTypeAtInitBillForm << InitType; }
+  };
+  auto w = open<ReloadWindow>(2, 501);
+  emit w->GTVList->EditValueChanged(0, w->R_FProductName);
+  ASSERT_TRUE(w->FSave);
+  w->FBillID = 502;
+  w->ForceLoadData(0);
+  EXPECT_EQ(w->edt_FBillNo->text(), QStringLiteral("BYD-502"));
+  EXPECT_TRUE(w->edt_FStorehouseName->text().isEmpty());
+  ASSERT_EQ(w->FDC->RecordCount(), 20);  // the 22 rows of the first document are gone
+  EXPECT_EQ(w->FDC->Value(1, QStringLiteral("R_FProductName")).toString(), QStringLiteral("商品4"));
+  EXPECT_TRUE(w->FDC->Value(2, QStringLiteral("R_FProductName")).isNull());
+  EXPECT_FALSE(w->FSave);
+  EXPECT_FALSE(w->InitType);
+  EXPECT_EQ(w->initTypeAtInitBillForm.last(), true);
+  EXPECT_FALSE(w->advBtn_Save->isEnabled());
+  EXPECT_TRUE(w->advBtn_Print->isEnabled());  // saved state
+}
