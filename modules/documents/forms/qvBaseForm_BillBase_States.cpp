@@ -6,10 +6,10 @@
 #include "qvBillToolStates.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "qvEditors.h"
-#include "qvGridView.h"
+#include "controls/qvEditors.h"
+#include "controls/qvGridView.h"
 #include "qvRights.h"
-#include "qvVariantHelpers.h"
+#include "controls/qvVariantHelpers.h"
 
 #include <QAction>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_CreateVoucher_Result.h"
-#include "qvForm_Info.h"
+#include "controls/qvForm_Info.h"
 #include "qvMessageDlg.h"
 #include "qvSysParam.h"
 

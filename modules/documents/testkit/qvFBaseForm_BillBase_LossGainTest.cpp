@@ -1,7 +1,7 @@
 #include "qvFBaseForm_BillBase_LossGainTest.h"
 
-#include "qvEditors.h"
-#include "qvGridView.h"
+#include "controls/qvEditors.h"
+#include "controls/qvGridView.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -2,10 +2,10 @@
 // rules, the buttons, the base-data page, report types, blank captions and a failing save.
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
-#include "qvFBaseForm_SetDefined.h"
-#include "qvGridColumn.h"
-#include "qvGridDataController.h"
-#include "qvGridView.h"
+#include "windows/qvFBaseForm_SetDefined.h"
+#include "controls/qvGridColumn.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridView.h"
 #include "qvTestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The picture help window: the pages shown for the files given, the standing field-settings page,
 // the message to the shell's main window and the geometry over its client area.
 #include "qvDMBase.h"
-#include "qvFBaseForm_ImageHelp.h"
+#include "windows/qvFBaseForm_ImageHelp.h"
 #include "qvRecordingShell.h"
 #include "qvSettings.h"
 

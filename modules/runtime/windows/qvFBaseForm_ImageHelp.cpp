@@ -1,4 +1,4 @@
-#include "qvFBaseForm_ImageHelp.h"
+#include "windows/qvFBaseForm_ImageHelp.h"
 
 #include "qvDMBase.h"
 #include "qvSettings.h"

@@ -1,10 +1,10 @@
-#include "qvFBaseForm_SetDefined.h"
+#include "windows/qvFBaseForm_SetDefined.h"
 
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "qvGridDataController.h"
-#include "qvGridHelpers.h"
-#include "qvGridView.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridHelpers.h"
+#include "controls/qvGridView.h"
 #include "qvMessageDlg.h"
 
 #include <QApplication>

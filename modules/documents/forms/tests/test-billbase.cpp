@@ -1,19 +1,19 @@
 // The document entry base form on the gain/loss test window: new and stored documents, loading
 // by name, the required-field and line checks, the button editor's exit rules, keys, the
 // requests to the shell, picked names, paper style and grid layout.
-#include "qvCopyData.h"
+#include "controls/qvCopyData.h"
 #include "qvDMBase.h"
 #include "qvFormsTestSql.h"
-#include "qvDateUtils.h"
+#include "controls/qvDateUtils.h"
 #include "qvDialogScript.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvFBaseForm_BillBase_LossGainTest.h"
-#include "qvFBaseForm_SetDefined.h"
-#include "qvGridDataController.h"
-#include "qvGridHelpers.h"
-#include "qvGridLayout.h"
-#include "qvGridView.h"
-#include "qvHelp.h"
+#include "windows/qvFBaseForm_SetDefined.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridHelpers.h"
+#include "controls/qvGridLayout.h"
+#include "controls/qvGridView.h"
+#include "controls/qvHelp.h"
 #include "qvRecordingShell.h"
 #include "qvTestDatabase.h"
 

@@ -4,9 +4,9 @@
 #include "qvDMBase.h"
 #include "qvFormsTestSql.h"
 #include "qvDialogScript.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvFBaseForm_BillBase_LossGainTest.h"
-#include "qvGridView.h"
+#include "controls/qvGridView.h"
 #include "qvRecordingShell.h"
 #include "qvTestDatabase.h"
 
