@@ -3,6 +3,7 @@
 // about it (tables, captions, number series, right, stock and money groups, printing, list
 // columns). Look a type up once and pass the record on.
 #include "qvBillType.h"
+#include "qvFieldCatalogues.h"
 
 #include <QList>
 #include <QString>
@@ -50,6 +51,14 @@ struct TqvBillKind {
 
   // The columns and footer of the type's list window; null: none.
   const TqvListPreset* listPreset = nullptr;
+
+  // The default field catalogue of the document's lines (t_comFieldName); null: none.
+  const TqvFieldCatalogue* fieldCatalogue = nullptr;
+  // Vouchers from the document: its entry window offers them, and the header columns that name
+  // a voucher line's supplier and customer ("" none).
+  bool offersVoucher = false;
+  QString voucherSupplierColumn;
+  QString voucherCustomerColumn;
 
   bool known() const { return type != 0; }
   bool hasTables() const { return !headerTable.isEmpty(); }

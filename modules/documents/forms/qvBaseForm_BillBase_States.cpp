@@ -1,7 +1,7 @@
 // Tool states, read-only modes and rights of the document entry base form.
 #include "qvBaseForm_BillBase.h"
 
-#include "qvBillKindFacts.h"
+#include "qvBillKinds.h"
 #include "qvBillState.h"
 #include "qvBillToolStates.h"
 #include "qvDBHelpers.h"
@@ -50,7 +50,7 @@ void showFirstButton(QWidget* w, bool show) {
 void TFBaseForm_BillBase::SetRightButtons() {
   advBtn_Check->setVisible(useCheck());
   advBtn_UnCheck->setVisible(useCheck());
-  if (BillKindFacts(FBillTypeID).offersVoucher) advbtn_Voucher->setVisible(true);
+  if (BillKind(FBillTypeID).offersVoucher) advbtn_Voucher->setVisible(true);
   if (useCheck() && qvDMBase->FCheckUserRight != 0) {
     FRightPre = GetRightName(FBillTypeID);
     advBtn_Add->setVisible(HasRight(FBillTypeID, 1));

@@ -1,6 +1,6 @@
 #include "qvBillCreateVoucher.h"
 
-#include "qvBillKindFacts.h"
+#include "qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_CreateVoucher_Result.h"
@@ -186,7 +186,7 @@ bool TBillCreateVoucher::CheckVoucherModel() {
 }
 
 bool TBillCreateVoucher::BuildVoucherLines() {
-  const TqvBillKindFacts& facts = BillKindFacts(FBillTypeID);
+  const TqvBillKind& kind = BillKind(FBillTypeID);
   const QString form = tableName(FFormTableName);
   try {
     progress(QStringLiteral("正在进行数据整理......"), 30);
@@ -251,8 +251,8 @@ bool TBillCreateVoucher::BuildVoucherLines() {
              {lineParam});
       };
       fillItem("FIsEmployee", QStringLiteral("FBillerID"), "FListEmployeeID");
-      fillItem("FIsSupplier", facts.voucherSupplierColumn, "FListSupplierID");
-      fillItem("FIsCustomer", facts.voucherCustomerColumn, "FListCustomerID");
+      fillItem("FIsSupplier", kind.voucherSupplierColumn, "FListSupplierID");
+      fillItem("FIsCustomer", kind.voucherCustomerColumn, "FListCustomerID");
     }
     progress(QStringLiteral("正在进行数据整理......"), 50);
 

@@ -1,6 +1,6 @@
 #include "qvBillGridTableField.h"
 
-#include "qvBillKindFacts.h"
+#include "qvBillKinds.h"
 #include "qvDBHelpers.h"
 
 namespace {
@@ -31,7 +31,7 @@ bool addRow(int billType, const QString& billTypeName, int formOrList, const QSt
 }  // namespace
 
 void AddFormFieldNames(int billType, const QString& billTypeName) {
-  for (const TqvFieldCatalogueRow& r : HeaderFieldCatalogue())
+  for (const TqvFieldCatalogueRow& r : qvFieldCatalogue::Header)
     addRow(billType, billTypeName, 0, r.fieldName, r.defaultName, r.system, r.position, r.shown);
 }
 
@@ -41,9 +41,9 @@ bool AddListFieldName(int billType, const QString& billTypeName, const QString& 
 }
 
 void InitBillFieldNames(int billType, const QString& billTypeName) {
-  const TqvBillKindFacts& facts = BillKindFacts(billType);
-  if (!facts.hasCatalogue) return;
+  const TqvFieldCatalogue* catalogue = BillKind(billType).fieldCatalogue;
+  if (!catalogue) return;
   AddFormFieldNames(billType, billTypeName);
-  for (const TqvFieldCatalogueRow& r : facts.lineFields)
+  for (const TqvFieldCatalogueRow& r : *catalogue)
     AddListFieldName(billType, billTypeName, r.fieldName, r.defaultName, r.system, r.position, r.shown);
 }

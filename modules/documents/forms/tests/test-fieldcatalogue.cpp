@@ -1,7 +1,7 @@
 // The default field catalogue of the document types in t_comFieldName: the whole catalogue
 // against a listing transcribed from the specification of the columns, and the seeding rules.
 #include "qvBillGridTableField.h"
-#include "qvBillKindFacts.h"
+#include "qvBillKinds.h"
 #include "qvDMBase.h"
 #include "qvFormsTestSql.h"
 #include "qvTestDatabase.h"
@@ -53,8 +53,10 @@ TEST_F(FieldCatalogueTest, EveryTypesCatalogueMatchesTheTranscribedListing) {
   QSet<int> goldenTypes;
   for (const QString& line : expected.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
     goldenTypes.insert(line.section(QLatin1Char('\t'), 0, 0).toInt());
-  const QVector<int> types = CataloguedBillTypes();
-  EXPECT_EQ(QSet<int>(types.begin(), types.end()), goldenTypes);
+  QSet<int> types;
+  for (const TqvBillKind& kind : BillKinds())
+    if (kind.fieldCatalogue) types.insert(kind.type);
+  EXPECT_EQ(types, goldenTypes);
   for (int type : types) InitBillFieldNames(type, QStringLiteral("单据%1").arg(type));
   EXPECT_EQ(listing(QStringLiteral("FBillTypeID between 3000 and 3999")), expected);
   EXPECT_EQ(count(QStringLiteral("FBillTypeID = 3021 and FBillTypeName = '单据3021'")), 3 + 17);
