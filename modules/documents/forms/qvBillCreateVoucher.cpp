@@ -28,32 +28,6 @@ struct WorkTablesGuard {
   ~WorkTablesGuard() { dropWorkTables(); }
 };
 
-// Holds the numbering lock of the run until it goes out of scope.
-class NumberLock {
-public:
-  explicit NumberLock(TqvConnection* connection) : m_query(connection) {
-    m_query.SetSQL(QStringLiteral("select GET_LOCK(:name, :wait) as FLocked"));
-    m_query.SetParam(QStringLiteral("name"), QString::fromLatin1(kNumberLock));
-    m_query.SetParam(QStringLiteral("wait"), kNumberLockSeconds);
-    m_query.Open();
-    m_held = m_query.FieldByName(QStringLiteral("FLocked")).AsInteger() == 1;
-  }
-  ~NumberLock() {
-    if (!m_held) return;
-    try {
-      m_query.SetSQL(QStringLiteral("select RELEASE_LOCK(:name)"));
-      m_query.SetParam(QStringLiteral("name"), QString::fromLatin1(kNumberLock));
-      m_query.Open();
-    } catch (...) {
-    }
-  }
-  bool held() const { return m_held; }
-
-private:
-  TqvQuery m_query;
-  bool m_held = false;
-};
-
 // The state texts of the result window, in the order the sections are listed.
 struct StateText {
   int state;
@@ -302,9 +276,9 @@ bool TBillCreateVoucher::WriteVouchers() {
       billName = qryModel->FieldByName(QStringLiteral("FBillName")).AsString();
     if (ready.isEmpty()) return true;
 
-    NumberLock lock(qvDMBase->UniConnection1);
-    if (!lock.held()) return false;
     TqvTransaction transaction(*qvDMBase->UniConnection1);
+    // Held until the transaction ends, so no other run draws numbers of the same period meanwhile.
+    if (!qvDMBase->UniConnection1->HoldNamedLock(QString::fromLatin1(kNumberLock), kNumberLockSeconds)) return false;
     int created = 0;
     progress(QStringLiteral("正在生成凭证......"), 0, int(ready.size()));
     for (int i = 0; i < ready.size(); ++i) {

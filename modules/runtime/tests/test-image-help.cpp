@@ -4,6 +4,7 @@
 #include "windows/qvFBaseForm_ImageHelp.h"
 #include "qvRecordingShell.h"
 #include "qvSettings.h"
+#include "qvWindowDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace {
 struct Seen {
@@ -27,12 +27,10 @@ struct Seen {
   int activePage = -1;
 };
 
-// Opens the window modally, notes what it shows and closes it.
+// Opens the window modally and notes what it shows; the driver closes it.
 Seen showAndRead(const QString& f1, const QString& f2, const QString& c1, const QString& c2) {
   Seen seen;
-  QTimer::singleShot(0, [&] {
-    auto* w = qobject_cast<TFBaseForm_ImageHelp*>(QApplication::activeModalWidget());
-    if (!w) return;
+  WhenShown<TFBaseForm_ImageHelp>([&](TFBaseForm_ImageHelp* w) {
     seen.shown = true;
     for (int i = 0; i < 4; ++i) {
       seen.pages[i] = w->PageVisible(i + 1);
@@ -43,7 +41,6 @@ Seen showAndRead(const QString& f1, const QString& f2, const QString& c1, const 
     seen.fieldSetPicture = !w->ImageFieldSet->pixmap().isNull();
     seen.geometry = w->geometry();
     seen.activePage = w->cxPageControl1->currentIndex();
-    w->close();
   });
   ShowImageHelp(0, f1, f2, QString(), QString(), c1, c2, QString(), QString());
   return seen;

@@ -5,6 +5,7 @@
 #include "qvDMBase.h"
 #include "qvFormsTestSql.h"
 #include "controls/qvDateUtils.h"
+#include "qvBookBuilder.h"
 #include "qvDialogScript.h"
 #include "controls/qvEditors.h"
 #include "qvFBaseForm_BillBase_LossGainTest.h"
@@ -16,6 +17,7 @@
 #include "controls/qvHelp.h"
 #include "qvRecordingShell.h"
 #include "qvTestDatabase.h"
+#include "qvWindowDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -62,8 +63,9 @@ protected:
   static void SetUpTestSuite() {
     TqvDatabaseSuite::SetUpTestSuite();
     if (!DM()) return;
+    TqvBookBuilder book(*DM()->UniConnection1);
     for (int i = 1; i <= 22; ++i)
-      exec(QStringLiteral("insert into t_comProducts (FID, FNo, FName, FUnitID) values (%1, 'P%1', '商品%1', 1)").arg(i));
+      book.Product(QStringLiteral("商品%1").arg(i), 1, {.id = i, .no = QStringLiteral("P%1").arg(i)});
     exec(QStringLiteral("insert into t_LossGainForm (FID, FTypeID, FBillNo, FBillDate, FBillerID, FStorehouseID, "
                         "FAmount, FNote, FBillTypeID) values (501, 15, 'BYD-501', '2026-03-05', 1, 1, 123.45, "
                         "'两行\n说明', 1), (502, 15, 'BYD-502', null, 1, 0, 0, '', 1)"));
@@ -448,8 +450,9 @@ TEST_F(BillBaseTest, HeaderEditorsMarkTheDocumentChangedOnlyWhenTheValueChanged)
 }
 
 TEST_F(BillBaseTest, ClientLookUpBindsTheNameAndReportsAnUnknownOne) {
-  exec(QStringLiteral("insert into t_comClient (FID, FNo, FName, FType) values (901, 'C1', '客户''甲', 1), "
-                      "(902, 'S1', '供应商乙', 2)"));
+  TqvBookBuilder book(*DM()->UniConnection1);
+  book.Customer(QStringLiteral("客户'甲"), {.id = 901});
+  book.Supplier(QStringLiteral("供应商乙"), {.id = 902});
   auto w = open(1, 0);
   TqvComboBox box;
   struct Case { int type; const char* name; int id; const char* message; } cases[] = {
@@ -473,12 +476,9 @@ TEST_F(BillBaseTest, FieldSettingSeedsTheCatalogueAndReappliesCaptionsAfterOk) {
   auto w = open<CaptionWindow>(1, 0);
   const int applied = w->captionsApplied;
   auto answer = [](const QString& caption) {
-    QTimer::singleShot(0, [caption] {
-      auto* window = qobject_cast<TFBaseForm_SetDefined*>(QApplication::activeModalWidget());
-      if (!window) return;
+    WhenShown<TFBaseForm_SetDefined>([caption](TFBaseForm_SetDefined* window) {
       if (!caption.isEmpty()) window->edt_FFormDefined[0]->setText(caption);
       window->btnSaveClick();
-      if (window->isVisible()) window->reject();
     });
   };
   answer(QStringLiteral("批号"));

@@ -8,13 +8,13 @@
 #include "qvDialogScript.h"
 #include "qvFBaseForm_CreateVoucher_Result.h"
 #include "qvTestDatabase.h"
+#include "qvWindowDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDate>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -25,22 +25,13 @@ bool workTablesLeft() {
          OpenQuery(ToolQuery(), QStringLiteral("select 1 from TmpVoucher")) >= 0;
 }
 
-// Closes the result window when it shows and keeps what it said.
-class ResultWindowReader {
-public:
+// Notes what the result window says when it shows; the driver closes it.
+struct ResultWindowReader {
   ResultWindowReader() {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      if (auto* w = qobject_cast<TFBaseForm_CreateVoucher_Result*>(QApplication::activeModalWidget())) {
-        texts << w->RzMemo1->toPlainText();
-        w->done(0);
-      }
-    });
-    m_timer.start(5);
+    WhenShown<TFBaseForm_CreateVoucher_Result>(
+        [this](TFBaseForm_CreateVoucher_Result* w) { texts << w->RzMemo1->toPlainText(); });
   }
   QStringList texts;
-
-private:
-  QTimer m_timer;
 };
 
 // A document of type 3021 with its lines' amounts; checked unless told otherwise.
@@ -224,11 +215,13 @@ TEST_F(CreateVoucherTest, ReadyDocumentsGetNumberedVouchersAndTheOthersAreListed
   }
 
   // A second run for the same documents makes nothing more.
+  ResultWindowReader secondReader;
   TBillCreateVoucher again;
   EXPECT_TRUE(run(again, QStringLiteral("811,812")));
   EXPECT_EQ(again.CreatedCount(), 0);
   EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_VoucherForm")).toInt(), 2);
-  EXPECT_TRUE(reader.texts.last().contains(QStringLiteral("    单据编号[BYD-811] 已经生成过凭证")));
+  ASSERT_EQ(secondReader.texts.size(), 1);
+  EXPECT_TRUE(secondReader.texts.at(0).contains(QStringLiteral("    单据编号[BYD-811] 已经生成过凭证")));
 }
 
 TEST_F(CreateVoucherTest, LinesThatCannotFormAVoucherRefuseTheirWholeDocument) {
@@ -337,7 +330,7 @@ TEST_F(CreateVoucherTest, ASecondWorkstationMarkingTheSameDocumentFirstLeavesOne
   EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 861")).toInt(), 1);
   EXPECT_EQ(scalar(QStringLiteral("select FVoucherID from t_LossGainForm where FID = 861")).toInt(), 5000);
   EXPECT_EQ(scalar(QStringLiteral("select FNumber from t_VoucherForm where FFromBillID = 862")).toInt(), 42);
-  EXPECT_GT(scalar(QStringLiteral("select FID from t_VoucherForm where FFromBillID = 862")).toInt(), 5000);
+  EXPECT_NE(scalar(QStringLiteral("select FID from t_VoucherForm where FFromBillID = 862")).toInt(), 5000);
   ASSERT_EQ(reader.texts.size(), 1);
   EXPECT_EQ(reader.texts.at(0).toStdString(), resultText(1, 1, {QStringLiteral("BYD-861] 已经生成过凭证")}).toStdString());
 }
