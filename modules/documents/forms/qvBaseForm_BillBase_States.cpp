@@ -1,15 +1,15 @@
 // Tool states, read-only modes and rights of the document entry base form.
 #include "qvBaseForm_BillBase.h"
 
+#include "controls/qvEditors.h"
+#include "controls/qvGridView.h"
+#include "controls/qvVariantHelpers.h"
 #include "qvBillKinds.h"
 #include "qvBillState.h"
 #include "qvBillToolStates.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "controls/qvEditors.h"
-#include "controls/qvGridView.h"
 #include "qvRights.h"
-#include "controls/qvVariantHelpers.h"
 
 #include <QAction>
 #include <QLabel>

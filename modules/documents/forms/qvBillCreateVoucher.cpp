@@ -1,10 +1,10 @@
 #include "qvBillCreateVoucher.h"
 
+#include "controls/qvForm_Info.h"
 #include "qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_CreateVoucher_Result.h"
-#include "controls/qvForm_Info.h"
 #include "qvMessageDlg.h"
 #include "qvSysParam.h"
 

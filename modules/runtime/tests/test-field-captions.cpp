@@ -1,12 +1,12 @@
 // The field-caption window: captions and columns kept in work tables until OK, the write-back
 // rules, the buttons, the base-data page, report types, blank captions and a failing save.
-#include "qvDMBase.h"
-#include "qvDialogScript.h"
-#include "windows/qvFBaseForm_SetDefined.h"
 #include "controls/qvGridColumn.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
+#include "qvDialogScript.h"
+#include "qvDMBase.h"
 #include "qvTestDatabase.h"
+#include "windows/qvFBaseForm_SetDefined.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The picture help window: the pages shown for the files given, the standing field-settings page,
 // the message to the shell's main window and the geometry over its client area.
 #include "qvDMBase.h"
-#include "windows/qvFBaseForm_ImageHelp.h"
 #include "qvRecordingShell.h"
 #include "qvSettings.h"
 #include "qvWindowDriver.h"
+#include "windows/qvFBaseForm_ImageHelp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "windows/qvFBaseForm_SetDefined.h"
 
-#include "qvDBHelpers.h"
-#include "qvDMBase.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
+#include "qvDBHelpers.h"
+#include "qvDMBase.h"
 #include "qvMessageDlg.h"
 
 #include <QApplication>

@@ -2,22 +2,22 @@
 // by name, the required-field and line checks, the button editor's exit rules, keys, the
 // requests to the shell, picked names, paper style and grid layout.
 #include "controls/qvCopyData.h"
-#include "qvDMBase.h"
-#include "qvFormsTestSql.h"
 #include "controls/qvDateUtils.h"
-#include "qvBookBuilder.h"
-#include "qvDialogScript.h"
 #include "controls/qvEditors.h"
-#include "qvFBaseForm_BillBase_LossGainTest.h"
-#include "windows/qvFBaseForm_SetDefined.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridLayout.h"
 #include "controls/qvGridView.h"
 #include "controls/qvHelp.h"
+#include "qvBookBuilder.h"
+#include "qvDialogScript.h"
+#include "qvDMBase.h"
+#include "qvFBaseForm_BillBase_LossGainTest.h"
+#include "qvFormsTestSql.h"
 #include "qvRecordingShell.h"
 #include "qvTestDatabase.h"
 #include "qvWindowDriver.h"
+#include "windows/qvFBaseForm_SetDefined.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Tool states, the state of a loaded document and the buttons shown by rights, on the gain/loss
 // test window.
-#include "qvBillToolStates.h"
-#include "qvDMBase.h"
-#include "qvFormsTestSql.h"
-#include "qvDialogScript.h"
 #include "controls/qvEditors.h"
-#include "qvFBaseForm_BillBase_LossGainTest.h"
 #include "controls/qvGridView.h"
+#include "qvBillToolStates.h"
+#include "qvDialogScript.h"
+#include "qvDMBase.h"
+#include "qvFBaseForm_BillBase_LossGainTest.h"
+#include "qvFormsTestSql.h"
 #include "qvRecordingShell.h"
 #include "qvTestDatabase.h"
 

@@ -3,10 +3,10 @@
 // marks on the documents, recovery after a failed run and a second workstation at work.
 #include "qvBillCreateVoucher.h"
 #include "qvDBHelpers.h"
-#include "qvDMBase.h"
-#include "qvFormsTestSql.h"
 #include "qvDialogScript.h"
+#include "qvDMBase.h"
 #include "qvFBaseForm_CreateVoucher_Result.h"
+#include "qvFormsTestSql.h"
 #include "qvTestDatabase.h"
 #include "qvWindowDriver.h"
 
