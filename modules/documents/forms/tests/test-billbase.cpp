@@ -65,7 +65,7 @@ protected:
     if (!DM()) return;
     TqvBookBuilder book(*DM()->UniConnection1);
     for (int i = 1; i <= 22; ++i)
-      book.Product(QStringLiteral("商品%1").arg(i), 1, {.id = i, .no = QStringLiteral("P%1").arg(i)});
+      book.Product(QStringLiteral("商品%1").arg(i), 1, TqvSeed{i, QStringLiteral("P%1").arg(i), QString()});
     exec(QStringLiteral("insert into t_LossGainForm (FID, FTypeID, FBillNo, FBillDate, FBillerID, FStorehouseID, "
                         "FAmount, FNote, FBillTypeID) values (501, 15, 'BYD-501', '2026-03-05', 1, 1, 123.45, "
                         "'两行\n说明', 1), (502, 15, 'BYD-502', null, 1, 0, 0, '', 1)"));
@@ -451,8 +451,8 @@ TEST_F(BillBaseTest, HeaderEditorsMarkTheDocumentChangedOnlyWhenTheValueChanged)
 
 TEST_F(BillBaseTest, ClientLookUpBindsTheNameAndReportsAnUnknownOne) {
   TqvBookBuilder book(*DM()->UniConnection1);
-  book.Customer(QStringLiteral("客户'甲"), {.id = 901});
-  book.Supplier(QStringLiteral("供应商乙"), {.id = 902});
+  book.Customer(QStringLiteral("客户'甲"), TqvSeed{901, QString(), QString()});
+  book.Supplier(QStringLiteral("供应商乙"), TqvSeed{902, QString(), QString()});
   auto w = open(1, 0);
   TqvComboBox box;
   struct Case { int type; const char* name; int id; const char* message; } cases[] = {
