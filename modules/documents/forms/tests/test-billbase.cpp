@@ -39,6 +39,13 @@ public:
   int saveAndInsertCalls = 0;
   int editValueChangedCalls = 0;
   void actSaveAndInsertExecute() override { ++saveAndInsertCalls; }
+  // Refuses a negative quantity.
+  void GTVListValidate(TqvGridColumn* column, int, QVariant& value, QString& errorText, bool& error) override {
+    if (column == R_FNumber && value.toString().startsWith(QLatin1Char('-'))) {
+      error = true;
+      errorText = QStringLiteral("数量不能为负");
+    }
+  }
   void GTVListEditValueChanged(int record, TqvGridColumn* column) override {
     ++editValueChangedCalls;
     TFBaseForm_BillBase_LossGainTest::GTVListEditValueChanged(record, column);
@@ -125,6 +132,22 @@ TEST_F(BillBaseTest, NewDocumentLaysOutNumberedEmptyRowsWithSaveDisabledUntilACh
     EXPECT_TRUE(w->FSave);
     EXPECT_TRUE(w->advBtn_Save->isEnabled());
     EXPECT_TRUE(w->advBtn_SaveAndInsert->isEnabled());
+    // The grid's validation reaches the window's member, after a column's own.
+    int ownCalls = 0;
+    w->R_FPrice->OnValidate = [&](int, QVariant&, QString&, bool&) { ++ownCalls; };
+    w->actFormShowExecute();
+    for (const char* number : {"5", "-1"}) {
+      QVariant value = QString::fromLatin1(number);
+      QString text;
+      bool error = false;
+      w->R_FNumber->OnValidate(0, value, text, error);
+      EXPECT_EQ(error, number[0] == '-') << number;
+    }
+    QVariant price = 1;
+    QString text;
+    bool error = false;
+    w->R_FPrice->OnValidate(0, price, text, error);
+    EXPECT_EQ(ownCalls, 1);
   }
   EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
 }
