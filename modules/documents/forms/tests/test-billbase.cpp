@@ -288,6 +288,15 @@ TEST_F(BillBaseTest, ButtonEditorExitRules) {
     EXPECT_EQ(e->ButtonCaption(0), QString::fromUtf8(c.first)) << c.exitText;
     EXPECT_EQ(e->ButtonCaption(1), QString::fromUtf8(c.second)) << c.exitText;
   }
+  // A double click picks through the first button, except in view mode.
+  int clicks = 0;
+  QObject::connect(e, &TqvButtonEdit::ButtonClick, [&](int index) { clicks += index == 0; });
+  w->ButtonEditDblClick(e);
+  EXPECT_EQ(clicks, 1);
+  w->FBillStatusID = 3;
+  w->ButtonEditDblClick(e);
+  EXPECT_EQ(clicks, 1);
+  w->FBillStatusID = 1;
   // A changed value marks the document changed; in view mode nothing does.
   w->FSave = false;
   e->setText(QStringLiteral("01"));
