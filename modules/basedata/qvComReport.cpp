@@ -1,0 +1,3 @@
+#include "qvComReport.h"
+
+void ShowComReport(HWND, int, int, const QString&, TqvQuery*, const QStringList*) {}
