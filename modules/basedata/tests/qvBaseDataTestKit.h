@@ -79,3 +79,7 @@ inline bool withModal(const std::function<void()>& open, const std::function<voi
   open();
   return shown;
 }
+
+// Readable failures for lists of texts.
+inline void PrintTo(const QStringList& list, std::ostream* os) { *os << list.join(QStringLiteral(" | ")).toStdString(); }
+inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
