@@ -57,6 +57,7 @@ void TFBaseForm_TreeList_Account::build() {
     RzPageControl1->addTab(tree, QString::fromUtf8(kPageCaptions[page]));
     connect(tree, &QTreeWidget::currentItemChanged, this, [this, page] { syncQueryToNode(page); });
     connect(tree, &QTreeWidget::itemDoubleClicked, this, [this, page] { treeDblClick(page); });
+    tree->installEventFilter(this);
   }
   auto* layout = new QVBoxLayout(Body);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -251,11 +252,14 @@ void TFBaseForm_TreeList_Account::treeDblClick(int page) {
   else if (page == ShownPage() && currentIsLeaf()) actEditExecute();
 }
 
-void TFBaseForm_TreeList_Account::keyPressEvent(QKeyEvent* event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIsLeaf()) {
-    if (OperationTypeID == 21) actEditExecute();
-    else if (QTreeWidgetItem* item = cxTree[ShownPage()]->currentItem()) item->setExpanded(true);
-    return;
+bool TFBaseForm_TreeList_Account::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched == cxTree[ShownPage()]) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && currentIsLeaf()) {
+      if (OperationTypeID == 21) actEditExecute();
+      else if (QTreeWidgetItem* item = cxTree[ShownPage()]->currentItem()) item->setExpanded(true);
+      return true;
+    }
   }
-  TFBaseForm_TreeList::keyPressEvent(event);
+  return TFBaseForm_TreeList::eventFilter(watched, event);
 }

@@ -49,7 +49,8 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  // Enter on a tree (FormKeyDown): the trees keep Enter from the base form's key handling.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void build();
