@@ -279,6 +279,11 @@ QList<int> TFBaseForm_ListBase::SelectedRecords() const {
   const QItemSelectionModel* selection = cxGTV->Table()->selectionModel();
   if (!selection) return records;
   for (const QModelIndex& index : selection->selectedRows()) records << index.row();
+  // Only mode 23 picks several rows; otherwise the focused row, or the first selected, counts.
+  if (OperationTypeID != 23 && records.size() > 1) {
+    const int focused = cxGTV->FocusedRecordIndex();
+    return {records.contains(focused) ? focused : records.first()};
+  }
   return records;
 }
 
