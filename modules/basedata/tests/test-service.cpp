@@ -5,6 +5,8 @@
 #include "qvCallComm.h"
 #include "qvCallDLL.h"
 #include "qvDialogScript.h"
+#include "qvEditors.h"
+#include "qvFBaseForm_ComBase_Account.h"
 #include "qvRecordingShell.h"
 #include "qvTestDatabase.h"
 #include "qvTestModuleFiles.h"
@@ -147,6 +149,33 @@ TEST_F(Service, CashFlowItemPicksFollowTheAccountDialogsFilters) {
     EXPECT_EQ(DM()->FSelectNo, c.nos.first());
     EXPECT_EQ(DM()->FSelectCount, 1);
   }
+}
+
+// The account dialog picks its default items through the module with its two fragments and
+// saves the ids it resolved from the editors' texts.
+TEST_F(Service, TheAccountDialogPicksDefaultCashFlowItemsThroughTheModule) {
+  TFBaseForm_ComBase_Account dialog;
+  dialog.IsAddEditDisplay = 1;
+  dialog.show();
+  QStringList mainShown, subShown;
+  auto take = [&](QStringList& shown) {
+    return [&](QWidget* w) {
+      shown = listNos(w);
+      selectListNos(w, shown);
+      trigger(w, "actSelected");
+    };
+  };
+  ASSERT_TRUE(withModal([&] { dialog.edt_FCashItemName->ClickButton(0); }, take(mainShown)));
+  ASSERT_TRUE(withModal([&] { dialog.edt_FSubCashItemName->ClickButton(0); }, take(subShown)));
+  EXPECT_EQ(mainShown, QStringList{QStringLiteral("01.01.90")});
+  EXPECT_EQ(subShown, QStringList{QStringLiteral("05.01.90")});
+  EXPECT_EQ(dialog.edt_FCashItemName->Text(), QStringLiteral("01.01.90 - 主表项目"));
+  dialog.edt_FNo->SetText(QStringLiteral("9901"));
+  dialog.edt_FName->SetText(QStringLiteral("默认项目"));
+  dialog.act_save->trigger();
+  EXPECT_TRUE(script.Texts().isEmpty()) << script.LastText().toStdString();
+  EXPECT_EQ(rowsSql("select FCashItemID, FSubCashItemID from t_VoucherAccount where FNo = '9901'"),
+            QStringLiteral("9101 9102"));
 }
 
 TEST_F(Service, SummaryAndDefinitionPicksCountWhatWasTaken) {
