@@ -15,7 +15,7 @@ namespace {
 constexpr qint32 kOpen = 1001;
 constexpr qint32 kIsOpen = 1010;
 constexpr qint32 kClose = 1020;
-constexpr qint32 kPick = 1025;
+constexpr qint32 kPick = qvPickCommand;
 
 // The maintenance windows by list type, and the pickers by slot.
 QMap<int, QPointer<TqvCommListForm>>& maintenanceWindows() {

@@ -1,6 +1,6 @@
 #include "qvFBaseForm_TreeList.h"
 
-#include "qvHelp.h"
+#include "controls/qvHelp.h"
 #include "qvListToolbar.h"
 
 #include <QAction>

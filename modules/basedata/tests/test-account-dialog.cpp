@@ -2,9 +2,9 @@
 // full name that follow from the code, descendants that follow an edited account, leaf flags on
 // both sides of a move, the item choice and the cash kinds, and a failing move rolled back whole.
 #include "qvBaseDataTestKit.h"
-#include "qvChoiceEditors.h"
+#include "controls/qvChoiceEditors.h"
 #include "qvDialogScript.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvFBaseForm_ComBase_Account.h"
 #include "qvTestDatabase.h"
 

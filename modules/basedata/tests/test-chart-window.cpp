@@ -3,7 +3,7 @@
 // after an insert, and a leaf opened for editing by double click and Enter.
 #include "qvBaseDataTestKit.h"
 #include "qvDialogScript.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvFBaseForm_ComBase_Account.h"
 #include "qvFBaseForm_TreeList_Account.h"
 #include "qvIdForest.h"

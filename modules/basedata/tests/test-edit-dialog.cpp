@@ -3,7 +3,7 @@
 // its log row, the edit mode's "save and exit", the opener's answer and a failing row write.
 #include "qvBaseDataTestKit.h"
 #include "qvDialogScript.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvFBaseForm_ComBase.h"
 #include "qvTestDatabase.h"
 
