@@ -128,7 +128,7 @@ void TFBaseForm_TreeList_Account::BuildTree(int page) {
   }
   if (n > 0) {
     tree->setCurrentItem(tree->topLevelItem(0));
-    q->First();
+    syncQueryToNode(page);
   }
 }
 
