@@ -62,7 +62,7 @@ void TqvOnlineSession::beat() {
     const QString known = QStringLiteral("%1:%2").arg(qvReply::Probe).arg(qvReply::HeartbeatKnown);
     if (*reply == known) {
       ++m_answeredBeats;
-      setState(true, QStringLiteral("服务器在线"));
+      setState(true, QStringLiteral("在线"));
     } else {
       // The server dropped the session (time-out) or never knew it: file it again under the
       // same number, as the server expects.
@@ -80,7 +80,7 @@ bool TqvOnlineSession::registerSession(bool newNumber) {
     const TqvLineText line = qvSplitLineText(*reply);
     int seq = 0;
     if (line.Code != QString::number(qvReply::NewSequence) || !qvParseDecimal(line.Payload.trimmed(), seq) || seq <= 0) {
-      setState(false, QStringLiteral("服务器的应答无法识别"));
+      setState(false, QStringLiteral("应答无法识别,正在重试"));
       return false;
     }
     m_seq = seq;
@@ -92,7 +92,7 @@ bool TqvOnlineSession::registerSession(bool newNumber) {
   const std::optional<QString> reply = ask(qvRegistrationRequest(reg));
   if (!reply) return false;
   if (*reply != QStringLiteral("%1:1").arg(qvReply::Register)) {
-    setState(false, QStringLiteral("服务器拒绝了登记"));
+    setState(false, QStringLiteral("拒绝了登记,正在重试"));
     return false;
   }
   TqvUserRowFields row;
@@ -105,12 +105,12 @@ bool TqvOnlineSession::registerSession(bool newNumber) {
   row.UserName = m_identity.userName;
   if (!m_client->Send(qvUserRowRequest(row), RequestTimeoutMs)) {
     m_client.reset();
-    setState(false, QStringLiteral("服务器未应答,正在重试"));
+    setState(false, QStringLiteral("未应答,正在重试"));
     return false;
   }
   m_registered = true;
   m_publicSeq = m_seq;
-  setState(true, QStringLiteral("服务器在线"));
+  setState(true, QStringLiteral("在线"));
   return true;
 }
 
@@ -118,7 +118,7 @@ bool TqvOnlineSession::ensureConnected() {
   if (m_client && m_client->Connected()) return true;
   m_client = std::make_unique<TqvLineClient>(m_settings.protocolKey);
   if (m_client->Connect(m_settings.serverHost, m_settings.serverPort, RequestTimeoutMs)) return true;
-  setState(false, QStringLiteral("无法连接服务器,正在重试: %1").arg(m_client->ErrorText()));
+  setState(false, QStringLiteral("无法连接,正在重试: %1").arg(m_client->ErrorText()));
   m_client.reset();
   return false;
 }
@@ -129,7 +129,7 @@ std::optional<QString> TqvOnlineSession::ask(const QString& request) {
   if (!reply) {
     // A connection that lost a reply is out of step: the next try starts on a new one, under a
     // new number (a server that restarted hands out its numbers afresh).
-    setState(false, QStringLiteral("服务器未应答,正在重试: %1").arg(m_client->ErrorText()));
+    setState(false, QStringLiteral("未应答,正在重试: %1").arg(m_client->ErrorText()));
     m_client.reset();
     m_registered = false;
   }

@@ -157,7 +157,7 @@ TEST_F(ShellSignIn, SignsInWithTheSetsAccountAndKeepsTheWorkstationOnline) {
   EXPECT_EQ(Grid().Cell(row, 2), QStringLiteral("QuorvelClient"));
   EXPECT_EQ(Grid().Cell(row, 3), QStringLiteral("李会计"));
   EXPECT_EQ(Grid().Cell(row, 8), QStringLiteral("2"));
-  ASSERT_TRUE(WaitUntil([&] { return shell.lblServer->text() == QStringLiteral("服务器: 服务器在线"); }));
+  ASSERT_TRUE(WaitUntil([&] { return shell.lblServer->text() == QStringLiteral("服务器: 在线"); }));
 
   // Heartbeats keep it past the server's time-out: 90 s after sign-in, 45 s after a heartbeat.
   TqvServerClock::Advance(45);
@@ -200,7 +200,7 @@ TEST_F(ShellSignIn, AServerThatDoesNotAnswerNeverBlocksTheWindow) {
   who.hostIP = QStringLiteral("127.0.0.1");
   who.hostName = QStringLiteral("pc-1");
   shell.AttachSession(std::make_unique<TqvOnlineSession>(mute, who));
-  ASSERT_TRUE(WaitUntil([&] { return shell.lblServer->text().contains(QStringLiteral("服务器未应答")); }, 10000))
+  ASSERT_TRUE(WaitUntil([&] { return shell.lblServer->text().contains(QStringLiteral("服务器: 未应答")); }, 10000))
       << shell.lblServer->text().toStdString();
   // The window went on with its events while the session waited for the server (3 s).
   EXPECT_GT(ticks, 50);
