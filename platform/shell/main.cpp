@@ -29,13 +29,7 @@ int main(int argc, char** argv) {
   TFShellMain window(dm);
   TFBaseForm::SetMainForm(&window);
   window.ShowSignedIn(signIn.ChosenSet().DataCNName);
-  TqvOnlineIdentity identity;
-  identity.userID = dm.FUserID;
-  identity.serverID = signIn.ChosenServerID();
-  identity.hostIP = dm.FIpAddr;
-  identity.hostName = dm.FHostName;
-  identity.userName = dm.FUserName;
-  window.AttachSession(std::make_unique<TqvOnlineSession>(settings, identity));
+  window.AttachSession(std::make_unique<TqvOnlineSession>(settings, qvOnlineIdentityOf(dm, signIn.ChosenServerID())));
   window.show();
   const int code = app.exec();
   return code;

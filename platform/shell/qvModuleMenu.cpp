@@ -64,12 +64,15 @@ QList<TqvMenuEntry> qvModuleMenuEntries() {
   };
 }
 
-QString qvMenuEntryProblem(const TqvMenuEntry& entry) {
-  if (entry.module.isEmpty()) return QString();
-  const QString path = qvModuleLibraryPath(entry.module);
+QString qvModuleProblem(const QString& module) {
+  const QString path = qvModuleLibraryPath(module);
   if (!QFileInfo::exists(path))
-    return QStringLiteral("模块 %1 尚未安装: 程序目录中没有 %2").arg(entry.module, QFileInfo(path).fileName());
+    return QStringLiteral("模块 %1 尚未安装: 程序目录中没有 %2").arg(module, QFileInfo(path).fileName());
   return QString();
+}
+
+QString qvMenuEntryProblem(const TqvMenuEntry& entry) {
+  return entry.module.isEmpty() ? QString() : qvModuleProblem(entry.module);
 }
 
 const TqvMenuEntry* qvRouteFor(const QList<TqvMenuEntry>& entries, int type, TqvWindowKind kind) {

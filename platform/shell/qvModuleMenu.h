@@ -29,7 +29,9 @@ constexpr int kqvVoucherTemplateType = 3047;
 const char* qvExportName(TqvModuleExport exportKind);
 // The menu of the delivered modules.
 QList<TqvMenuEntry> qvModuleMenuEntries();
-// Empty when the entry can be used now, else why not (its library is missing).
+// Empty when the module's library is in the program folder, else why it cannot be used.
+QString qvModuleProblem(const QString& module);
+// The same for an entry (the shell's own window has no library).
 QString qvMenuEntryProblem(const TqvMenuEntry& entry);
 
 // The entry that serves a type for a window kind: the entry with that type and kind, else one

@@ -59,7 +59,11 @@ qint32 TqvModuleServices::Open(const TqvWindowRoute& route, HWND main, HWND shee
   switch (route.exportKind) {
     case TqvModuleExport::Bill:
       if (route.kind == TqvWindowKind::List) {
-        if (!r.filter.isEmpty()) return s.bill->BillDetailList(qvCmd::Open, main, sheel, route.type, r.filter);
+        // A list with parameters goes to the detail list; a module that has none opens its list.
+        if (!r.filter.isEmpty()) {
+          const qint32 result = s.bill->BillDetailList(qvCmd::Open, main, sheel, route.type, r.filter);
+          if (s.bill->BillList(qvCmd::IsOpen, main, sheel, route.type) == 1) return result;
+        }
         return s.bill->BillList(qvCmd::Open, main, sheel, route.type);
       }
       return s.bill->BillEdit(qvCmd::Open, main, sheel, route.type, r.operation, r.id, r.paramType, r.paramValue, 0);

@@ -1,10 +1,21 @@
 #include "qvOnlineSession.h"
 
+#include "qvDMBase.h"
 #include "qvLineClient.h"
 #include "qvLineFraming.h"
 #include "qvProtocolRequests.h"
 
 #include <QTimer>
+
+TqvOnlineIdentity qvOnlineIdentityOf(const TqvDMBase& dm, int serverID) {
+  TqvOnlineIdentity who;
+  who.userID = dm.FUserID;
+  who.serverID = serverID;
+  who.hostIP = dm.FIpAddr;
+  who.hostName = dm.FHostName;
+  who.userName = dm.FUserName;
+  return who;
+}
 
 TqvOnlineSession::TqvOnlineSession(const TqvClientSettings& settings, const TqvOnlineIdentity& identity, QObject* parent)
     : QObject(parent), m_settings(settings), m_identity(identity) {

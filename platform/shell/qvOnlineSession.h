@@ -26,6 +26,10 @@ struct TqvOnlineIdentity {
   QString software = QStringLiteral("QuorvelClient");
 };
 
+class TqvDMBase;
+// The signed-in user and workstation of the shared data module; `serverID` names the set.
+TqvOnlineIdentity qvOnlineIdentityOf(const TqvDMBase& dm, int serverID);
+
 class TqvOnlineSession : public QObject {
   Q_OBJECT
 public:

@@ -133,9 +133,7 @@ bool TFShellMain::OpenEntry(const TqvMenuEntry& entry) {
 }
 
 bool TFShellMain::OpenWindow(const TqvWindowRoute& route, const TqvOpenRequest& request, bool reloadOpen) {
-  TqvMenuEntry probe;
-  probe.module = route.module;
-  const QString problem = qvMenuEntryProblem(probe);
+  const QString problem = qvModuleProblem(route.module);
   if (!problem.isEmpty()) {
     MessageDlg(problem, mtWarning, mbOK);
     return false;

@@ -141,13 +141,7 @@ TEST_F(ShellSignIn, SignsInWithTheSetsAccountAndKeepsTheWorkstationOnline) {
   EXPECT_FALSE(accounts->isEnabled());
   EXPECT_TRUE(accounts->toolTip().contains(QStringLiteral("libCalvetta.so")));
 
-  TqvOnlineIdentity who;
-  who.userID = dm.FUserID;
-  who.serverID = signIn.ChosenServerID();
-  who.hostIP = dm.FIpAddr;
-  who.hostName = dm.FHostName;
-  who.userName = dm.FUserName;
-  shell.AttachSession(std::make_unique<TqvOnlineSession>(settings, who));
+  shell.AttachSession(std::make_unique<TqvOnlineSession>(settings, qvOnlineIdentityOf(dm, signIn.ChosenServerID())));
   TqvOnlineSession* session = shell.Session();
   ASSERT_TRUE(WaitUntil([&] { return session->Online() && Grid().FindUserRow(session->SequenceID()) > 0; }, 10000));
   const int seq = session->SequenceID();
@@ -156,6 +150,7 @@ TEST_F(ShellSignIn, SignsInWithTheSetsAccountAndKeepsTheWorkstationOnline) {
   EXPECT_EQ(Grid().Cell(row, 1), dm.FHostName);
   EXPECT_EQ(Grid().Cell(row, 2), QStringLiteral("QuorvelClient"));
   EXPECT_EQ(Grid().Cell(row, 3), QStringLiteral("李会计"));
+  EXPECT_EQ(Grid().Cell(row, 7), QStringLiteral("1"));  // the set's place in reply 122
   EXPECT_EQ(Grid().Cell(row, 8), QStringLiteral("2"));
   ASSERT_TRUE(WaitUntil([&] { return shell.lblServer->text() == QStringLiteral("服务器: 在线"); }));
 

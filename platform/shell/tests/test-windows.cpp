@@ -173,6 +173,11 @@ TEST_F(ShellWindows, CopyDataOpensReportsWithTheirParametersAndNewTemplates) {
   EXPECT_TRUE(fake.Calls().contains(QStringLiteral("ReportLoadData 4036 penetrate=1 filter=;FAccountNo=1001")));
   EXPECT_EQ(shell->TabCount(), 1);
 
+  // A list type: the module's detail list gets the parameters.
+  CopyData(3049, QStringLiteral("10;FClientID=3"));
+  EXPECT_TRUE(fake.Calls().contains(QStringLiteral("BillDetailList 1001 3049 filter=;FClientID=3")));
+  EXPECT_NE(fake.Window(3049, 1), nullptr);
+
   // 12 + bill type, sent with 3047: a new template for that bill type.
   CopyData(kqvVoucherTemplateType, QStringLiteral("123002"));
   EXPECT_TRUE(fake.Calls().contains(QStringLiteral("BillEdit 1001 3047 op=1 id=0 param=3002")));
