@@ -26,6 +26,8 @@ QString safeTopic(const QString& topic) {
 
 void SetHelpOpener(TqvHelpOpener o) { opener() = std::move(o); }
 
+bool qvOpenUrl(const QUrl& url) { return opener() ? opener()(url) : QDesktopServices::openUrl(url); }
+
 QString qvHelpPagePath(const QString& folder, const QString& topic) {
   return QDir(qvProgramPath(folder)).filePath(safeTopic(topic) + QStringLiteral(".htm"));
 }
@@ -34,8 +36,7 @@ bool qvShowHelpPage(const QString& folder, const QString& topic) {
   const QString path = qvHelpPagePath(folder, topic);
   bool opened = false;
   if (!safeTopic(topic).isEmpty() && QFileInfo(path).isFile()) {
-    const QUrl url = QUrl::fromLocalFile(path);
-    opened = opener() ? opener()(url) : QDesktopServices::openUrl(url);
+    opened = qvOpenUrl(QUrl::fromLocalFile(path));
   }
   if (!opened) MessageDlg(QStringLiteral("没有找到对应的帮助文档"), mtCustom, mbOK);
   return opened;
