@@ -1,0 +1,98 @@
+// ACCT against the account set: the template chart with sub-accounts and balance rows.
+#include "qvBookBuilder.h"
+#include "qvStatementBalances.h"
+#include "qvStatementTestData.h"
+#include "qvTestDatabase.h"
+
+namespace {
+
+class StatementBalances : public TqvDatabaseSuite {
+protected:
+  void SetUp() override {
+    TqvDatabaseSuite::SetUp();
+    static bool seeded = false;
+    if (seeded) return;
+    seeded = true;
+    TqvBookBuilder book(*DM()->UniConnection1);
+    const int income = AccountId(QStringLiteral("5001"));
+    book.Account(QStringLiteral("5001.01"), QStringLiteral("产品收入"), income);
+    book.Account(QStringLiteral("5001.02"), QStringLiteral("劳务收入"), income);
+    ClearBalances();
+    // 1001 (debit): an opening of 500 carried into January, +200 in January; February ends at -300.
+    Balance(2026, 1, "1001", "500", "200", "0", "700");
+    Balance(2026, 2, "1001", "700", "0", "1000", "-300");
+    // 2202 (credit) ends February on the debit side.
+    Balance(2026, 2, "2202", "0", "50", "0", "-50");
+    // 5001 (credit) holds its sub-accounts' sums.
+    Balance(2026, 1, "5001", "0", "0", "150", "150");
+    Balance(2026, 1, "5001.01", "0", "0", "100", "100");
+    Balance(2026, 1, "5001.02", "0", "0", "50", "50");
+    Balance(2026, 2, "5001", "0", "0", "30", "180");
+    Balance(2026, 2, "5001.01", "0", "0", "30", "130");
+    // 5401 (debit).
+    Balance(2026, 1, "5401", "0", "80", "0", "80");
+    Balance(2026, 2, "5401", "0", "20", "0", "100");
+  }
+};
+
+TEST_F(StatementBalances, EveryKindAndPeriodOfBothStatements) {
+  using K = TqvStatementKind;
+  using C = TqvAmountColumn;
+  struct Case {
+    K statement;
+    int month;
+    int openingMonth;
+    const char* account;
+    const char* kind;
+    C column;
+    const char* expected;  // nullptr: contributes nothing
+  };
+  const Case cases[] = {
+      {K::Profit, 2, 1, "5001", "SY", C::Year, "180"},
+      {K::Profit, 2, 1, "5001", "SL", C::Period, "30"},
+      {K::Profit, 1, 1, "5001", "SL", C::Period, "150"},
+      {K::Profit, 2, 1, "5401", "SY", C::Year, "100"},
+      {K::Profit, 2, 1, "5401", "SL", C::Period, "20"},
+      {K::Profit, 1, 1, "5001:5051", "SY", C::Year, "150"},  // the parent's row only, not 300
+      {K::Profit, 2, 1, "5001.01", "SY", C::Year, "130"},
+      {K::Profit, 2, 1, "5001.01:5001.02", "SY", C::Year, "180"},
+      {K::Profit, 2, 1, "9999", "SY", C::Year, "0"},
+      {K::Profit, 2, 1, "5001", "C", C::Year, nullptr},
+      {K::BalanceSheet, 1, 1, "1001", "Y", C::Year, "500"},  // 年初数: the year's opening
+      {K::BalanceSheet, 1, 1, "1001", "C", C::Period, "700"},
+      {K::BalanceSheet, 2, 1, "1001", "Y", C::Year, "500"},
+      {K::BalanceSheet, 2, 2, "1001", "Y", C::Year, "700"},  // books starting in February
+      {K::BalanceSheet, 2, 1, "1001", "C", C::Period, "-300"},
+      {K::BalanceSheet, 2, 1, "1001", "JC", C::Period, "0"},
+      {K::BalanceSheet, 2, 1, "1001", "DY", C::Period, "300"},
+      {K::BalanceSheet, 2, 1, "2202", "JY", C::Period, "50"},
+      {K::BalanceSheet, 2, 1, "2202", "DC", C::Period, "0"},
+      {K::BalanceSheet, 2, 1, "2202", "C", C::Period, "-50"},
+      {K::BalanceSheet, 1, 1, "1001", "JC", C::Period, "700"},
+      {K::BalanceSheet, 2, 1, "5001:5051", "C", C::Period, "180"},
+      {K::BalanceSheet, 2, 1, "1001", "SL", C::Period, nullptr},
+  };
+  for (const Case& c : cases) {
+    TqvStatementBalances balances(c.statement, {2026, c.month, c.openingMonth}, DM()->qryTool);
+    const auto amount = balances.Acct(QString::fromLatin1(c.account), QString::fromLatin1(c.kind), c.column);
+    const std::string what = std::string(c.account) + " " + c.kind + " month " + std::to_string(c.month);
+    if (!c.expected) {
+      EXPECT_FALSE(amount.has_value()) << what;
+      continue;
+    }
+    ASSERT_TRUE(amount.has_value()) << what;
+    EXPECT_EQ(*amount, TqvDecimal::fromString(QString::fromLatin1(c.expected))) << what;
+  }
+}
+
+TEST_F(StatementBalances, AFailingReadAddsNothing) {
+  Exec(QStringLiteral("RENAME TABLE t_voucherbalance TO t_voucherbalance_away"));
+  TqvStatementBalances balances(TqvStatementKind::BalanceSheet, {2026, 1, 1}, DM()->qryTool);
+  const TqvColumnResult r =
+      qvComputeColumn({QStringLiteral("ACCT(1001,C,,0,0,0,)"), QStringLiteral("SUM(C1:C1)")},
+                      TqvAmountColumn::Period, balances);
+  Exec(QStringLiteral("RENAME TABLE t_voucherbalance_away TO t_voucherbalance"));
+  EXPECT_EQ(r.cells, (std::vector<QString>{QString(), QString()}));
+}
+
+}  // namespace
