@@ -6,6 +6,14 @@
 
 #include <QString>
 
+// Command codes (CmdIndex, FormType).
+namespace qvCmd {
+constexpr qint32 Open = 1001;
+constexpr qint32 IsOpen = 1010;
+constexpr qint32 Close = 1020;
+constexpr qint32 HasUnsaved = 1021;  // BillEdit only
+}  // namespace qvCmd
+
 class IBillInterface : public virtual IqvUnknown {
 public:
   static QUuid IID() { return QUuid(); }

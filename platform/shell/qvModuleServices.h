@@ -26,13 +26,6 @@ struct TqvWindowRoute {
   bool operator==(const TqvWindowRoute& other) const = default;
 };
 
-namespace qvCmd {
-constexpr qint32 Open = 1001;
-constexpr qint32 IsOpen = 1010;
-constexpr qint32 Close = 1020;
-constexpr qint32 HasUnsaved = 1021;
-}  // namespace qvCmd
-
 namespace qvOperation {
 constexpr qint32 New = 1;
 constexpr qint32 Edit = 2;

@@ -71,7 +71,7 @@ qint32 TqvBillService::Command(int kind, qint32 cmd, const TqvWindowOpening& ope
       if (!window->Form()->kwClose()) return 1;
       m_module.m_windows[size_t(kind)].reset();
       return 0;
-    case qvCmd::Unsaved:
+    case qvCmd::HasUnsaved:
       return askWhenUnsaved && window && window->Unsaved() ? 1 : 0;
   }
   return 0;
@@ -111,7 +111,7 @@ qint32 TqvBillService::BillDisplay(qint32 BillID, qint32 BillTypeID, qint32 Oper
 qint32 TqvBillService::BillList(qint32 FormType, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID) {
   return qvGuardCall<qint32>(0, [&]() -> qint32 {
     const int kind = m_module.KindFor(TqvWindowRole::List, BillTypeID);
-    if (kind < 0 || FormType == qvCmd::Unsaved) return 0;
+    if (kind < 0 || FormType == qvCmd::HasUnsaved) return 0;
     TqvWindowOpening opening;
     opening.BillTypeID = BillTypeID;
     opening.MainHandle = MainHandle;

@@ -23,14 +23,6 @@
 #include <memory>
 #include <vector>
 
-// Command codes (CmdIndex, FormType).
-namespace qvCmd {
-constexpr qint32 Open = 1001;
-constexpr qint32 IsOpen = 1010;
-constexpr qint32 Close = 1020;
-constexpr qint32 Unsaved = 1021;
-}  // namespace qvCmd
-
 enum class TqvWindowRole {
   Document,   // BillEdit, BillDisplay, "BillEdit" focus
   List,       // BillList, "BillList" focus

@@ -99,12 +99,12 @@ TEST_P(ModuleService, OpenTwiceGivesOneWindowWithTheFirstCallsFields) {
 TEST_P(ModuleService, CloseAsksOnlyWithUnsavedChanges) {
   const Policy p = GetParam();
   TqvDialogScript dialogs;
-  EXPECT_EQ(Edit(qvCmd::Unsaved, p.type), 0);  // no window
+  EXPECT_EQ(Edit(qvCmd::HasUnsaved, p.type), 0);  // no window
   EXPECT_EQ(Edit(qvCmd::Close, p.type), 0);    // nothing to close
   Edit(qvCmd::Open, p.type);
-  EXPECT_EQ(Edit(qvCmd::Unsaved, p.type), 0);
+  EXPECT_EQ(Edit(qvCmd::HasUnsaved, p.type), 0);
   SetDirty(0, true);
-  EXPECT_EQ(Edit(qvCmd::Unsaved, p.type), 1);
+  EXPECT_EQ(Edit(qvCmd::HasUnsaved, p.type), 1);
 
   dialogs.Answer(mrNo);
   EXPECT_EQ(Edit(qvCmd::Close, p.type), 1);
@@ -154,7 +154,7 @@ TEST_P(ModuleService, DisplayShowsAnotherRecordAndNoKeepsTheChanges) {
   service->BillDisplay(9, p.type, 2, {}, 0, {});
   EXPECT_EQ(dialogs.LastText(), QStringLiteral("数据未保存,确认不保存数据吗?"));
   EXPECT_TRUE(State(0).contains(QStringLiteral(" id=8 ")));
-  EXPECT_EQ(Edit(qvCmd::Unsaved, p.type), 1);
+  EXPECT_EQ(Edit(qvCmd::HasUnsaved, p.type), 1);
 
   // Another module's type: the reference tests it, the own-types modules do not.
   SetDirty(0, false);
