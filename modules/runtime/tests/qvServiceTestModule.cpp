@@ -37,6 +37,7 @@ public:
   }
 
 protected:
+  bool CloseQuery() override { return FParamValue != QStringLiteral("拒绝"); }
   void showEvent(QShowEvent* event) override {
     if (FParamValue == QStringLiteral("抛出")) throw std::runtime_error("窗口打不开");
     TFBaseForm::showEvent(event);

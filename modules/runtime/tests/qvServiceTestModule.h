@@ -8,4 +8,4 @@
 //   QWidget* ServiceTestWindow(int kind)
 //   void ServiceTestSetDirty(int kind, int on)
 // Kind 0 is the document (statement 4038) window, kind 1 the list (statement 4039) window.
-// Opening with ParamValue "抛出" makes the window's show throw.
+// Opening with ParamValue "抛出" makes the window's show throw; with "拒绝" the window refuses to close.

@@ -127,6 +127,15 @@ TEST_P(ModuleService, CloseAsksOnlyWithUnsavedChanges) {
   EXPECT_EQ(dialogs.Count(), 2);
   Edit(qvCmd::Open, p.type, 1, 4);
   EXPECT_TRUE(State(0).contains(QStringLiteral(" id=4 ")));
+  EXPECT_EQ(Edit(qvCmd::Close, p.type), 0);
+
+  // A window that refuses to close stays, and so does the module's hold on it.
+  Edit(qvCmd::Open, p.type, 1, 5, QStringLiteral("拒绝"));
+  EXPECT_EQ(Edit(qvCmd::Close, p.type), 1);
+  EXPECT_EQ(Edit(qvCmd::IsOpen, p.type), 1);
+  ASSERT_NE(Window(0), nullptr);
+  delete Window(0);  // a window the shell destroys counts as closed
+  EXPECT_EQ(Edit(qvCmd::IsOpen, p.type), 0);
 }
 
 TEST_P(ModuleService, DisplayShowsAnotherRecordAndNoKeepsTheChanges) {
