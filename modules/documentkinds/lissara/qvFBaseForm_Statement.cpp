@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -84,7 +85,8 @@ void TFBaseForm_Statement::build() {
 
   GTVList = new TqvGridView(this);
   GTVList->setObjectName(QStringLiteral("GTVList"));
-  GTVList->setProperty("qvWantsEnter", true);
+  // A statement's layout is fixed: columns stay where they are.
+  GTVList->Header()->setSectionsMovable(false);
   layout->addWidget(GTVList);
   for (const TqvStatementColumn& c : m_descriptor.columns) {
     TqvGridColumn* column = GTVList->CreateColumn(c.name);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -75,6 +76,7 @@ TEST_F(StatementWindows, MonthListAndTheOpenMonthComputedOnOpening) {
   QStringList visible;
   for (TqvGridColumn* c : w->GTVList->VisibleColumns()) visible << c->Caption();
   EXPECT_EQ(visible, (QStringList{"行号", "项目", "行次", "本月数", "本年累计数"}));
+  EXPECT_FALSE(w->GTVList->Header()->sectionsMovable());
 
   // Choosing a month changes nothing until "确定".
   Choose(*w, QStringLiteral("2025-12"));
