@@ -386,6 +386,7 @@ TEST_F(AdminWindows, AutomaticBackupDialogSetsAndStops) {
   TqvDialogScript dialogs;
   int reloads = Reloads();
   WhenShown<TFBaseForm_AutoBackDatabase>([&](TFBaseForm_AutoBackDatabase* d) {
+    EXPECT_EQ(d->lbl_LastAutoBack->text(), QStringLiteral("上次自动备份：尚无"));
     EXPECT_EQ(d->edt_Prefix->text(), QStringLiteral("B自动公司"));
     EXPECT_EQ(d->edt_backDay->value(), 1);
     EXPECT_EQ(d->edt_BackTime->time(), QTime(2, 0));
@@ -413,8 +414,15 @@ TEST_F(AdminWindows, AutomaticBackupDialogSetsAndStops) {
   EXPECT_EQ(window.qryList->item(0, 4)->text(), QStringLiteral("3"));
   EXPECT_EQ(window.qryList->item(0, 5)->text(), QStringLiteral("3:30:00"));
 
+  // The last automatic backup failed: the window says when and why.
+  ASSERT_TRUE(store.setAutoBackResult({set.DataName, QDateTime(QDate(2025, 3, 2), QTime(2, 0)), false,
+                                       QStringLiteral("mysqldump: Got error: 1045: Access denied"), 2}));
   reloads = Reloads();
-  WhenShown<TFBaseForm_AutoBackDatabase>([&](TFBaseForm_AutoBackDatabase* d) { d->btn_AutoBak->click(); });
+  WhenShown<TFBaseForm_AutoBackDatabase>([&](TFBaseForm_AutoBackDatabase* d) {
+    EXPECT_EQ(d->lbl_LastAutoBack->text(),
+              QStringLiteral("上次自动备份：2025-03-02 02:00 失败：mysqldump: Got error: 1045: Access denied"));
+    d->btn_AutoBak->click();
+  });
   window.act_AutoBack->trigger();
   EXPECT_EQ(Reloads(), reloads + 1);
   row = store.serverByDataName(set.DataName);

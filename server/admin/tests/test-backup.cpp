@@ -356,3 +356,49 @@ TEST_F(Backups, ScheduleChangesDuringAnAutomaticRunWaitForTheTickToEnd) {
     now = now.addSecs(120);
   }
 }
+
+TEST_F(Backups, FailingAutomaticBackupIsRecordedLoggedAndBacksOff) {
+  const QString name = createSet(QStringLiteral("失败自动"));
+  // Logging is off and its folder gone: the result is written all the same.
+  store.dataModule().IsWriteLog = false;
+  ASSERT_TRUE(QDir(QDir(store.folder()).filePath(QStringLiteral("log"))).removeRecursively());
+
+  TqvAdminContext wrongPassword = ctx;
+  wrongPassword.settings.adminPassword = QStringLiteral("wrong");
+  TqvAccountSetAdmin failingAdmin(wrongPassword, store);
+  TqvBackup failing(failingAdmin);
+  TqvAutoBackService service(failing, [this] { return now; });
+  service.reload();
+
+  // An hour of ticks every two minutes on the moved clock.
+  const QDateTime start = now;
+  for (int i = 0; i < 30; ++i) {
+    now = now.addSecs(120);
+    service.tick();
+  }
+  const auto result = store.autoBackResult(name);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_FALSE(result->Succeeded);
+  EXPECT_TRUE(result->Message.contains(QStringLiteral("Access denied"))) << result->Message.toStdString();
+  EXPECT_FALSE(result->Message.contains(QStringLiteral("wrong")));
+  // 2, 4, 8, 16 … minutes apart: a handful of tries in the hour, not thirty.
+  EXPECT_GE(result->Failures, 3);
+  EXPECT_LE(result->Failures, 6);
+  EXPECT_GT(result->RunTime, start);
+  EXPECT_GT(service.schedule().entries().first().due, now);
+  int logged = 0;
+  for (const QString& line : store.log())
+    if (line.startsWith(QStringLiteral("auto backup ") + name + QStringLiteral(" failed: "))) ++logged;
+  EXPECT_EQ(logged, result->Failures);
+  EXPECT_FALSE(store.serverByDataName(name)->AutoBackDateTime.isValid());
+  EXPECT_EQ(qvFileMode(QDir(store.folder()).filePath(QStringLiteral("log"))), 0700);
+
+  // Once the backup works again its success replaces the error and the count starts over.
+  now = service.schedule().entries().first().due.addSecs(60);
+  ASSERT_TRUE(backup->runAutoBack(name, now).done);
+  const auto fixed = store.autoBackResult(name);
+  ASSERT_TRUE(fixed.has_value());
+  EXPECT_TRUE(fixed->Succeeded);
+  EXPECT_EQ(fixed->Failures, 0);
+  EXPECT_TRUE(QFileInfo(fixed->Message).isFile()) << fixed->Message.toStdString();
+}
