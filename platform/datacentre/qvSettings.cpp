@@ -15,12 +15,13 @@ QString qvProgramFolder() {
   return qvExecutableFolder();
 }
 
-QString qvProgramPath(const QString& relative) { return QDir(qvProgramFolder()).filePath(relative); }
-
 QString qvExecutableFolder() {
   if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
-  return QDir::currentPath();
+  // Before the application object exists: the kernel's link to the running executable.
+  return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
 }
+
+QString qvProgramPath(const QString& relative) { return QDir(qvProgramFolder()).filePath(relative); }
 
 QString qvSettingsPath() {
   const QString explicitPath = qEnvironmentVariable("QUORVEL_SETTINGS");

@@ -17,10 +17,10 @@ inline const QString kqvDefaultDatabaseHost = QStringLiteral("127.0.0.1");
 inline constexpr int kqvDefaultDatabasePort = 3302;
 
 QString qvProgramFolder();
+// The folder of the running program's executable; QUORVEL_HOME does not move it.
+QString qvExecutableFolder();
 // A path below the program folder ("log/20261216.txt").
 QString qvProgramPath(const QString& relative);
-// The folder of the running program (the current folder when there is no application object).
-QString qvExecutableFolder();
 
 // The settings a client needs: where the database server is and the line-protocol key.
 struct TqvSettings {

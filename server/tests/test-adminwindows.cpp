@@ -11,7 +11,8 @@
 #include "qvServerHelp.h"
 #include "qvServerTestKit.h"
 #include "qvTestServerStore.h"
-#include "qvWindowTestKit.h"
+#include "qvWindowDriver.h"
+#include "qvWorkSetSetup.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -451,10 +452,34 @@ TEST_F(AdminWindows, PropertiesSelectionAndRepair) {
       a->trigger();
       EXPECT_EQ(dialogs.Texts(), QStringList{NoSet}) << a->objectName().toStdString();
     }
-    // MySQL answers: the repair has nothing to do.
+  }
+  {
+    // MySQL answers: the repair registers a complete qvWorkQuor, and fails without one.
+    TqvWorkSetSetup setup(*admin);
+    TqvServerAdminEnv env = Env();
+    env.registerWorkSet = [&](QString* why) { return setup.registerExisting(why); };
+    qvDropTestSet(kqvWorkDataName);
+    TFBaseForm_DataBase window(nullptr, env);
+    window.show();
+    dialogs.Clear();
+    window.act_NoDataRestore->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("修复失败,请咨询Quorvel软件公司")});
+    ASSERT_TRUE(admin->createDatabase(kqvWorkDataName));
+    ASSERT_TRUE(admin->loadFile(kqvWorkDataName, ctx.templateFile(), ctx.settings.adminAccount(), 60000));
     dialogs.Clear();
     window.act_NoDataRestore->trigger();
     EXPECT_EQ(dialogs.Count(), 0);
+    EXPECT_EQ(window.RowCount(), 1);
+    const auto work = store.serverByDataName(kqvWorkDataName);
+    ASSERT_TRUE(work.has_value());
+    EXPECT_TRUE(work->IsSystem);
+    EXPECT_TRUE(admin->checkConnection(*work).connected);
+    // Registered: a second repair has nothing to do.
+    dialogs.Clear();
+    window.act_NoDataRestore->trigger();
+    EXPECT_EQ(dialogs.Count(), 0);
+    ASSERT_TRUE(store.deleteServer(kqvWorkDataName));
+    qvDropTestSet(kqvWorkDataName);
   }
   const TqvServerListRow a = MakeSet(QStringLiteral("甲公司"));
   const TqvServerListRow b = MakeSet(QStringLiteral("乙公司"));

@@ -11,7 +11,7 @@
 #include "qvServerDataStore.h"
 #include "qvServerMain.h"
 #include "qvServerTestKit.h"
-#include "qvWindowTestKit.h"
+#include "qvWindowDriver.h"
 #include "qvWorkSetSetup.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // The main window: status bar, menus, the close box that hides, the exit question, help, the
 // drop notification, and the auto-start entry rule.
-#include "KWEncry.h"
+#include "qvGBK.h"
 #include "qvAutoStart.h"
 #include "qvDialogScript.h"
 #include "qvServerFixture.h"
@@ -9,7 +9,7 @@
 #include "qvWindows.h"
 #include "qvAccountSetDialogs.h"
 #include "qvAutoBackService.h"
-#include "qvWindowTestKit.h"
+#include "qvWindowDriver.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -170,3 +170,22 @@ TEST_F(StoreTest, UnusableFileStopsTheStart) {
   TServerDataModule dm;
   EXPECT_THROW(dm.InitLocalStore(QStringLiteral("h")), EServerStoreError);
 }
+
+TEST_F(StoreTest, SeedingThatFailsMidwayLeavesNothingHalfDone) {
+  // A view in the way of the last table makes the seeding fail after four tables were made.
+  Exec(QStringLiteral("create view t_ServerList as select 1 as DataName"));
+  int workSetRuns = 0;
+  {
+    TServerDataModule dm;
+    EXPECT_THROW(dm.InitLocalStore(QStringLiteral("h"), [&] { ++workSetRuns; return true; }), EServerStoreError);
+  }
+  EXPECT_EQ(workSetRuns, 0);
+  EXPECT_EQ(Column(QStringLiteral("select name from sqlite_master order by name")), QStringList({"t_ServerList"}));
+  // Once the obstacle is gone the next start is a complete first start.
+  Exec(QStringLiteral("drop view t_ServerList"));
+  TServerDataModule dm;
+  EXPECT_TRUE(dm.InitLocalStore(QStringLiteral("h"), [&] { ++workSetRuns; return true; }).FirstStart);
+  EXPECT_EQ(workSetRuns, 1);
+  EXPECT_EQ(Column(QStringLiteral("select iNumber from t_ServerLogin")), QStringList({"0"}));
+}
+

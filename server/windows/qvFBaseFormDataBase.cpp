@@ -256,20 +256,23 @@ void TFBaseForm_DataBase::act_JoinCheckExecute() {
 
 void TFBaseForm_DataBase::act_NoDataRestoreExecute() {
   const TqvAdminContext& ctx = m_env.context();
+  bool reachable = false;
   {
     TqvMySqlAdmin test;
-    if (test.open(ctx.settings.host, ctx.settings.port, ctx.settings.adminUser, ctx.settings.adminPassword, QString(), 5))
+    reachable = test.open(ctx.settings.adminAccount(), QString(), 5);
+  }
+  if (!reachable) {
+    if (qvQueryServiceState(ctx.settings.host, ctx.settings.port) != 10) return;
+    const QString script = RepairScriptPath();
+    if (!QFileInfo(script).isFile()) {
+      MessageDlg(QStringLiteral("无法修复,请重新安装"), mtError, mbOK);
       return;
+    }
+    MessageDlg(kRepairNotice, mtConfirmation, mbOK);
+    OpenRepairScript(script);
   }
-  if (qvQueryServiceState(ctx.settings.host, ctx.settings.port) != 10) return;
-  const QString script = RepairScriptPath();
-  if (!QFileInfo(script).isFile()) {
-    MessageDlg(QStringLiteral("无法修复,请重新安装"), mtError, mbOK);
-    return;
-  }
-  MessageDlg(kRepairNotice, mtConfirmation, mbOK);
-  OpenRepairScript(script);
-  // The work set is registered only for a complete database that really exists.
+  // The work set is registered only for a complete database that really exists, so with MySQL
+  // reachable the repair registers a complete qvWorkQuor that the list lacks.
   if (!m_env.store().serverByDataName(kqvWorkDataName)) {
     TqvWorkSetRegistrar registrar = m_env.registerWorkSet;
     QString why;

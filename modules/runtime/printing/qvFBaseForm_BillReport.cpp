@@ -1,5 +1,6 @@
 #include "qvFBaseForm_BillReport.h"
 
+#include "qvBillKinds.h"
 #include "qvBillReportCatalog.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int kRetail = 3005;
 const char* const kBlankRowKey = "Main/AppendBlankRow";
 
 QAction* makeAction(QWidget* owner, const QString& name, const QString& caption) {
@@ -163,7 +163,7 @@ void TFBaseForm_BillReport::FormShow() {
     // Print mode: the window never shows itself.
     setWindowOpacity(0.0);
     setGeometry(0, 0, 0, 0);
-    GRPrintViewerMain->Print(FBillTypeID != kRetail);
+    GRPrintViewerMain->Print(!BillKind(FBillTypeID).printsReceipt);
     Timer1->start();
   }
 }
@@ -252,7 +252,7 @@ int TFBaseForm_BillReport::LoadTemplate() {
   GridppReportMain->SetParameter(QStringLiteral("Title"), windowTitle());
   GridppReportMain->SetParameter(QStringLiteral("CompanyName"), CompanyName);
   GridppReportMain->Template().grid.appendBlankRow = FAppendBlankRow;
-  if (FBillTypeID != kRetail)
+  if (!BillKind(FBillTypeID).printsReceipt)
     if (TqvReportControl* addr = GridppReportMain->ControlByName(QStringLiteral("StaticBoxAddr")))
       addr->width = GridppReportMain->DesignPaperWidth() - 5.5;
   GridppReportMain->SetParameter(QStringLiteral("CompanyAddr"), companyAddrText());
@@ -260,7 +260,7 @@ int TFBaseForm_BillReport::LoadTemplate() {
 }
 
 void TFBaseForm_BillReport::AddFooterMark() {
-  if (FBillTypeID == kRetail) return;
+  if (BillKind(FBillTypeID).printsReceipt) return;
   TqvReportBand& footer = GridppReportMain->Template().InsertPageFooter();
   TqvReportControl mark;
   mark.name = QStringLiteral("StaticBoxFooterMark");
@@ -290,7 +290,7 @@ bool TFBaseForm_BillReport::OpenReportData() {
   return true;
 }
 
-void TFBaseForm_BillReport::act_PrintExecute() { GRPrintViewerMain->Print(FBillTypeID != kRetail); }
+void TFBaseForm_BillReport::act_PrintExecute() { GRPrintViewerMain->Print(!BillKind(FBillTypeID).printsReceipt); }
 
 void TFBaseForm_BillReport::act_PageSetExecute() {
   if (GridppReportMain->PageSetupDialog(this)) GRPrintViewerMain->Refresh();
@@ -368,22 +368,18 @@ void TFBaseForm_BillReport::Timer1Timer() {
 
 void TFBaseForm_BillReport::GRPrintViewerMainCloseButtonClick() { kwClose(); }
 
-void ShowBillReport(HWND MainHandle, int BillTypeID, int BillID, int PrintOrPreview, bool BillList,
-                    const QString& SQL, int PrintStyle, bool Reserved, const QString& ReservedText,
-                    bool ContinuePrint) {
-  Q_UNUSED(Reserved);
-  Q_UNUSED(ReservedText);
+void ShowBillReport(const TqvBillReportArgs& args) {
   qvGuard([&] {
     auto* form = new TFBaseForm_BillReport(nullptr);
     std::unique_ptr<TFBaseForm_BillReport> owner(form);
-    form->FMainHandle = MainHandle;
-    form->FBillTypeID = BillTypeID;
-    form->FBillID = BillID;
-    form->FPrintOrPreview = PrintOrPreview;
-    form->FBillList = BillList;
-    form->FSQL = SQL;
-    form->FPrintStyle = PrintStyle;
-    form->FContinuePrint = ContinuePrint;
+    form->FMainHandle = args.MainHandle;
+    form->FBillTypeID = args.BillTypeID;
+    form->FBillID = args.BillID;
+    form->FPrintOrPreview = args.PrintOrPreview;
+    form->FBillList = args.BillList;
+    form->FSQL = args.SQL;
+    form->FPrintStyle = args.PrintStyle;
+    form->FContinuePrint = args.ContinuePrint;
     form->ShowModal();
   });
 }
