@@ -242,16 +242,21 @@ void TFBaseForm_DataBase::act_JoinCheckExecute() {
   }
   if (check.serviceState == 10) {
     if (MessageDlg(QStringLiteral("连接检测存在异常,是否进行异常修复"), mtConfirmation, mbYesNo) != mrYes) return;
-    const QString script = RepairScriptPath();
-    if (!QFileInfo(script).isFile()) {
-      MessageDlg(QStringLiteral("无法修改异常,请联系Quorvel软件"), mtError, mbOK);
-      return;
-    }
-    MessageDlg(kRepairNotice, mtConfirmation, mbOK);
-    OpenRepairScript(script);
+    runRepairScript(QStringLiteral("无法修改异常,请联系Quorvel软件"));
   } else if (check.serviceState == 11) {
     MessageDlg(QStringLiteral("连接检测存在异常,异常码:11"), mtError, mbOK);
   }
+}
+
+bool TFBaseForm_DataBase::runRepairScript(const QString& missingText) {
+  const QString script = RepairScriptPath();
+  if (!QFileInfo(script).isFile()) {
+    MessageDlg(missingText, mtError, mbOK);
+    return false;
+  }
+  MessageDlg(kRepairNotice, mtConfirmation, mbOK);
+  OpenRepairScript(script);
+  return true;
 }
 
 void TFBaseForm_DataBase::act_NoDataRestoreExecute() {
@@ -263,13 +268,7 @@ void TFBaseForm_DataBase::act_NoDataRestoreExecute() {
   }
   if (!reachable) {
     if (qvQueryServiceState(ctx.settings.host, ctx.settings.port) != 10) return;
-    const QString script = RepairScriptPath();
-    if (!QFileInfo(script).isFile()) {
-      MessageDlg(QStringLiteral("无法修复,请重新安装"), mtError, mbOK);
-      return;
-    }
-    MessageDlg(kRepairNotice, mtConfirmation, mbOK);
-    OpenRepairScript(script);
+    if (!runRepairScript(QStringLiteral("无法修复,请重新安装"))) return;
   }
   // The work set is registered only for a complete database that really exists, so with MySQL
   // reachable the repair registers a complete qvWorkQuor that the list lacks.

@@ -36,6 +36,21 @@ protected:
     EXPECT_TRUE(r.ok) << r.message.toStdString() << r.detail.toStdString();
     return name;
   }
+  // Runs statements in a set as the administrator.
+  void asAdmin(const QString& dataName, const QStringList& statements) {
+    TqvMySqlAdmin mysql;
+    ASSERT_TRUE(mysql.open(ctx.settings, dataName)) << mysql.lastError().toStdString();
+    for (const QString& sql : statements) ASSERT_TRUE(mysql.exec(sql)) << sql.toStdString() << mysql.lastError().toStdString();
+  }
+  // The context with `script` as its dump tool, planted in `tools`.
+  TqvAdminContext withDumpTool(const QTemporaryDir& tools, const QByteArray& script) {
+    const QString fake = tools.filePath(QStringLiteral("qvmysqldump"));
+    writeFile(fake, script);
+    QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    TqvAdminContext planted = ctx;
+    planted.toolFolder = tools.path();
+    return planted;
+  }
   static QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -175,16 +190,13 @@ TEST_F(Backups, FailedDumpStampsNothing) {
   writeFile(target, QByteArrayLiteral("older backup"));
 
   QTemporaryDir tools;
-  const QString fake = tools.filePath(QStringLiteral("qvmysqldump"));
-  writeFile(fake, QByteArrayLiteral("#!/bin/sh\necho 'CREATE TABLE t (a int);'\nexit 0\n"));
-  QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
   TqvAdminContext wrongPassword = ctx;
   wrongPassword.settings.adminPassword = QStringLiteral("wrong");
   TqvAdminContext missingTool = ctx;
   missingTool.dumpProgram = tools.filePath(QStringLiteral("no-such-dump"));
-  TqvAdminContext truncated = ctx;  // exits 0 but never writes the completion line
-  truncated.toolFolder = tools.path();
+  // Exits 0 but never writes the completion line.
+  const TqvAdminContext truncated = withDumpTool(tools, QByteArrayLiteral("#!/bin/sh\necho 'CREATE TABLE t (a int);'\nexit 0\n"));
   struct Case {
     const char* what;
     TqvAdminContext context;
@@ -302,12 +314,8 @@ TEST_F(Backups, ServiceRunsDueSetsAtItsTicks) {
 TEST_F(Backups, ScheduleChangesDuringAnAutomaticRunWaitForTheTickToEnd) {
   // A dump tool that takes a moment, so that the settings can change while it runs.
   QTemporaryDir tools;
-  const QString fake = tools.filePath(QStringLiteral("qvmysqldump"));
-  writeFile(fake, QByteArrayLiteral("#!/bin/sh\nsleep 1\necho 'CREATE TABLE t (a int);'\n"
-                                    "echo '-- Dump completed on 2025-03-02  9:07:30'\n"));
-  QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  TqvAdminContext slowCtx = ctx;
-  slowCtx.toolFolder = tools.path();
+  const TqvAdminContext slowCtx = withDumpTool(tools, QByteArrayLiteral("#!/bin/sh\nsleep 1\necho 'CREATE TABLE t (a int);'\n"
+                                                                         "echo '-- Dump completed on 2025-03-02  9:07:30'\n"));
   TqvAccountSetAdmin slowAdmin(slowCtx, store);
   TqvBackup slowBackup(slowAdmin);
 
@@ -463,15 +471,11 @@ TEST_F(Backups, CraftedFilesFailOnPrivilegesAndTouchNothingElse) {
 
 TEST_F(Backups, HonestBackupWithTriggersAndViewsRestoresAsTheSetsOwn) {
   const QString name = createSet(QStringLiteral("触发公司"));
-  {
-    // Made by the administrator: the dump names it as their definer.
-    TqvMySqlAdmin mysql;
-    ASSERT_TRUE(mysql.open(ctx.settings, name));
-    ASSERT_TRUE(mysql.exec(QStringLiteral("create table t_Log (FID int, FAmount decimal(18,6))")));
-    ASSERT_TRUE(mysql.exec(QStringLiteral("create trigger tr_Demo after insert on t_Demo for each row "
-                                          "insert into t_Log values (NEW.FID, NEW.FAmount)")));
-    ASSERT_TRUE(mysql.exec(QStringLiteral("create view v_Big as select FID from t_Demo where FAmount > 100")));
-  }
+  // Made by the administrator: the dump names it as their definer.
+  asAdmin(name, {QStringLiteral("create table t_Log (FID int, FAmount decimal(18,6))"),
+                 QStringLiteral("create trigger tr_Demo after insert on t_Demo for each row "
+                                "insert into t_Log values (NEW.FID, NEW.FAmount)"),
+                 QStringLiteral("create view v_Big as select FID from t_Demo where FAmount > 100")});
   QString target;
   ASSERT_TRUE(backup->backupAccountSet(name, folder, QStringLiteral("触发"), &target).ok);
   EXPECT_TRUE(readFile(target).contains("DEFINER="));
@@ -507,12 +511,9 @@ TEST_F(Backups, BackupFilesArePrivateFromTheirFirstByte) {
   const QString name = createSet(QStringLiteral("私有公司"));
   // A dump tool that reports the mode of the file it writes into (the ".part" file).
   QTemporaryDir tools;
-  const QString fake = tools.filePath(QStringLiteral("qvmysqldump"));
-  writeFile(fake, QByteArrayLiteral("#!/bin/sh\necho \"-- mode $(stat -L -c %a /proc/self/fd/1)\"\n"
-                                    "echo '-- Dump completed on 2025-03-02  9:07:30'\n"));
-  QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  TqvAdminContext reporting = ctx;
-  reporting.toolFolder = tools.path();
+  const TqvAdminContext reporting =
+      withDumpTool(tools, QByteArrayLiteral("#!/bin/sh\necho \"-- mode $(stat -L -c %a /proc/self/fd/1)\"\n"
+                                            "echo '-- Dump completed on 2025-03-02  9:07:30'\n"));
   TqvAccountSetAdmin reportingAdmin(reporting, store);
   TqvBackup reportingBackup(reportingAdmin);
 
@@ -538,16 +539,12 @@ TEST_F(Backups, BackupFilesArePrivateFromTheirFirstByte) {
 
 TEST_F(Backups, BackupDuringWritesRestoresNoLineWithoutItsHeader) {
   const QString name = createSet(QStringLiteral("并发公司"));
-  {
-    TqvMySqlAdmin mysql;
-    ASSERT_TRUE(mysql.open(ctx.settings, name));
-    ASSERT_TRUE(mysql.exec(QStringLiteral("create table t_Head (FID int primary key) engine=InnoDB")));
-    ASSERT_TRUE(mysql.exec(QStringLiteral("create table t_Line (FID int auto_increment primary key, FHeadID int not null, "
-                                          "FText varchar(100)) engine=InnoDB")));
-    // Enough old lines that the dump of t_Line takes a while after t_Head's.
-    ASSERT_TRUE(mysql.exec(QStringLiteral("insert into t_Head values (0)")));
-    ASSERT_TRUE(mysql.exec(QStringLiteral("insert into t_Line (FHeadID, FText) select 0, repeat('x', 80) from seq_1_to_60000")));
-  }
+  // Enough old lines that the dump of t_Line takes a while after t_Head's.
+  asAdmin(name, {QStringLiteral("create table t_Head (FID int primary key) engine=InnoDB"),
+                 QStringLiteral("create table t_Line (FID int auto_increment primary key, FHeadID int not null, "
+                                "FText varchar(100)) engine=InnoDB"),
+                 QStringLiteral("insert into t_Head values (0)"),
+                 QStringLiteral("insert into t_Line (FHeadID, FText) select 0, repeat('x', 80) from seq_1_to_60000")});
   // Another connection saves documents meanwhile: a header and its 14 lines in one transaction.
   std::atomic<bool> stop{false};
   std::atomic<int> saved{0};
