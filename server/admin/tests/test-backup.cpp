@@ -163,10 +163,14 @@ TEST_F(Backups, FailedRestoreLeavesNothing) {
   writeFile(unmarked, QByteArrayLiteral("CREATE TABLE t (a int);\n"));
   const QString shell = root.filePath(QStringLiteral("shell.qdb"));
   writeFile(shell, QByteArrayLiteral("CREATE TABLE zzzz (a int);\n\\! touch /tmp/qv-sandbox-escape\n"));
+  // The client gives up at once while most of a large file is still to be fed to it.
+  const QString earlyError = root.filePath(QStringLiteral("early-error.qdb"));
+  writeFile(earlyError, "INSERT INTO missing VALUES (1);\n" + QByteArray(8 << 20, '\n') + "CREATE TABLE zzzz (a int);\n");
   struct Case {
     QString file;
     QString message;
-  } cases[] = {{slow, RestoreTimedOut}, {broken, RestoreFailed}, {unmarked, RestoreFailed}, {shell, RestoreFailed}};
+  } cases[] = {{slow, RestoreTimedOut}, {broken, RestoreFailed}, {unmarked, RestoreFailed}, {shell, RestoreFailed},
+               {earlyError, RestoreFailed}};
   TqvAdminContext quick = ctx;
   quick.restoreTimeoutMs = 1500;
   TqvAccountSetAdmin quickAdmin(quick, store);

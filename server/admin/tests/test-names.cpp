@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 TEST(AccountSetNames, PadZero2AndNewDataName) {
@@ -128,6 +129,32 @@ TEST(DumpScan, RefusesStatementsOnOtherDatabases) {
   for (const Case& c : cases)
     EXPECT_EQ(qvScanDumpText(QByteArray(c.text)).safe, c.safe) << c.text;
   EXPECT_EQ(qvScanDumpText("SELECT 1;\nUSE mysql;\n").offending, QStringLiteral("USE mysql;"));
+}
+
+TEST(DumpScan, LargeFilesAreScannedPieceByPieceInLinearTime) {
+  QTemporaryDir dir;
+  auto write = [&](const char* name, const QByteArray& text) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    return path;
+  };
+  // Megabytes of blank lines and comments, then the statement that matters, across piece borders.
+  const QByteArray blanks(6 << 20, '\n');
+  const QByteArray comments = QByteArray("#\n").repeated(1 << 20);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(qvScanDumpFile(write("blank.qdb", blanks + "CREATE TABLE t (a int);\n")).safe);
+  EXPECT_FALSE(qvScanDumpFile(write("blank-use.qdb", blanks + "USE mysql;\n")).safe);
+  EXPECT_FALSE(qvScanDumpFile(write("comment-drop.qdb", comments + "  DROP DATABASE qv_1;\n")).safe);
+  for (int offset = (1 << 20) - 8; offset < (1 << 20) + 8; ++offset) {
+    // "DROP DATABASE" cut by the border between two pieces is still seen.
+    const QByteArray text = QByteArray(offset, ' ') + "SELECT 1; DROP DATABASE qv_1;\n";
+    EXPECT_EQ(qvScanDumpFile(write("border.qdb", text)).safe, qvScanDumpText(text).safe) << offset;
+    EXPECT_FALSE(qvScanDumpText(text).safe) << offset;
+  }
+  EXPECT_LT(clock.elapsed(), 20000);
 }
 
 TEST(DumpScan, CompletionLineDecidesWhetherADumpIsWhole) {
