@@ -90,6 +90,16 @@ TEST(AccountSetNames, DefaultBackupFolderIsCreatedUnderItsRoot) {
   EXPECT_TRUE(fallback.startsWith(qvProgramFolder())) << fallback.toStdString();
 }
 
+namespace {
+QString writeFileIn(const QTemporaryDir& dir, const char* name, const QByteArray& text) {
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(text);
+  return path;
+}
+}  // namespace
+
 TEST(DumpScan, RefusesStatementsOnOtherDatabases) {
   struct Case {
     const char* text;
@@ -133,13 +143,7 @@ TEST(DumpScan, RefusesStatementsOnOtherDatabases) {
 
 TEST(DumpScan, LargeFilesAreScannedPieceByPieceInLinearTime) {
   QTemporaryDir dir;
-  auto write = [&](const char* name, const QByteArray& text) {
-    const QString path = dir.filePath(QString::fromLatin1(name));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text);
-    return path;
-  };
+  auto write = [&](const char* name, const QByteArray& text) { return writeFileIn(dir, name, text); };
   // Megabytes of blank lines and comments, then the statement that matters, across piece borders.
   const QByteArray blanks(6 << 20, '\n');
   const QByteArray comments = QByteArray("#\n").repeated(1 << 20);
@@ -159,13 +163,7 @@ TEST(DumpScan, LargeFilesAreScannedPieceByPieceInLinearTime) {
 
 TEST(DumpScan, CompletionLineDecidesWhetherADumpIsWhole) {
   QTemporaryDir dir;
-  auto write = [&](const char* name, const QByteArray& text) {
-    const QString path = dir.filePath(QString::fromLatin1(name));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text);
-    return path;
-  };
+  auto write = [&](const char* name, const QByteArray& text) { return writeFileIn(dir, name, text); };
   EXPECT_TRUE(qvDumpIsComplete(write("whole.qdb", QByteArray(5000, 'x') + "\n-- Dump completed on 2026-12-16 21:52:06\n")));
   EXPECT_FALSE(qvDumpIsComplete(write("cut.qdb", "-- Dump completed on 2026-12-16\nINSERT INTO t VALUES (1);\n")));
   EXPECT_FALSE(qvDumpIsComplete(write("empty.qdb", "")));
