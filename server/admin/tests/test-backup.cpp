@@ -423,14 +423,21 @@ TEST_F(Backups, CraftedFilesFailOnPrivilegesAndTouchNothingElse) {
   // Another set, and what the database server holds besides: none of it may change.
   const QString victim = createSet(QStringLiteral("邻居公司"));
   const QString victimContent = qvDatabaseContent(victim);
+  // What the files aim at on the server (other test programs make and drop their own accounts
+  // meanwhile, so only these are compared): the intruder account, the administrator's rights,
+  // triggers in the other set.
   auto serverState = [&] {
     TqvMySqlAdmin mysql;
     EXPECT_TRUE(mysql.open(ctx.settings));
     QSqlQuery q(mysql.database());
     QStringList out;
-    q.exec(QStringLiteral("select concat(User, '@', Host) from mysql.user order by 1"));
+    q.exec(QStringLiteral("select concat(User, '@', Host) from mysql.user where User = 'qv_intruder'"));
     while (q.next()) out << q.value(0).toString();
-    q.exec(QStringLiteral("select concat(TRIGGER_SCHEMA, '.', TRIGGER_NAME, ' ', DEFINER) from information_schema.TRIGGERS order by 1"));
+    q.exec(QStringLiteral("show grants"));
+    while (q.next()) out << q.value(0).toString();
+    q.prepare(QStringLiteral("select TRIGGER_NAME from information_schema.TRIGGERS where TRIGGER_SCHEMA = ?"));
+    q.addBindValue(victim);
+    q.exec();
     while (q.next()) out << q.value(0).toString();
     return out.join(QLatin1Char('\n'));
   };
