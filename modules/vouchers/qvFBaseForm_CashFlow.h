@@ -12,7 +12,7 @@
 class TFBaseForm_CashFlow : public TFBaseForm {
   Q_OBJECT
 public:
-  explicit TFBaseForm_CashFlow(QWidget* owner);
+  explicit TFBaseForm_CashFlow(QWidget* owner = nullptr);
 
   int FEnterInType = 1;  // 1 from the voucher entry, 2 from the voucher list
   int FVoucherID = 0;
