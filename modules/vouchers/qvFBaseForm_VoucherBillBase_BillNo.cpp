@@ -216,37 +216,25 @@ bool TFBaseForm_VoucherBillBase_BillNo::Save() {
 bool TFBaseForm_VoucherBillBase_BillNo::Check() {
   GTVList->PostEditor();
   if (FBillID == 0 || !refuseByState(Frame::Check) || !CheckBeforeSave()) return false;
-  int code = 0;
-  bool done = false;
-  QString refusal;
-  try {
-    TqvTransaction guard(Connection());
-    refusal = lockedStateRefusal(Frame::Check);
-    if (refusal.isEmpty() && CheckUpdate(FBillID, code)) {
-      guard.commit();
-      done = true;
-    } else {
-      guard.rollback();
-    }
-  } catch (const std::exception&) {
-    done = false;
-  }
-  if (!refusal.isEmpty()) return info(refusal);
-  if (!done) return warn(QStringLiteral("审核更新数据失败") + QString::number(code));
-  SetToolState(3);
-  log(QStringLiteral("审核操作 - 单据号:") + LogDocumentName());
-  return true;
+  return runFlagFrame(Frame::Check);
 }
 
 bool TFBaseForm_VoucherBillBase_BillNo::UnCheck() {
   if (!refuseByState(Frame::UnCheck)) return false;
-  int code = -1;
+  return runFlagFrame(Frame::UnCheck);
+}
+
+// The transaction of check and uncheck: the locked re-read, the update routine, the tool state
+// and the log line; a failing update rolls back and shows its code.
+bool TFBaseForm_VoucherBillBase_BillNo::runFlagFrame(Frame frame) {
+  const bool check = frame == Frame::Check;
+  int code = check ? 0 : -1;
   bool done = false;
   QString refusal;
   try {
     TqvTransaction guard(Connection());
-    refusal = lockedStateRefusal(Frame::UnCheck);
-    if (refusal.isEmpty() && UnCheckUpdate(code)) {
+    refusal = lockedStateRefusal(frame);
+    if (refusal.isEmpty() && (check ? CheckUpdate(FBillID, code) : UnCheckUpdate(code))) {
       guard.commit();
       done = true;
     } else {
@@ -256,10 +244,19 @@ bool TFBaseForm_VoucherBillBase_BillNo::UnCheck() {
     done = false;
   }
   if (!refusal.isEmpty()) return info(refusal);
-  if (!done) return warn(QStringLiteral("反审核更新数据失败") + QString::number(code));
-  SetToolState(4);
-  log(QStringLiteral("反审核操作 - 单据号:") + LogDocumentName());
+  if (!done) return warn((check ? QStringLiteral("审核更新数据失败") : QStringLiteral("反审核更新数据失败")) + QString::number(code));
+  SetToolState(check ? 3 : 4);
+  log((check ? QStringLiteral("审核操作 - 单据号:") : QStringLiteral("反审核操作 - 单据号:")) + LogDocumentName());
   return true;
+}
+
+void TFBaseForm_VoucherBillBase_BillNo::LogSaveFailure(const QString& part, const std::exception& error) const {
+  try {
+    WriteLogFile(QStringLiteral("[") + FBillCaption + QStringLiteral("] ") + part + QStringLiteral("：") +
+                 QString::fromUtf8(error.what()));
+  } catch (...) {
+    // A log that cannot be written does not change the save's outcome.
+  }
 }
 
 bool TFBaseForm_VoucherBillBase_BillNo::CheckUpdate(int BillID, int& errorCode) {
@@ -345,10 +342,7 @@ bool TFBaseForm_VoucherBillBase_BillNo::SaveListData(int FormID) {
     }
     return true;
   } catch (const std::exception& e) {
-    try {
-      WriteLogFile(QStringLiteral("[") + FBillCaption + QStringLiteral("] 保存明细失败：") + QString::fromUtf8(e.what()));
-    } catch (...) {
-    }
+    LogSaveFailure(QStringLiteral("保存明细失败"), e);
     return false;
   }
 }

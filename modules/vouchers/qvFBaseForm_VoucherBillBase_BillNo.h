@@ -3,6 +3,7 @@
 // refusals and one transaction guard each, the voucher state tests, the new-voucher actions,
 // printing and the hidden document number that is shown in no field and never stored.
 #include "qvFBaseForm_VoucherBillBase.h"
+#include <exception>
 
 class TFBaseForm_VoucherBillBase_BillNo : public TFBaseForm_VoucherBillBase {
   Q_OBJECT
@@ -59,6 +60,8 @@ protected:
   void FormShow() override;
   void PrintBill(int mode) override;
   void MakeHiddenBillNo();
+  // "[caption] part：error" in the daily text log.
+  void LogSaveFailure(const QString& part, const std::exception& error) const;
 
 private:
   enum class Frame { Save, Check, UnCheck };
@@ -66,5 +69,6 @@ private:
   // another workstation changed them meanwhile, empty when the frame may go on.
   QString lockedStateRefusal(Frame frame);
   bool refuseByState(Frame frame);
+  bool runFlagFrame(Frame frame);
   void log(const QString& action);
 };

@@ -735,19 +735,27 @@ bool TFBaseForm_VoucherBillBase_BillNo_Voucher::CheckBeforeSave() {
   return ok;
 }
 
+bool TFBaseForm_VoucherBillBase_BillNo_Voucher::isCashOrBank(int account) {
+  TqvQuery q(&Connection());
+  return OpenQuery(&q, QStringLiteral("SELECT IFNULL(FIsCash,0)+IFNULL(FIsBank,0) AS K FROM t_VoucherAccount WHERE FID=:a"),
+                   {{QStringLiteral("a"), account}}) > 0 &&
+         q.FieldByName(QStringLiteral("K")).AsInteger() > 0;
+}
+
+TqvDecimal TFBaseForm_VoucherBillBase_BillNo_Voucher::cashFlowAmount(int row) const {
+  const TqvDecimal debit = amountOf(row, QLatin1String(kDebit));
+  const TqvDecimal amount = !debit.isZero() ? debit : -amountOf(row, QLatin1String(kCredit));
+  return LineIsRed(row) ? -amount : amount;
+}
+
 bool TFBaseForm_VoucherBillBase_BillNo_Voucher::NeedsCashFlowCheck() {
   int lines = 0;
   bool cash = false, other = false;
-  TqvQuery q(&Connection());
   for (int row = 0; row < FDC->RecordCount(); ++row) {
     const int account = VarToIntDef0(cell(row, QStringLiteral("R_FAccountID")));
     if (!hasAccountText(row) || account == 0) continue;
     ++lines;
-    if (OpenQuery(&q, QStringLiteral("SELECT IFNULL(FIsCash,0)+IFNULL(FIsBank,0) AS K FROM t_VoucherAccount WHERE FID=:a"),
-                  {{QStringLiteral("a"), account}}) > 0 && q.FieldByName(QStringLiteral("K")).AsInteger() > 0)
-      cash = true;
-    else
-      other = true;
+    (isCashOrBank(account) ? cash : other) = true;
   }
   return lines >= 2 && cash && other;
 }
@@ -763,11 +771,7 @@ bool TFBaseForm_VoucherBillBase_BillNo_Voucher::EditCashFlow() {
   for (int row = 0; row < FDC->RecordCount(); ++row) {
     const int account = VarToIntDef0(cell(row, QStringLiteral("R_FAccountID")));
     if (!hasAccountText(row) || account == 0) continue;
-    const TqvDecimal debit = amountOf(row, QLatin1String(kDebit));
-    const TqvDecimal credit = amountOf(row, QLatin1String(kCredit));
-    TqvDecimal amount = !debit.isZero() ? debit : -credit;
-    if (LineIsRed(row)) amount = -amount;
-    lines << TFBaseForm_CashFlow::Line{account, amount};
+    lines << TFBaseForm_CashFlow::Line{account, cashFlowAmount(row)};
   }
   window.FillLines(lines);
   return window.ShowModal() == mrOk;
@@ -790,13 +794,7 @@ bool TFBaseForm_VoucherBillBase_BillNo_Voucher::CheckBeforeTransaction() {
   for (int row = 0; row < FDC->RecordCount(); ++row) {
     const int account = VarToIntDef0(cell(row, QStringLiteral("R_FAccountID")));
     if (!hasAccountText(row) || account == 0) continue;
-    if (OpenQuery(&q, QStringLiteral("SELECT IFNULL(FIsCash,0)+IFNULL(FIsBank,0) AS K FROM t_VoucherAccount WHERE FID=:a"),
-                  {{QStringLiteral("a"), account}}) <= 0 || q.FieldByName(QStringLiteral("K")).AsInteger() == 0)
-      continue;
-    const TqvDecimal debit = amountOf(row, QLatin1String(kDebit));
-    TqvDecimal amount = !debit.isZero() ? debit : -amountOf(row, QLatin1String(kCredit));
-    if (LineIsRed(row)) amount = -amount;
-    cash[account] += amount;
+    if (isCashOrBank(account)) cash[account] += cashFlowAmount(row);
   }
   if (!CashFlowMismatches(cash, assigned).isEmpty()) {
     if (!FVoucherCashItemNoNull) info(QStringLiteral("凭证金额与现金流量金额不一致,请重新指定现金流量金额"));
@@ -856,10 +854,7 @@ int TFBaseForm_VoucherBillBase_BillNo_Voucher::SaveFormData() {
     qryForm->Post();
     return id;
   } catch (const std::exception& e) {
-    try {
-      WriteLogFile(QStringLiteral("[") + FBillCaption + QStringLiteral("] 保存表头失败：") + QString::fromUtf8(e.what()));
-    } catch (...) {
-    }
+    LogSaveFailure(QStringLiteral("保存表头失败"), e);
     return -1;
   }
 }
@@ -893,10 +888,7 @@ bool TFBaseForm_VoucherBillBase_BillNo_Voucher::AfterSaveData(int FormID) {
     q.ExecSQL();
     return true;
   } catch (const std::exception& e) {
-    try {
-      WriteLogFile(QStringLiteral("[") + FBillCaption + QStringLiteral("] 保存现金流量数据失败：") + QString::fromUtf8(e.what()));
-    } catch (...) {
-    }
+    LogSaveFailure(QStringLiteral("保存现金流量数据失败"), e);
     return false;
   }
 }
@@ -919,60 +911,44 @@ namespace {
 const char* const kKey = "(FYear*10000000+FPeriod*100000+FNumber)";
 }
 
-void TFBaseForm_VoucherBillBase_BillNo_Voucher::GoFirst() {
+void TFBaseForm_VoucherBillBase_BillNo_Voucher::GoFirst() { jumpToEnd(false); }
+void TFBaseForm_VoucherBillBase_BillNo_Voucher::GoLast() { jumpToEnd(true); }
+
+// 第一 and 最后: the voucher with the smallest (greatest) key; among equal keys the first row.
+void TFBaseForm_VoucherBillBase_BillNo_Voucher::jumpToEnd(bool last) {
   if (!askDropChanges()) return;
   TqvQuery q(&Connection());
-  if (OpenQuery(&q, QStringLiteral("SELECT FID FROM t_VoucherForm ORDER BY %1 ASC, FID LIMIT 1").arg(QLatin1String(kKey))) > 0)
+  if (OpenQuery(&q, QStringLiteral("SELECT FID FROM t_VoucherForm ORDER BY %1 %2, FID LIMIT 1")
+                        .arg(QLatin1String(kKey), last ? QStringLiteral("DESC") : QStringLiteral("ASC"))) > 0)
     LoadReachedVoucher(q.FieldByName(QStringLiteral("FID")).AsInteger());
-  act_First->setEnabled(false);
-  act_Prior->setEnabled(false);
-  act_Next->setEnabled(true);
-  act_Last->setEnabled(true);
+  act_First->setEnabled(last);
+  act_Prior->setEnabled(last);
+  act_Next->setEnabled(!last);
+  act_Last->setEnabled(!last);
 }
 
-void TFBaseForm_VoucherBillBase_BillNo_Voucher::GoLast() {
-  if (!askDropChanges()) return;
-  TqvQuery q(&Connection());
-  if (OpenQuery(&q, QStringLiteral("SELECT FID FROM t_VoucherForm ORDER BY %1 DESC, FID LIMIT 1").arg(QLatin1String(kKey))) > 0)
-    LoadReachedVoucher(q.FieldByName(QStringLiteral("FID")).AsInteger());
-  act_First->setEnabled(true);
-  act_Prior->setEnabled(true);
-  act_Next->setEnabled(false);
-  act_Last->setEnabled(false);
-}
+void TFBaseForm_VoucherBillBase_BillNo_Voucher::GoNext() { step(true); }
+void TFBaseForm_VoucherBillBase_BillNo_Voucher::GoPrior() { step(false); }
 
-void TFBaseForm_VoucherBillBase_BillNo_Voucher::GoNext() {
+// 下一 and 上一: the vouchers after (before) the shown one's key, nearest first.
+void TFBaseForm_VoucherBillBase_BillNo_Voucher::step(bool forward) {
   if (FBillID == 0 || !askDropChanges()) return;
   TqvQuery q(&Connection());
   if (OpenQuery(&q, QStringLiteral("SELECT %1 AS K FROM t_VoucherForm WHERE FID=:id").arg(QLatin1String(kKey)),
                 {{QStringLiteral("id"), FBillID}}) <= 0)
     return;
   const qint64 current = q.FieldByName(QStringLiteral("K")).AsLargeInt();
-  const int count = OpenQuery(&q, QStringLiteral("SELECT FID FROM t_VoucherForm WHERE %1>:k ORDER BY %1 ASC, FID").arg(QLatin1String(kKey)),
+  const int count = OpenQuery(&q, QStringLiteral("SELECT FID FROM t_VoucherForm WHERE %1%2:k ORDER BY %1 %3, FID")
+                                      .arg(QLatin1String(kKey), forward ? QStringLiteral(">") : QStringLiteral("<"),
+                                           forward ? QStringLiteral("ASC") : QStringLiteral("DESC")),
                               {{QStringLiteral("k"), current}});
   if (count < 0) return;
   if (count > 0) LoadReachedVoucher(q.FieldByName(QStringLiteral("FID")).AsInteger());
-  act_First->setEnabled(true);
-  act_Prior->setEnabled(true);
-  act_Next->setEnabled(count > 1);
-  act_Last->setEnabled(count > 1);
-}
-
-void TFBaseForm_VoucherBillBase_BillNo_Voucher::GoPrior() {
-  if (FBillID == 0 || !askDropChanges()) return;
-  TqvQuery q(&Connection());
-  if (OpenQuery(&q, QStringLiteral("SELECT %1 AS K FROM t_VoucherForm WHERE FID=:id").arg(QLatin1String(kKey)),
-                {{QStringLiteral("id"), FBillID}}) <= 0)
-    return;
-  const qint64 current = q.FieldByName(QStringLiteral("K")).AsLargeInt();
-  const int count = OpenQuery(&q, QStringLiteral("SELECT FID FROM t_VoucherForm WHERE %1<:k ORDER BY %1 DESC, FID").arg(QLatin1String(kKey)),
-                              {{QStringLiteral("k"), current}});
-  if (count < 0) return;
-  if (count > 0) LoadReachedVoucher(q.FieldByName(QStringLiteral("FID")).AsInteger());
-  act_First->setEnabled(count > 1);
-  act_Prior->setEnabled(count > 1);
-  act_Next->setEnabled(true);
-  act_Last->setEnabled(true);
+  // The way back is open; the way on only while more than the loaded one lie ahead.
+  (forward ? act_First : act_Next)->setEnabled(true);
+  (forward ? act_Prior : act_Last)->setEnabled(true);
+  (forward ? act_Next : act_First)->setEnabled(count > 1);
+  (forward ? act_Last : act_Prior)->setEnabled(count > 1);
 }
 
 void TFBaseForm_VoucherBillBase_BillNo_Voucher::GoTo() {

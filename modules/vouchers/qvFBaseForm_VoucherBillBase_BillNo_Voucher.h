@@ -97,6 +97,12 @@ private:
   void refreshTotals();
   void proposeNumberForDate();
   bool askDropChanges();
+  void step(bool forward);
+  void jumpToEnd(bool last);
+  bool isCashOrBank(int account);
+  // A line's amount as the cash-flow assignment sees it: the debit, else the credit negated,
+  // negated again for a red line.
+  TqvDecimal cashFlowAmount(int row) const;
   bool hasAccountText(int row) const;
   QVariant cell(int row, const QString& column) const;
   void setCell(int row, const QString& column, const QVariant& value);

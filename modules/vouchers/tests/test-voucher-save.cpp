@@ -91,7 +91,9 @@ TEST_F(VoucherSave, LineAndBalanceRules) {
     auto* form = NewVoucher(c.debit, c.credit);
     TqvDialogScript dialogs;
     EXPECT_EQ(form->Save(), c.saves) << c.credit;
-    if (c.message) EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromUtf8(c.message)});
+    if (c.message) {
+      EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromUtf8(c.message)});
+    }
     TearDown();
     m_form = nullptr;
   }
