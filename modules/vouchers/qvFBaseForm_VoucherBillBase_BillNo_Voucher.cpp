@@ -205,6 +205,7 @@ void TFBaseForm_VoucherBillBase_BillNo_Voucher::buildItemPanel() {
       if (row >= 0) e->setText(cell(row, itemColumn(kind, "No")).toString());
     });
     connect(e, &TqvButtonEdit::Exited, this, [this, kind] { validateItemCode(kind); });
+    e->installEventFilter(this);
   }
   pnl_DetailItem->hide();
 }
@@ -596,15 +597,48 @@ void TFBaseForm_VoucherBillBase_BillNo_Voucher::FillBalancingAmount(int row, int
   refreshTotals();
 }
 
+void TFBaseForm_VoucherBillBase_BillNo_Voucher::itemEditorEnter(int kind) {
+  const int row = GTVList->FocusedRecordIndex();
+  if (row < 0 || FBillStatusID == 3) return;
+  if (itemEditor(kind)->text().trimmed().isEmpty()) {
+    PickItemToRow(row, kind);
+    return;
+  }
+  validateItemCode(kind);
+  // On to the next item below; the supplier's Enter skips the customer.
+  for (int next = kind == Supplier ? Dept : kind + 1; next < 4; ++next)
+    if (itemEditor(next)->isVisible()) {
+      itemEditor(next)->setFocus();
+      return;
+    }
+  GTVList->setFocus();
+  FocusGridCell(row, Col(QLatin1String(kDebit)), true);
+}
+
 bool TFBaseForm_VoucherBillBase_BillNo_Voucher::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    for (int kind = 0; kind < 4; ++kind)
+      if (watched == itemEditor(kind) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_F7)) {
+        if (key->key() == Qt::Key_F7) {
+          if (FBillStatusID != 3 && GTVList->FocusedRecordIndex() >= 0) PickItemToRow(GTVList->FocusedRecordIndex(), kind);
+        } else {
+          itemEditorEnter(kind);
+        }
+        return true;
+      }
     TqvGridColumn* column = GTVList->FocusedColumn();
     const int row = GTVList->FocusedRecordIndex();
     const bool amount =
         column && (column->Name() == QLatin1String(kDebit) || column->Name() == QLatin1String(kCredit));
     if (amount && key->text() == QLatin1String("=")) {
       FillBalancingAmount(row, column->Name() == QLatin1String(kDebit) ? 1 : -1);
+      return true;
+    }
+    if (key->key() == Qt::Key_F7 && column && row >= 0 && FBillStatusID != 3) {
+      if (column->Name() == QLatin1String(kAccount)) PickAccountToRow(row);
+      else if (column->Name() == QLatin1String("R_FNoteName")) PickNoteToRow(row);
+      else return TFBaseForm_VoucherBillBase_BillNo::eventFilter(watched, event);
       return true;
     }
     // In the cell itself "-" marks the line red; inside the open editor it is typed.

@@ -89,6 +89,8 @@ private:
   void applyAmountSides(int row);
   void placeItemPanel(int row);
   void validateItemCode(int kind);
+  // Enter in an item editor: the picker when empty, else the next item or the debit cell.
+  void itemEditorEnter(int kind);
   QString accountCellText(int row);
   void setLineAccount(int row, int accountId);
   void clearLineAccount(int row);

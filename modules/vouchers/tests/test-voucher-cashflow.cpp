@@ -157,3 +157,27 @@ TEST_F(VoucherCashFlow, ListModeStoresInOneTransaction) {
   EXPECT_TRUE(run("400"));
   EXPECT_EQ(Stored(), QStringLiteral("0:1:906:104:0:400,1:1:906:101:0:100"));
 }
+
+TEST_F(VoucherCashFlow, LeavingAnUnbalancedCashAccountGoesBackToIt) {
+  auto* form = OpenEntry();
+  TypeLine(0, QStringLiteral("1001"), "500");
+  TypeLine(1, QStringLiteral("1002"), "", "200");
+  TypeLine(2, QStringLiteral("6099"), "", "300");
+  TqvDialogScript dialogs;
+  int focusedAfterLeaving = -1;
+  WhenShown<TFBaseForm_CashFlow>([&](TFBaseForm_CashFlow* w) {
+    ASSERT_EQ(w->GTVForm->DataController()->RecordCount(), 2);
+    SetPart(w, 0, QStringLiteral("6099 - 其他收入"), kCashItem, "100");
+    w->GTVForm->SetFocusedRecordIndex(1);
+    focusedAfterLeaving = w->GTVForm->FocusedRecordIndex();
+    // Balanced, the move goes through and the second account shows its own (empty) parts.
+    SetPart(w, 0, QStringLiteral("6099 - 其他收入"), kCashItem, "500");
+    w->GTVForm->SetFocusedRecordIndex(1);
+    EXPECT_EQ(w->GTVForm->FocusedRecordIndex(), 1);
+    EXPECT_EQ(w->GTVList->DataController()->RecordCount(), 1);
+  });
+  form->act_Cash->trigger();
+  EXPECT_EQ(focusedAfterLeaving, 0);
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("现金流量科目金额不等于对方科目金额")});
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tmp_CashFlowList_Bill")), 0) << "cancelled";
+}

@@ -140,7 +140,15 @@ TEST_F(VoucherEntry, PickedAccountWithItemsShowsThePanel) {
   EXPECT_TRUE(Cell(0, "R_FDeptID").isNull());
   EXPECT_EQ(Cell(0, "R_FAccountName").toString(), QStringLiteral("1239 - 往来款/C01 - 客户甲"));
 
-  // A cancelled pick changes nothing; the summary pick fills the text.
+  // F7 in the account cell picks as well; a cancelled pick changes nothing.
+  qApp->setProperty("calvettaPick", QStringList{QString::number(fixture::Cash), QStringLiteral("1001"), QStringLiteral("库存现金")});
+  Focus(1, "R_FAccountName");
+  Focus(0, "R_FAccountName");
+  Key(form->GTVList->Table(), Qt::Key_F7);
+  EXPECT_EQ(Cell(0, "R_FAccountID").toInt(), fixture::Cash);
+  EXPECT_FALSE(form->pnl_DetailItem->isVisible());
+  qApp->setProperty("calvettaPick", QStringList{QString::number(fixture::CustomerDept), QStringLiteral("1239"), QStringLiteral("往来款")});
+  form->PickAccountToRow(0);
   qApp->setProperty("calvettaPick", QVariant());
   form->PickAccountToRow(0);
   EXPECT_EQ(Cell(0, "R_FAccountID").toInt(), fixture::CustomerDept);
@@ -238,6 +246,38 @@ TEST_F(VoucherEntry, BalanceLabel) {
   exec("UPDATE t_VoucherBalance SET FDebitAmount=200, FCreditAmount=50, FEndAmount=1150 WHERE FAccountID=1");
   Focus(0, "R_FDebitAmount");
   EXPECT_EQ(form->lbl_FAccountBalance->text(), QStringLiteral("1001 余额(1150)"));
+}
+
+TEST_F(VoucherEntry, NewVoucherAfterARefusedSaveKeepsTheChanges) {
+  auto* form = OpenEntry();
+  TypeLine(0, QStringLiteral("1001"), "10");  // one line only: the save is refused
+  TqvDialogScript dialogs;
+  dialogs.Answer(mrYes);
+  form->act_Add->trigger();
+  EXPECT_EQ(dialogs.Texts(), (QStringList{QStringLiteral("数据未保存,是否保存?"), QStringLiteral("凭证必须要有二条以上的分录")}));
+  EXPECT_EQ(dialogs.Shown().first().defaultButton, mbYes);
+  EXPECT_EQ(Cell(0, "R_FAccountID").toInt(), fixture::Cash);
+  EXPECT_TRUE(form->FSave);
+  // Answered No, the new voucher starts and the changes are gone.
+  dialogs.Answer(mrNo);
+  form->act_Add->trigger();
+  EXPECT_TRUE(Cell(0, "R_FAccountID").isNull());
+  EXPECT_FALSE(form->FSave);
+  EXPECT_EQ(form->ToolState(), 1);
+}
+
+TEST_F(VoucherEntry, SaveAndNewStartsAFreshVoucher) {
+  auto* form = OpenEntry();
+  TypeLine(0, QStringLiteral("5602.01.01"), "10");
+  TypeLine(1, QStringLiteral("6099"), "", "10");
+  TqvDialogScript dialogs;
+  Key(form, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(dialogs.Count(), 0);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")), 1);
+  EXPECT_EQ(form->FBillID, 0);
+  EXPECT_EQ(Lines()->RecordCount(), 7);
+  EXPECT_EQ(form->edt_FNumber->Text(), QStringLiteral("2"));
+  EXPECT_EQ(form->ToolState(), 1);
 }
 
 TEST_F(VoucherEntry, NumberProposal) {
