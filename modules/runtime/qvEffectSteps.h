@@ -1,8 +1,7 @@
 #pragma once
 // What checking and unchecking a document does, as plain data: per bill kind an ordered chain of
-// effect steps for each direction, the cost-flag and batch-test facts and the letter code its
-// numbers are drawn under. The data is interpreted by qvUpdateData; this header depends on
-// nothing, so the bill-kind catalogue can hold it.
+// effect steps for each direction and the batch-test facts. The bill-kind catalogue holds them in
+// each record; qvUpdateData interprets them. This header depends on nothing.
 #include <span>
 
 enum class TqvEffectOp {
@@ -70,13 +69,12 @@ struct TqvEffectStep {
   int onlyFor[3] = {0, 0, 0};  // bill types that run the step; all 0: every type of the chain
 };
 
-// The effect facts of one bill kind.
-struct TqvEffectKind {
-  int billType = 0;
+// The effect facts of one bill kind, held by its catalogue record (TqvBillKind::effects). Which
+// kinds flag their products for cost recalculation is the record's stockGroup.
+struct TqvEffectFacts {
   std::span<const TqvEffectStep> check;
   std::span<const TqvEffectStep> uncheck;
   bool skipsCheck = false;             // checking and unchecking do nothing, not even the checked mark
-  bool costFlag = false;               // checking flags the products for cost recalculation
   bool costFlagHeaderProduct = false;  // the header's own product is flagged too
   int batchTestOnCheck = 0;            // direction of the batch stock test before a check, 0 none
   int batchTestOnUnCheck = 0;          // the same before an uncheck

@@ -1,6 +1,7 @@
 #include "qvDocumentTestKit.h"
 
 #include "qvBillKinds.h"
+#include "qvBookBuilder.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 
@@ -39,13 +40,14 @@ QHash<QString, QString> columnsOf(const QString& table) {
   return cache.value(key);
 }
 
-bool isReturn(int billType) { return billType == 3015 || billType == 3016; }
+bool isReturn(int billType) { return billType == qvBillType::PurReturn || billType == qvBillType::SaleReturn; }
 
-// The second kind of each pair is stored with FBillTypeID 2.
+// Paired kinds share their tables and tell their rows apart by FBillTypeID 1 or 2.
 int pairedRowType(int billType) {
+  using namespace qvBillType;
   switch (billType) {
-    case 3002: case 3004: case 3019: case 3021: case 3025: case 3041: return 1;
-    case 3015: case 3016: case 3020: case 3022: case 3026: case 3042: return 2;
+    case InPurchase: case SaleOut: case OtherInStock: case InGain: case Assembly: case Receive: return 1;
+    case PurReturn: case SaleReturn: case OtherOutStock: case OutLoss: case DisAssembly: case Pay: return 2;
     default: return 0;
   }
 }
@@ -125,21 +127,14 @@ int InsertRow(const QString& table, const QVariantMap& values) {
 }
 
 int AddProduct(const QString& name, bool batchManaged, const QList<Unit>& units) {
-  const int id = NextId(QStringLiteral("t_comProducts"));
-  const int baseUnit = units.isEmpty() ? 0 : units.first().unitId;
-  InsertRow(QStringLiteral("t_comProducts"), {{QStringLiteral("FID"), id},
-                                              {QStringLiteral("FNo"), QStringLiteral("P%1").arg(id)},
-                                              {QStringLiteral("FName"), name},
-                                              {QStringLiteral("FStdUnitID"), baseUnit},
-                                              {QStringLiteral("FUnitID"), baseUnit},
-                                              {QStringLiteral("FCurStock"), 0},
-                                              {QStringLiteral("FIsBatchNo"), batchManaged ? 1 : 0}});
-  int sid = 0;
-  for (const Unit& u : units)
-    InsertRow(QStringLiteral("t_comProductUnit"), {{QStringLiteral("FProductID"), id},
-                                                   {QStringLiteral("FUnitID"), u.unitId},
-                                                   {QStringLiteral("FSID"), ++sid},
-                                                   {QStringLiteral("FRatio"), u.ratio}});
+  TqvBookBuilder book(*qvDMBase->UniConnection1);
+  const int id = book.Product(name, units.isEmpty() ? 0 : units.first().unitId);
+  for (int i = 1; i < units.size(); ++i) {
+    book.ProductUnit(id, units[i].unitId, units[i].ratio.isNull() ? QStringLiteral("0") : units[i].ratio.toString());
+    if (units[i].ratio.isNull())
+      Exec("UPDATE t_comProductUnit SET FRatio = NULL WHERE FProductID = :p AND FUnitID = :u", {{"p", id}, {"u", units[i].unitId}});
+  }
+  Exec("UPDATE t_comProducts SET FCurStock = 0, FIsBatchNo = :b WHERE FID = :p", {{"b", batchManaged ? 1 : 0}, {"p", id}});
   return id;
 }
 
@@ -156,20 +151,17 @@ int AddBatch(int storehouse, int product, const QString& batchNo, const QVariant
 }
 
 int AddClient(const QString& name, const QVariant& total, const QVariant& paid) {
-  const int id = NextId(QStringLiteral("t_comClient"));
+  const int id = TqvBookBuilder(*qvDMBase->UniConnection1).Customer(name);
   const TqvDecimal open = TqvDecimal::fromVariant(total) - TqvDecimal::fromVariant(paid);
-  return InsertRow(QStringLiteral("t_comClient"), {{QStringLiteral("FID"), id},
-                                                   {QStringLiteral("FName"), name},
-                                                   {QStringLiteral("FType"), 1},
-                                                   {QStringLiteral("FTotalAmount"), total},
-                                                   {QStringLiteral("FPayAmount"), paid},
-                                                   {QStringLiteral("FUnPayAmount"), QVariant::fromValue(open)}});
+  Exec("UPDATE t_comClient SET FTotalAmount = :t, FPayAmount = :p, FUnPayAmount = :o WHERE FID = :c",
+       {{"t", total}, {"p", paid}, {"o", QVariant::fromValue(open)}, {"c", id}});
+  return id;
 }
 
 int AddCash(const QString& name, const QVariant& balance) {
-  const int id = NextId(QStringLiteral("t_comCash"));
-  return InsertRow(QStringLiteral("t_comCash"),
-                   {{QStringLiteral("FID"), id}, {QStringLiteral("FName"), name}, {QStringLiteral("FBalance"), balance}});
+  const int id = TqvBookBuilder(*qvDMBase->UniConnection1).Cash(name);
+  Exec("UPDATE t_comCash SET FBalance = :b WHERE FID = :c", {{"b", balance}, {"c", id}});
+  return id;
 }
 
 QVariantMap Line(int product, int unit, const QString& quantity, const QString& price) {

@@ -1,7 +1,8 @@
 #pragma once
 // Builders of stored data for document tests: products with units and ratios, batches, clients,
-// cash accounts and documents of any bill type, written on qvDMBase->UniConnection1 (so inside
-// the test's transaction when it holds one), with reading helpers for the checks.
+// cash accounts (on the test support's book builder) and documents of any bill type, written on
+// qvDMBase->UniConnection1 (so inside the test's transaction when it holds one), with reading
+// helpers for the checks.
 //
 // A document is stored as its module would store it: FID and FTypeID of its kind, FBillTypeID
 // 1 or 2 for the paired kinds, FSID numbering of the lines, and the quantities and amounts of a
@@ -46,7 +47,8 @@ struct Unit {
   int unitId;
   QVariant ratio;  // null: an empty ratio
 };
-// A product with its unit rows (the first is the base unit); FCurStock 0.
+// A product with its unit rows (the first is the base unit, ratio 1; a null ratio is stored
+// empty); FCurStock 0.
 int AddProduct(const QString& name, bool batchManaged, const QList<Unit>& units = {{1, 1}});
 // A batch row; answers its FID.
 int AddBatch(int storehouse, int product, const QString& batchNo, const QVariant& kfDate, const QVariant& number,

@@ -2,7 +2,6 @@
 
 #include "qvBillKinds.h"
 #include "qvDMBase.h"
-#include "qvEffectChains.h"
 #include "qvEffectSql.h"
 #include "qvMessageDlg.h"
 
@@ -11,8 +10,8 @@ using namespace qvEffectSql;
 namespace {
 bool testKind(int billType, int billId, int direction) {
   if (direction == 0) return true;
-  const TqvBillTables tables = GetBillTableName(billType);
-  return CheckBatchStock(tables.headerTable, tables.lineTable, billId, direction);
+  const TqvBillKind& kind = BillKind(billType);
+  return CheckBatchStock(kind.headerTable, kind.lineTable, billId, direction);
 }
 }  // namespace
 
@@ -21,13 +20,11 @@ QString BatchStockUnreadableMessage() {
 }
 
 bool CheckBatchOnCheck(int billType, int billId, int& errorCode) {
-  const TqvEffectKind* kind = EffectKindOf(billType);
-  return !kind || testKind(billType, billId, kind->batchTestOnCheck);
+  return testKind(billType, billId, BillKind(billType).effects.batchTestOnCheck);
 }
 
 bool CheckBatchOnUnCheck(int billType, int billId, int& errorCode) {
-  const TqvEffectKind* kind = EffectKindOf(billType);
-  return !kind || testKind(billType, billId, kind->batchTestOnUnCheck);
+  return testKind(billType, billId, BillKind(billType).effects.batchTestOnUnCheck);
 }
 
 bool CheckBatchStock(QString headerTable, QString lineTable, int billId, int direction) {

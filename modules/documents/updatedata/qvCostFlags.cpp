@@ -1,7 +1,6 @@
 #include "qvCostFlags.h"
 
 #include "qvBillKinds.h"
-#include "qvEffectChains.h"
 #include "qvEffectSql.h"
 
 using namespace qvEffectSql;
@@ -24,11 +23,10 @@ bool flag(const QString& products, int billId, int period, const QDate& billDate
 }  // namespace
 
 bool SetCostCalcFlag(int billType, int billId) {
-  const TqvEffectKind* kind = EffectKindOf(billType);
-  if (!kind || !kind->costFlag) return true;
+  const TqvBillKind& kind = BillKind(billType);
+  if (!kind.stockGroup) return true;
   try {
-    const TqvBillTables tables = GetBillTableName(billType);
-    QString header = tables.headerTable, lines = tables.lineTable;
+    QString header = kind.headerTable, lines = kind.lineTable;
     if (header.trimmed().isEmpty()) return true;
     if (!Names({&header})) return false;
     TqvQuery* tool = ToolQuery();
@@ -44,7 +42,7 @@ bool SetCostCalcFlag(int billType, int billId) {
       if (!flag(QStringLiteral("SELECT FProductID FROM `%1` WHERE FFormID = :id").arg(lines), billId, period, billDate))
         return false;
     }
-    if (kind->costFlagHeaderProduct &&
+    if (kind.effects.costFlagHeaderProduct &&
         !flag(QStringLiteral("SELECT FProductID FROM `%1` WHERE FID = :id").arg(header), billId, period, billDate))
       return false;
     return true;

@@ -4,6 +4,6 @@
 // earliest bill date since the last cost run, which the stock cost calculation reads and clears.
 
 // Flags the document's line products (and, for the kinds that say so, the header's own product).
-// Kinds that do not flag, kinds without a header table and missing documents answer true; a
+// Only the stock kinds (the catalogue record's stockGroup) flag; other kinds, kinds without a header table and missing documents answer true; a
 // statement or read that fails answers false. Nothing raises.
 bool SetCostCalcFlag(int billType, int billId);

@@ -1,6 +1,7 @@
 #include "qvEffectChainText.h"
 
-#include "qvEffectChains.h"
+#include "qvBillKinds.h"
+#include "qvEffectInterpreter.h"
 
 #include <QStringList>
 
@@ -104,10 +105,10 @@ QString EffectStepText(const TqvEffectStep& step) {
 
 QString EffectChainsText() {
   QStringList lines;
-  for (const TqvEffectKind& k : EffectKinds()) {
-    if (k.check.empty() && k.uncheck.empty()) continue;
-    lines << QStringLiteral("%1 check: %2").arg(k.billType).arg(chain(k.check, k.billType));
-    lines << QStringLiteral("%1 uncheck: %2").arg(k.billType).arg(chain(k.uncheck, k.billType));
+  for (const TqvBillKind& k : BillKinds()) {
+    if (k.effects.check.empty() && k.effects.uncheck.empty()) continue;
+    lines << QStringLiteral("%1 check: %2").arg(k.type).arg(chain(k.effects.check, k.type));
+    lines << QStringLiteral("%1 uncheck: %2").arg(k.type).arg(chain(k.effects.uncheck, k.type));
   }
   return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -1,11 +1,12 @@
 #include "qvEffectInterpreter.h"
 
 #include "qvBillState.h"
-#include "qvEffectChains.h"
 #include "qvEffectSql.h"
 #include "qvMoneyEffects.h"
 #include "qvRebates.h"
 #include "qvStockEffects.h"
+
+#include <algorithm>
 
 namespace {
 QString name(const char* value, const char* usual = "") { return QString::fromLatin1(value ? value : usual); }
@@ -94,6 +95,11 @@ bool RunEffectStep(const TqvEffectStep& step, TqvEffectRun& run) {
   } catch (...) {
     return false;
   }
+}
+
+bool StepRunsFor(const TqvEffectStep& step, int billType) {
+  if (step.onlyFor[0] == 0) return true;
+  return std::find(std::begin(step.onlyFor), std::end(step.onlyFor), billType) != std::end(step.onlyFor);
 }
 
 bool RunEffectChain(std::span<const TqvEffectStep> steps, TqvEffectRun& run, int& errorCode) {

@@ -16,3 +16,5 @@ struct TqvEffectRun {
 bool RunEffectChain(std::span<const TqvEffectStep> steps, TqvEffectRun& run, int& errorCode);
 // One step; false when it failed. A step whose condition does not hold succeeds without work.
 bool RunEffectStep(const TqvEffectStep& step, TqvEffectRun& run);
+// Whether a step of a shared chain runs for this bill type (its onlyFor list, when it has one).
+bool StepRunsFor(const TqvEffectStep& step, int billType);

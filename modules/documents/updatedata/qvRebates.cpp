@@ -1,5 +1,6 @@
 #include "qvRebates.h"
 
+#include "qvBillKinds.h"
 #include "qvBillNumbers.h"
 #include "qvDMBase.h"
 #include "qvEffectSql.h"
@@ -7,10 +8,8 @@
 using namespace qvEffectSql;
 
 namespace {
-// The payment bill a rebate writes is a purchase payment (bill type 3042).
+// The payment bill a rebate writes is a purchase payment, numbered under that kind's letter code.
 const QString kPaymentTable = QStringLiteral("t_ReceivePayForm");
-const QString kPaymentLetterCode = QStringLiteral("FKD");
-constexpr int kPaymentBillType = 3042;
 
 int priceDecimals() {
   TqvQuery* tool = ToolQuery();
@@ -61,11 +60,11 @@ bool CreateRebatePayment(int rebateId, int& paymentBillId) {
     if (!Exec(spread, spreadParams)) return false;
 
     QString number;
-    if (!GetBillNoByCode(kPaymentLetterCode, kPaymentTable, number)) return false;
+    if (!GetBillNoByCode(BillKind(qvBillType::Pay).letterCode, kPaymentTable, number)) return false;
 
     // FTypeID of the payment bill is the purchase payment's t_BillType row.
     if (OpenQuery(tool, QStringLiteral("SELECT FID FROM t_BillType WHERE FBillTypeID = :t"),
-                  {{QStringLiteral("t"), kPaymentBillType}}) != 1)
+                  {{QStringLiteral("t"), qvBillType::Pay}}) != 1)
       return false;
     const int paymentType = tool->FieldByName(QStringLiteral("FID")).AsInteger();
     const int found = existing > 0 ? OpenQuery(tool, QStringLiteral("SELECT FID FROM t_ReceivePayForm WHERE FID = :id FOR UPDATE"),

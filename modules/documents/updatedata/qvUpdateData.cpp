@@ -1,8 +1,8 @@
 #include "qvUpdateData.h"
 
+#include "qvBillKinds.h"
 #include "qvCostFlags.h"
 #include "qvDMBase.h"
-#include "qvEffectChains.h"
 #include "qvEffectInterpreter.h"
 #include "qvEffectSql.h"
 
@@ -30,10 +30,10 @@ bool update(bool check, int billType, int billId, const QString& headerTable, in
       errorCode = kCostFlagsFailed;
       return false;
     }
-    const TqvEffectKind* kind = EffectKindOf(billType);
-    if (kind && kind->skipsCheck) return true;
+    const TqvEffectFacts& effects = BillKind(billType).effects;
+    if (effects.skipsCheck) return true;
     TqvEffectRun run{billType, billId, headerTable.trimmed(), 0};
-    if (kind && !RunEffectChain(check ? kind->check : kind->uncheck, run, errorCode)) return false;
+    if (!RunEffectChain(check ? effects.check : effects.uncheck, run, errorCode)) return false;
     if (check && run.headerTable.isEmpty()) {
       errorCode = kNoTable;
       return false;

@@ -5,7 +5,8 @@
 // end. The chain data is also compared, in written form, with a golden text.
 #include "qvDocumentTestKit.h"
 #include "qvEffectChainText.h"
-#include "qvEffectChains.h"
+#include "qvBillKinds.h"
+#include "qvEffectInterpreter.h"
 #include "qvDocumentSuite.h"
 #include "qvUpdateData.h"
 
@@ -74,10 +75,10 @@ public:
                .arg(f.key, f.event, f.table, QString(f.condition).replace("NEW.", f.event == "DELETE" ? "OLD." : "NEW.")));
       Q_UNUSED(row);
     };
-    for (const TqvEffectKind& k : EffectKinds()) {
-      for (const TqvEffectStep& s : k.check) make(failureOf(s));
-      for (const TqvEffectStep& s : k.uncheck) make(failureOf(s));
-      if (!TablesOf(k.billType).header.isEmpty()) make(markFailure(TablesOf(k.billType).header));
+    for (const TqvBillKind& k : BillKinds()) {
+      for (const TqvEffectStep& s : k.effects.check) make(failureOf(s));
+      for (const TqvEffectStep& s : k.effects.uncheck) make(failureOf(s));
+      if (!k.effects.check.empty()) make(markFailure(TablesOf(k.type).header));
     }
   }
 
@@ -165,8 +166,8 @@ protected:
 
 QList<int> chainTypes() {
   QList<int> types;
-  for (const TqvEffectKind& k : EffectKinds())
-    if (!k.check.empty()) types << k.billType;
+  for (const TqvBillKind& k : BillKinds())
+    if (!k.effects.check.empty()) types << k.type;
   return types;
 }
 
@@ -203,13 +204,13 @@ TEST_F(ChainTest, CheckThenUncheckRestoresAndASecondCheckAppliesOnce) {
 
 TEST_F(ChainTest, EachStepForcedToFailGivesItsCode) {
   for (int billType : chainTypes()) {
-    const TqvEffectKind* kind = EffectKindOf(billType);
+    const TqvEffectFacts& effects = BillKind(billType).effects;
     const QString table = TablesOf(billType).header;
     for (bool check : {true, false}) {
       // The first step of the chain that each trigger stops, in chain order, then the mark.
       QList<QPair<QString, int>> cases;
       QSet<QString> seen;
-      for (const TqvEffectStep& s : check ? kind->check : kind->uncheck) {
+      for (const TqvEffectStep& s : check ? effects.check : effects.uncheck) {
         const Failure f = failureOf(s);
         // Batch steps take only lines above 0, so a return's (stored negative) moves no batch.
         const bool returnBatch = (billType == 3015 || billType == 3016) &&

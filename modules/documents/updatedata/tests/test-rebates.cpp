@@ -85,13 +85,14 @@ TEST_F(RebateTest, MissingRebateOrMissingPaymentBill) {
   EXPECT_FALSE(UpdateDataOnCheck(3017, 987654, "t_ReturnForm", code));
   EXPECT_EQ(code, 0);
 
-  // FReceiveFormID names a bill that is gone: a new row with the new key.
+  // FReceiveFormID names a bill that is gone: a new row with a newly drawn key, not the stale one.
   const int r = rebate("20");
   Exec("UPDATE t_ReturnForm SET FReceiveFormID = 424242 WHERE FID = :r", {{"r", r}});
-  const int expected = NextId("t_ReceivePayForm");
   ASSERT_TRUE(CreateRebatePayment(r, payment));
-  EXPECT_EQ(payment, expected);
-  EXPECT_EQ(Value("SELECT COUNT(*) FROM t_ReceivePayForm WHERE FID = :p", {{"p", payment}}).toInt(), 1);
+  EXPECT_GT(payment, 0);
+  EXPECT_NE(payment, 424242);
+  EXPECT_EQ(Value("SELECT FFromFormBillID FROM t_ReceivePayForm WHERE FID = :p", {{"p", payment}}).toInt(), r);
+  EXPECT_EQ(Value("SELECT FReceiveFormID FROM t_ReturnForm WHERE FID = :r", {{"r", r}}).toInt(), payment);
 }
 
 TEST_F(RebateTest, CheckUncheckCheckWritesANewBillEachTimeAndUncheckClearsEverything) {

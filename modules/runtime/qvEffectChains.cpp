@@ -2,8 +2,6 @@
 // error code, tables and the columns that differ from the usual ones (qvEffectSteps.h).
 #include "qvEffectChains.h"
 
-#include <algorithm>
-
 namespace {
 using Op = TqvEffectOp;
 using When = TqvEffectWhen;
@@ -383,58 +381,31 @@ constexpr TqvEffectStep kFinishedUnCheck[] = {
     {.op = Op::ClientTotalAmount, .sign = -1, .code = 12, .table = "t_infinishform", .amount = "FAmount"},
     {.op = Op::CashBalance, .sign = 1, .code = none, .table = "t_infinishform", .amount = "FPayAmount"},
 };
-
-// Kinds in bill-type order. Until the bill-kind catalogue carries these records, they live here.
-const TqvEffectKind kKinds[] = {
-    {.billType = 3001, .check = kPurOrderCheck, .uncheck = kPurOrderUnCheck},
-    {.billType = 3002, .check = kPurchaseCheck, .uncheck = kPurchaseUnCheck, .costFlag = true, .batchTestOnUnCheck = 1},
-    {.billType = 3003, .check = kSaleOrderCheck, .uncheck = kSaleOrderUnCheck},
-    {.billType = 3004, .check = kSaleOutCheck, .uncheck = kSaleOutUnCheck, .costFlag = true},
-    {.billType = 3005, .check = kRetailCheck, .uncheck = kRetailUnCheck, .costFlag = true},
-    {.billType = 3006, .check = kConsignmentCheck, .uncheck = kConsignmentUnCheck, .costFlag = true},
-    {.billType = 3007, .check = kReceivePayCheck, .uncheck = kReceivePayUnCheck},
-    {.billType = 3008, .check = kReceivePayCheck, .uncheck = kReceivePayUnCheck},
-    {.billType = 3010, .check = kFeeCheck, .uncheck = kFeeUnCheck},
-    {.billType = 3011, .check = kInventoryCheck, .uncheck = kInventoryUnCheck, .costFlag = true},
-    {.billType = 3012, .check = kReceivePayCheck, .uncheck = kReceivePayUnCheck},
-    {.billType = 3013, .check = kReceivePayCheck, .uncheck = kReceivePayUnCheck},
-    {.billType = 3014, .check = kAccountCheck, .uncheck = kAccountUnCheck},
-    {.billType = 3015, .check = kPurchaseCheck, .uncheck = kPurchaseUnCheck, .costFlag = true, .batchTestOnCheck = -1},
-    {.billType = 3016, .check = kSaleOutCheck, .uncheck = kSaleOutUnCheck, .costFlag = true},
-    {.billType = 3017, .check = kRebateCheck, .uncheck = kRebateUnCheck},
-    {.billType = 3018, .check = kTransferCheck, .uncheck = kTransferUnCheck, .costFlag = true},
-    {.billType = 3019, .check = kOtherInCheck, .uncheck = kOtherInUnCheck, .costFlag = true, .batchTestOnUnCheck = 1},
-    {.billType = 3020, .check = kOtherOutCheck, .uncheck = kOtherOutUnCheck, .costFlag = true},
-    {.billType = 3021, .check = kGainCheck, .uncheck = kGainUnCheck, .costFlag = true, .batchTestOnUnCheck = 1},
-    {.billType = 3022, .check = kLossCheck, .uncheck = kLossUnCheck, .costFlag = true},
-    {.billType = 3025, .check = kAssemblyCheck, .uncheck = kAssemblyUnCheck, .costFlag = true, .costFlagHeaderProduct = true},
-    {.billType = 3026, .check = kDisassemblyCheck, .uncheck = kDisassemblyUnCheck, .costFlag = true, .costFlagHeaderProduct = true},
-    {.billType = 3028, .check = kAccountCheck, .uncheck = kAccountUnCheck},
-    {.billType = 3029, .check = kAccountCheck, .uncheck = kAccountUnCheck},
-    {.billType = 3031, .costFlag = true},
-    {.billType = 3032, .check = kOtherDueCheck, .uncheck = kOtherDueUnCheck},
-    {.billType = 3033, .check = kOtherDueCheck, .uncheck = kOtherDueUnCheck},
-    {.billType = 3034, .check = kOtherDueCheck, .uncheck = kOtherDueUnCheck},
-    {.billType = 3035, .check = kOtherDueCheck, .uncheck = kOtherDueUnCheck},
-    {.billType = 3041, .check = kReceivePayCheck, .uncheck = kReceivePayUnCheck},
-    {.billType = 3042, .check = kReceivePayCheck, .uncheck = kReceivePayUnCheck},
-    {.billType = 3043, .costFlag = true},
-    {.billType = 3047, .skipsCheck = true},
-    {.billType = 3049, .check = kProTaskCheck, .uncheck = kProTaskUnCheck},
-    {.billType = 3089, .check = kPickingCheck, .uncheck = kPickingUnCheck, .costFlag = true},
-    {.billType = 3090, .check = kFinishedCheck, .uncheck = kFinishedUnCheck, .costFlag = true},
-};
 }  // namespace
 
-const TqvEffectKind* EffectKindOf(int billType) {
-  const auto it = std::find_if(std::begin(kKinds), std::end(kKinds),
-                               [billType](const TqvEffectKind& k) { return k.billType == billType; });
-  return it == std::end(kKinds) ? nullptr : &*it;
-}
-
-std::span<const TqvEffectKind> EffectKinds() { return kKinds; }
-
-bool StepRunsFor(const TqvEffectStep& step, int billType) {
-  if (step.onlyFor[0] == 0) return true;
-  return std::find(std::begin(step.onlyFor), std::end(step.onlyFor), billType) != std::end(step.onlyFor);
-}
+namespace qvEffectChain {
+const TqvEffectFacts PurOrder{.check = kPurOrderCheck, .uncheck = kPurOrderUnCheck};
+const TqvEffectFacts Purchase{.check = kPurchaseCheck, .uncheck = kPurchaseUnCheck, .batchTestOnUnCheck = 1};
+const TqvEffectFacts PurReturn{.check = kPurchaseCheck, .uncheck = kPurchaseUnCheck, .batchTestOnCheck = -1};
+const TqvEffectFacts SaleOrder{.check = kSaleOrderCheck, .uncheck = kSaleOrderUnCheck};
+const TqvEffectFacts SaleOut{.check = kSaleOutCheck, .uncheck = kSaleOutUnCheck};
+const TqvEffectFacts Retail{.check = kRetailCheck, .uncheck = kRetailUnCheck};
+const TqvEffectFacts Consignment{.check = kConsignmentCheck, .uncheck = kConsignmentUnCheck};
+const TqvEffectFacts ReceivePay{.check = kReceivePayCheck, .uncheck = kReceivePayUnCheck};
+const TqvEffectFacts Fee{.check = kFeeCheck, .uncheck = kFeeUnCheck};
+const TqvEffectFacts Inventory{.check = kInventoryCheck, .uncheck = kInventoryUnCheck};
+const TqvEffectFacts IncomeExpense{.check = kAccountCheck, .uncheck = kAccountUnCheck};
+const TqvEffectFacts Rebate{.check = kRebateCheck, .uncheck = kRebateUnCheck};
+const TqvEffectFacts Transfer{.check = kTransferCheck, .uncheck = kTransferUnCheck};
+const TqvEffectFacts OtherIn{.check = kOtherInCheck, .uncheck = kOtherInUnCheck, .batchTestOnUnCheck = 1};
+const TqvEffectFacts OtherOut{.check = kOtherOutCheck, .uncheck = kOtherOutUnCheck};
+const TqvEffectFacts Gain{.check = kGainCheck, .uncheck = kGainUnCheck, .batchTestOnUnCheck = 1};
+const TqvEffectFacts Loss{.check = kLossCheck, .uncheck = kLossUnCheck};
+const TqvEffectFacts Assembly{.check = kAssemblyCheck, .uncheck = kAssemblyUnCheck, .costFlagHeaderProduct = true};
+const TqvEffectFacts Disassembly{.check = kDisassemblyCheck, .uncheck = kDisassemblyUnCheck, .costFlagHeaderProduct = true};
+const TqvEffectFacts OtherDue{.check = kOtherDueCheck, .uncheck = kOtherDueUnCheck};
+const TqvEffectFacts ProTask{.check = kProTaskCheck, .uncheck = kProTaskUnCheck};
+const TqvEffectFacts Picking{.check = kPickingCheck, .uncheck = kPickingUnCheck};
+const TqvEffectFacts Finished{.check = kFinishedCheck, .uncheck = kFinishedUnCheck};
+const TqvEffectFacts VoucherTemplate{.skipsCheck = true};
+}  // namespace qvEffectChain
