@@ -9,6 +9,8 @@
 #include "qvWindowDriver.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -135,11 +137,18 @@ TEST_F(ShellSignIn, SignsInWithTheSetsAccountAndKeepsTheWorkstationOnline) {
   EXPECT_EQ(shell.lblPeriod->text(), QStringLiteral("会计期间: 2026年 第2期"));
   EXPECT_EQ(HandleValue(dm.FMainFormHandle), HandleValue(shell.MainHandle()));
   EXPECT_GT(dm.FMainWidth, 0);
-  // The delivered modules are not in the test folder: their entries wait, disabled, with the reason.
+  // A module missing from the program folder (built ones are copied to the test folder): its
+  // entries wait, disabled, with the reason.
+  QAction* ledger = shell.EntryAction(4035, TqvWindowKind::Report);
+  ASSERT_NE(ledger, nullptr);
+  if (!QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libPemrica.so")))) {
+    EXPECT_FALSE(ledger->isEnabled());
+    EXPECT_TRUE(ledger->toolTip().contains(QStringLiteral("libPemrica.so")));
+  }
   QAction* accounts = shell.EntryAction(2030, TqvWindowKind::List);
   ASSERT_NE(accounts, nullptr);
-  EXPECT_FALSE(accounts->isEnabled());
-  EXPECT_TRUE(accounts->toolTip().contains(QStringLiteral("libCalvetta.so")));
+  EXPECT_EQ(accounts->isEnabled(),
+            QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libCalvetta.so"))));
 
   shell.AttachSession(std::make_unique<TqvOnlineSession>(settings, qvOnlineIdentityOf(dm, signIn.ChosenServerID())));
   TqvOnlineSession* session = shell.Session();
