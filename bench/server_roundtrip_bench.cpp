@@ -1,10 +1,10 @@
 // Request round trips per second of the server's line protocol over loopback, with 1 and 50
 // concurrent clients. The listener runs in this process exactly as in the server (one thread per
-// connection, each with its own data.db connection); the clients are plain blocking sockets that
-// encipher like the client workstations.
+// connection, each with its own data.db connection); the clients are the protocol library's
+// blocking client, as the client workstations use it.
 //
 //   server_roundtrip_bench [seconds per measurement, default 3]
-#include "KWEncry.h"
+#include "qvLineClient.h"
 #include "qvOnlineUsers.h"
 #include "qvServerContext.h"
 #include "qvServerData.h"
@@ -15,11 +15,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -28,49 +23,6 @@
 #include <vector>
 
 namespace {
-
-class Client {
-public:
-  Client(const QString& key, int port) : m_key(key) {
-    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(quint16(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-      ::close(m_fd);
-      m_fd = -1;
-    }
-  }
-  ~Client() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  bool ok() const { return m_fd >= 0; }
-
-  // One request, one reply; answers the deciphered reply ("" on failure).
-  QString ask(const QString& request) {
-    const std::string line = EncryptString(request, m_key, 128).toStdString() + "\r\n";
-    if (::send(m_fd, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size())) return {};
-    for (;;) {
-      const auto nl = m_buffer.find('\n');
-      if (nl != std::string::npos) {
-        std::string reply = m_buffer.substr(0, nl);
-        m_buffer.erase(0, nl + 1);
-        if (!reply.empty() && reply.back() == '\r') reply.pop_back();
-        return DecryptString(QString::fromStdString(reply), m_key, 128);
-      }
-      char buf[4096];
-      const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
-      if (n <= 0) return {};
-      m_buffer.append(buf, size_t(n));
-    }
-  }
-
-private:
-  QString m_key;
-  int m_fd = -1;
-  std::string m_buffer;
-};
 
 template <class F>
 auto waitServing(std::future<F>& f) {
@@ -92,20 +44,20 @@ Result measure(const QString& key, int port, int clients, double seconds, const 
     std::vector<std::future<void>> workers;
     for (int i = 0; i < clients; ++i) {
       workers.push_back(std::async(std::launch::async, [&, i] {
-        Client c(key, port);
-        if (!c.ok()) {
+        TqvLineClient c(key, QStringLiteral("127.0.0.1"), port);
+        if (!c.Connected()) {
           ++failures;
           return;
         }
-        const QString seq = c.ask(QStringLiteral("61:")).mid(4);
+        const QString seq = c.Ask(QStringLiteral("61:")).value_or(QString()).mid(4);
         const QString who = QStringLiteral("%1@***@10.9.%2.%3@***@bench-%4@***@").arg(seq).arg(i / 250).arg(i % 250).arg(i);
-        c.ask(QStringLiteral("74:%1@***@1@***@1@***@10.9.%2.%3@***@bench-%4@***@").arg(seq).arg(i / 250).arg(i % 250).arg(i));
+        c.Ask(QStringLiteral("74:%1@***@1@***@1@***@10.9.%2.%3@***@bench-%4@***@").arg(seq).arg(i / 250).arg(i % 250).arg(i));
         const QString request = kind == "65" ? QStringLiteral("65:") + who : kind + QStringLiteral(":");
         const QString expect = kind == "65" ? QStringLiteral("163:0") : kind == "61" ? QStringLiteral("161:") : QStringLiteral("121:");
         while (!go) std::this_thread::yield();
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
-          if (c.ask(request).startsWith(expect)) ++trips;
+          if (c.Ask(request).value_or(QString()).startsWith(expect)) ++trips;
           else ++failures;
         }
       }));

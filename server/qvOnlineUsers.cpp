@@ -1,6 +1,7 @@
 #include "qvOnlineUsers.h"
 
-#include "KWEncry.h"
+#include "qvGBK.h"
+#include "qvLineFraming.h"
 
 #include <QTimer>
 
@@ -81,8 +82,7 @@ void TqvUser::LoginUser(int seqID, int userID, const QString& hostName, const QS
 }
 
 QByteArray TqvUser::DropNotification(const TUser& user) {
-  const QString sep = QStringLiteral("@***@");
-  return qvToGBK(QString::number(user.SeqID) + sep + user.HostIP + sep + user.HostName + sep);
+  return qvToGBK(qvJoinFields({QString::number(user.SeqID), user.HostIP, user.HostName}));
 }
 
 bool TqvUser::RefreshOverTimeUser() {

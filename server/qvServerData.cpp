@@ -1,11 +1,12 @@
 #include "qvServerData.h"
 
+#include "qvAccountSetNames.h"
+#include "qvConnection.h"
 #include "qvSettings.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
@@ -13,11 +14,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-
-bool qvIsServerDatabaseName(const QString& name) {
-  static const QRegularExpression generated(QRegularExpression::anchoredPattern(QStringLiteral("qv_[0-9]{12}")));
-  return name == qvWorkDatabaseName() || generated.match(name).hasMatch();
-}
 
 TServerDataModule::TServerDataModule(QObject* parent)
     : QObject(parent), m_id(QUuid::createUuid().toString(QUuid::Id128).left(12)) {}
@@ -54,8 +50,10 @@ void TServerDataModule::CloseThreadConnection() {
   QSqlDatabase::removeDatabase(name);
 }
 
-bool TServerDataModule::logFailure(const QString& sql, const QString& error) {
-  WriteLog(sql + QStringLiteral(" ||") + error);
+bool TServerDataModule::logFailure(const QSqlQuery& query, const QString& sql, const QSqlError& error) {
+  // A failure inside a transaction guard fails the guard.
+  TqvConnection::NoteStatementFailure(query.driver(), error);
+  WriteLog(sql + QStringLiteral(" ||") + error.text());
   return false;
 }
 
@@ -64,25 +62,25 @@ int TServerDataModule::OpenSQLData(QSqlQuery& query, const QString& sql, const Q
   try {
     query.finish();
     if (!query.prepare(sql)) {
-      logFailure(sql, query.lastError().text());
+      logFailure(query, sql, query.lastError());
       return -1;
     }
     for (auto it = params.constBegin(); it != params.constEnd(); ++it) query.bindValue(it.key(), it.value());
     if (!query.exec()) {
-      logFailure(sql, query.lastError().text());
+      logFailure(query, sql, query.lastError());
       return -1;
     }
     int count = 0;
     while (query.next()) ++count;
     if (query.lastError().isValid()) {
-      logFailure(sql, query.lastError().text());
+      logFailure(query, sql, query.lastError());
       return -1;
     }
     // Back before the first record for the caller's read-out (the SQLite result is cached).
     query.seek(QSql::BeforeFirstRow);
     return count;
   } catch (const std::exception& e) {
-    logFailure(sql, QString::fromUtf8(e.what()));
+    logFailure(query, sql, QSqlError(QString::fromUtf8(e.what())));
     return -1;
   }
 }
@@ -90,15 +88,15 @@ int TServerDataModule::OpenSQLData(QSqlQuery& query, const QString& sql, const Q
 bool TServerDataModule::ExecSQLData(QSqlQuery& query, const QString& sql, const QVariantMap& params) {
   try {
     query.finish();
-    if (!query.prepare(sql)) return logFailure(sql, query.lastError().text());
+    if (!query.prepare(sql)) return logFailure(query, sql, query.lastError());
     for (auto it = params.constBegin(); it != params.constEnd(); ++it) query.bindValue(it.key(), it.value());
     const bool ok = query.exec();
-    const QString error = query.lastError().text();
+    const QSqlError error = query.lastError();
     query.finish();
-    if (!ok) return logFailure(sql, error);
+    if (!ok) return logFailure(query, sql, error);
     return true;
   } catch (const std::exception& e) {
-    return logFailure(sql, QString::fromUtf8(e.what()));
+    return logFailure(query, sql, QSqlError(QString::fromUtf8(e.what())));
   }
 }
 
@@ -136,7 +134,25 @@ TqvLocalStoreInfo TServerDataModule::InitLocalStore(const QString& hostName, con
       throw EServerStoreError(QStringLiteral("无法打开数据文件 %1: %2").arg(file, probe.lastError().text()));
   }
 
-  QSqlQuery qry(db);
+  // The seeding and the reads that go with it complete whole or leave the file as it was; the
+  // work set is made afterwards (its own undo covers it).
+  try {
+    const auto store = TqvConnection::Adopt(db);
+    TqvTransaction seeding(*store);
+    seedLocalStore(hostName, info);
+    seeding.commit();
+  } catch (const EDatabaseError& e) {
+    throw EServerStoreError(QStringLiteral("无法初始化数据文件 %1: %2").arg(file, e.text()));
+  }
+  if (info.FirstStart && !info.WorkSetRegistered && createWorkDatabase && !createWorkDatabase()) {
+    QSqlQuery qry(db);
+    ExecSQLData(qry, QStringLiteral("update t_Error set ErrorType = 1"));
+  }
+  return info;
+}
+
+void TServerDataModule::seedLocalStore(const QString& hostName, TqvLocalStoreInfo& info) {
+  QSqlQuery qry(Connection());
   if (!TableExists(QStringLiteral("t_Port"))) {
     WriteLog(QStringLiteral("Read Port"));
     ExecSQLData(qry, QStringLiteral("CREATE TABLE [t_Port]( [iPort] int(11) PRIMARY KEY)"));
@@ -182,17 +198,13 @@ TqvLocalStoreInfo TServerDataModule::InitLocalStore(const QString& hostName, con
 
   // The work set keeps this machine's name.
   if (OpenSQLData(qry, QStringLiteral("select * from t_ServerList where  IsSystem = 1 and DataName = :name"),
-                  {{QStringLiteral(":name"), qvWorkDatabaseName()}}) > 0 && qry.next()) {
+                  {{QStringLiteral(":name"), kqvWorkDataName}}) > 0 && qry.next()) {
     info.WorkSetRegistered = true;
     const QString stored = qry.value(QStringLiteral("ServerName")).toString();
     qry.finish();
     if (stored != hostName)
       ExecSQLData(qry, QStringLiteral("update t_ServerList set ServerName = :host where IsSystem = 1"),
                   {{QStringLiteral(":host"), hostName}});
-  } else {
-    qry.finish();
-    if (info.FirstStart && createWorkDatabase && !createWorkDatabase())
-      ExecSQLData(qry, QStringLiteral("update t_Error set ErrorType = 1"));
   }
-  return info;
+  qry.finish();
 }

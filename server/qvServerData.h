@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
@@ -25,13 +26,6 @@ class EServerStoreError : public std::runtime_error {
 public:
   explicit EServerStoreError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
-
-// Database names the server generates and accepts: "qv_" followed by twelve digits
-// (yyyymmddhhnn) or the work set's qvWorkQuor. Names that cannot be bound must pass this.
-bool qvIsServerDatabaseName(const QString& name);
-
-// Name of the work account set's database.
-inline QString qvWorkDatabaseName() { return QStringLiteral("qvWorkQuor"); }
 
 // What InitLocalStore found.
 struct TqvLocalStoreInfo {
@@ -70,9 +64,10 @@ public:
 
   // Opens data.db and creates what is missing: t_Port (1566), t_ServerLogin (0, the first start;
   // counted up at every later start), t_Error (0), t_RemoteAddr (0, null), t_ServerList; keeps the
-  // work set's ServerName equal to hostName. On the first start without a registered work set it
-  // runs createWorkDatabase (when given) and sets t_Error to 1 when that answers false.
-  // Throws EServerStoreError when the file cannot be opened.
+  // work set's ServerName equal to hostName. All of that runs in one transaction guard: it
+  // completes whole or leaves the file as it was. On the first start without a registered work set
+  // it then runs createWorkDatabase (when given) and sets t_Error to 1 when that answers false.
+  // Throws EServerStoreError when the file cannot be opened or the seeding fails.
   TqvLocalStoreInfo InitLocalStore(const QString& hostName, const std::function<bool()>& createWorkDatabase = {});
 
   // A table of data.db exists.
@@ -80,7 +75,8 @@ public:
 
 private:
   QString connectionName() const;
-  bool logFailure(const QString& sql, const QString& error);
+  void seedLocalStore(const QString& hostName, TqvLocalStoreInfo& info);
+  bool logFailure(const QSqlQuery& query, const QString& sql, const QSqlError& error);
 
   QString m_id;
   QMutex m_logLock;

@@ -13,7 +13,7 @@
 #include "qvServerData.h"
 #include "qvServerHelp.h"
 #include "qvServerListener.h"
-#include "qvSettings.h"
+#include "qvAdminSettings.h"
 #include "qvUserGrid.h"
 #include "qvWindows.h"
 
@@ -72,7 +72,7 @@ TFServerMain::~TFServerMain() {
   m_store.reset();
 }
 
-void TFServerMain::buildAdministration(const TqvSettings& settings) {
+void TFServerMain::buildAdministration(const TqvAdminSettings& settings) {
   if (!m_dm || m_admin) return;
   TqvAdminContext context;
   context.settings = settings;
@@ -224,7 +224,7 @@ bool TFServerMain::FormShow() {
   // 3. The text log only when the folder "log" exists now.
   if (m_dm) m_dm->IsWriteLog = QDir(qvProgramPath(QStringLiteral("log"))).exists();
   // 4. Settings from the 0600 settings file.
-  const TqvSettings settings = qvLoadSettings();
+  const TqvAdminSettings settings = qvLoadAdminSettings();
   if (settings.loaded) {
     FDesKey = settings.protocolKey;
     FUserName = settings.adminUser;

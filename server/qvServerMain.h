@@ -13,6 +13,7 @@
 // schedule looks for due sets every 120 seconds.
 #include "qvServerAdminEnv.h"
 #include "qvServerContext.h"
+#include "qvAdminSettings.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -57,7 +58,7 @@ public:
   QString FDesKey;
   QString FUserName;
   QString FPassword;
-  int FMySQLPort = 3302;
+  int FMySQLPort = kqvDefaultDatabasePort;
   QString sHostName;
   QString sHostIP;
   int FPort = DefaultPort;
@@ -117,7 +118,7 @@ protected:
 
 private:
   void buildMenus();
-  void buildAdministration(const TqvSettings& settings);
+  void buildAdministration(const TqvAdminSettings& settings);
   void setPanel(int panel, const QString& text);
 
   TqvServerContext m_ctx;

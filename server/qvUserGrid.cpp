@@ -1,20 +1,11 @@
 #include "qvUserGrid.h"
 
 #include "KWEncry.h"
+#include "qvGBK.h"
+#include "qvLineFraming.h"
 #include "qvOnlineUsers.h"
 
 #include <QHeaderView>
-
-namespace {
-const QString FieldEnd = QStringLiteral("@***@");
-
-bool toInt(const QString& text, int& value) {
-  bool ok = false;
-  value = text.toInt(&ok, 10);
-  // Digits with an optional sign only (QString::toInt would also take blanks around them).
-  return ok && !text.isEmpty() && !text.front().isSpace() && !text.back().isSpace();
-}
-}  // namespace
 
 QString qvGridMoment(const QDateTime& moment) { return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
@@ -59,36 +50,6 @@ void TqvUserGrid::SetGridHeaders() {
     it->setFont(f);
     it->setBackground(palette().button());
   }
-}
-
-bool TqvUserGrid::SplitField(const QString& text, QString& field, QString& rest) {
-  const qsizetype p = text.indexOf(FieldEnd);
-  if (p < 0) {
-    field.clear();
-    rest.clear();
-    return false;
-  }
-  field = text.left(p);
-  rest = text.mid(p + FieldEnd.size());
-  return true;
-}
-
-bool TqvUserGrid::ParseUserRow(const QString& payload, TqvUserRowFields& fields) {
-  QString rest = qvTrimText(payload);
-  QString values[7];
-  for (QString& v : values) {
-    QString field;
-    SplitField(rest, field, rest);
-    v = field;
-  }
-  if (!toInt(values[0], fields.SeqID)) return false;
-  fields.ServerID = values[1];
-  fields.UserID = values[2];
-  fields.IP = values[3];
-  fields.Machine = values[4];
-  fields.Software = values[5];
-  fields.UserName = values[6];
-  return true;
 }
 
 int TqvUserGrid::FindUserRow(int seqID) const {
@@ -153,6 +114,6 @@ void TqvUserGrid::RemoveDroppedUser(const QByteArray& notification) {
   SplitField(rest, ip, rest);
   SplitField(rest, host, rest);
   int seqID = 0;
-  if (!toInt(seq, seqID)) return;
+  if (!qvParseDecimal(seq, seqID)) return;
   RemoveUserRow(seqID, qvTrimText(ip), qvTrimText(host));
 }

@@ -3,20 +3,12 @@
 // that described itself (request 214), and always an empty spare row at the end. Nine columns:
 // IP, machine, software, user name, login time, update time, and, not displayed, the sequence
 // number, server id and user id. Changed on the main thread only; connection threads queue their
-// changes (TqvServerContext::QueueGrid).
+// changes (TqvServerContext::QueueGrid). The grid only shows rows: the request 214 it shows is read
+// by the protocol library (qvParseUserRow).
+#include "qvProtocolRequests.h"
+
 #include <QString>
 #include <QTableWidget>
-
-// The values of request 214.
-struct TqvUserRowFields {
-  int SeqID = 0;
-  QString ServerID;
-  QString UserID;
-  QString IP;
-  QString Machine;
-  QString Software;
-  QString UserName;
-};
 
 class TqvUserGrid : public QTableWidget {
   Q_OBJECT
@@ -28,12 +20,6 @@ public:
 
   // The nine header texts in row 0.
   void SetGridHeaders();
-  // False and two empty texts when the text holds no "@***@"; else true, the text before the first
-  // "@***@" and the text after it.
-  static bool SplitField(const QString& text, QString& field, QString& rest);
-  // Reads the payload of request 214 (trimmed, seven fields); false when the sequence number is
-  // not a number.
-  static bool ParseUserRow(const QString& payload, TqvUserRowFields& fields);
   // The first row, counting from the header row, whose column 6 is the number's text; -1 if none.
   int FindUserRow(int seqID) const;
   // Adds or refreshes the online user's row (the number alone decides).

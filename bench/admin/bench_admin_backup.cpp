@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
   QTemporaryDir work;
 
   TqvAdminContext ctx;
-  ctx.settings = qvLoadSettings();
+  ctx.settings = qvLoadAdminSettings();
   if (!ctx.settings.loaded) fail(ctx.settings.error);
   ctx.hostName = ctx.settings.host;
   ctx.templatePath = QStringLiteral(QUORVEL_SOURCE_DIR "/db/qvdata.bak");
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
       if (!dumped.ok) fail(dumped.detail);
       coreBackup += seconds(t) / 2;
     } else {
-      const TqvToolResult dumped = TqvMySqlTool::run(TqvMySqlToolKind::Dump, ctx.settings, QStringLiteral("mysqldump"),
+      const TqvToolResult dumped = TqvMySqlTool::run(TqvMySqlToolKind::Dump, ctx.settings.adminAccount(), QStringLiteral("mysqldump"),
                                                      {QStringLiteral("-R"), source}, QString(), file + QStringLiteral(".qdb"), 0);
       if (!dumped.ok()) fail(dumped.errorText);
       bareBackup += seconds(t) / 2;
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
       // The bare client gets an empty database made beforehand, outside the timing.
       if (!admin.createDatabase(target)) fail(QStringLiteral("cannot create ") + target);
       t.restart();
-      const TqvToolResult loaded = TqvMySqlTool::run(TqvMySqlToolKind::Client, ctx.settings, QStringLiteral("mariadb"),
+      const TqvToolResult loaded = TqvMySqlTool::run(TqvMySqlToolKind::Client, ctx.settings.adminAccount(), QStringLiteral("mariadb"),
                                                      {target}, file + QStringLiteral(".qdb"), QString(), 0);
       if (!loaded.ok()) fail(loaded.errorText);
       bareRestore += seconds(t) / 2;

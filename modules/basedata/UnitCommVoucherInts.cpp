@@ -6,16 +6,17 @@
 #include "qvMessageDlg.h"
 #include "qvTextLog.h"
 
-#include <QApplication>
 #include <QMap>
 #include <QPointer>
+
+#include <memory>
 
 namespace {
 
 constexpr qint32 kOpen = 1001;
 constexpr qint32 kIsOpen = 1010;
 constexpr qint32 kClose = 1020;
-constexpr qint32 kPick = 1025;
+constexpr qint32 kPick = qvPickCommand;
 
 // The maintenance windows by list type, and the pickers by slot.
 QMap<int, QPointer<TqvCommListForm>>& maintenanceWindows() {
@@ -36,7 +37,7 @@ void logRefusedFilter(int listType, const QString& filter) {
 
 qint32 TCommVoucherService::comList(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID,
                                     qint32 OperationTypeID, qint32) {
-  if (OperationTypeID == 22 || OperationTypeID == 23)
+  if (OperationTypeID == qvPickOne || OperationTypeID == qvPickSeveral)
     return comSelect(CmdIndex, MainHandle, SheelHandle, BillTypeID, OperationTypeID, false, QString(), QString());
   return qvGuardCall(qint32(0), [&]() -> qint32 {
     const TqvCommListKind* kind = CommListKind(BillTypeID);
@@ -67,27 +68,21 @@ qint32 TCommVoucherService::comSelect(qint32 CmdIndex, HWND MainHandle, HWND, qi
   return qvGuardCall(qint32(1), [&]() -> qint32 {
     const TqvCommListKind* kind = CommListKind(BillTypeID);
     if (CmdIndex != kPick || !kind || !kind->MakeForm || kind->PickerSlot < 0) return 1;
+    if (OperationTypeID != qvPickOne && OperationTypeID != qvPickSeveral) return 1;
     if (!CommFilterAccepted(*kind, InFilter)) {
       logRefusedFilter(BillTypeID, InFilter);
       return 1;
     }
     QPointer<TqvCommListForm>& slot = pickers[kind->PickerSlot];
     if (slot) return 1;
-    TqvCommListForm* picker = kind->MakeForm(nullptr, NullHWND);
-    slot = picker;
+    // Freed, and the slot emptied, before the pick answers.
+    std::unique_ptr<TqvCommListForm> picker(kind->MakeForm(nullptr, NullHWND));
+    slot = picker.get();
     picker->BillType = BillTypeID;
     picker->OperationTypeID = OperationTypeID;
     picker->FMainHandle = MainHandle;
     picker->FormFilterValue = InFilter;
-    int result = mrCancel;
-    try {
-      result = picker->ShowModal();
-    } catch (...) {
-      delete picker;
-      throw;
-    }
-    delete picker;
-    return result == mrOk ? 0 : 1;
+    return picker->ShowModal() == mrOk ? 0 : 1;
   });
 }
 

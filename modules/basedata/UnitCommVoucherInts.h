@@ -6,7 +6,7 @@
 #include "qvCommInterfact.h"
 #include "qvInterfacedObject.h"
 
-class TCommVoucherService : public TqvInterfacedObject, public ICommInterface {
+class TCommVoucherService : public TqvServiceObject<ICommInterface> {
 public:
   qint32 comList(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID, qint32 OperationTypeID,
                  qint32 BillID) override;

@@ -5,7 +5,7 @@
 #include "qvFBaseForm_ComReport.h"
 #include "qvMessageDlg.h"
 #include "qvQuery.h"
-#include "qvReportFiles.h"
+#include "printing/qvReportFiles.h"
 
 #include <QFileInfo>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "qvComTemplates.h"
 
 #include "qvCommLists.h"
-#include "qvDefaultBillTemplates.h"
+#include "printing/qvDefaultBillTemplates.h"
 
 #include <QDir>
 
 TqvReportTemplate qvDefaultCashItemTemplate() {
-  TqvReportTemplate t = qvDefaultListTemplate(2033);
+  TqvReportTemplate t = qvDefaultListTemplate();
   t.grid.autoColumns = false;
   t.grid.columns.clear();
   struct Col { const char* field; const char* caption; double width; };

@@ -1,13 +1,13 @@
 #include "qvFBaseForm_ComBase.h"
 
-#include "qvChoiceEditors.h"
+#include "controls/qvChoiceEditors.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvMessageDlg.h"
 #include "qvRights.h"
 #include "qvSysLog.h"
-#include "qvVariantHelpers.h"
+#include "controls/qvVariantHelpers.h"
 
 #include <QAction>
 #include <QHBoxLayout>

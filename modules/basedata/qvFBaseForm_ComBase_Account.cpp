@@ -1,12 +1,12 @@
 #include "qvFBaseForm_ComBase_Account.h"
 
-#include "IMCode.h"
-#include "qvCallComm.h"
-#include "qvChoiceEditors.h"
+#include "inputcode/IMCode.h"
+#include "loading/qvCallComm.h"
+#include "controls/qvChoiceEditors.h"
 #include "qvCommLists.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvMessageDlg.h"
 #include "qvVoucher.h"
 

@@ -2,7 +2,7 @@
 // The print window of the base-data lists: the list's own open query is the data, the template
 // comes from the list type's folder ("Com/" or "commVoucher/", backups in "ComBak/"), columns the
 // list hides are hidden in the printout, and the product-name mark is always in the footer.
-#include "qvFBaseForm_ReportWindow.h"
+#include "printing/qvFBaseForm_ReportWindow.h"
 
 #include <QStringList>
 

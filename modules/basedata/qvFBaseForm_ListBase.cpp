@@ -5,17 +5,17 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_ComBase.h"
-#include "qvGridDataController.h"
-#include "qvGridExport.h"
-#include "qvGridHelpers.h"
-#include "qvGridView.h"
-#include "qvHelp.h"
-#include "qvListPresets.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridExport.h"
+#include "controls/qvGridHelpers.h"
+#include "controls/qvGridView.h"
+#include "controls/qvHelp.h"
+#include "controls/qvListPresets.h"
 #include "qvListToolbar.h"
 #include "qvMessageDlg.h"
 #include "qvRights.h"
 #include "qvSysLog.h"
-#include "qvVariantHelpers.h"
+#include "controls/qvVariantHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,11 +36,6 @@ TFBaseForm_ListBase::TFileChooser& exportChooser() {
   static TFBaseForm_ListBase::TFileChooser chooser;
   return chooser;
 }
-
-struct TWaitCursor {
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Columns hidden from users of right type 1, by list type.
 QString restrictedColumns(int listType) {
@@ -81,26 +76,8 @@ void TFBaseForm_ListBase::build() {
   qryList = new TqvQuery(qvDMBase ? qvDMBase->UniConnection1 : nullptr);
   qryList->SetFilterCaseInsensitive(true);
   qryTool = new TqvQuery(qvDMBase ? qvDMBase->UniConnection1 : nullptr);
-  auto action = [this](const char* name, const QString& caption) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(QLatin1String(name));
-    return a;
-  };
-  actSelected = action("actSelected", QStringLiteral("选择"));
-  actInsert = action("actInsert", QStringLiteral("新增"));
-  actEdit = action("actEdit", QStringLiteral("修改"));
-  actDelete = action("actDelete", QStringLiteral("删除"));
-  actPrint = action("actPrint", QStringLiteral("打印"));
-  actPerview = action("actPerview", QStringLiteral("预览"));
-  actExportIn = action("actExportIn", QStringLiteral("导入"));
-  actExportOut = action("actExportOut", QStringLiteral("导出"));
-  actRefresh = action("actRefresh", QStringLiteral("刷新"));
-  actHelp = action("actHelp", QStringLiteral("帮助"));
-  actclose = action("actclose", QStringLiteral("退出"));
-  actFind = action("actFind", QStringLiteral("查询(&F)"));
-  Toolbar = std::make_unique<TqvListToolbar>(
-      this, TqvListActions{actSelected, actInsert, actEdit, actDelete, actPrint, actPerview, actExportIn, actExportOut,
-                           actRefresh, actHelp, actclose});
+  actFind = new QAction(QStringLiteral("查询(&F)"), this);
+  actFind->setObjectName(QStringLiteral("actFind"));
 
   pnl_Form = new QWidget(this);
   pnl_Form->setObjectName(QStringLiteral("pnl_Form"));
@@ -152,7 +129,6 @@ void TFBaseForm_ListBase::build() {
     actRefreshExecute();
   });
   connect(actHelp, &QAction::triggered, this, [] { ShowHelp(QStringLiteral("目录")); });
-  connect(actclose, &QAction::triggered, this, &TFBaseForm_ListBase::actcloseExecute);
   connect(cxGTV, &TqvGridView::CellDblClick, this, [this] { gridDblClick(); });
 }
 
@@ -273,7 +249,7 @@ void TFBaseForm_ListBase::actEditExecute() {
 }
 
 void TFBaseForm_ListBase::actFindExecute() {
-  TWaitCursor wait;
+  TqvWaitCursor wait;
   cxGTV->BeginUpdate();
   QString text = edt_Find->text();
   text.remove(QLatin1Char('\''));
@@ -284,7 +260,7 @@ void TFBaseForm_ListBase::actFindExecute() {
 }
 
 void TFBaseForm_ListBase::actRefreshExecute() {
-  TWaitCursor wait;
+  TqvWaitCursor wait;
   const int current = cxGTV->FocusedRecordIndex();
   try {
     if (qryList->Active()) qryList->Refresh();
@@ -353,7 +329,7 @@ void TFBaseForm_ListBase::actDeleteExecute() {
     MessageDlg(QStringLiteral("无法删除已发生业务的数据"), mtConfirmation, mbYes);
     return;
   }
-  TWaitCursor wait;
+  TqvWaitCursor wait;
   if (MessageDlg(QStringLiteral("您确定删除当前选中的数据吗?"), mtConfirmation, mbYesNo) != mrYes) return;
   const TqvCommListQuery* list = listQuery();
   if (FormTableName.trimmed().isEmpty() || !list || !IsPlainIdentifier(FormTableName)) return;
@@ -403,14 +379,9 @@ void TFBaseForm_ListBase::actExportOutExecute() {
   if (!ExportGridToXlsx(cxGTV, fileName)) MessageDlg(QStringLiteral("导出数据失败"), mtInformation, mbOK);
 }
 
-void TFBaseForm_ListBase::actcloseExecute() {
-  if (IsPicker()) reject();
-  else PostMessage(FMainHandle, qvMsg::CloseWindow, BillType, 0);
-}
-
 void TFBaseForm_ListBase::gridDblClick() {
   if (SelectedRecords().isEmpty()) return;
-  TWaitCursor wait;
+  TqvWaitCursor wait;
   if (IsPicker()) actSelectedExecute();
   else actEdit->trigger();
 }

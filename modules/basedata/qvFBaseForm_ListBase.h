@@ -6,14 +6,13 @@
 #include "qvCommListForm.h"
 #include "qvQuery.h"
 
-#include <memory>
+#include <functional>
 
 class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TqvGridView;
-class TqvListToolbar;
 struct TqvCommListQuery;
 
 class TFBaseForm_ListBase : public TqvCommListForm {
@@ -23,19 +22,7 @@ public:
   TFBaseForm_ListBase(QWidget* owner, HWND parentHandle);
   ~TFBaseForm_ListBase() override;
 
-  QAction* actSelected;
-  QAction* actInsert;
-  QAction* actEdit;
-  QAction* actDelete;
-  QAction* actPrint;
-  QAction* actPerview;
-  QAction* actExportIn;
-  QAction* actExportOut;
-  QAction* actRefresh;
-  QAction* actHelp;
-  QAction* actclose;
   QAction* actFind;
-  std::unique_ptr<TqvListToolbar> Toolbar;
   QWidget* pnl_Form;
   QLabel* lblCaption;
   QLabel* lblFind;
@@ -67,7 +54,6 @@ public:
   virtual void actRefreshExecute();
   void actPrintExecute(int printOrPreview);
   void actExportOutExecute();
-  void actcloseExecute();
 
   void FormKeyPress(QObject* sender, QChar& key) override;
 

@@ -1,6 +1,6 @@
 #include "qvFBaseForm_TreeList.h"
 
-#include "qvHelp.h"
+#include "controls/qvHelp.h"
 #include "qvListToolbar.h"
 
 #include <QAction>
@@ -17,25 +17,6 @@ TFBaseForm_TreeList::TFBaseForm_TreeList(QWidget* owner, HWND parentHandle) : Tq
 }
 
 void TFBaseForm_TreeList::build() {
-  auto action = [this](const char* name, const QString& caption) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(QLatin1String(name));
-    return a;
-  };
-  actSelected = action("actSelected", QStringLiteral("选择"));
-  actInsert = action("actInsert", QStringLiteral("新增"));
-  actEdit = action("actEdit", QStringLiteral("修改"));
-  actDelete = action("actDelete", QStringLiteral("删除"));
-  actPrint = action("actPrint", QStringLiteral("打印"));
-  actPerview = action("actPerview", QStringLiteral("预览"));
-  actExportIn = action("actExportIn", QStringLiteral("导入"));
-  actExportOut = action("actExportOut", QStringLiteral("导出"));
-  actRefresh = action("actRefresh", QStringLiteral("刷新"));
-  actHelp = action("actHelp", QStringLiteral("帮助"));
-  actclose = action("actclose", QStringLiteral("退出"));
-  Toolbar = std::make_unique<TqvListToolbar>(
-      this, TqvListActions{actSelected, actInsert, actEdit, actDelete, actPrint, actPerview, actExportIn, actExportOut,
-                           actRefresh, actHelp, actclose});
   // The help button has a handler of its own; the action does nothing.
   Toolbar->advbtn_Help->setDefaultAction(nullptr);
   Toolbar->advbtn_Help->setText(actHelp->text());

@@ -3,12 +3,8 @@
 // search strip and the actions; its own handler is only the help button's.
 #include "qvCommListForm.h"
 
-#include <memory>
-
-class QAction;
 class QLabel;
 class QLineEdit;
-class TqvListToolbar;
 
 class TFBaseForm_TreeList : public TqvCommListForm {
   Q_OBJECT
@@ -18,18 +14,6 @@ public:
   TFBaseForm_TreeList(QWidget* owner, HWND parentHandle);
   ~TFBaseForm_TreeList() override;
 
-  QAction* actSelected;
-  QAction* actInsert;
-  QAction* actEdit;
-  QAction* actDelete;
-  QAction* actPrint;
-  QAction* actPerview;
-  QAction* actExportIn;
-  QAction* actExportOut;
-  QAction* actRefresh;
-  QAction* actHelp;
-  QAction* actclose;
-  std::unique_ptr<TqvListToolbar> Toolbar;
   QWidget* pnl_Form;
   QLabel* lblCaption;
   QLineEdit* edt_Find;

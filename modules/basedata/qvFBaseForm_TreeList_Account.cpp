@@ -22,12 +22,6 @@ const char* const kPageCaptions[] = {"1.资产", "2.负债", "3.权益", "4.成�
 
 bool hasPara(const QString& filter) { return filter.contains(QStringLiteral("PARA")); }
 
-// Hourglass while a handler runs.
-struct TWaitCursor {
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
 TFBaseForm_TreeList_Account::TFBaseForm_TreeList_Account(QWidget* owner) : TFBaseForm_TreeList(owner) { build(); }
@@ -69,7 +63,6 @@ void TFBaseForm_TreeList_Account::build() {
   connect(actEdit, &QAction::triggered, this, &TFBaseForm_TreeList_Account::actEditExecute);
   connect(actDelete, &QAction::triggered, this, &TFBaseForm_TreeList_Account::actDeleteExecute);
   connect(actRefresh, &QAction::triggered, this, &TFBaseForm_TreeList_Account::actRefreshExecute);
-  connect(actclose, &QAction::triggered, this, &TFBaseForm_TreeList_Account::actcloseExecute);
 }
 
 void TFBaseForm_TreeList_Account::showEvent(QShowEvent* event) {
@@ -207,7 +200,7 @@ void TFBaseForm_TreeList_Account::actDeleteExecute() {
     MessageDlg(QStringLiteral("无法删除,请先删除下一级科目,"), mtConfirmation, mbYes);
     return;
   }
-  TWaitCursor wait;
+  TqvWaitCursor wait;
   if (MessageDlg(QStringLiteral("您确定删除当前选中的数据吗?"), mtConfirmation, mbYesNo) != mrYes) return;
   if (FormTableName.trimmed().isEmpty()) return;
   if (!DeleteAccount(id, windowTitle())) {
@@ -221,13 +214,8 @@ void TFBaseForm_TreeList_Account::actDeleteExecute() {
 
 void TFBaseForm_TreeList_Account::actRefreshExecute() { RefreshPage(); }
 
-void TFBaseForm_TreeList_Account::actcloseExecute() {
-  if (IsPicker()) reject();
-  else PostMessage(FMainHandle, qvMsg::CloseWindow, BillType, 0);
-}
-
 void TFBaseForm_TreeList_Account::treeDblClick(int page) {
-  TWaitCursor wait;
+  TqvWaitCursor wait;
   if (IsPicker()) actSelectedExecute();
   else if (page == ShownPage() && currentIsLeaf()) actEditExecute();
 }

@@ -45,7 +45,6 @@ public:
   void actEditExecute();
   void actDeleteExecute();
   void actRefreshExecute();
-  void actcloseExecute();
 
 protected:
   void showEvent(QShowEvent* event) override;

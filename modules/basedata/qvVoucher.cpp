@@ -41,8 +41,8 @@ QString PeriodCondition(int accountID, int monthOffset, const QString& prefix, c
   return text;
 }
 
-bool CarryAccountBalance(int accountID, const QDate& date) {
-  const QStringList statements = {
+QStringList CarryAccountStatements() {
+  return {
       QStringLiteral("delete from t_voucherbalance where FYear=:ty and FPeriod=:tm") + accountLimit(QString()) +
           QStringLiteral(" and FAccountID not in (select b.FAccountID from (select FAccountID from t_voucherbalance"
                          " where FYear=:sy and FPeriod=:sm) b)"),
@@ -63,7 +63,10 @@ bool CarryAccountBalance(int accountID, const QDate& date) {
                      " t_voucherbalance where FYear=:ty and FPeriod=:tm) c)") +
           accountLimit(QStringLiteral("b.")),
   };
-  return runCarry(statements, accountID, date);
+}
+
+bool CarryAccountBalance(int accountID, const QDate& date) {
+  return runCarry(CarryAccountStatements(), accountID, date);
 }
 
 namespace {
@@ -76,12 +79,12 @@ const QString kItemColumns =
     QStringLiteral("FAccountID, FCustomerID, FSupplierID, FDeptID, FEmployeeID, FCurrencyID, FEndAmountFor, FEndAmount");
 }  // namespace
 
-bool CarryItemBalance(int accountID, const QDate& date) {
+QStringList CarryItemStatements() {
   const QString source = QStringLiteral("(select %1 from t_voucherbalanceitem where FYear=:sy and FPeriod=:sm) b")
                              .arg(kItemColumns);
   const QString target = QStringLiteral("(select %1 from t_voucherbalanceitem where FYear=:ty and FPeriod=:tm) c")
                              .arg(kItemColumns);
-  const QStringList statements = {
+  return {
       QStringLiteral("delete a from t_voucherbalanceitem a where a.FYear=:ty and a.FPeriod=:tm") +
           accountLimit(QStringLiteral("a.")) + QStringLiteral(" and not exists (select 1 from ") + source +
           QStringLiteral(" where ") + kSameItem.arg(QStringLiteral("b"), QStringLiteral("a")) + QStringLiteral(")"),
@@ -102,7 +105,10 @@ bool CarryItemBalance(int accountID, const QDate& date) {
           kSameItem.arg(QStringLiteral("c"), QStringLiteral("b")) + QStringLiteral(")") +
           accountLimit(QStringLiteral("b.")),
   };
-  return runCarry(statements, accountID, date) && CarryAccountBalance(accountID, date);
+}
+
+bool CarryItemBalance(int accountID, const QDate& date) {
+  return runCarry(CarryItemStatements(), accountID, date) && CarryAccountBalance(accountID, date);
 }
 
 bool AccountInUse(int accountID) {

@@ -19,6 +19,11 @@ bool CarryAccountBalance(int accountID, const QDate& date);
 // CarryAccountBalance with the same arguments.
 bool CarryItemBalance(int accountID, const QDate& date);
 
+// The statements of the two carries, in order; they bind :sy, :sm (source year and month), :ty,
+// :tm (target) and :acc (the account, -1 for all).
+QStringList CarryAccountStatements();
+QStringList CarryItemStatements();
+
 // Whether a balance row or a voucher line refers to the account. A query that fails answers
 // true: an account whose use cannot be ruled out is treated as in use.
 bool AccountInUse(int accountID);

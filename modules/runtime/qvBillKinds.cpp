@@ -1,50 +1,288 @@
 #include "qvBillKinds.h"
 
-#include <algorithm>
-#include <initializer_list>
+#include "controls/qvListPresets.h"
+#include "printing/qvBillReportCatalog.h"
+#include "printing/qvDefaultBillTemplates.h"
+#include "printing/qvPrintDataSets.h"
+
+#include <QHash>
 
 namespace {
-struct Entry {
-  std::initializer_list<int> types;
-  const char* header;
-  const char* lines;
-  const char* caption;
-};
+const QList<TqvBillKind>& catalogue() {
+  // clang-format off
+  static const QList<TqvBillKind> kinds{
+    {.type = qvBillType::User, .name = "User", .rightKey = "Com.User", .listPreset = &qvListPreset::User},
+    {.type = qvBillType::Unit, .name = "Unit", .rightKey = "Com.Unit", .listPreset = &qvListPreset::Unit},
+    {.type = qvBillType::Product, .name = "Product", .rightKey = "Com.Product", .listPreset = &qvListPreset::Product},
+    {.type = qvBillType::Customer, .name = "Customer", .rightKey = "Com.Customer",
+     .listPreset = &qvListPreset::Customer},
+    {.type = qvBillType::Supplier, .name = "Supplier", .rightKey = "Com.Supplier",
+     .listPreset = &qvListPreset::Supplier},
+    {.type = qvBillType::Employee, .name = "Employee", .rightKey = "Com.Employee",
+     .listPreset = &qvListPreset::Employee},
+    {.type = qvBillType::Storehouse, .name = "Storehouse", .rightKey = "Com.Storehouse",
+     .listPreset = &qvListPreset::Storehouse},
+    {.type = qvBillType::Item, .name = "Item", .rightKey = "Com.Item", .listPreset = &qvListPreset::Item},
+    {.type = qvBillType::StockBalance, .name = "StockBalance", .rightKey = "Com.Stockbalance",
+     .listPreset = &qvListPreset::StockBalance},
+    {.type = qvBillType::Company, .name = "Company", .rightKey = "Com.company"},
+    {.type = qvBillType::ExpressAddress, .name = "ExpressAddress", .listPreset = &qvListPreset::ExpressAddress},
+    {.type = qvBillType::ExpressTemplate, .name = "ExpressTemplate", .listPreset = &qvListPreset::ExpressTemplate},
+    {.type = qvBillType::ProductPick, .name = "ProductPick", .rightKey = "Com.Product",
+     .listPreset = &qvListPreset::Product},
+    {.type = qvBillType::Dept, .name = "Dept", .rightKey = "Com.Dept", .listPreset = &qvListPreset::Dept},
+    {.type = qvBillType::Cash, .name = "Cash", .rightKey = "Com.Cash", .listPreset = &qvListPreset::Cash},
+    {.type = qvBillType::VipGroup, .name = "VipGroup", .rightKey = "Com.VipGroup",
+     .listPreset = &qvListPreset::VipGroup},
+    {.type = qvBillType::Vip, .name = "Vip", .rightKey = "Com.Vip", .listPreset = &qvListPreset::Vip},
+    {.type = qvBillType::ExpressCompany, .name = "ExpressCompany", .listPreset = &qvListPreset::ExpressCompany},
+    {.type = qvBillType::InitBalance, .name = "InitBalance", .rightKey = "Com.initbalance"},
+    {.type = qvBillType::PriceHistory, .name = "PriceHistory", .listPreset = &qvListPreset::PriceHistory},
+    {.type = qvBillType::BatchStock, .name = "BatchStock", .listPreset = &qvListPreset::BatchStock},
+    {.type = qvBillType::BatchHistory, .name = "BatchHistory", .listPreset = &qvListPreset::BatchHistory},
+    {.type = qvBillType::CashAdjust, .name = "CashAdjust", .rightKey = "Com.cashAdjust",
+     .listPreset = &qvListPreset::CashAdjust},
+    {.type = qvBillType::SysPara, .name = "SysPara", .rightKey = "Com.syspara"},
+    {.type = qvBillType::VoucherAccount, .name = "VoucherAccount"},
+    {.type = qvBillType::CashFlowItem, .name = "CashFlowItem", .listPreset = &qvListPreset::CashFlowItem},
+    {.type = qvBillType::VoucherNote, .name = "VoucherNote", .listPreset = &qvListPreset::VoucherNote},
+    {.type = qvBillType::AccountOpening, .name = "AccountOpening"},
+    {.type = qvBillType::CashFlowOpening, .name = "CashFlowOpening"},
+    {.type = qvBillType::MultiColumnLedger, .name = "MultiColumnLedger",
+     .listPreset = &qvListPreset::MultiColumnLedger},
+    {.type = qvBillType::PurOrder, .name = "PurOrder", .headerTable = "t_purorderform",
+     .lineTable = "t_purorderList", .caption = "采购订单", .letterCode = "CGDD", .rightKey = "Bill.PurOrder",
+     .moneyGroup = true, .printDocument = "采购订单", .printListCaption = "采购订单列表", .printData = &qvPrintData::PurOrder,
+     .printLayout = &qvPrintLayout::PurOrder, .listPreset = &qvListPreset::PurOrder},
+    {.type = qvBillType::InPurchase, .name = "InPurchase", .headerTable = "t_purform", .lineTable = "t_purList",
+     .caption = "进货单", .letterCode = "JHD", .rightKey = "Bill.InPurchase", .stockGroup = true, .moneyGroup = true,
+     .printDocument = "进货单", .printListCaption = "进货单列表", .printData = &qvPrintData::Purchase,
+     .printLayout = &qvPrintLayout::Purchase, .listPreset = &qvListPreset::InPurchase},
+    {.type = qvBillType::SaleOrder, .name = "SaleOrder", .headerTable = "t_saleorderform",
+     .lineTable = "t_saleorderList", .caption = "销售订单", .letterCode = "XSDD", .rightKey = "Bill.SaleOrder",
+     .asksOnShortage = true, .moneyGroup = true, .printDocument = "销售订单", .printListCaption = "销售订单列表",
+     .printData = &qvPrintData::SaleOrder, .printLayout = &qvPrintLayout::SaleOrder,
+     .listPreset = &qvListPreset::SaleOrder},
+    {.type = qvBillType::SaleOut, .name = "SaleOut", .headerTable = "t_saleoutform", .lineTable = "t_saleoutList",
+     .caption = "出货单", .letterCode = "CHD", .rightKey = "Bill.SaleOut", .takesOut = true, .asksOnShortage = true,
+     .stockGroup = true, .moneyGroup = true, .printDocument = "出货单", .printListCaption = "出货单列表",
+     .printData = &qvPrintData::SaleOut, .printLayout = &qvPrintLayout::SaleOut,
+     .listPreset = &qvListPreset::SaleOut},
+    {.type = qvBillType::SalePos, .name = "SalePos", .headerTable = "t_saleoutform", .lineTable = "t_saleoutList",
+     .caption = "零售单", .letterCode = "LSD", .rightKey = "Bill.SalePos", .takesOut = true, .asksOnShortage = true,
+     .stockGroup = true, .moneyGroup = true, .printDocument = "零售单", .printData = &qvPrintData::Retail,
+     .printLayout = &qvPrintLayout::Retail, .printsReceipt = true, .listPreset = &qvListPreset::SalePos},
+    {.type = qvBillType::SaleFor, .name = "SaleFor", .headerTable = "t_saleforform", .lineTable = "t_saleforList",
+     .caption = "代售单", .letterCode = "DSD", .rightKey = "Bill.SaleFor", .stockGroup = true, .moneyGroup = true,
+     .printDocument = "代售单", .printListCaption = "代售单列表", .printData = &qvPrintData::Consignment,
+     .printLayout = &qvPrintLayout::Consignment, .listPreset = &qvListPreset::SaleFor},
+    {.type = qvBillType::CustomerReceive, .name = "CustomerReceive", .headerTable = "t_receivepayform",
+     .caption = "收款单", .letterCode = "KHSKD", .rightKey = "Bill.Receive",
+     .printListCaption = "客户欠款明细", .listPreset = &qvListPreset::CustomerReceive},
+    {.type = qvBillType::SupplierPay, .name = "SupplierPay", .headerTable = "t_receivepayform",
+     .caption = "付款单", .letterCode = "GYSFKD", .rightKey = "Bill.Pay", .printListCaption = "供应商欠款明细",
+     .listPreset = &qvListPreset::SupplierPay},
+    {.type = qvBillType::Fee, .name = "Fee", .headerTable = "t_feeform", .lineTable = "t_feeList", .caption = "费用单",
+     .letterCode = "FYD", .rightKey = "Bill.Fee", .printDocument = "费用单", .printListCaption = "费用单列表",
+     .printData = &qvPrintData::Fee, .printLayout = &qvPrintLayout::Fee, .listPreset = &qvListPreset::Fee},
+    {.type = qvBillType::Inventory, .name = "Inventory", .headerTable = "t_inventoryform",
+     .lineTable = "t_inventoryList", .caption = "盘点单", .letterCode = "PDD", .rightKey = "Bill.Inventory",
+     .stockGroup = true, .printDocument = "盘点单", .printListCaption = "盘点单列表", .printData = &qvPrintData::Inventory,
+     .printLayout = &qvPrintLayout::Inventory, .listPreset = &qvListPreset::Inventory},
+    {.type = qvBillType::PayDetail, .name = "PayDetail", .headerTable = "t_receivepayform",
+     .caption = "付款单", .letterCode = "FKMXD", .rightKey = "Bill.Pay", .printListCaption = "付款明细列表",
+     .listPreset = &qvListPreset::CashDetail},
+    {.type = qvBillType::ReceiveDetail, .name = "ReceiveDetail", .headerTable = "t_receivepayform",
+     .caption = "收款单", .letterCode = "SKMXD", .rightKey = "Bill.Receive", .printListCaption = "收款明细列表",
+     .listPreset = &qvListPreset::CashDetail},
+    {.type = qvBillType::Account, .name = "Account", .headerTable = "t_account", .caption = "收支单",
+     .letterCode = "SZD", .rightKey = "Bill.Account", .printListCaption = "收支明细", .printListTemplate = "收支明细列表",
+     .listPreset = &qvListPreset::Account},
+    {.type = qvBillType::PurReturn, .name = "PurReturn", .headerTable = "t_purform", .lineTable = "t_purList",
+     .caption = "进货单", .letterCode = "CGTHD", .rightKey = "Bill.InPurchase", .takesOut = true,
+     .asksOnShortage = true, .stockGroup = true, .moneyGroup = true, .printDocument = "采购退货单",
+     .printListCaption = "进货单列表", .printData = &qvPrintData::PurReturn, .printLayout = &qvPrintLayout::Purchase,
+     .listPreset = &qvListPreset::InPurchase},
+    {.type = qvBillType::SaleReturn, .name = "SaleReturn", .headerTable = "t_saleoutform",
+     .lineTable = "t_saleoutList", .caption = "出货单", .letterCode = "XSTHD", .rightKey = "Bill.SaleOut",
+     .stockGroup = true, .moneyGroup = true, .printDocument = "销售退货单", .printListCaption = "出货单列表",
+     .printData = &qvPrintData::SaleReturn, .printLayout = &qvPrintLayout::SaleOut,
+     .listPreset = &qvListPreset::SaleOut},
+    {.type = qvBillType::Return, .name = "Return", .headerTable = "t_returnform", .lineTable = "t_returnList",
+     .caption = "返利单", .letterCode = "FLD", .rightKey = "Bill.Return", .printDocument = "返利单",
+     .printListCaption = "返利单列表", .printData = &qvPrintData::Rebate, .printLayout = &qvPrintLayout::Rebate,
+     .listPreset = &qvListPreset::Return},
+    {.type = qvBillType::Transfer, .name = "Transfer", .headerTable = "t_transferform",
+     .lineTable = "t_transferList", .caption = "调拨单", .letterCode = "DBD", .rightKey = "Bill.Transfer",
+     .takesOut = true, .asksOnShortage = true, .stockGroup = true, .moneyGroup = true, .printDocument = "调拨单",
+     .printListCaption = "调拨单列表", .printData = &qvPrintData::Transfer, .printLayout = &qvPrintLayout::Transfer,
+     .listPreset = &qvListPreset::Transfer},
+    {.type = qvBillType::OtherInStock, .name = "OtherInStock", .headerTable = "t_otheroutinform",
+     .lineTable = "t_otheroutinList", .caption = "其它入库单", .letterCode = "QTRKD", .rightKey = "Bill.OtherInStock",
+     .stockGroup = true, .moneyGroup = true, .printDocument = "其它入库单", .printListCaption = "其它入库单列表",
+     .printData = &qvPrintData::OtherInOut, .printLayout = &qvPrintLayout::OtherInOut,
+     .listPreset = &qvListPreset::OtherInOut},
+    {.type = qvBillType::OtherOutStock, .name = "OtherOutStock", .headerTable = "t_otheroutinform",
+     .lineTable = "t_otheroutinList", .caption = "其它出库单", .letterCode = "QTCKD", .rightKey = "Bill.OtherOutStock",
+     .takesOut = true, .asksOnShortage = true, .stockGroup = true, .moneyGroup = true, .printDocument = "其它出库单",
+     .printListCaption = "其它出库单列表", .printData = &qvPrintData::OtherInOut, .printLayout = &qvPrintLayout::OtherInOut,
+     .listPreset = &qvListPreset::OtherInOut},
+    {.type = qvBillType::InGain, .name = "InGain", .headerTable = "t_lossgainform", .lineTable = "t_lossgainList",
+     .caption = "盘盈单", .letterCode = "BYD", .rightKey = "Bill.InGain", .stockGroup = true, .moneyGroup = true,
+     .printDocument = "报溢单", .printListCaption = "报溢单列表", .printData = &qvPrintData::LossGain,
+     .printLayout = &qvPrintLayout::LossGain, .listPreset = &qvListPreset::LossGain},
+    {.type = qvBillType::OutLoss, .name = "OutLoss", .headerTable = "t_lossgainform", .lineTable = "t_lossgainList",
+     .caption = "盘亏单", .letterCode = "BSD", .rightKey = "Bill.OutLoss", .takesOut = true, .asksOnShortage = true,
+     .stockGroup = true, .moneyGroup = true, .printDocument = "报损单", .printListCaption = "报损单列表",
+     .printData = &qvPrintData::LossGain, .printLayout = &qvPrintLayout::LossGain,
+     .listPreset = &qvListPreset::LossGain},
+    {.type = qvBillType::Assembly, .name = "Assembly", .headerTable = "t_assemblyform",
+     .lineTable = "t_assemblyList", .caption = "组装单", .letterCode = "ZZD", .rightKey = "Bill.Assembly",
+     .takesOut = true, .asksOnShortage = true, .stockGroup = true, .moneyGroup = true, .printDocument = "组装单",
+     .printListCaption = "组装单列表", .printData = &qvPrintData::Assembly, .printLayout = &qvPrintLayout::Assembly,
+     .listPreset = &qvListPreset::AssemblyKinds},
+    {.type = qvBillType::DisAssembly, .name = "DisAssembly", .headerTable = "t_assemblyform",
+     .lineTable = "t_assemblyList", .caption = "拆卸单", .letterCode = "CXD", .rightKey = "Bill.DisAssembly",
+     .takesOut = true, .asksOnShortage = true, .stockGroup = true, .moneyGroup = true, .printDocument = "拆卸单",
+     .printListCaption = "拆卸单列表", .printData = &qvPrintData::Assembly, .printLayout = &qvPrintLayout::Assembly,
+     .listPreset = &qvListPreset::AssemblyKinds},
+    {.type = qvBillType::Voucher, .name = "Voucher", .letterCode = "PZLR", .printDocument = "记帐凭证",
+     .printListCaption = "凭证管理", .printListTemplate = "凭证管理列表", .printData = &qvPrintData::Voucher,
+     .printLayout = &qvPrintLayout::Voucher, .listPreset = &qvListPreset::Voucher},
+    {.type = qvBillType::Income, .name = "Income", .letterCode = "SRD"},
+    {.type = qvBillType::Expense, .name = "Expense", .letterCode = "ZCD"},
+    {.type = qvBillType::Period, .name = "Period", .rightKey = "Bill.period"},
+    {.type = qvBillType::OtherTobePay, .name = "OtherTobePay", .letterCode = "QTYFD",
+     .rightKey = "Bill.OtherTobePay", .printListCaption = "供应商欠款明细", .listPreset = &qvListPreset::SupplierPay},
+    {.type = qvBillType::OtherPay, .name = "OtherPay", .letterCode = "QTFKD", .listPreset = &qvListPreset::CashDetail},
+    {.type = qvBillType::OtherTobeReceive, .name = "OtherTobeReceive", .letterCode = "QTYSD",
+     .rightKey = "Bill.OtherTobeReceive", .printListCaption = "客户欠款明细", .listPreset = &qvListPreset::CustomerReceive},
+    {.type = qvBillType::OtherReceive, .name = "OtherReceive", .letterCode = "QTSKD",
+     .listPreset = &qvListPreset::CashDetail},
+    {.type = qvBillType::PayList, .name = "PayList", .printListCaption = "付款单列表",
+     .listPreset = &qvListPreset::PayList},
+    {.type = qvBillType::ReceiveList, .name = "ReceiveList", .printListCaption = "收款单列表",
+     .listPreset = &qvListPreset::ReceiveList},
+    {.type = qvBillType::OtherTobePayList, .name = "OtherTobePayList", .printListCaption = "其它应付款单列表",
+     .listPreset = &qvListPreset::OtherTobePayList},
+    {.type = qvBillType::OtherTobeReceiveList, .name = "OtherTobeReceiveList", .printListCaption = "其它应收款单列表",
+     .listPreset = &qvListPreset::OtherTobeReceiveList},
+    {.type = qvBillType::VoucherLines, .name = "VoucherLines"},
+    {.type = qvBillType::Receive, .name = "Receive", .letterCode = "SKD", .rightKey = "Bill.Receive",
+     .printDocument = "销售收款单", .printListCaption = "收款单列表", .printData = &qvPrintData::ReceivePay,
+     .printLayout = &qvPrintLayout::Receipt, .listPreset = &qvListPreset::Receive},
+    {.type = qvBillType::Pay, .name = "Pay", .letterCode = "FKD", .rightKey = "Bill.Pay", .printDocument = "采购付款单",
+     .printListCaption = "付款单列表", .printData = &qvPrintData::ReceivePay, .printLayout = &qvPrintLayout::Payment,
+     .listPreset = &qvListPreset::Pay},
+    {.type = qvBillType::ADCost, .name = "ADCost", .headerTable = "t_costadjustform",
+     .lineTable = "t_costadjustList", .caption = "成本调价单", .letterCode = "TJD", .rightKey = "Bill.ADCost",
+     .stockGroup = true, .printDocument = "成本调价单", .printListCaption = "成本调价单列表",
+     .printData = &qvPrintData::CostAdjust, .printLayout = &qvPrintLayout::CostAdjust,
+     .listPreset = &qvListPreset::ADCost},
+    {.type = qvBillType::VoucherPost, .name = "VoucherPost"},
+    {.type = qvBillType::VoucherCloseAcc, .name = "VoucherCloseAcc"},
+    {.type = qvBillType::VoucherGainLoss, .name = "VoucherGainLoss"},
+    {.type = qvBillType::VoucherModel, .name = "VoucherModel", .letterCode = "PZMB",
+     .listPreset = &qvListPreset::VoucherModel},
+    {.type = qvBillType::Protask, .name = "Protask", .letterCode = "RWD", .rightKey = "Bill.Protask",
+     .printDocument = "生产任务单", .printListCaption = "生产任务单列表", .printData = &qvPrintData::ProductionTask,
+     .printLayout = &qvPrintLayout::ProductionTask, .listPreset = &qvListPreset::Protask},
+    {.type = qvBillType::PickPurOrder, .name = "PickPurOrder", .listPreset = &qvListPreset::PickPurOrder},
+    {.type = qvBillType::PickSaleOrder, .name = "PickSaleOrder", .listPreset = &qvListPreset::PickSaleOrder},
+    {.type = qvBillType::PickPurchase, .name = "PickPurchase", .listPreset = &qvListPreset::PickPurchase},
+    {.type = qvBillType::PickReceiveSource, .name = "PickReceiveSource",
+     .listPreset = &qvListPreset::PickReceiveSource},
+    {.type = qvBillType::PickPaySource, .name = "PickPaySource", .listPreset = &qvListPreset::PickPaySource},
+    {.type = qvBillType::PickSaleOrderForPurchase, .name = "PickSaleOrderForPurchase",
+     .listPreset = &qvListPreset::PickSaleOrderForPurchase},
+    {.type = qvBillType::PickSaleOrderForTask, .name = "PickSaleOrderForTask",
+     .listPreset = &qvListPreset::PickSaleOrderForTask},
+    {.type = qvBillType::PickProtaskForPicking, .name = "PickProtaskForPicking",
+     .listPreset = &qvListPreset::PickProtask},
+    {.type = qvBillType::PickProtaskForFinish, .name = "PickProtaskForFinish",
+     .listPreset = &qvListPreset::PickProtask},
+    {.type = qvBillType::Express, .name = "Express", .listPreset = &qvListPreset::Express},
+    {.type = qvBillType::Outpicking, .name = "Outpicking", .headerTable = "t_outpickingform",
+     .lineTable = "t_outpickinglist", .caption = "生产领料单", .letterCode = "LLD", .rightKey = "Bill.Outpicking",
+     .takesOut = true, .asksOnShortage = true, .stockGroup = true, .printDocument = "生产领料单",
+     .printListCaption = "生产领料单列表", .printData = &qvPrintData::MaterialPicking,
+     .printLayout = &qvPrintLayout::MaterialPicking, .listPreset = &qvListPreset::Outpicking},
+    {.type = qvBillType::Infinish, .name = "Infinish", .headerTable = "t_infinishform",
+     .lineTable = "t_infinishlist", .caption = "完工入库单", .letterCode = "RCD", .rightKey = "Bill.Infinish",
+     .stockGroup = true, .printDocument = "完工入库单", .printListCaption = "完工入库单列表",
+     .printData = &qvPrintData::FinishedReceipt, .printLayout = &qvPrintLayout::FinishedReceipt,
+     .listPreset = &qvListPreset::Infinish},
+    {.type = qvBillType::ReportSaleTotal, .name = "ReportSaleTotal", .rightKey = "Report.SaleTotal"},
+    {.type = qvBillType::ReportCustomerSaleTotal, .name = "ReportCustomerSaleTotal",
+     .rightKey = "Report.CustomerSaleTotal"},
+    {.type = qvBillType::ReportSupplierPurTotal, .name = "ReportSupplierPurTotal",
+     .rightKey = "Report.SupplierPurTotal"},
+    {.type = qvBillType::ReportSupplierPurList, .name = "ReportSupplierPurList",
+     .rightKey = "Report.SupplierPurList"},
+    {.type = qvBillType::ReportCustomerSaleList, .name = "ReportCustomerSaleList",
+     .rightKey = "Report.CustomerSaleList"},
+    {.type = qvBillType::ReportPayTotal, .name = "ReportPayTotal", .rightKey = "Report.PayTotal"},
+    {.type = qvBillType::ReportReceiveTotal, .name = "ReportReceiveTotal", .rightKey = "Report.ReceiveTotal"},
+    {.type = qvBillType::ReportPayList, .name = "ReportPayList", .rightKey = "Report.PayList"},
+    {.type = qvBillType::ReportReceivelist, .name = "ReportReceivelist", .rightKey = "Report.Receivelist"},
+    {.type = qvBillType::ReportPInOutTotal, .name = "ReportPInOutTotal", .rightKey = "Report.PInOutTotal"},
+    {.type = qvBillType::ReportPInOutList, .name = "ReportPInOutList", .rightKey = "Report.PInOutList"},
+    {.type = qvBillType::ReportSaleTop, .name = "ReportSaleTop", .rightKey = "Report.SaleTop"},
+    {.type = qvBillType::ReportSaleCompare, .name = "ReportSaleCompare", .rightKey = "Report.SaleCompare"},
+    {.type = qvBillType::ReportSaleOrderTotal, .name = "ReportSaleOrderTotal", .rightKey = "Report.SaleOrderTotal"},
+    {.type = qvBillType::ReportPurOrderTotal, .name = "ReportPurOrderTotal", .rightKey = "Report.PurOrderTotal"},
+    {.type = qvBillType::ReportPurOrderList, .name = "ReportPurOrderList", .rightKey = "Report.PurOrderList"},
+    {.type = qvBillType::ReportSaleOrderList, .name = "ReportSaleOrderList", .rightKey = "Report.SaleOrderList"},
+    {.type = qvBillType::ReportSaleProfitTotal, .name = "ReportSaleProfitTotal",
+     .rightKey = "Report.SaleProfitTotal"},
+    {.type = qvBillType::ReportStockWarn, .name = "ReportStockWarn", .rightKey = "Report.StockWarn"},
+    {.type = qvBillType::ReportPurOrderWarn, .name = "ReportPurOrderWarn", .rightKey = "Report.PurOrderWarn"},
+    {.type = qvBillType::ReportSaleOrderWarn, .name = "ReportSaleOrderWarn", .rightKey = "Report.SaleOrderWarn"},
+    {.type = qvBillType::ReportSysLog, .name = "ReportSysLog", .rightKey = "Report.SysLog"},
+    {.type = qvBillType::ReportPosTotal, .name = "ReportPosTotal", .rightKey = "Report.PosTotal"},
+    {.type = qvBillType::ReportPosList, .name = "ReportPosList", .rightKey = "Report.PosList"},
+    {.type = qvBillType::ReportPInOutFormList, .name = "ReportPInOutFormList", .rightKey = "Report.PInOutFormList"},
+    {.type = qvBillType::ReportCashList, .name = "ReportCashList", .rightKey = "Report.cashList"},
+    {.type = qvBillType::ReportPeriodWarn, .name = "ReportPeriodWarn", .rightKey = "Report.PeriodWarn"},
+    {.type = qvBillType::ReportPickoutList, .name = "ReportPickoutList", .rightKey = "Report.PickoutList"},
+    {.type = qvBillType::ReportPickoutTotal, .name = "ReportPickoutTotal", .rightKey = "Report.PickoutTotal"},
+    {.type = qvBillType::ReportProtaskList, .name = "ReportProtaskList", .rightKey = "Report.ProtaskList"},
+    {.type = qvBillType::ReportProtaskTotal, .name = "ReportProtaskTotal", .rightKey = "Report.ProtaskTotal"},
+    {.type = qvBillType::ReportInfinishList, .name = "ReportInfinishList", .rightKey = "Report.InfinishList"},
+    {.type = qvBillType::ReportInfinishTotal, .name = "ReportInfinishTotal", .rightKey = "Report.InfinishTotal"},
+  };
+  // clang-format on
+  return kinds;
+}
 
-// Returns share the tables and the name of their forward documents.
-const Entry kCatalogue[] = {
-    {{3001}, "t_purorderform", "t_purorderList", "采购订单"},
-    {{3002, 3015}, "t_purform", "t_purList", "进货单"},
-    {{3003}, "t_saleorderform", "t_saleorderList", "销售订单"},
-    {{3004, 3016}, "t_saleoutform", "t_saleoutList", "出货单"},
-    {{3005}, "t_saleoutform", "t_saleoutList", "零售单"},
-    {{3006}, "t_saleforform", "t_saleforList", "代售单"},
-    {{3007, 3013}, "t_receivepayform", "", "收款单"},
-    {{3008, 3012}, "t_receivepayform", "", "付款单"},
-    {{3010}, "t_feeform", "t_feeList", "费用单"},
-    {{3011}, "t_inventoryform", "t_inventoryList", "盘点单"},
-    {{3014}, "t_account", "", "收支单"},
-    {{3017}, "t_returnform", "t_returnList", "返利单"},
-    {{3018}, "t_transferform", "t_transferList", "调拨单"},
-    {{3019}, "t_otheroutinform", "t_otheroutinList", "其它入库单"},
-    {{3020}, "t_otheroutinform", "t_otheroutinList", "其它出库单"},
-    {{3021}, "t_lossgainform", "t_lossgainList", "盘盈单"},
-    {{3022}, "t_lossgainform", "t_lossgainList", "盘亏单"},
-    {{3025}, "t_assemblyform", "t_assemblyList", "组装单"},
-    {{3026}, "t_assemblyform", "t_assemblyList", "拆卸单"},
-    {{3043}, "t_costadjustform", "t_costadjustList", "成本调价单"},
-    {{3089}, "t_outpickingform", "t_outpickinglist", "生产领料单"},
-    {{3090}, "t_infinishform", "t_infinishlist", "完工入库单"},
-};
-
-constexpr int kTakesOut[] = {3004, 3005, 3015, 3018, 3020, 3022, 3025, 3026, 3089};
+const QHash<int, const TqvBillKind*>& byType() {
+  static const QHash<int, const TqvBillKind*> index = [] {
+    QHash<int, const TqvBillKind*> h;
+    for (const TqvBillKind& k : catalogue()) h.insert(k.type, &k);
+    return h;
+  }();
+  return index;
+}
 }  // namespace
 
+QString TqvBillKind::DocumentTemplateName(int printStyle) const {
+  if (printDocument.trimmed().isEmpty()) return QString();
+  return printDocument + qvPrintStyleSuffix(printStyle);
+}
+
+const QList<TqvBillKind>& BillKinds() { return catalogue(); }
+
+const TqvBillKind* FindBillKind(int type) { return byType().value(type, nullptr); }
+
+const TqvBillKind& BillKind(int type) {
+  static const TqvBillKind unknown;
+  const TqvBillKind* k = FindBillKind(type);
+  return k ? *k : unknown;
+}
+
 TqvBillTables GetBillTableName(int billType) {
-  for (const Entry& e : kCatalogue)
-    if (std::find(e.types.begin(), e.types.end(), billType) != e.types.end())
-      return {QString::fromLatin1(e.header), QString::fromLatin1(e.lines), QString::fromUtf8(e.caption)};
-  return {};
+  const TqvBillKind& k = BillKind(billType);
+  return {k.headerTable, k.lineTable, k.caption};
 }
 
 bool GetBillTableName(int billType, QString& headerTable, QString& lineTable, QString& caption) {
@@ -56,7 +294,8 @@ bool GetBillTableName(int billType, QString& headerTable, QString& lineTable, QS
 }
 
 bool GetBillOutFlags(int billType, bool& takesOut, bool& asksOnShortage) {
-  takesOut = std::find(std::begin(kTakesOut), std::end(kTakesOut), billType) != std::end(kTakesOut);
-  asksOnShortage = takesOut || billType == 3003;
+  const TqvBillKind& k = BillKind(billType);
+  takesOut = k.takesOut;
+  asksOnShortage = k.asksOnShortage;
   return true;
 }

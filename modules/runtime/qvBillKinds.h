@@ -1,21 +1,80 @@
 #pragma once
-// The bill-kind catalogue: header table, line table and Chinese name of each document type, and
-// which types take goods out of stock.
+// The bill-kind catalogue: one record per bill, list or report type with everything the code knows
+// about it (tables, captions, number series, right, stock and money groups, printing, list
+// columns). Look a type up once and pass the record on.
+#include "qvBillType.h"
+
+#include <QList>
 #include <QString>
 
-struct TqvBillTables {
+struct TqvListPreset;
+struct TqvPrintLayout;
+
+// The statement of the print data set of one document (the id is written into the text).
+using TqvPrintDataHook = QString (*)(qint64 billId);
+
+struct TqvBillKind {
+  int type = 0;  // 0: the empty record answered for a type outside the catalogue
+  const char* name = "";  // the constant's name in qvBillType
+
+  // Tables and caption. Returns share the tables and the caption of their forward documents.
   QString headerTable;
   QString lineTable;  // empty for documents without lines
   QString caption;
-  bool known() const { return !headerTable.isEmpty(); }
+  // The letter code (t_BillType.FBillTypeNo) whose T_BillCode rows count the bill numbers; the
+  // template stores the same text as the number prefix.
+  QString letterCode;
+  // The user-right key ("Bill.PurOrder"); empty: the type is not guarded by a right.
+  QString rightKey;
+
+  // Stock: the document takes goods out of stock (a shortage is refused under FNoNegativeStock);
+  // asksOnShortage: the same types and the sales order (a shortage is asked about).
+  bool takesOut = false;
+  bool asksOnShortage = false;
+  // A checked document changes stock, so its products' costs are flagged for recalculation.
+  bool stockGroup = false;
+  // The document's lines carry the price, discount and amount columns.
+  bool moneyGroup = false;
+
+  // Printing: the document's caption and template name (before the print style's suffix), the
+  // list's caption and template (empty when it is the caption), the document's data set and its
+  // default layout. Empty or null: the type prints no such thing.
+  QString printDocument;
+  QString printListCaption;
+  QString printListTemplate;
+  TqvPrintDataHook printData = nullptr;
+  const TqvPrintLayout* printLayout = nullptr;
+  // A till receipt: printed without the print dialog, on its own paper width, without the
+  // program's footer mark.
+  bool printsReceipt = false;
+
+  // The columns and footer of the type's list window; null: none.
+  const TqvListPreset* listPreset = nullptr;
+
+  bool known() const { return type != 0; }
+  bool hasTables() const { return !headerTable.isEmpty(); }
+  QString ListTemplateName() const { return printListTemplate.isEmpty() ? printListCaption : printListTemplate; }
+  // The document template's name for a print style; empty when the type prints no document.
+  QString DocumentTemplateName(int printStyle) const;
 };
 
-// The tables and name of a bill type; all three empty for a type without an entry.
+// Every record, in type order.
+const QList<TqvBillKind>& BillKinds();
+// The record of the type, nullptr outside the catalogue.
+const TqvBillKind* FindBillKind(int type);
+// The record of the type; outside the catalogue an empty record (type 0, nothing known).
+const TqvBillKind& BillKind(int type);
+
+// Thin faces kept for callers that hold only the number.
+struct TqvBillTables {
+  QString headerTable;
+  QString lineTable;
+  QString caption;
+  bool known() const { return !headerTable.isEmpty(); }
+};
+// The tables and name of a bill type; all three empty for a type without tables.
 TqvBillTables GetBillTableName(int billType);
 // The same through out values; always true.
 bool GetBillTableName(int billType, QString& headerTable, QString& lineTable, QString& caption);
-
-// takesOut: the document takes goods out of stock (a shortage is refused under FNoNegativeStock);
-// asksOnShortage: the same types and the sales order (a shortage is asked about under
-// FAskNegativeStock). Always true.
+// The stock-out flags of the type's record. Always true.
 bool GetBillOutFlags(int billType, bool& takesOut, bool& asksOnShortage);

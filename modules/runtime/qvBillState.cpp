@@ -38,6 +38,8 @@ bool refuseByFlag(const QString& table, const char* column, int billId, bool sho
 }
 }  // namespace
 
+QString BillCloseDateUnreadableMessage() { return QStringLiteral("读取库存结帐日期失败，不允许保存或审核单据。"); }
+
 QString BillStateUnreadableMessage() { return QStringLiteral("读取单据状态失败，不允许进行审核或反审核单据。"); }
 
 bool BillIsClosed(const QString& headerTable, int billId, bool showMessage) {
@@ -57,10 +59,23 @@ bool BillDateClosed(const QString& headerTable, bool showMessage, const QDateTim
   if (IsPlainIdentifier(headerTable) &&
       OpenQuery(ToolQuery(), QStringLiteral("desc `%1` FIsCloseAcc").arg(headerTable)) == 0)
     return false;
+  // A closing date that cannot be read refuses: passing every bill would let dates into a
+  // closed period.
   QVariant closeDate;
-  if (GetSysParam(QStringLiteral("FAccCloseDate"), closeDate)) qvDMBase->FCloseDate = closeDate.toDateTime();
-  const QDateTime limit = qvDMBase->FCloseDate.isValid() ? qvDMBase->FCloseDate : qvZeroDateTime();
-  if (billDate.isValid() && billDate >= limit) return false;
+  const TqvParamRead read = ReadSysParam(QStringLiteral("FAccCloseDate"), closeDate);
+  if (read == TqvParamRead::Found) {
+    const QDateTime stored = closeDate.typeId() == QMetaType::QDateTime ? closeDate.toDateTime() : QDateTime();
+    if (!stored.isValid()) {
+      if (showMessage) MessageDlg(BillCloseDateUnreadableMessage(), mtError, mbOK);
+      return true;
+    }
+    qvDMBase->FCloseDate = stored;
+  }
+  if (read == TqvParamRead::Failed || !qvDMBase->FCloseDate.isValid()) {
+    if (showMessage) MessageDlg(BillCloseDateUnreadableMessage(), mtError, mbOK);
+    return true;
+  }
+  if (billDate.isValid() && billDate >= qvDMBase->FCloseDate) return false;
   if (showMessage) MessageDlg(QStringLiteral("本期已结帐，不允许审核单据。"), mtError, mbOK);
   return true;
 }

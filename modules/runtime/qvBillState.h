@@ -15,6 +15,8 @@ bool BillHasVoucher(const QString& headerTable, int billId, bool showMessage);
 // True when the bill date lies before the stock closing date (the parameter FAccCloseDate, kept
 // in qvDMBase->FCloseDate): "本期已结帐，不允许审核单据。". A date on the closing date passes. A
 // header table without FIsCloseAcc is never refused; a missing (invalid) bill date is refused.
+// Without the parameter the date already held is used; a closing date that cannot be read (the
+// query fails, the value is no date, none is held) refuses with BillCloseDateUnreadableMessage.
 // Both argument orders are accepted.
 bool BillDateClosed(const QString& headerTable, bool showMessage, const QDateTime& billDate);
 bool BillDateClosed(const QString& headerTable, const QDateTime& billDate, bool showMessage);
@@ -25,3 +27,5 @@ bool OtherBillHasClient(int billId);
 
 // The refusal shown when a state test cannot read the document.
 QString BillStateUnreadableMessage();
+// "读取库存结帐日期失败，不允许保存或审核单据。"
+QString BillCloseDateUnreadableMessage();

@@ -4,54 +4,90 @@
 #include "qvDMBase.h"
 #include "qvInputCodeLink.h"
 
-#include <memory>
-
 namespace {
-// A colliding insert (another workstation took the key) is tried again with a fresh key.
-constexpr int kAttempts = 3;
+// How long a find-or-add waits for another workstation adding to the same table.
+constexpr int kAddLockSeconds = 10;
 
 QString variantText(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return QString();
   const QString s = v.toString();
   return s.trimmed().isEmpty() ? QString() : s;
 }
+
+// Adding by name is serialised per table with a named lock held until the transaction ends, so
+// a second workstation adding the same name waits and then finds the first one's row instead of
+// storing it twice. Named locks are server-wide: the name carries the database.
+bool lockAdding(TqvConnection& connection, const QString& table) {
+  const QString name = (QStringLiteral("qv.add.") + connection.DatabaseName() + QLatin1Char('.') + table.toLower()).left(64);
+  return connection.HoldNamedLock(name, kAddLockSeconds);
+}
+
+// Points a query at the newest committed rows (another workstation's add that committed after
+// this transaction began reading).
+bool readCommitted(TqvConnection& connection, TqvQuery& committed) {
+  try {
+    committed.SetConnection(&connection.AutocommitConnection());
+    return true;
+  } catch (const EDatabaseError&) {
+    return false;
+  }
+}
 }  // namespace
 
-int GetOrAddCodeID(const TqvCodeLookup& lookup) {
-  if (!qvDMBase || lookup.table.trimmed().isEmpty() || lookup.keyColumn.trimmed().isEmpty() ||
+int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query) {
+  if (!query) query = ToolQuery();
+  if (!query || !query->Connection() || lookup.table.trimmed().isEmpty() || lookup.keyColumn.trimmed().isEmpty() ||
       lookup.value.trimmed().isEmpty())
     return 0;
   if (!IsPlainIdentifier(lookup.table) || !IsPlainIdentifier(lookup.keyColumn) || !IsPlainIdentifier(lookup.idColumn))
     return 0;
-  TqvQuery* q = ToolQuery();
+  TqvConnection& connection = *query->Connection();
   const QString select = QStringLiteral("select `%1`, FName from `%2` where `%3` = :value")
                              .arg(lookup.idColumn, lookup.table, lookup.keyColumn) +
                          lookup.extraCondition;
-  const QString insert =
-      QStringLiteral("insert into `%1` (FID, FNo, FName, FCode%2) values (:id, '', :name, :code%3)")
-          .arg(lookup.table, lookup.extraColumns, lookup.extraValues);
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const int n = OpenQuery(q, select, {{QStringLiteral("value"), lookup.value}});
+  const TqvParams byValue{{QStringLiteral("value"), lookup.value}};
+  try {
+    // In the caller's transaction when there is one (a savepoint), else in one of its own; a
+    // failure fails the caller's transaction too.
+    TqvTransaction guard(connection);
+    int n = OpenQuery(query, select, byValue);
     if (n < 0) return 0;
-    if (n > 0) return q->FieldByName(lookup.idColumn).AsInteger();
-    const int id = GetNextID(lookup.table, QStringLiteral("FID"));
-    if (id <= 0) return 0;
-    if (ExecQuery(q, insert,
-                  {{QStringLiteral("id"), id},
-                   {QStringLiteral("name"), lookup.value},
-                   {QStringLiteral("code"), InputCodeOf(lookup.value)}}))
+    if (n > 0) {
+      const int id = query->FieldByName(lookup.idColumn).AsInteger();
+      guard.commit();
       return id;
+    }
+    if (!lockAdding(connection, lookup.table)) return 0;
+    TqvQuery committed;
+    if (!readCommitted(connection, committed)) return 0;
+    n = OpenQuery(&committed, select, byValue);
+    if (n < 0) return 0;
+    if (n > 0) {
+      const int id = committed.FieldByName(lookup.idColumn).AsInteger();
+      guard.commit();
+      return id;
+    }
+    const int id = GetNextID(lookup.table, QStringLiteral("FID"), query);
+    if (id <= 0) return 0;
+    const QString insert =
+        QStringLiteral("insert into `%1` (FID, FNo, FName, FCode%2) values (:id, '', :name, :code%3)")
+            .arg(lookup.table, lookup.extraColumns, lookup.extraValues);
+    if (!ExecQuery(query, insert,
+                   {{QStringLiteral("id"), id},
+                    {QStringLiteral("name"), lookup.value},
+                    {QStringLiteral("code"), InputCodeOf(lookup.value)}}))
+      return 0;
+    guard.commit();
+    return id;
+  } catch (const EDatabaseError&) {
+    return 0;
   }
-  return 0;
 }
 
-int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& unitName, int& unitId) {
-  const QString productCode = variantText(code);
-  const QString productName = variantText(name);
-  const QString unit = variantText(unitName).trimmed();
-  if (productName.trimmed().isEmpty() || !qvDMBase) return 0;
-  TqvQuery* q = ToolQuery();
-
+namespace {
+// The product of that name as one query reads it: its id (0 when there is none, -1 on failure)
+// and the unit to answer.
+int readProduct(TqvQuery* q, const QString& productName, const QString& unit, int& unitId) {
   const int found = OpenQuery(q,
                               QStringLiteral("select P.FID, IfNull(PU.FUnitID, 0) as FUnitID, IfNull(U.FName, '') as FUnitName "
                                              "from t_comProducts P "
@@ -59,38 +95,55 @@ int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& 
                                              "left join t_comUnit U on U.FID = PU.FUnitID "
                                              "where P.FName = :name order by P.FID"),
                               {{QStringLiteral("name"), productName}});
-  if (found < 0) return 0;
-  if (found > 0) {
-    const int productId = q->FieldByName(QStringLiteral("FID")).AsInteger();
-    const int baseUnitId = q->FieldByName(QStringLiteral("FUnitID")).AsInteger();
-    const QString baseUnitName = q->FieldByName(QStringLiteral("FUnitName")).AsString();
-    unitId = baseUnitId;
-    if (!unit.isEmpty() && unit != baseUnitName) {
-      const int n = OpenQuery(q,
-                              QStringLiteral("select PU.FUnitID from t_comProductUnit PU "
-                                             "inner join t_comUnit U on U.FID = PU.FUnitID "
-                                             "where PU.FProductID = :product and U.FName = :unit order by PU.FSID"),
-                              {{QStringLiteral("product"), productId}, {QStringLiteral("unit"), unit}});
-      if (n > 0) unitId = q->FieldByName(QStringLiteral("FUnitID")).AsInteger();
-    }
-    return productId;
+  if (found <= 0) return found;
+  const int productId = q->FieldByName(QStringLiteral("FID")).AsInteger();
+  const int baseUnitId = q->FieldByName(QStringLiteral("FUnitID")).AsInteger();
+  const QString baseUnitName = q->FieldByName(QStringLiteral("FUnitName")).AsString();
+  unitId = baseUnitId;
+  if (!unit.isEmpty() && unit != baseUnitName) {
+    const int n = OpenQuery(q,
+                            QStringLiteral("select PU.FUnitID from t_comProductUnit PU "
+                                           "inner join t_comUnit U on U.FID = PU.FUnitID "
+                                           "where PU.FProductID = :product and U.FName = :unit order by PU.FSID"),
+                            {{QStringLiteral("product"), productId}, {QStringLiteral("unit"), unit}});
+    if (n > 0) unitId = q->FieldByName(QStringLiteral("FUnitID")).AsInteger();
   }
+  return productId;
+}
+}  // namespace
 
-  // A new product and its base-unit row are written together: in the caller's transaction when
-  // there is one (the caller rolls back on 0), else in one of their own.
-  TqvConnection* connection = qvDMBase->UniConnection1;
-  std::unique_ptr<TqvTransaction> own;
+int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& unitName, int& unitId) {
+  const QString productCode = variantText(code);
+  const QString productName = variantText(name);
+  const QString unit = variantText(unitName).trimmed();
+  TqvQuery* q = ToolQuery();
+  if (productName.trimmed().isEmpty() || !q || !q->Connection()) return 0;
+  TqvConnection& connection = *q->Connection();
   try {
-    if (connection && !connection->InTransaction()) own = std::make_unique<TqvTransaction>(*connection);
-  } catch (...) {
-    return 0;
-  }
-  const int newUnitId = unit.isEmpty() ? 0 : GetOrAddCodeID({.table = QStringLiteral("t_comUnit"),
-                                                               .keyColumn = QStringLiteral("FName"),
-                                                               .value = unit});
-  if (!unit.isEmpty() && newUnitId == 0) return 0;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const int id = GetNextID(QStringLiteral("t_comProducts"), QStringLiteral("FID"));
+    // The product and its base-unit row are written together: in the caller's transaction when
+    // there is one (the caller rolls back on 0), else in one of their own.
+    TqvTransaction guard(connection);
+    int foundUnit = 0;
+    int found = readProduct(q, productName, unit, foundUnit);
+    if (found < 0) return 0;
+    if (found == 0) {
+      if (!lockAdding(connection, QStringLiteral("t_comProducts"))) return 0;
+      TqvQuery committed;
+      if (!readCommitted(connection, committed)) return 0;
+      found = readProduct(&committed, productName, unit, foundUnit);
+      if (found < 0) return 0;
+    }
+    if (found > 0) {
+      guard.commit();
+      unitId = foundUnit;
+      return found;
+    }
+
+    const int newUnitId = unit.isEmpty() ? 0 : GetOrAddCodeID({.table = QStringLiteral("t_comUnit"),
+                                                                 .keyColumn = QStringLiteral("FName"),
+                                                                 .value = unit}, q);
+    if (!unit.isEmpty() && newUnitId == 0) return 0;
+    const int id = GetNextID(QStringLiteral("t_comProducts"), QStringLiteral("FID"), q);
     if (id <= 0) return 0;
     if (!ExecQuery(q,
                    QStringLiteral("insert into t_comProducts (FID, FgroupID, FNo, FName, FStdUnitID, FCode) "
@@ -99,24 +152,18 @@ int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& 
                     {QStringLiteral("no"), productCode},
                     {QStringLiteral("name"), productName},
                     {QStringLiteral("unit"), newUnitId},
-                    {QStringLiteral("code"), InputCodeOf(productName)}}))
-      continue;
-    if (!ExecQuery(q,
+                    {QStringLiteral("code"), InputCodeOf(productName)}}) ||
+        !ExecQuery(q,
                    QStringLiteral("insert into t_comProductUnit (FSID, FProductID, FUnitID, FRatio) "
                                   "values (1, :id, :unit, 1)"),
                    {{QStringLiteral("id"), id}, {QStringLiteral("unit"), newUnitId}}))
       return 0;
-    if (own) {
-      try {
-        own->commit();
-      } catch (...) {
-        return 0;
-      }
-    }
+    guard.commit();
     unitId = newUnitId;
     return id;
+  } catch (const EDatabaseError&) {
+    return 0;
   }
-  return 0;
 }
 
 bool ProductHasUnits(const QString& productName, const QString& unitName1, const QString& unitName2) {

@@ -1,11 +1,15 @@
 #pragma once
 // Find-or-add of the small code tables (units, customers, suppliers, departments, ...) and of
 // products from a name the user typed. The typed values are bound; table and column names and
-// the extra fragments are the program's own. A new key is the table's largest FID plus one; an
-// insert that collides with another workstation's is retried with a fresh key, so no duplicate
-// is stored and a key is never answered without its row.
+// the extra fragments are the program's own. Each runs in the caller's transaction guard when
+// there is one (a failure fails it), else in one of its own. Adding to a table is serialised
+// between workstations by a named lock held until the transaction ends, and the name is looked
+// up again among the newest committed rows under it, so two workstations adding one new name at
+// once store one row. A new key comes from GetNextID; nothing is retried.
 #include <QString>
 #include <QVariant>
+
+class TqvQuery;
 
 // What GetOrAddCodeID looks for and adds. Fill it by name so the optional parts cannot be
 // confused with one another:
@@ -24,8 +28,8 @@ struct TqvCodeLookup {
 // The id of the row whose key column equals the value (extra condition appended); when none
 // exists, inserts FID = the next key, FNo = "", FName = value, FCode = its input code and the
 // extra columns, and answers the new id. 0 when the table, key column or value is blank, or the
-// lookup or insert fails.
-int GetOrAddCodeID(const TqvCodeLookup& lookup);
+// lookup or insert fails. Runs on the query's connection (qvDMBase->qryTool when null).
+int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query = nullptr);
 
 // The product of exactly that name (null, empty or blank variants count as ""), 0 for a blank
 // name (unitId untouched). unitId becomes the product's base unit (its t_comProductUnit row with

@@ -1,6 +1,7 @@
 #include "qvDBHelpers.h"
 
 #include "qvDMBase.h"
+#include "qvKeyCounter.h"
 #include "qvTextLog.h"
 
 #include <QRegularExpression>
@@ -62,17 +63,43 @@ bool ExecQuery(TqvQuery* query, const QString& sql, const TqvParams& params) {
   }
 }
 
-int GetNextID(const QString& table, const QString& keyColumn) {
-  if (!qvDMBase || !IsPlainIdentifier(table) || !IsPlainIdentifier(keyColumn)) return 0;
-  TqvQuery* q = ToolQuery();
-  // FOR UPDATE keeps the largest key locked inside a transaction; outside one it is released at once.
-  const QString sql = QStringLiteral("select Max(`%1`) as FID from `%2` for update").arg(keyColumn, table);
-  const int n = OpenQuery(q, sql);
+int GetNextID(const QString& table, const QString& keyColumn, TqvQuery* query) {
+  if (!query) query = ToolQuery();
+  if (!query || !query->Connection() || !IsPlainIdentifier(table) || !IsPlainIdentifier(keyColumn)) return 0;
+  TqvConnection& connection = *query->Connection();
+  // Keys are 32-bit: past the top there is no key to give, never a wrapped one.
+  constexpr qint64 kLargestKey = 2147483647;
+  const auto fail = [&](const QString& reason) {
+    connection.MarkFailed(reason);
+    return 0;
+  };
+
+  // What this connection sees: its own transaction's rows, and its temporary work tables. A
+  // plain read: it locks nothing.
+  const int n = OpenQuery(query, QStringLiteral("select Max(`%1`) as FID from `%2`").arg(keyColumn, table));
   if (n < 0) return 0;
-  if (n == 0) return 1;
-  const TqvField f = q->FieldByName(QStringLiteral("FID"));
-  if (f.IsNull() || f.AsString().trimmed().isEmpty()) return 1;
-  return int(f.AsLargeInt() + 1);
+  qint64 floor = 1;
+  if (n > 0) {
+    const TqvField f = query->FieldByName(QStringLiteral("FID"));
+    if (!f.IsNull() && !f.AsString().trimmed().isEmpty()) floor = f.AsLargeInt() + 1;
+  }
+
+  qint64 key = floor;
+  try {
+    switch (DrawCountedKey(connection.AutocommitConnection(), table, keyColumn, floor, key)) {
+      case TqvKeyDraw::Drawn:
+        break;
+      case TqvKeyDraw::TableNotShared:  // this session's own work table: nobody else draws from it
+        key = floor;
+        break;
+      case TqvKeyDraw::Failed:
+        return fail(QStringLiteral("no key for %1.%2").arg(table, keyColumn));
+    }
+  } catch (const EDatabaseError& e) {
+    return fail(e.text());
+  }
+  if (key > kLargestKey) return fail(QStringLiteral("keys of %1.%2 are used up").arg(table, keyColumn));
+  return int(key);
 }
 
 bool DropTempTable(const QString& table) {

@@ -21,10 +21,17 @@ int OpenQuery(TqvQuery* query, const QString& sql, const TqvParams& params = {})
 // answer is false; a log that cannot be written is ignored.
 bool ExecQuery(TqvQuery* query, const QString& sql, const TqvParams& params = {});
 
-// The next key of a table: its largest keyColumn plus one, 1 for an empty table, 0 when the query
-// fails or a name is not a plain identifier. Inside a transaction the largest key stays locked
-// until the transaction ends, so two workstations cannot draw the same key.
-int GetNextID(const QString& table, const QString& keyColumn);
+// The next key of a table's key column: at least its largest key plus one (1 for an empty
+// table), as seen by the query's connection and as committed by everyone. Keys are drawn from the
+// table's row of t_KeyCounter by one statement on the connection's autocommit connection, so
+// workstations drawing keys inside their transactions at once never wait on each other and never
+// draw one key twice; every call draws a key of its own, and a key drawn by a save that is rolled
+// back or not used is simply a gap. A table only
+// this session sees (a temporary work table) answers its largest key plus one. The read runs on
+// the query (qvDMBase->qryTool when null; its result column is FID). 0 when a name is not a plain
+// identifier, the key would pass the 32-bit range, or a statement fails; inside a transaction
+// guard the guard is then failed.
+int GetNextID(const QString& table, const QString& keyColumn, TqvQuery* query = nullptr);
 
 // Drops a work table when it exists. Inside a transaction only a temporary table is dropped (a
 // plain DROP TABLE would commit the transaction); outside one, a plain table of that name too.

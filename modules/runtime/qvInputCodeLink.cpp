@@ -1,7 +1,7 @@
 #include "qvInputCodeLink.h"
 
 #if __has_include("IMCode.h")
-#include "IMCode.h"
+#include "inputcode/IMCode.h"
 #define QV_INPUT_CODE_DEFAULT (&GetIMCode)
 #else
 #define QV_INPUT_CODE_DEFAULT nullptr

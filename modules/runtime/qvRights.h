@@ -4,7 +4,7 @@
 // workflow (FUseCheck) is off or FCheckUserRight is 0, and for types without a key.
 #include <QString>
 
-// The right key of a type; empty for a type without one (vouchers 3027, templates 3047, the
+// The right key of the type's bill-kind record; empty for a type without one (vouchers 3027, templates 3047, the
 // accounting lists 2030 to 2037, the ledgers 4035 to 4044, ...).
 QString GetRightName(int type);
 // The same through an out value; answers the key too.
@@ -23,8 +23,8 @@ int GetUserRightType();
 bool HasRightValue(const QString& key);
 
 // Whether the user may use the list of a type; shows "您未被授权" when not. Users of right type 0
-// pass; users of right type 1 need the grant of the bare key; a user whose row is missing or
-// unreadable is refused.
+// pass; users of right type 1 need the grant of the bare key; a user of any other right type, or
+// whose row is missing or unreadable, is refused.
 bool HasListRight(int type);
 // Whether the user may perform the operation on the type: the grant of key + suffix; silent. The
 // user's right type is not consulted.

@@ -5,15 +5,18 @@
 
 QDateTime qvZeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
-bool GetSysParam(const QString& name, QVariant& value) {
+bool GetSysParam(const QString& name, QVariant& value) { return ReadSysParam(name, value) == TqvParamRead::Found; }
+
+TqvParamRead ReadSysParam(const QString& name, QVariant& value) {
   value = QVariant();
-  if (!qvDMBase) return false;
+  if (!qvDMBase) return TqvParamRead::Failed;
   TqvQuery* q = ToolQuery();
   const int n = OpenQuery(q,
                           QStringLiteral("select FTypeID, FIntValue, FBoolValue, FCharValue, FFloatValue, FDatetimeValue "
                                          "from t_comparameters where FName = :name"),
                           {{QStringLiteral("name"), name.trimmed()}});
-  if (n <= 0) return false;
+  if (n < 0) return TqvParamRead::Failed;
+  if (n == 0) return TqvParamRead::Missing;
   try {
     switch (q->FieldByName(QStringLiteral("FTypeID")).AsInteger()) {
       case 1:
@@ -39,7 +42,7 @@ bool GetSysParam(const QString& name, QVariant& value) {
     }
   } catch (...) {
     value = QVariant();
-    return false;
+    return TqvParamRead::Failed;
   }
-  return true;
+  return TqvParamRead::Found;
 }

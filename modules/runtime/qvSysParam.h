@@ -11,5 +11,9 @@
 // as "". True when the parameter exists; false (value empty) when it does not or the read fails.
 bool GetSysParam(const QString& name, QVariant& value);
 
+// The same, telling a parameter that does not exist from one that could not be read.
+enum class TqvParamRead { Found, Missing, Failed };
+TqvParamRead ReadSysParam(const QString& name, QVariant& value);
+
 // The date-time a null date parameter reads as, the zero date of the stored values.
 QDateTime qvZeroDateTime();

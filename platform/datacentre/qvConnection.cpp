@@ -1,6 +1,8 @@
 #include "qvConnection.h"
 
 #include <QAtomicInt>
+#include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -10,9 +12,24 @@ QString nextConnectionName() {
   return QStringLiteral("qvConnection%1").arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
-void execOrThrow(QSqlDatabase db, const QString& sql) {
-  QSqlQuery q(db);
-  if (!q.exec(sql)) throw EDatabaseError(q.lastError().text());
+// The connections of this thread that have a guard open, by driver, for helpers that see only a
+// query (connections are used on one thread only).
+QHash<const QSqlDriver*, TqvConnection*>& guardedConnections() {
+  thread_local QHash<const QSqlDriver*, TqvConnection*> connections;
+  return connections;
+}
+
+// After these the server has rolled back (or lost) the transaction, so nothing of it can be kept:
+// a deadlock, a lock-wait time-out (whose statement alone the server undoes unless told otherwise;
+// the rest is rolled back here so that no half of the work can be committed), a lost connection.
+bool endsTransaction(const QSqlError& error) {
+  const QString code = error.nativeErrorCode();
+  return code == QLatin1String("1213") || code == QLatin1String("1205") || code == QLatin1String("2006") ||
+         code == QLatin1String("2013");
+}
+
+QString guardFailedMessage(const QString& reason) {
+  return reason.isEmpty() ? QStringLiteral("事务中有语句失败，已回滚。") : QStringLiteral("事务中有语句失败，已回滚：%1").arg(reason);
 }
 }  // namespace
 
@@ -20,11 +37,22 @@ TqvConnection::TqvConnection(const QString& connectionName)
     : m_name(connectionName.isEmpty() ? nextConnectionName() : connectionName) {}
 
 TqvConnection::~TqvConnection() {
+  if (!m_owned) {
+    if (!m_levels.empty()) endOutermost(true);
+    return;
+  }
   Close();
   if (QSqlDatabase::contains(m_name)) QSqlDatabase::removeDatabase(m_name);
 }
 
+std::unique_ptr<TqvConnection> TqvConnection::Adopt(const QSqlDatabase& database) {
+  auto connection = std::make_unique<TqvConnection>(database.connectionName());
+  connection->m_owned = false;
+  return connection;
+}
+
 void TqvConnection::Open(const TqvConnectionParams& params) {
+  if (!m_owned) throw EDatabaseError(QStringLiteral("an adopted connection is opened by its owner"));
   Close();
   m_params = params;
   QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
@@ -35,19 +63,19 @@ void TqvConnection::Open(const TqvConnectionParams& params) {
   db.setUserName(params.user);
   db.setPassword(params.password);
   db.setDatabaseName(params.database);
-  db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+  // Found rows: an UPDATE that writes equal values still counts its row, so a write by key can
+  // tell "row gone" from "nothing changed".
+  db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;CLIENT_FOUND_ROWS"));
   if (!db.open()) throw EDatabaseError(db.lastError().text());
-  execOrThrow(db, QStringLiteral("SET NAMES utf8mb4"));
+  execOrThrow(QStringLiteral("SET NAMES utf8mb4"));
 }
 
 void TqvConnection::Close() {
-  if (!QSqlDatabase::contains(m_name)) return;
+  m_autocommit.reset();
+  if (!m_levels.empty()) endOutermost(true);
+  if (!m_owned || !QSqlDatabase::contains(m_name)) return;
   QSqlDatabase db = QSqlDatabase::database(m_name, false);
-  if (db.isOpen()) {
-    if (m_inTransaction) db.rollback();
-    db.close();
-  }
-  m_inTransaction = false;
+  if (db.isOpen()) db.close();
 }
 
 bool TqvConnection::Connected() const {
@@ -56,53 +84,199 @@ bool TqvConnection::Connected() const {
 
 QSqlDatabase TqvConnection::database() const { return QSqlDatabase::database(m_name, false); }
 
-void TqvConnection::StartTransaction() {
-  if (m_inTransaction) throw EDatabaseError(QStringLiteral("transaction already active"));
-  QSqlDatabase db = database();
-  if (!db.transaction()) throw EDatabaseError(db.lastError().text());
-  m_inTransaction = true;
+void TqvConnection::execOrThrow(const QString& sql) {
+  QSqlQuery q(database());
+  if (!q.exec(sql)) throw EDatabaseError(q.lastError().text());
 }
 
-void TqvConnection::Commit() {
-  QSqlDatabase db = database();
-  if (!db.commit()) {
-    const QString error = db.lastError().text();
-    db.rollback();
-    m_inTransaction = false;
-    throw EDatabaseError(error);
+// ---- guard state ----
+
+bool TqvConnection::TransactionFailed() const {
+  if (m_aborted) return true;
+  for (const Level& level : m_levels)
+    if (level.failed) return true;
+  return false;
+}
+
+void TqvConnection::CheckStatementAllowed() const {
+  if (m_aborted) throw EDatabaseError(guardFailedMessage(m_failure));
+}
+
+void TqvConnection::NoteStatementFailure(const QSqlError& error) {
+  if (m_levels.empty() || m_aborted) return;
+  if (endsTransaction(error)) {
+    abortTransaction(error.text());
+    return;
   }
-  m_inTransaction = false;
+  MarkFailed(error.text());
 }
 
-void TqvConnection::Rollback() {
-  QSqlDatabase db = database();
-  const bool ok = db.rollback();
-  m_inTransaction = false;
-  if (!ok) throw EDatabaseError(db.lastError().text());
+void TqvConnection::MarkFailed(const QString& reason) {
+  if (m_levels.empty()) return;
+  m_levels.back().failed = true;
+  if (m_failure.isEmpty()) m_failure = reason;
 }
+
+void TqvConnection::NoteStatementFailure(const QSqlDriver* driver, const QSqlError& error) {
+  if (TqvConnection* connection = guardedConnections().value(driver)) connection->NoteStatementFailure(error);
+}
+
+void TqvConnection::abortTransaction(const QString& reason) {
+  m_aborted = true;
+  m_failure = reason;
+  for (Level& level : m_levels) level.failed = true;
+  // The server may have undone only the last statement (a lock-wait time-out): undo the rest.
+  database().rollback();
+}
+
+int TqvConnection::beginLevel() {
+  if (m_aborted) throw EDatabaseError(guardFailedMessage(m_failure));
+  QSqlDatabase db = database();
+  if (m_levels.empty()) {
+    if (!db.transaction()) throw EDatabaseError(db.lastError().text());
+    m_failure.clear();
+    m_levels.push_back({});
+    guardedConnections().insert(db.driver(), this);
+    return 0;
+  }
+  const QString savepoint = QStringLiteral("qv_guard_%1").arg(m_levels.size());
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("SAVEPOINT ") + savepoint)) {
+    NoteStatementFailure(q.lastError());
+    throw EDatabaseError(q.lastError().text());
+  }
+  m_levels.push_back({savepoint, false});
+  return int(m_levels.size()) - 1;
+}
+
+void TqvConnection::endOutermost(bool rollBack) {
+  QSqlDatabase db = database();
+  if (rollBack && !m_aborted && db.isOpen()) db.rollback();
+  for (const QString& name : m_namedLocks) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));
+    q.addBindValue(name);
+    q.exec();
+  }
+  m_namedLocks.clear();
+  guardedConnections().remove(db.driver());
+  m_levels.clear();
+  m_aborted = false;
+}
+
+void TqvConnection::commitLevel(int level) {
+  if (level != int(m_levels.size()) - 1) throw EDatabaseError(QStringLiteral("transaction guards must end innermost first"));
+  const bool failed = m_aborted || m_levels[level].failed;
+  if (failed) {
+    const QString reason = m_failure;
+    rollbackLevel(level, true);
+    throw EDatabaseError(guardFailedMessage(reason));
+  }
+  QSqlDatabase db = database();
+  if (level == 0) {
+    if (!db.commit()) {
+      const QString error = db.lastError().text();
+      endOutermost(true);
+      throw EDatabaseError(error);
+    }
+    endOutermost(false);
+    return;
+  }
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_levels[level].savepoint)) {
+    const QSqlError error = q.lastError();
+    m_levels.pop_back();
+    NoteStatementFailure(error);
+    MarkFailed(error.text());
+    throw EDatabaseError(error.text());
+  }
+  m_levels.pop_back();
+}
+
+void TqvConnection::rollbackLevel(int level, bool failEnclosing) {
+  if (level != int(m_levels.size()) - 1) throw EDatabaseError(QStringLiteral("transaction guards must end innermost first"));
+  if (level == 0) {
+    endOutermost(true);
+    return;
+  }
+  const QString savepoint = m_levels[level].savepoint;
+  m_levels.pop_back();
+  if (m_aborted) return;  // the server already undid everything; the enclosing guards stay failed
+  QSqlQuery q(database());
+  if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint) ||
+      !q.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint)) {
+    const QSqlError error = q.lastError();
+    NoteStatementFailure(error);
+    MarkFailed(error.text());
+    throw EDatabaseError(error.text());
+  }
+  if (failEnclosing) MarkFailed(m_failure.isEmpty() ? QStringLiteral("a nested part was left unfinished") : m_failure);
+  else if (!TransactionFailed()) m_failure.clear();
+}
+
+// ---- helpers that need more than the one connection ----
+
+TqvConnection& TqvConnection::AutocommitConnection() {
+  if (!m_owned) throw EDatabaseError(QStringLiteral("an adopted connection has no second connection"));
+  if (!m_autocommit || !m_autocommit->Connected()) {
+    auto second = std::make_unique<TqvConnection>(m_name + QStringLiteral("-autocommit"));
+    second->Open(m_params);
+    m_autocommit = std::move(second);
+  }
+  return *m_autocommit;
+}
+
+bool TqvConnection::HoldNamedLock(const QString& name, int timeoutSeconds) {
+  if (!InTransaction()) return false;
+  if (m_namedLocks.contains(name)) return true;
+  QSqlQuery q(database());
+  q.prepare(QStringLiteral("SELECT GET_LOCK(?, ?)"));
+  q.addBindValue(name);
+  q.addBindValue(timeoutSeconds);
+  if (!q.exec()) {
+    NoteStatementFailure(q.lastError());
+    return false;
+  }
+  if (!q.next() || q.value(0).toInt() != 1) {
+    MarkFailed(QStringLiteral("named lock %1 not granted").arg(name));
+    return false;
+  }
+  m_namedLocks << name;
+  return true;
+}
+
+// ---- the guard ----
 
 TqvTransaction::TqvTransaction(TqvConnection& connection) : m_connection(connection) {
-  m_connection.StartTransaction();
+  m_level = m_connection.beginLevel();
   m_active = true;
 }
 
 TqvTransaction::~TqvTransaction() {
   if (!m_active) return;
   try {
-    m_connection.Rollback();
+    m_connection.rollbackLevel(m_level, true);
   } catch (...) {
     // The connection may be gone; the server rolls back an unfinished transaction itself.
   }
 }
 
+bool TqvTransaction::failed() const {
+  if (!m_active) return false;
+  if (m_connection.m_aborted) return true;
+  for (size_t i = size_t(m_level); i < m_connection.m_levels.size(); ++i)
+    if (m_connection.m_levels[i].failed) return true;
+  return false;
+}
+
 void TqvTransaction::commit() {
   if (!m_active) throw EDatabaseError(QStringLiteral("no active transaction"));
   m_active = false;
-  m_connection.Commit();
+  m_connection.commitLevel(m_level);
 }
 
 void TqvTransaction::rollback() {
   if (!m_active) return;
   m_active = false;
-  m_connection.Rollback();
+  m_connection.rollbackLevel(m_level, false);
 }

@@ -1,9 +1,18 @@
 #pragma once
-// The account-set connection: one named QSqlDatabase (QMYSQL) with explicit transactions.
-// A connection is used only on the thread that opened it.
+// The account-set connection: one named QSqlDatabase (QMYSQL) with guarded transactions
+// (TqvTransaction). A connection is used only on the thread that opened it. The server's SQLite
+// store uses the same guard on its own connections through Adopt.
+#include "qvSettings.h"
+
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <stdexcept>
+#include <vector>
+
+class QSqlDriver;
+class QSqlError;
 
 // Raised by the dataset and the connection when the database refuses a statement.
 class EDatabaseError : public std::runtime_error {
@@ -13,8 +22,8 @@ public:
 };
 
 struct TqvConnectionParams {
-  QString host = QStringLiteral("127.0.0.1");
-  int port = 3302;
+  QString host = kqvDefaultDatabaseHost;
+  int port = kqvDefaultDatabasePort;
   QString user;
   QString password;
   QString database;
@@ -27,7 +36,11 @@ public:
   TqvConnection(const TqvConnection&) = delete;
   TqvConnection& operator=(const TqvConnection&) = delete;
 
-  // Opens the MySQL connection (utf8mb4); throws EDatabaseError when it cannot.
+  // Guards for a connection someone else opened and owns (the server's SQLite store): Close and
+  // the destructor leave it open and registered.
+  static std::unique_ptr<TqvConnection> Adopt(const QSqlDatabase& database);
+
+  // Opens the MySQL connection (utf8mb4, found-rows counts); throws EDatabaseError when it cannot.
   void Open(const TqvConnectionParams& params);
   void Close();
   bool Connected() const;
@@ -37,20 +50,72 @@ public:
   QSqlDatabase database() const;
   QString connectionName() const { return m_name; }
 
-  // Transactions; each throws EDatabaseError when the server refuses.
-  void StartTransaction();
-  void Commit();
-  void Rollback();
-  bool InTransaction() const { return m_inTransaction; }
+  // True while a guard is open and the server still holds its transaction (false again once a
+  // deadlock or lock-wait time-out ended it, even before the guard goes).
+  bool InTransaction() const { return !m_levels.empty() && !m_aborted; }
+  int TransactionDepth() const { return int(m_levels.size()); }
+  // A statement failed inside the open guard (or the server ended its transaction).
+  bool TransactionFailed() const;
+  bool TransactionAborted() const { return m_aborted; }
+  QString FailureText() const { return m_failure; }
+
+  // For code that runs statements on database() itself (the dataset does this for every
+  // statement): CheckStatementAllowed throws when the server already ended the open guard's
+  // transaction, so nothing runs half in autocommit; NoteStatementFailure fails the innermost
+  // guard, and ends the whole transaction on a deadlock, lock-wait time-out or lost connection.
+  void CheckStatementAllowed() const;
+  void NoteStatementFailure(const QSqlError& error);
+  // A failure that is no statement error (a helper that answered a key of 0).
+  void MarkFailed(const QString& reason);
+  // The same for helpers that hold only a query: finds the guarded connection of that driver on
+  // this thread; does nothing when none is open.
+  static void NoteStatementFailure(const QSqlDriver* driver, const QSqlError& error);
+
+  // A second connection to the same MySQL database, opened on first use, whose statements commit
+  // at once: key counters, and reads of the newest committed rows while this one holds a
+  // transaction. Throws EDatabaseError for an adopted connection or when it cannot open.
+  TqvConnection& AutocommitConnection();
+
+  // Takes the MySQL named lock (GET_LOCK) inside an open guard; it is held until the outermost
+  // guard ends. False when no guard is open, the wait timed out or the statement failed (the
+  // guard is then failed).
+  bool HoldNamedLock(const QString& name, int timeoutSeconds);
 
 private:
+  friend class TqvTransaction;
+  struct Level {
+    QString savepoint;  // empty for the outermost level
+    bool failed = false;
+  };
+  // The guard's steps; each throws EDatabaseError when the server refuses.
+  int beginLevel();
+  void commitLevel(int level);
+  void rollbackLevel(int level, bool failEnclosing);
+  void abortTransaction(const QString& reason);
+  void endOutermost(bool rollBack);
+  void execOrThrow(const QString& sql);
+
   QString m_name;
+  bool m_owned = true;
   TqvConnectionParams m_params;
-  bool m_inTransaction = false;
+  std::vector<Level> m_levels;
+  bool m_aborted = false;
+  QString m_failure;
+  QStringList m_namedLocks;
+  std::unique_ptr<TqvConnection> m_autocommit;
 };
 
-// Runs one multi-step write: begun on construction, rolled back on destruction unless commit()
-// succeeded, so any failure or exception leaves the database as it was.
+// Runs one multi-step write. The outermost guard of a connection begins a transaction and
+// commits it; a guard made while another is open is a savepoint inside it. Any statement that
+// fails inside a guard fails it (fail closed): commit() then rolls it back and throws.
+//
+//   TqvTransaction save(*connection);      // BEGIN
+//   { TqvTransaction line(*connection);    // SAVEPOINT
+//     ...; line.rollback(); }              // undo this part alone, the outer goes on
+//   save.commit();                         // COMMIT, or throws when anything failed
+//
+// A guard left without commit() or rollback() (early return, exception) rolls back its own
+// part, and a nested one fails the guard around it as well.
 class TqvTransaction {
 public:
   explicit TqvTransaction(TqvConnection& connection);
@@ -58,11 +123,19 @@ public:
   TqvTransaction(const TqvTransaction&) = delete;
   TqvTransaction& operator=(const TqvTransaction&) = delete;
 
+  // Outermost: COMMIT; nested: RELEASE of the savepoint. Throws EDatabaseError without
+  // committing when this guard failed (its part is rolled back, and a nested guard's failure
+  // then fails the guard around it too).
   void commit();
+  // Outermost: ROLLBACK. Nested: back to the savepoint; the guard around it goes on unfailed,
+  // unless the server had already ended the whole transaction.
   void rollback();
   bool active() const { return m_active; }
+  bool nested() const { return m_level > 0; }
+  bool failed() const;
 
 private:
   TqvConnection& m_connection;
+  int m_level = -1;
   bool m_active = false;
 };

@@ -54,7 +54,8 @@ public:
   bool FPriceIncludeTax = false;
   double FTaxRate = 0.0;  // percent
 
-  QDateTime FCloseDate;  // stock closing date, from the parameter FAccCloseDate
+  // Stock closing date, from the parameter FAccCloseDate; 1899-12-30 when none is set.
+  QDateTime FCloseDate{QDate(1899, 12, 30), QTime(0, 0)};
 
 private:
   std::unique_ptr<TqvConnection> m_connection;

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShowEvent>
 
 namespace {
 QPointer<QWidget>& mainForm() {
@@ -51,21 +52,21 @@ void installKeyPreview() {
 TFBaseForm::TFBaseForm(QWidget* owner) : QDialog(owner) {
   FAsChild = false;
   Loaded();
-  InitFormFont();
+  applyFormFont();
 }
 
 TFBaseForm::TFBaseForm(QWidget* owner, QWidget* parentControl) : QDialog(owner) {
   FAsChild = true;
   FParentControl = parentControl;
   Loaded();
-  InitFormFont();
+  applyFormFont();
 }
 
 TFBaseForm::TFBaseForm(QWidget* owner, HWND parentHandle) : QDialog(owner) {
   FAsChild = true;
   FParentHandle = parentHandle;
   Loaded();
-  InitFormFont();
+  applyFormFont();
 }
 
 TFBaseForm::~TFBaseForm() = default;
@@ -103,6 +104,27 @@ bool TFBaseForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFBaseForm::InitFormFont() {
+  // Reached from the first show only when no descendant overrides it: the constructors have set
+  // the font already, and a font a descendant's constructor chose since then stays.
+  if (m_inFirstShow) return;
+  applyFormFont();
+}
+
+void TFBaseForm::showEvent(QShowEvent* event) {
+  if (!m_shownOnce) {
+    // The step after construction: where a descendant's InitFormFont takes effect.
+    m_shownOnce = true;
+    m_inFirstShow = true;
+    struct Leave {
+      bool& flag;
+      ~Leave() { flag = false; }
+    } leave{m_inFirstShow};
+    InitFormFont();
+  }
+  QDialog::showEvent(event);
+}
+
+void TFBaseForm::applyFormFont() {
   static bool fontsReady = false;
   if (!fontsReady) {
     InstallChineseFonts();

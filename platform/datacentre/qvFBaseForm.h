@@ -29,7 +29,9 @@ public:
   // This form's own window handle.
   HWND Handle();
 
-  // Form font "宋体" (GB2312), 10 points, shown in an installed CJK font.
+  // Form font "宋体" (GB2312), 10 points, shown in an installed CJK font. Every constructor sets
+  // it. A descendant that overrides this is called once more, when the form is first shown (a
+  // constructor cannot reach an override): its choice then replaces the base font.
   virtual void InitFormFont();
 
   // Closes the form; true when it is gone (freed) or its modal loop was told to end.
@@ -58,15 +60,19 @@ protected:
   virtual void FormClose(TCloseAction& action) {}
 
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void Loaded();
+  void applyFormFont();
   bool applyCloseAction(TCloseAction action);
   void fillParent();
 
   bool m_keyPreview = true;
   int m_modalDepth = 0;
   bool m_closingByKwClose = false;
+  bool m_shownOnce = false;
+  bool m_inFirstShow = false;
 };

@@ -112,6 +112,26 @@ QStringList TqvQuery::ParamNames() const {
 void TqvQuery::requireConnection() const {
   if (!m_connection || !m_connection->Connected())
     throw EDatabaseError(QStringLiteral("the dataset has no open connection"));
+  m_connection->CheckStatementAllowed();
+}
+
+void TqvQuery::fail(const QSqlError& error) const {
+  m_connection->NoteStatementFailure(error);
+  throw EDatabaseError(error.text());
+}
+
+QString TqvQuery::RowChangedMessage() { return QStringLiteral("数据已被其他用户修改或删除"); }
+
+void TqvQuery::writeOneRow(const QString& sql, const QVariantList& binds) {
+  requireConnection();
+  // A write that does not hit exactly its one row is undone, also outside a caller's transaction.
+  TqvTransaction guard(*m_connection);
+  QSqlQuery q(m_connection->database());
+  if (!q.prepare(sql)) fail(q.lastError());
+  for (const QVariant& v : binds) q.addBindValue(v);
+  if (!q.exec()) fail(q.lastError());
+  if (q.numRowsAffected() != 1) throw EDatabaseError(RowChangedMessage());
+  guard.commit();
 }
 
 namespace {
@@ -172,11 +192,11 @@ void TqvQuery::Open() {
   q.setForwardOnly(true);
   const QStringList names = ParamNames();
   bool ok = names.isEmpty() ? q.exec(m_sql) : (prepareAndBind(q, m_sql, names, m_params) && q.exec());
-  if (!ok) throw EDatabaseError(q.lastError().text());
+  if (!ok) fail(q.lastError());
   // The first statement of a text that yields rows gives the dataset.
   while (!q.isSelect()) {
     if (!q.nextResult()) {
-      if (q.lastError().isValid()) throw EDatabaseError(q.lastError().text());
+      if (q.lastError().isValid()) fail(q.lastError());
       break;
     }
   }
@@ -201,7 +221,7 @@ void TqvQuery::ExecSQL() {
   q.setNumericalPrecisionPolicy(QSql::HighPrecision);
   const QStringList names = ParamNames();
   bool ok = names.isEmpty() ? q.exec(m_sql) : (prepareAndBind(q, m_sql, names, m_params) && q.exec());
-  if (!ok) throw EDatabaseError(q.lastError().text());
+  if (!ok) fail(q.lastError());
   m_rowsAffected = q.numRowsAffected();
   m_lastInsertId = q.lastInsertId();
   // exec() reports only the first statement of a multi-statement text: walk the rest so that an
@@ -209,7 +229,7 @@ void TqvQuery::ExecSQL() {
   while (q.nextResult()) {
     m_rowsAffected = q.numRowsAffected();
   }
-  if (q.lastError().isValid()) throw EDatabaseError(q.lastError().text());
+  if (q.lastError().isValid()) fail(q.lastError());
 }
 
 void TqvQuery::Refresh() {
@@ -463,8 +483,7 @@ QStringList TqvQuery::tableColumns() {
   if (m_tableColumns.isEmpty()) {
     requireConnection();
     QSqlQuery q(m_connection->database());
-    if (!q.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(m_updateTable))))
-      throw EDatabaseError(q.lastError().text());
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(m_updateTable)))) fail(q.lastError());
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) m_tableColumns << rec.fieldName(i);
   }
@@ -518,13 +537,7 @@ void TqvQuery::Post() {
       sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(m_updateTable), sets.join(QLatin1Char(',')),
                                                           where.join(QStringLiteral(" AND ")));
     }
-    if (!sql.isEmpty()) {
-      requireConnection();
-      QSqlQuery q(m_connection->database());
-      if (!q.prepare(sql)) throw EDatabaseError(q.lastError().text());
-      for (const QVariant& v : binds) q.addBindValue(v);
-      if (!q.exec()) throw EDatabaseError(q.lastError().text());
-    }
+    if (!sql.isEmpty()) writeOneRow(sql, binds);
   }
   m_editState = dsBrowse;
   m_editBackup.clear();
@@ -578,12 +591,8 @@ void TqvQuery::Delete() {
         binds << bindable(v);
       }
     }
-    requireConnection();
-    QSqlQuery q(m_connection->database());
-    if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_updateTable), where.join(QStringLiteral(" AND ")))))
-      throw EDatabaseError(q.lastError().text());
-    for (const QVariant& v : binds) q.addBindValue(v);
-    if (!q.exec()) throw EDatabaseError(q.lastError().text());
+    writeOneRow(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_updateTable), where.join(QStringLiteral(" AND "))),
+                binds);
   }
   const int position = m_current;
   m_rows.remove(row);

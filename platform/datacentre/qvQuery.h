@@ -136,14 +136,19 @@ public:
   void SetFieldValue(const QString& name, const QVariant& value);
   // Writes the pending row: INSERT of the fields set since Append, or UPDATE of the fields
   // changed since Edit where the key equals the row's previous key. Throws EDatabaseError when
-  // the statement fails, and then stays in edit or insert state. A row that no longer passes
+  // the statement fails or does not write exactly one row (RowChangedMessage: another
+  // workstation changed the key or deleted the row), and then stays in edit or insert state. A row that no longer passes
   // the filter leaves the visible rows; the cursor then stands on the row that followed it.
   void Post();
   // Forgets the pending change (an appended row disappears).
   void Cancel();
   // Deletes the current row (DELETE by key with an update table); the cursor then stands on the
-  // row that followed it. Throws EDatabaseError when the statement fails.
+  // row that followed it. Throws EDatabaseError when the statement fails or does not delete
+  // exactly one row (RowChangedMessage).
   void Delete();
+
+  // "数据已被其他用户修改或删除"
+  static QString RowChangedMessage();
 
 protected:
   friend class TqvField;
@@ -151,7 +156,11 @@ protected:
   void setCurrent(int index);
 
 private:
+  // Every statement: refused once the server ended the guard's transaction; a failure fails the
+  // open guard (TqvConnection::NoteStatementFailure) and throws.
   void requireConnection() const;
+  [[noreturn]] void fail(const QSqlError& error) const;
+  void writeOneRow(const QString& sql, const QVariantList& binds);
   void fetchAll(class QSqlQuery& q);
   void rebuildView();
   bool rowPasses(const QVector<QVariant>& row) const;

@@ -12,8 +12,13 @@ QString qvProgramFolder() {
     QDir().mkpath(home);
     return QDir(home).absolutePath();
   }
+  return qvExecutableFolder();
+}
+
+QString qvExecutableFolder() {
   if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
-  return QDir::currentPath();
+  // Before the application object exists: the kernel's link to the running executable.
+  return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
 }
 
 QString qvProgramPath(const QString& relative) { return QDir(qvProgramFolder()).filePath(relative); }
@@ -40,13 +45,7 @@ TqvSettings qvLoadSettings(const QString& path) {
   QSettings ini(path, QSettings::IniFormat);
   s.host = ini.value(QStringLiteral("MySQL/Host"), s.host).toString();
   s.port = ini.value(QStringLiteral("MySQL/Port"), s.port).toInt();
-  s.adminUser = ini.value(QStringLiteral("MySQL/AdminUser")).toString();
-  s.adminPassword = ini.value(QStringLiteral("MySQL/AdminPassword")).toString();
   s.protocolKey = ini.value(QStringLiteral("Protocol/Key")).toString();
-  if (s.adminUser.isEmpty()) {
-    s.error = QStringLiteral("设置文件缺少数据库管理员帐号: %1").arg(path);
-    return s;
-  }
   s.loaded = true;
   return s;
 }

@@ -6,14 +6,10 @@
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"
 #include "qvMessageDlg.h"
-#include "qvServiceExport.h"
 
 #include <QPointer>
 
 namespace {
-constexpr qint32 kPickCommand = 1025;
-constexpr qint32 kPickOne = 22;
-constexpr qint32 kPickSeveral = 23;
 constexpr qint32 kDone = 0;
 constexpr qint32 kNotDone = 1;
 
@@ -21,17 +17,15 @@ constexpr qint32 kNotDone = 1;
 QPointer<TFSorvantaRecordView> recordView;
 }  // namespace
 
-QV_MODULE_EXPORT void GetCommInts(ICommInterface** intf) { qvExportService<TSorvantaService>(intf); }
-
 qint32 TSorvantaService::comList(qint32, HWND, HWND, qint32, qint32, qint32) { return kNotDone; }
 
 qint32 TSorvantaService::comSelect(qint32 CmdIndex, HWND, HWND, qint32 BillTypeID, qint32 OperationTypeID, bool,
                                    const QString&, const QString&) {
   return qvGuardCall(kNotDone, [&] {
     const TSorvantaList* list = SorvantaList(BillTypeID);
-    if (CmdIndex != kPickCommand || !list || !qvDMBase) return kNotDone;
-    if (OperationTypeID != kPickOne && OperationTypeID != kPickSeveral) return kNotDone;
-    TFSorvantaPicker picker(*list, OperationTypeID == kPickSeveral);
+    if (CmdIndex != qvPickCommand || !list || !qvDMBase) return kNotDone;
+    if (OperationTypeID != qvPickOne && OperationTypeID != qvPickSeveral) return kNotDone;
+    TFSorvantaPicker picker(*list, OperationTypeID == qvPickSeveral);
     picker.LoadRecords();
     if (picker.ShowModal() != mrOk || picker.SelectedIDs().isEmpty()) return kNotDone;
     qvDMBase->FSelectIDs = picker.SelectedIDs().join(QLatin1Char(','));

@@ -1,10 +1,10 @@
 #pragma once
-// The common module's service: pickers of its lists (comSelect, command 1025) and the read-only
+// The common module's service: pickers of its lists (comSelect, qvPickCommand) and the read-only
 // display of one record (CommDisplay). Its other operations do nothing and answer 1.
 #include "qvCommInterfact.h"
 #include "qvInterfacedObject.h"
 
-class TSorvantaService : public TqvInterfacedObject, public ICommInterface {
+class TSorvantaService : public TqvServiceObject<ICommInterface> {
 public:
   qint32 comList(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID, qint32 OperationTypeID,
                  qint32 BillID) override;

@@ -1,5 +1,6 @@
 #include "qvAccountSetAdmin.h"
 
+#include "qvAccountSetBuild.h"
 #include "qvAccountSetNames.h"
 #include "qvMySqlAdmin.h"
 #include "qvMySqlTool.h"
@@ -17,18 +18,23 @@
 
 #include <cerrno>
 
-QString TqvAdminContext::toolFolder() const { return programFolder.isEmpty() ? qvProgramFolder() : programFolder; }
+namespace {
+// Tools run only from the running program's own folder: QUORVEL_HOME is writable data.
+QString toolIn(TqvMySqlToolKind kind, const QString& folder) {
+  return TqvMySqlTool::programFor(kind, folder.isEmpty() ? qvExecutableFolder() : folder);
+}
+}  // namespace
 
 QString TqvAdminContext::clientTool() const {
-  return clientProgram.isEmpty() ? TqvMySqlTool::programFor(TqvMySqlToolKind::Client, toolFolder()) : clientProgram;
+  return clientProgram.isEmpty() ? toolIn(TqvMySqlToolKind::Client, toolFolder) : clientProgram;
 }
 
 QString TqvAdminContext::dumpTool() const {
-  return dumpProgram.isEmpty() ? TqvMySqlTool::programFor(TqvMySqlToolKind::Dump, toolFolder()) : dumpProgram;
+  return dumpProgram.isEmpty() ? toolIn(TqvMySqlToolKind::Dump, toolFolder) : dumpProgram;
 }
 
 QString TqvAdminContext::templateFile() const {
-  return templatePath.isEmpty() ? QDir(toolFolder()).filePath(QStringLiteral("qvdata.bak")) : templatePath;
+  return templatePath.isEmpty() ? qvProgramPath(QStringLiteral("qvdata.bak")) : templatePath;
 }
 
 int qvQueryServiceState(const QString& host, int port, int timeoutMs) {
@@ -186,18 +192,24 @@ bool TqvAccountSetAdmin::isReady(const QString& dataName, QString* error) {
   return ok && ready;
 }
 
-bool TqvAccountSetAdmin::loadFile(const QString& dataName, const QString& sqlFile, int timeoutMs, bool sandbox,
-                                  QString* error, bool* timedOut) {
+std::unique_ptr<TqvMySqlTool> TqvAccountSetAdmin::loader(const QString& dataName, const QString& sqlFile,
+                                                         const TqvMySqlAccount& account) const {
+  auto tool = std::make_unique<TqvMySqlTool>(TqvMySqlToolKind::Client, account);
+  tool->setProgram(m_context.clientTool());
+  tool->setArguments({QStringLiteral("--sandbox"), QStringLiteral("--batch"), QStringLiteral("--local-infile=0"), dataName});
+  tool->setInputFile(sqlFile, true);
+  return tool;
+}
+
+bool TqvAccountSetAdmin::loadFile(const QString& dataName, const QString& sqlFile, const TqvMySqlAccount& account,
+                                  int timeoutMs, QString* error, bool* timedOut) {
   if (timedOut) *timedOut = false;
   if (!qvIsAccountSetDataName(dataName)) {
     if (error) *error = QStringLiteral("not an account-set name");
     return false;
   }
-  QStringList args;
-  if (sandbox) args << QStringLiteral("--sandbox");
-  args << QStringLiteral("--batch") << dataName;
-  const TqvToolResult result = TqvMySqlTool::run(TqvMySqlToolKind::Client, m_context.settings, m_context.clientTool(),
-                                                 args, sqlFile, QString(), timeoutMs);
+  const std::unique_ptr<TqvMySqlTool> tool = loader(dataName, sqlFile, account);
+  const TqvToolResult result = tool->start(timeoutMs) ? tool->waitForFinished() : tool->result();
   if (timedOut) *timedOut = result.timedOut;
   if (!result.ok() && error) *error = result.errorText;
   return result.ok();
@@ -228,25 +240,9 @@ TqvAdminResult TqvAccountSetAdmin::createAccountSet(const QString& dataNameText,
   if (!QFileInfo(templateFile).isFile()) return TqvAdminResult::failure(NoTemplate);
   mysql.close();
 
-  QString why;
-  if (!createDatabase(dataName, &why)) return TqvAdminResult::failure(CreateError, TqvAdminField::None, why);
-
-  // From here on the database is ours: every failure removes it again.
-  auto undo = [&](const QString& reason) {
-    dropSetAccount(dataName);
-    dropDatabase(dataName);
-    m_store.writeLog(QStringLiteral("create ") + dataName + QStringLiteral(" failed: ") + reason);
-    return TqvAdminResult::failure(CreateFailed, TqvAdminField::None, reason);
-  };
-  bool timedOut = false;
-  if (!loadFile(dataName, templateFile, m_context.createTimeoutMs, false, &why, &timedOut))
-    return undo(timedOut ? QStringLiteral("template load timed out") : why);
-  if (!isReady(dataName, &why)) return undo(why.isEmpty() ? QStringLiteral("table zzzz missing after the load") : why);
-  const QString password = createSetAccount(dataName, &why);
-  if (password.isEmpty()) return undo(why);
-  if (!m_store.insertServer(registrationRow(dataName, dataCNName, note, password)))
-    return undo(QStringLiteral("registration in t_ServerList failed"));
-  return TqvAdminResult::success(CreateSucceeded);
+  TqvAccountSetBuild build(*this, dataName, QStringLiteral("create"));
+  return build.run(templateFile, m_context.createTimeoutMs, registrationRow(dataName, dataCNName, note, QString()),
+                   {CreateError, CreateFailed, CreateFailed, CreateFailed, CreateSucceeded});
 }
 
 TqvAdminResult TqvAccountSetAdmin::deleteAccountSet(const QString& dataNameText) {

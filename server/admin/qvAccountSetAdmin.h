@@ -5,27 +5,29 @@
 // Operations run to their end (the tools run in processes of their own while the calling thread's
 // events go on being processed) and answer a TqvAdminResult: its message is the text the window
 // shows, and `field` names the editor that takes the focus after a refusal.
+#include "qvAdminSettings.h"
 #include "qvServerStore.h"
-#include "qvSettings.h"
 
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
+
+class TqvMySqlTool;
 
 struct TqvAdminContext {
-  TqvSettings settings;          // administrator account, MySQL host and port (qvLoadSettings)
+  TqvAdminSettings settings;          // administrator account, MySQL host and port (qvLoadSettings)
   QString hostName;              // this machine's name: ServerName of new registrations
-  QString programFolder;         // where "qvmysql"/"qvmysqldump" are looked for; empty: qvProgramFolder()
+  QString toolFolder;            // where "qvmysql"/"qvmysqldump" are looked for; empty: the running program's folder
   QString clientProgram;         // overrides the client tool when set
   QString dumpProgram;           // overrides the dump tool when set
   QString templatePath;          // the template dump; empty: "qvdata.bak" in the program folder
   QString backupRoot;            // root of the default backup folder; empty: qvDefaultBackupFolder's rule
   int createTimeoutMs = 180000;  // template load of a new set
-  int restoreTimeoutMs = 300000; // load of a backup file
+  int restoreTimeoutMs = 3600000; // load of a backup file: as long as a backup may take
   int dumpTimeoutMs = 3600000;   // a backup
   std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
-  QString toolFolder() const;
   QString clientTool() const;
   QString dumpTool() const;
   QString templateFile() const;
@@ -61,7 +63,7 @@ public:
   TqvAccountSetAdmin(const TqvAdminContext& context, TqvServerStore& store);
 
   // New account set: blank number / blank name, connection, existing database, existing name,
-  // missing template, create database, load the template (time limit), own account, register.
+  // missing template; then the build (qvAccountSetBuild) from the template.
   TqvAdminResult createAccountSet(const QString& dataName, const QString& dataCNName, const QString& note);
   // Deletes the set's database and account and then its row. Refuses the work set; succeeds only
   // when the database is really gone.
@@ -89,8 +91,14 @@ public:
   bool dropDatabase(const QString& dataName, QString* error = nullptr);
   // Whether the set's database exists and holds the marker table zzzz.
   bool isReady(const QString& dataName, QString* error = nullptr);
-  // Loads `sqlFile` into the database with the client tool; true when the tool exited with 0.
-  bool loadFile(const QString& dataName, const QString& sqlFile, int timeoutMs, bool sandbox,
+  // The client tool that loads `sqlFile` into the database as `account`: option file first, then
+  // "--sandbox --batch --local-infile=0" (no client command and no LOAD DATA LOCAL reaches this
+  // machine's files or shell; the first error ends the load), the file fed through the DEFINER
+  // filter.
+  std::unique_ptr<TqvMySqlTool> loader(const QString& dataName, const QString& sqlFile,
+                                       const TqvMySqlAccount& account) const;
+  // Runs the loader and waits; true when the tool exited with 0.
+  bool loadFile(const QString& dataName, const QString& sqlFile, const TqvMySqlAccount& account, int timeoutMs,
                 QString* error = nullptr, bool* timedOut = nullptr);
 
   const TqvAdminContext& context() const { return m_context; }

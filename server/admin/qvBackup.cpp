@@ -1,5 +1,6 @@
 #include "qvBackup.h"
 
+#include "qvAccountSetBuild.h"
 #include "qvAccountSetNames.h"
 #include "qvAutoBackSchedule.h"
 #include "qvDumpScan.h"
@@ -10,7 +11,33 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 using namespace qvAdminText;
+
+namespace {
+// Puts the finished dump in place of `target` in one step: its bytes reach the disk first, then
+// the rename replaces any older backup of that name, so a failure leaves the old file or the new
+// one, never neither.
+bool replaceAtomically(const QString& partial, const QString& target) {
+  const int fd = ::open(QFile::encodeName(partial).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  if (!synced || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
+    return false;
+  // The rename itself reaches the disk with the folder.
+  const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+}  // namespace
 
 TqvBackup::TqvBackup(TqvAccountSetAdmin& admin) : m_admin(admin) {}
 
@@ -23,17 +50,18 @@ TqvAdminResult TqvBackup::dump(const TqvServerListRow& row, const QString& folde
   // The dump goes into a file of its own first, so that a failed run never leaves a broken
   // backup under the backup's name.
   const QString partial = target + QStringLiteral(".part");
-  QStringList args{QStringLiteral("-R")};
+  // One consistent snapshot of the set (InnoDB) without locking out its users, manual and
+  // automatic alike; routines and triggers go with it.
+  QStringList args{QStringLiteral("-R"), QStringLiteral("--triggers"), QStringLiteral("--single-transaction")};
   if (automatic) args << QStringLiteral("--skip-lock-tables");
   args << row.DataName;
   const TqvAdminContext& ctx = m_admin.context();
-  const TqvToolResult result =
-      TqvMySqlTool::run(TqvMySqlToolKind::Dump, ctx.settings, ctx.dumpTool(), args, QString(), partial, ctx.dumpTimeoutMs);
+  const TqvToolResult result = TqvMySqlTool::run(TqvMySqlToolKind::Dump, ctx.settings.adminAccount(), ctx.dumpTool(),
+                                                 args, QString(), partial, ctx.dumpTimeoutMs);
   QString why;
   if (!result.ok()) why = result.errorText.isEmpty() ? QStringLiteral("the dump tool failed") : result.errorText;
   else if (!qvDumpIsComplete(partial)) why = QStringLiteral("the dump has no completion line");
-  else if (QFileInfo::exists(target) && !QFile::remove(target)) why = QStringLiteral("cannot replace ") + target;
-  else if (!QFile::rename(partial, target)) why = QStringLiteral("cannot write ") + target;
+  else if (!replaceAtomically(partial, target)) why = QStringLiteral("cannot write ") + target;
   if (!why.isEmpty()) {
     QFile::remove(partial);
     m_admin.store().writeLog(QStringLiteral("backup ") + row.DataName + QStringLiteral(" failed: ") + why);
@@ -131,22 +159,9 @@ TqvAdminResult TqvBackup::restoreAccountSet(const QString& filePathText, const Q
     return TqvAdminResult::failure(ForeignStatements, TqvAdminField::BackupFile, scan.offending);
   }
 
-  QString why;
-  if (!m_admin.createDatabase(dataName, &why)) return TqvAdminResult::failure(RestoreError, TqvAdminField::None, why);
-  auto undo = [&](const QString& message, const QString& reason) {
-    m_admin.dropSetAccount(dataName);
-    m_admin.dropDatabase(dataName);
-    store.writeLog(QStringLiteral("restore ") + dataName + QStringLiteral(" failed: ") + reason);
-    return TqvAdminResult::failure(message, TqvAdminField::None, reason);
-  };
-  bool timedOut = false;
-  if (!m_admin.loadFile(dataName, filePath, m_admin.context().restoreTimeoutMs, true, &why, &timedOut))
-    return undo(timedOut ? RestoreTimedOut : RestoreFailed, timedOut ? QStringLiteral("load timed out") : why);
-  if (!m_admin.isReady(dataName, &why))
-    return undo(RestoreFailed, why.isEmpty() ? QStringLiteral("table zzzz missing after the load") : why);
-  const QString password = m_admin.createSetAccount(dataName, &why);
-  if (password.isEmpty()) return undo(RestoreFailed, why);
-  if (!store.insertServer(m_admin.registrationRow(dataName, dataCNName, note, password)))
-    return undo(SaveFailed, QStringLiteral("registration in t_ServerList failed"));
-  return TqvAdminResult::success(RestoreSucceeded);
+  // The file runs as the set's own account, which can reach nothing but its one database: what the
+  // scan cannot see fails on privileges, and the build undoes the set.
+  TqvAccountSetBuild build(m_admin, dataName, QStringLiteral("restore"));
+  return build.run(filePath, m_admin.context().restoreTimeoutMs, m_admin.registrationRow(dataName, dataCNName, note, QString()),
+                   {RestoreError, RestoreFailed, RestoreTimedOut, SaveFailed, RestoreSucceeded});
 }

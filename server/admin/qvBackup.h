@@ -16,9 +16,10 @@ class TqvBackup {
 public:
   explicit TqvBackup(TqvAccountSetAdmin& admin);
 
-  // Manual backup of the set into `folder` under `fileBase` + ".qdb". Done only when the dump tool
-  // exited with 0 and the file ends with the dump's completion line; only then are BackTime and
-  // BackDir written. A failed dump leaves no file behind (an older file of that name stays).
+  // Manual backup of the set into `folder` under `fileBase` + ".qdb": one consistent snapshot
+  // (--single-transaction), written 0600 as ".part" and renamed over an older file of that name
+  // only when the dump tool exited with 0 and the file ends with the dump's completion line; only
+  // then are BackTime and BackDir written. A failed dump leaves no file behind (an older one stays).
   TqvAdminResult backupAccountSet(const QString& dataName, const QString& folder, const QString& fileBase,
                                   QString* targetPath = nullptr);
   // One automatic backup of the set, at `now`: into its AutobackDir under the file-name pattern,
@@ -32,8 +33,9 @@ public:
   TqvAdminResult stopAutoBackup(const QString& dataName);
 
   // Restores `filePath` into the new database `dataName`, registered as `dataCNName`. Every check
-  // (file, name, connection, existing database, existing name, the file's content) comes before
-  // the database is created; the file is loaded with the client's sandbox option.
+  // (file, name, connection, existing database, existing name, the scan of the file's content)
+  // comes before the database is created; then the build of qvAccountSetBuild loads the file as
+  // the set's own account, which fails on privileges wherever the file reaches beyond its set.
   TqvAdminResult restoreAccountSet(const QString& filePath, const QString& dataName, const QString& dataCNName,
                                    const QString& note);
 

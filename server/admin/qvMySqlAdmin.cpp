@@ -14,8 +14,12 @@ TqvMySqlAdmin::~TqvMySqlAdmin() {
   close();
 }
 
-bool TqvMySqlAdmin::open(const TqvSettings& settings, const QString& database, int timeoutSeconds) {
-  return open(settings.host, settings.port, settings.adminUser, settings.adminPassword, database, timeoutSeconds);
+bool TqvMySqlAdmin::open(const TqvAdminSettings& settings, const QString& database, int timeoutSeconds) {
+  return open(settings.adminAccount(), database, timeoutSeconds);
+}
+
+bool TqvMySqlAdmin::open(const TqvMySqlAccount& account, const QString& database, int timeoutSeconds) {
+  return open(account.host, account.port, account.user, account.password, database, timeoutSeconds);
 }
 
 bool TqvMySqlAdmin::open(const QString& host, int port, const QString& user, const QString& password,

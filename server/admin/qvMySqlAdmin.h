@@ -2,7 +2,7 @@
 // A connection of the server's own to the MySQL server with the administrator account (or any
 // other account), opened for one piece of work and closed with the object. Statements carry values
 // as bound parameters; database and account names come only from qvAccountSetNames' checks.
-#include "qvSettings.h"
+#include "qvAdminSettings.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -17,7 +17,8 @@ public:
   TqvMySqlAdmin& operator=(const TqvMySqlAdmin&) = delete;
 
   // Connects as the administrator of `settings` to `database` (none when empty).
-  bool open(const TqvSettings& settings, const QString& database = QString(), int timeoutSeconds = 10);
+  bool open(const TqvAdminSettings& settings, const QString& database = QString(), int timeoutSeconds = 10);
+  bool open(const TqvMySqlAccount& account, const QString& database = QString(), int timeoutSeconds = 10);
   // Connects with an explicit account.
   bool open(const QString& host, int port, const QString& user, const QString& password,
             const QString& database, int timeoutSeconds);

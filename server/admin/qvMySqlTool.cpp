@@ -1,11 +1,17 @@
 #include "qvMySqlTool.h"
 
+#include "qvDefinerFilter.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,11 +32,13 @@ QByteArray optionValue(const QString& value) {
 }
 
 constexpr int kMaxErrorBytes = 64 * 1024;
+// The filtered input goes to the tool in pieces, never more than this waiting in the pipe's buffer.
+constexpr qint64 kFeedPiece = 256 * 1024;
 
 }  // namespace
 
-TqvMySqlTool::TqvMySqlTool(TqvMySqlToolKind kind, const TqvSettings& settings, QObject* parent)
-    : QObject(parent), m_kind(kind), m_settings(settings) {}
+TqvMySqlTool::TqvMySqlTool(TqvMySqlToolKind kind, const TqvMySqlAccount& account, QObject* parent)
+    : QObject(parent), m_kind(kind), m_account(account) {}
 
 TqvMySqlTool::~TqvMySqlTool() {
   if (isRunning()) kill();
@@ -50,14 +58,38 @@ bool TqvMySqlTool::writeOptionFile() {
   // Readable and writable by this user only, before anything secret is written into it.
   if (!m_options->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return false;
   QByteArray text = "[client]\n";
-  text += "host=" + optionValue(m_settings.host) + "\n";
-  text += "port=" + QByteArray::number(m_settings.port) + "\n";
-  text += "user=" + optionValue(m_settings.adminUser) + "\n";
-  text += "password=" + optionValue(m_settings.adminPassword) + "\n";
+  text += "host=" + optionValue(m_account.host) + "\n";
+  text += "port=" + QByteArray::number(m_account.port) + "\n";
+  text += "user=" + optionValue(m_account.user) + "\n";
+  text += "password=" + optionValue(m_account.password) + "\n";
   text += "default-character-set=utf8mb4\n";
   if (m_options->write(text) != text.size() || !m_options->flush()) return false;
   m_options->close();
   return true;
+}
+
+bool TqvMySqlTool::openOutputFile() {
+  // Owner-only from its first byte: a dump holds all of a set's data.
+  const QByteArray path = QFile::encodeName(m_output);
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  const bool ok = ::fchmod(fd, 0600) == 0;
+  ::close(fd);
+  return ok;
+}
+
+void TqvMySqlTool::feedInput() {
+  if (!m_feed || !m_process) return;
+  while (m_process->bytesToWrite() < kFeedPiece) {
+    const QByteArray piece = m_feed->read(kFeedPiece);
+    if (piece.isEmpty()) {
+      m_process->write(m_filter->finish());
+      m_feed.reset();
+      m_process->closeWriteChannel();
+      return;
+    }
+    m_process->write(m_filter->feed(piece));
+  }
 }
 
 bool TqvMySqlTool::start(int timeoutMs) {
@@ -73,10 +105,27 @@ bool TqvMySqlTool::start(int timeoutMs) {
     m_result.errorText = QStringLiteral("cannot write the option file");
     return false;
   }
+  if (!m_output.isEmpty() && !openOutputFile()) {
+    m_options.reset();
+    m_result.errorText = QStringLiteral("cannot write ") + m_output;
+    return false;
+  }
+  m_feed.reset();
+  if (!m_input.isEmpty() && m_stripDefiners) {
+    m_feed = std::make_unique<QFile>(m_input);
+    if (!m_feed->open(QIODevice::ReadOnly)) {
+      m_feed.reset();
+      m_options.reset();
+      m_result.errorText = QStringLiteral("cannot read ") + m_input;
+      return false;
+    }
+    m_filter = std::make_unique<TqvDefinerFilter>();
+  }
   delete m_process;
   m_process = new QProcess(this);
-  if (!m_input.isEmpty()) m_process->setStandardInputFile(m_input);
+  if (!m_input.isEmpty() && !m_feed) m_process->setStandardInputFile(m_input);
   if (!m_output.isEmpty()) m_process->setStandardOutputFile(m_output, QIODevice::Truncate);
+  if (m_feed) connect(m_process, &QProcess::bytesWritten, this, &TqvMySqlTool::feedInput);
   connect(m_process, &QProcess::readyReadStandardError, this, [this] {
     const QByteArray chunk = m_process->readAllStandardError();
     if (m_errors.size() < kMaxErrorBytes) m_errors += chunk.left(kMaxErrorBytes - m_errors.size());
@@ -87,9 +136,9 @@ bool TqvMySqlTool::start(int timeoutMs) {
   // The option file must come first: the tools read extra option files only from there.
   QStringList args{QStringLiteral("--defaults-extra-file=") + m_options->fileName()};
   args << m_args;
-  const QString program = m_program.isEmpty() ? programFor(m_kind, qvProgramFolder()) : m_program;
+  const QString program = m_program.isEmpty() ? programFor(m_kind) : m_program;
   m_running = true;
-  m_process->start(program, args, QIODevice::ReadOnly);
+  m_process->start(program, args, m_feed ? QIODevice::ReadWrite : QIODevice::ReadOnly);
   if (!m_process->waitForStarted(30000)) {
     if (m_running) {
       m_result.errorText = m_process->errorString();
@@ -104,6 +153,7 @@ bool TqvMySqlTool::start(int timeoutMs) {
     connect(m_timer, &QTimer::timeout, this, [this] { kill(true); });
     m_timer->start(timeoutMs);
   }
+  feedInput();
   return true;
 }
 
@@ -137,6 +187,7 @@ void TqvMySqlTool::onFinished(int exitCode, QProcess::ExitStatus status) {
 
 void TqvMySqlTool::finish() {
   m_running = false;
+  m_feed.reset();
   if (m_timer) m_timer->stop();
   m_options.reset();  // removes the option file
   emit finished();
@@ -163,10 +214,10 @@ TqvToolResult TqvMySqlTool::waitForFinished() {
   return m_result;
 }
 
-TqvToolResult TqvMySqlTool::run(TqvMySqlToolKind kind, const TqvSettings& settings, const QString& program,
+TqvToolResult TqvMySqlTool::run(TqvMySqlToolKind kind, const TqvMySqlAccount& account, const QString& program,
                                 const QStringList& args, const QString& inputFile, const QString& outputFile,
                                 int timeoutMs) {
-  TqvMySqlTool tool(kind, settings);
+  TqvMySqlTool tool(kind, account);
   tool.setProgram(program);
   tool.setArguments(args);
   tool.setInputFile(inputFile);

@@ -2,11 +2,14 @@
 // Runs the MySQL command-line client or the dump tool as a process of its own.
 //
 // The tool is started with an argument list (no command interpreter), reads its standard input
-// from a file and writes its standard output into a file. The administrator account and password
-// reach it only through an option file readable by this process's user alone (mode 0600), given as
-// the tool's first argument together with host and port, and removed as soon as the run has ended.
-// A run that outlives its time limit is killed.
-#include "qvSettings.h"
+// from a file and writes its standard output into a file (created 0600). The account and its
+// password reach it only through an option file readable by this process's user alone (mode 0600),
+// given as the tool's first argument together with host and port, and removed as soon as the run
+// has ended. A run that outlives its time limit is killed.
+//
+// An input file can be fed through the DEFINER filter: it is then read and written to the tool
+// piece by piece (never whole in memory) with every DEFINER= clause left out.
+#include "qvAdminSettings.h"
 
 #include <QObject>
 #include <QProcess>
@@ -15,8 +18,10 @@
 
 #include <memory>
 
+class QFile;
 class QTemporaryFile;
 class QTimer;
+class TqvDefinerFilter;
 
 enum class TqvMySqlToolKind { Client, Dump };
 
@@ -32,16 +37,21 @@ struct TqvToolResult {
 class TqvMySqlTool : public QObject {
   Q_OBJECT
 public:
-  TqvMySqlTool(TqvMySqlToolKind kind, const TqvSettings& settings, QObject* parent = nullptr);
+  TqvMySqlTool(TqvMySqlToolKind kind, const TqvMySqlAccount& account, QObject* parent = nullptr);
   ~TqvMySqlTool() override;
 
-  // The program that runs: "qvmysql" / "qvmysqldump" when present in `programFolder`, else the
-  // system's "mariadb" / "mysqldump".
-  static QString programFor(TqvMySqlToolKind kind, const QString& programFolder);
+  // The program that runs: "qvmysql" / "qvmysqldump" when present in `programFolder` (by default
+  // the folder of the running program, never QUORVEL_HOME), else the system's "mariadb" /
+  // "mysqldump".
+  static QString programFor(TqvMySqlToolKind kind, const QString& programFolder = qvExecutableFolder());
 
   void setProgram(const QString& program) { m_program = program; }  // overrides programFor
   void setArguments(const QStringList& args) { m_args = args; }      // after the option file
-  void setInputFile(const QString& path) { m_input = path; }
+  // The tool's standard input; with `stripDefiners` fed through the DEFINER filter.
+  void setInputFile(const QString& path, bool stripDefiners = false) {
+    m_input = path;
+    m_stripDefiners = stripDefiners;
+  }
   void setOutputFile(const QString& path) { m_output = path; }
 
   // Starts the run; false when the option file cannot be written or the program cannot start
@@ -57,7 +67,7 @@ public:
   void kill(bool asTimeout = false);
 
   // Starts and waits in one call.
-  static TqvToolResult run(TqvMySqlToolKind kind, const TqvSettings& settings, const QString& program,
+  static TqvToolResult run(TqvMySqlToolKind kind, const TqvMySqlAccount& account, const QString& program,
                            const QStringList& args, const QString& inputFile, const QString& outputFile,
                            int timeoutMs);
 
@@ -69,10 +79,15 @@ private:
   void onErrorOccurred(QProcess::ProcessError error);
   void finish();
   bool writeOptionFile();
+  bool openOutputFile();
+  void feedInput();
 
   TqvMySqlToolKind m_kind;
-  TqvSettings m_settings;
+  TqvMySqlAccount m_account;
   QString m_program, m_input, m_output;
+  bool m_stripDefiners = false;
+  std::unique_ptr<QFile> m_feed;
+  std::unique_ptr<TqvDefinerFilter> m_filter;
   QStringList m_args;
   QProcess* m_process = nullptr;
   QTimer* m_timer = nullptr;

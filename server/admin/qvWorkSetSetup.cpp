@@ -16,8 +16,8 @@ void TqvWorkSetSetup::cancel() {
   loader->disconnect(this);
   loader->kill(true);
   // The database is the one this run created: stopped halfway, it goes again.
-  m_admin.dropDatabase(kqvWorkDataName);
-  m_admin.store().writeLog(QStringLiteral("create qvworkquor failed: the server ended during the template load"));
+  const std::unique_ptr<TqvAccountSetBuild> build = std::move(m_build);
+  build->undo(QStringLiteral("the server ended during the template load"));
 }
 
 bool TqvWorkSetSetup::isNeeded(TqvServerStore& store, bool firstStart) {
@@ -33,14 +33,8 @@ bool TqvWorkSetSetup::fail(const QString& logLine) {
   return false;
 }
 
-bool TqvWorkSetSetup::registerWorkSet(const QString& note, bool autoBackup) {
-  QString why;
-  const QString password = m_admin.createSetAccount(kqvWorkDataName, &why);
-  if (password.isEmpty()) {
-    m_admin.store().writeLog(QStringLiteral("create account qvworkquor failed: ") + why);
-    return false;
-  }
-  TqvServerListRow row = m_admin.registrationRow(kqvWorkDataName, kqvWorkDataCNName, note, password);
+TqvServerListRow TqvWorkSetSetup::workSetRow(const QString& note, bool autoBackup) const {
+  TqvServerListRow row = m_admin.registrationRow(kqvWorkDataName, kqvWorkDataCNName, note, QString());
   row.IsSystem = true;
   if (!autoBackup) {
     row.IsAutoBak = false;
@@ -48,12 +42,7 @@ bool TqvWorkSetSetup::registerWorkSet(const QString& note, bool autoBackup) {
     row.AutoBackTime = QVariant();
     row.AutobackDir = QVariant();
   }
-  if (!m_admin.store().insertServer(row)) {
-    m_admin.dropSetAccount(kqvWorkDataName);
-    return false;
-  }
-  m_registered = true;
-  return true;
+  return row;
 }
 
 bool TqvWorkSetSetup::registerExisting(QString* why) {
@@ -78,10 +67,14 @@ bool TqvWorkSetSetup::registerExisting(QString* why) {
     return false;
   }
   store.writeLog(QStringLiteral("insert qvworkquor log:") + where);
-  if (!registerWorkSet(NoteExisting, true)) {
+  // The database is not ours: the build gives it its account and registers it, and never drops it.
+  TqvAccountSetBuild build(m_admin, kqvWorkDataName, QStringLiteral("register"));
+  QString reason;
+  if (!build.adopt(&reason) || !build.complete(workSetRow(NoteExisting, true), &reason)) {
     *why = QStringLiteral("insert qvworkquor failed");
     return false;
   }
+  m_registered = true;
   return true;
 }
 
@@ -107,25 +100,28 @@ bool TqvWorkSetSetup::start() {
   store.writeLog(QStringLiteral("no qvworkquor "));
   const QString templateFile = ctx.templateFile();
   if (!QFileInfo(templateFile).isFile()) return fail(QStringLiteral("template missing: ") + templateFile);
+  m_build = std::make_unique<TqvAccountSetBuild>(m_admin, kqvWorkDataName, QStringLiteral("create"));
   QString why;
-  if (!m_admin.createDatabase(kqvWorkDataName, &why)) return fail(QStringLiteral("create false qvworkquor ") + why);
+  if (!m_build->create(&why)) {
+    m_build.reset();
+    return fail(QStringLiteral("create false qvworkquor ") + why);
+  }
   {
     TqvMySqlAdmin schema;
     if (!schema.open(ctx.settings, QStringLiteral("information_schema"))) {
-      m_admin.dropDatabase(kqvWorkDataName);
+      m_build->undo(QStringLiteral("no connection to information_schema"));
+      m_build.reset();
       return fail(QStringLiteral("login create false qvworkquor "));
     }
     store.writeLog(QStringLiteral("login create qvworkquor "));
   }
-  m_loader = std::make_unique<TqvMySqlTool>(TqvMySqlToolKind::Client, ctx.settings);
-  m_loader->setProgram(ctx.clientTool());
-  m_loader->setArguments({QStringLiteral("--batch"), kqvWorkDataName});
-  m_loader->setInputFile(templateFile);
+  m_loader = m_build->loader(templateFile);
   connect(m_loader.get(), &TqvMySqlTool::finished, this, &TqvWorkSetSetup::onLoadFinished, Qt::QueuedConnection);
   if (!m_loader->start(m_loadTimeoutMs)) {
     const QString error = m_loader->result().errorText;
     m_loader.reset();
-    m_admin.dropDatabase(kqvWorkDataName);
+    m_build->undo(QStringLiteral("the loader could not start: ") + error);
+    m_build.reset();
     return fail(QStringLiteral("load qvworkquor could not start: ") + error);
   }
   return true;
@@ -137,18 +133,10 @@ void TqvWorkSetSetup::onLoadFinished() {
   if (!m_loader) return;
   const TqvToolResult result = m_loader->result();
   m_loader.reset();
-  TqvServerStore& store = m_admin.store();
+  const std::unique_ptr<TqvAccountSetBuild> build = std::move(m_build);
+  // A failed finish has dropped the database this run created: the set stays unregistered.
   QString why;
-  if (!result.ok())
-    why = result.timedOut ? QStringLiteral("template load timed out") : result.errorText;
-  else if (!m_admin.isReady(kqvWorkDataName, &why) && why.isEmpty())
-    why = QStringLiteral("table zzzz missing after the load");
-  if (why.isEmpty() && !registerWorkSet(NoteCreated, false)) why = QStringLiteral("registration failed");
-  if (!why.isEmpty()) {
-    // The database is the one this run created: it goes again, the set stays unregistered.
-    m_admin.dropDatabase(kqvWorkDataName);
-    store.writeLog(QStringLiteral("create qvworkquor failed: ") + why);
-  }
+  m_registered = build->finish(result, workSetRow(NoteCreated, false), &why);
   emit loadFinished(m_registered);
 }
 

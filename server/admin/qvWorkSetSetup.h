@@ -4,6 +4,7 @@
 // registered when its load has completed. A database it did not create is never dropped: an
 // existing one without its marker table zzzz is left alone and reported as a failure.
 #include "qvAccountSetAdmin.h"
+#include "qvAccountSetBuild.h"
 #include "qvMySqlTool.h"
 
 #include <QObject>
@@ -44,10 +45,12 @@ signals:
 
 private:
   bool fail(const QString& logLine);
-  bool registerWorkSet(const QString& note, bool autoBackup);
+  // The work set's row: system set, with or without the daily automatic backup.
+  TqvServerListRow workSetRow(const QString& note, bool autoBackup) const;
   void onLoadFinished();
 
   TqvAccountSetAdmin& m_admin;
+  std::unique_ptr<TqvAccountSetBuild> m_build;  // the template load's build while it runs
   std::unique_ptr<TqvMySqlTool> m_loader;
   int m_loadTimeoutMs = 60000;
   bool m_registered = false;

@@ -55,7 +55,7 @@ protected:
     ASSERT_TRUE(store.ExecSQLData(q, sql, params)) << sql.toStdString();
   }
 
-  std::unique_ptr<TqvLineClient> Connect() { return std::make_unique<TqvLineClient>(Key, Port); }
+  std::unique_ptr<TqvLineClient> Connect() { return std::make_unique<TqvLineClient>(Key, QStringLiteral("127.0.0.1"), Port); }
 
   // Asks one request on a connection of its own, off the main thread.
   std::optional<QString> AskOnce(const QString& request) {

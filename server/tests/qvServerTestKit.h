@@ -1,21 +1,12 @@
 #pragma once
-// Helpers of the server's tests: outside tools, a settings file, and a line-protocol client that
-// enciphers like the client workstations do, over a plain blocking socket.
-#include <QByteArray>
+// Helpers of the server's tests: a settings file, waiting on the main thread, free ports. The
+// line-protocol client is the protocol library's TqvLineClient.
+#include "qvLineClient.h"
+#include "qvProtocolTestKit.h"
+
 #include <QString>
-#include <QStringList>
 
 #include <functional>
-#include <ostream>
-#include <optional>
-#include <string>
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-// Runs an outside program with the arguments, feeding `input`; answers its standard output.
-// Fails the current test (and answers empty) when it does not run or ends with an error.
-QByteArray RunTool(const QString& program, const QStringList& args, const QByteArray& input = {});
 
 // Writes a settings file with mode 0600 (administrator account, password, protocol key). The MySQL
 // port is `mysqlPort`, or, when 0, a free port where no database answers.
@@ -32,32 +23,6 @@ R OffMainThread(std::function<R()> work);
 
 // A TCP port on 127.0.0.1 that is free right now.
 int FreeTcpPort();
-
-class TqvLineClient {
-public:
-  TqvLineClient(QString key, int port);
-  ~TqvLineClient();
-  TqvLineClient(const TqvLineClient&) = delete;
-  TqvLineClient& operator=(const TqvLineClient&) = delete;
-
-  bool Connected() const { return m_fd >= 0; }
-  // Sends a raw line (CR LF added).
-  bool SendRaw(const QByteArray& line);
-  // Enciphers the request text and sends it.
-  bool Send(const QString& request);
-  // Reads one reply line and deciphers it; nothing when the connection closed or no line came
-  // within `ms`.
-  std::optional<QString> Receive(int ms = 3000);
-  // Send + Receive.
-  std::optional<QString> Ask(const QString& request, int ms = 3000);
-  // True when the peer closed the connection within `ms` (no data arriving).
-  bool ClosedByPeer(int ms = 3000);
-
-private:
-  QString m_key;
-  int m_fd = -1;
-  std::string m_buffer;
-};
 
 #include <future>
 #include <QCoreApplication>

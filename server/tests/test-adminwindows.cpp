@@ -11,7 +11,7 @@
 #include "qvServerHelp.h"
 #include "qvServerTestKit.h"
 #include "qvTestServerStore.h"
-#include "qvWindowTestKit.h"
+#include "qvWindowDriver.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -36,21 +36,15 @@ QDateTime uniqueMoment() {
                    QTime(r->bounded(24), r->bounded(60)));
 }
 
-class AdminWindows : public ::testing::Test {
+class AdminWindows : public TqvAdminFixture {
 protected:
   void SetUp() override {
-    ctx = qvAdminTestContext(backupRoot.path());
+    TqvAdminFixture::SetUp();
     const QDateTime start = uniqueMoment();
     auto minutes = std::make_shared<int>(0);
     // Every reading of the clock is a minute later: each new set gets a number of its own.
     ctx.clock = [start, minutes] { return start.addSecs(60 * (*minutes)++); };
-    admin = std::make_unique<TqvAccountSetAdmin>(ctx, store);
-    backup = std::make_unique<TqvBackup>(*admin);
-  }
-  void TearDown() override {
-    for (const TqvServerListRow& row : store.allServers())
-      if (row.DataName != kqvWorkDataName) qvDropTestSet(row.DataName);
-    for (const QString& name : made) qvDropTestSet(name);
+    startAdmin();
   }
 
   TqvServerAdminEnv Env() {
@@ -70,11 +64,6 @@ protected:
     EXPECT_TRUE(r.ok) << r.detail.toStdString();
     return store.serverByDataName(dataName).value_or(TqvServerListRow{});
   }
-  bool DatabaseExists(const QString& name) {
-    TqvMySqlAdmin mysql;
-    EXPECT_TRUE(mysql.open(ctx.settings));
-    return mysql.databaseExists(name);
-  }
   int Reloads() {
     QCoreApplication::processEvents();
     return int(shell.MessagesOf(qvMsgReloadAutoBack).size());
@@ -88,13 +77,7 @@ protected:
   static void Click(QWidget* w, const char* name) { Child<QPushButton>(w, name)->click(); }
   static void SetText(QWidget* w, const char* name, const QString& text) { Child<QLineEdit>(w, name)->setText(text); }
 
-  QTemporaryDir backupRoot;
-  TqvAdminContext ctx;
-  TqvTestServerStore store;
-  std::unique_ptr<TqvAccountSetAdmin> admin;
-  std::unique_ptr<TqvBackup> backup;
   TqvRecordingShell shell;
-  QStringList made;
 };
 
 }  // namespace
@@ -213,7 +196,7 @@ TEST_F(AdminWindows, DeleteWithAndWithoutBackupAndNeverTheWorkSet) {
   TqvServerListRow work = admin->registrationRow(kqvWorkDataName, kqvWorkDataCNName, QStringLiteral("系统创建的帐套"), QStringLiteral("x"));
   work.IsSystem = true;
   ASSERT_TRUE(store.insertServer(work));
-  const QString folder = QDir(backupRoot.path()).filePath(QStringLiteral("删除前"));
+  const QString folder = QDir(root.path()).filePath(QStringLiteral("删除前"));
   ASSERT_TRUE(QDir().mkpath(folder));
 
   TFBaseForm_DataBase window(nullptr, Env());
@@ -241,7 +224,7 @@ TEST_F(AdminWindows, DeleteWithAndWithoutBackupAndNeverTheWorkSet) {
     window.act_Del->trigger();
     EXPECT_EQ(dialogs.Texts().last(), QStringLiteral("删除帐套前是否备份：[甲公司]帐套"));
     EXPECT_EQ(window.RowCount(), 3);
-    EXPECT_TRUE(DatabaseExists(a.DataName));
+    EXPECT_TRUE(databaseExists(a.DataName));
   }
   {
     // Without backup.
@@ -251,7 +234,7 @@ TEST_F(AdminWindows, DeleteWithAndWithoutBackupAndNeverTheWorkSet) {
     const int reloads = Reloads();
     window.act_Del->trigger();
     EXPECT_EQ(dialogs.LastText(), DeleteSucceeded);
-    EXPECT_FALSE(DatabaseExists(a.DataName));
+    EXPECT_FALSE(databaseExists(a.DataName));
     EXPECT_FALSE(store.serverByDataName(a.DataName).has_value());
     EXPECT_EQ(window.RowCount(), 2);
     EXPECT_EQ(Reloads(), reloads + 1);
@@ -272,7 +255,7 @@ TEST_F(AdminWindows, DeleteWithAndWithoutBackupAndNeverTheWorkSet) {
     EXPECT_TRUE(QFileInfo(target).isFile());
     EXPECT_EQ(QFileInfo(target).absolutePath(), QDir(folder).absolutePath());
     EXPECT_TRUE(QFileInfo(target).fileName().startsWith(QStringLiteral("B乙公司_")));
-    EXPECT_FALSE(DatabaseExists(b.DataName));
+    EXPECT_FALSE(databaseExists(b.DataName));
     EXPECT_EQ(window.RowCount(), 1);
   }
   {
@@ -291,7 +274,7 @@ TEST_F(AdminWindows, DeleteWithAndWithoutBackupAndNeverTheWorkSet) {
 
 TEST_F(AdminWindows, BackupAndRestoreThroughTheDialogs) {
   const TqvServerListRow set = MakeSet(QStringLiteral("华东/公司"));
-  const QString folder = QDir(backupRoot.path()).filePath(QStringLiteral("手动备份"));
+  const QString folder = QDir(root.path()).filePath(QStringLiteral("手动备份"));
   ASSERT_TRUE(QDir().mkpath(folder));
   TFBaseForm_DataBase window(nullptr, Env());
   window.show();
@@ -363,7 +346,7 @@ TEST_F(AdminWindows, BackupAndRestoreThroughTheDialogs) {
     d->btn_OK->click();
     EXPECT_EQ(dialogs.LastText(), DataCNNameExists);
     EXPECT_EQ(d->focusWidget(), d->edt_DataCNName);
-    EXPECT_FALSE(DatabaseExists(d->edt_DataName->text()));
+    EXPECT_FALSE(databaseExists(d->edt_DataName->text()));
     d->edt_DataCNName->setText(QStringLiteral("华东公司副本"));
     d->edt_Note->setText(QStringLiteral("恢复的"));
     restored = d->edt_DataName->text();
@@ -395,7 +378,7 @@ TEST_F(AdminWindows, BackupAndRestoreThroughTheDialogs) {
 
 TEST_F(AdminWindows, AutomaticBackupDialogSetsAndStops) {
   const TqvServerListRow set = MakeSet(QStringLiteral("自动公司"));
-  const QString folder = QDir(backupRoot.path()).filePath(QStringLiteral("自动"));
+  const QString folder = QDir(root.path()).filePath(QStringLiteral("自动"));
   ASSERT_TRUE(QDir().mkpath(folder));
   TFBaseForm_DataBase window(nullptr, Env());
   window.show();
@@ -522,10 +505,10 @@ TEST_F(AdminWindows, PropertiesSelectionAndRepair) {
 
 TEST_F(AdminWindows, FailedDumpAndUnsafeFileAreReportedAndStampNothing) {
   const TqvServerListRow set = MakeSet(QStringLiteral("失败公司"));
-  const QString folder = QDir(backupRoot.path()).filePath(QStringLiteral("失败"));
+  const QString folder = QDir(root.path()).filePath(QStringLiteral("失败"));
   ASSERT_TRUE(QDir().mkpath(folder));
   TqvAdminContext missingTool = ctx;
-  missingTool.dumpProgram = QDir(backupRoot.path()).filePath(QStringLiteral("no-such-dump"));
+  missingTool.dumpProgram = QDir(root.path()).filePath(QStringLiteral("no-such-dump"));
   TqvAdminContext wrongPassword = ctx;
   wrongPassword.settings.adminPassword += QStringLiteral("-wrong");
   struct Case {
@@ -568,7 +551,7 @@ TEST_F(AdminWindows, FailedDumpAndUnsafeFileAreReportedAndStampNothing) {
   made << dialog.edt_DataName->text();
   dialog.btn_OK->click();
   EXPECT_EQ(dialogs.Texts(), QStringList{ForeignStatements});
-  EXPECT_FALSE(DatabaseExists(dialog.edt_DataName->text()));
+  EXPECT_FALSE(databaseExists(dialog.edt_DataName->text()));
   EXPECT_EQ(store.allServers().size(), 1);
 }
 
@@ -603,7 +586,7 @@ TEST_F(AdminWindows, NewSetLoadThatTimesOutLeavesNothingAndTheDialogWaitsMeanwhi
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_TRUE(dialog.btn_OK->isEnabled());
   EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("pnl_Create"))->isVisible());
-  EXPECT_FALSE(DatabaseExists(number));
+  EXPECT_FALSE(databaseExists(number));
   EXPECT_TRUE(store.allServers().isEmpty());
   EXPECT_EQ(Reloads(), 0);
 }

@@ -11,7 +11,7 @@
 #include "qvServerDataStore.h"
 #include "qvServerMain.h"
 #include "qvServerTestKit.h"
-#include "qvWindowTestKit.h"
+#include "qvWindowDriver.h"
 #include "qvWorkSetSetup.h"
 
 #include <QAction>
@@ -28,7 +28,7 @@ namespace {
 class FirstRun : public ::testing::Test {
 protected:
   void SetUp() override {
-    admin = qvLoadSettings();
+    admin = qvLoadAdminSettings();
     ASSERT_TRUE(admin.loaded) << admin.error.toStdString();
     qputenv("QUORVEL_HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
@@ -90,7 +90,7 @@ protected:
     return text;
   }
 
-  TqvSettings admin;
+  TqvAdminSettings admin;
   QTemporaryDir home, config;
   QByteArray previousSettings;
   std::unique_ptr<TServerDataModule> dm;
@@ -146,7 +146,7 @@ TEST_F(FirstRun, CompleteWorkDatabaseIsRegisteredAtOnceWithItsSchedule) {
     TServerDataModule scratch;
     TqvServerDataStore store(scratch, nullptr);
     TqvAccountSetAdmin setup(ctx, store);
-    ASSERT_TRUE(setup.loadFile(kqvWorkDataName, ctx.templateFile(), 60000, false));
+    ASSERT_TRUE(setup.loadFile(kqvWorkDataName, ctx.templateFile(), ctx.settings.adminAccount(), 60000));
   }
   Start();
   EXPECT_FALSE(window->WorkSetSetup()->isLoading());

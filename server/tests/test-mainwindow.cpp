@@ -1,6 +1,6 @@
 // The main window: status bar, menus, the close box that hides, the exit question, help, the
 // drop notification, and the auto-start entry rule.
-#include "KWEncry.h"
+#include "qvGBK.h"
 #include "qvAutoStart.h"
 #include "qvDialogScript.h"
 #include "qvServerFixture.h"
@@ -9,7 +9,7 @@
 #include "qvWindows.h"
 #include "qvAccountSetDialogs.h"
 #include "qvAutoBackService.h"
-#include "qvWindowTestKit.h"
+#include "qvWindowDriver.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -182,11 +182,15 @@ TEST_F(MainWindow, HelpTopicsOpenThroughOneRoutine) {
   EXPECT_EQ(opened.at(0).toLocalFile(), page.fileName());
   EXPECT_TRUE(ShowHelpTopic(QStringLiteral("  服务端管理 ")));  // the topic is trimmed
   EXPECT_EQ(dialogs.Count(), 1);
+  // A topic never names a page outside the help folder.
+  EXPECT_FALSE(ShowHelpTopic(QStringLiteral("../ServerHelp/服务端管理")));
+  EXPECT_EQ(opened.size(), 2);
+  EXPECT_EQ(dialogs.Count(), 2);
 
   // An opener that fails is reported like a missing page.
   SetHelpOpener([](const QUrl&) { return false; });
   EXPECT_FALSE(ShowHelpTopic(QStringLiteral("服务端管理")));
-  EXPECT_EQ(dialogs.Count(), 2);
+  EXPECT_EQ(dialogs.Count(), 3);
   SetHelpOpener({});
 }
 

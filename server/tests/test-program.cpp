@@ -67,7 +67,7 @@ protected:
   bool Serves(int port, const QString& request, const QString& expected) {
     return WaitUntil(
         [&] {
-          TqvLineClient c(Key, port);
+          TqvLineClient c(Key, QStringLiteral("127.0.0.1"), port, 1000);
           return c.Connected() && c.Ask(request, 1000) == expected;
         },
         15000);

@@ -1,7 +1,6 @@
 // The line protocol against the real listener on 127.0.0.1, with a client that enciphers like the
 // client workstations do.
 #include "KWEncry.h"
-#include "qvLineProtocol.h"
 #include "qvServerFixture.h"
 
 #include <QTimer>
@@ -311,26 +310,4 @@ TEST_F(ActiveSets, ListsAndConnectionData) {
   Exec(*dm, QStringLiteral("update t_ServerList set IsActive = 0"));
   EXPECT_EQ(AskOnce(QStringLiteral("21:")).value_or("none"), QStringLiteral("121:"));
   EXPECT_EQ(AskOnce(QStringLiteral("22:")).value_or("none"), QStringLiteral("122:"));
-}
-
-TEST(FieldReader, ReadsFieldsAsTheClientsWriteThem) {
-  struct Case {
-    QString payload;
-    QStringList fields;
-    QString rest;
-  } cases[] = {
-      {"1@***@10.0.0.1@***@pc@***@", {"1", "10.0.0.1", "pc"}, ""},
-      {"1@***@@***@pc@***@", {"1", "", "pc"}, ""},
-      // No "@***@" left: an empty field, and four characters of the rest are dropped.
-      {"1@***@abcdefg", {"1", "", ""}, ""},
-      {"abcdefghij", {"", ""}, "ij"},
-      {"", {"", ""}, ""},
-  };
-  for (const Case& c : cases) {
-    TqvFieldReader r(c.payload);
-    QStringList got;
-    for (qsizetype i = 0; i < c.fields.size(); ++i) got << r.Next();
-    EXPECT_EQ(got, c.fields) << c.payload.toStdString();
-    EXPECT_EQ(r.Rest(), c.rest) << c.payload.toStdString();
-  }
 }

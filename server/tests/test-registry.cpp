@@ -62,28 +62,12 @@ TEST(Registry, TimeOutCheckRunsEveryThirtySeconds) {
   TqvServerClock::Reset();
 }
 
-TEST(Grid, SplitFieldAndDeleteRow) {
-  struct Case {
-    QString text, field, rest;
-    bool ok;
-  } cases[] = {
-      {"a@***@b@***@", "a", "b@***@", true},
-      {"@***@", "", "", true},
-      {"abc", "", "", false},
-      {"", "", "", false},
-  };
-  for (const Case& c : cases) {
-    QString field = QStringLiteral("x"), rest = QStringLiteral("y");
-    EXPECT_EQ(TqvUserGrid::SplitField(c.text, field, rest), c.ok);
-    EXPECT_EQ(field, c.field);
-    EXPECT_EQ(rest, c.rest);
-  }
-
+TEST(Grid, DeleteRow) {
   TqvUserGrid grid;
   grid.SetGridHeaders();
   for (int seq : {1, 2, 3}) {
     TqvUserRowFields f;
-    ASSERT_TRUE(TqvUserGrid::ParseUserRow(QStringLiteral(" %1@***@1@***@2@***@ip%1@***@m%1@***@s@***@u@***@ ").arg(seq), f));
+    ASSERT_TRUE(qvParseUserRow(QStringLiteral(" %1@***@1@***@2@***@ip%1@***@m%1@***@s@***@u@***@ ").arg(seq), f));
     grid.ShowUserRow(f);
   }
   ASSERT_EQ(grid.rowCount(), 5);
@@ -98,11 +82,4 @@ TEST(Grid, SplitFieldAndDeleteRow) {
   grid.DeleteGridRow(3);
   EXPECT_EQ(grid.rowCount(), 4);
   EXPECT_EQ(grid.Cell(0, 6), QStringLiteral("UserSeqID"));
-  // Fields beyond what the payload holds are empty; a bad number is refused.
-  TqvUserRowFields f;
-  EXPECT_TRUE(TqvUserGrid::ParseUserRow(QStringLiteral("9@***@1@***@"), f));
-  EXPECT_EQ(f.SeqID, 9);
-  EXPECT_EQ(f.UserName, QString());
-  EXPECT_FALSE(TqvUserGrid::ParseUserRow(QStringLiteral("9x@***@"), f));
-  EXPECT_FALSE(TqvUserGrid::ParseUserRow(QString(), f));
 }

@@ -171,16 +171,21 @@ TEST_F(StoreTest, UnusableFileStopsTheStart) {
   EXPECT_THROW(dm.InitLocalStore(QStringLiteral("h")), EServerStoreError);
 }
 
-TEST(StoreNames, OnlyGeneratedDatabaseNames) {
-  const struct {
-    const char* name;
-    bool ok;
-  } cases[] = {
-      {"qvWorkQuor", true},       {"qv_202512312359", true},  {"qv_20251231235", false},
-      {"qv_2025123123599", false}, {"QVWORKQUOR", false},      {"qv_20251231235a", false},
-      {"qv_202512312359; drop database x", false},          {"", false},
-      {"qv_202512312359\n", false},  {"qvWorkQuor\n", false},
-      {"qv_２０２５１２３１２３５９", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(qvIsServerDatabaseName(QString::fromUtf8(c.name)), c.ok) << c.name;
+TEST_F(StoreTest, SeedingThatFailsMidwayLeavesNothingHalfDone) {
+  // A view in the way of the last table makes the seeding fail after four tables were made.
+  Exec(QStringLiteral("create view t_ServerList as select 1 as DataName"));
+  int workSetRuns = 0;
+  {
+    TServerDataModule dm;
+    EXPECT_THROW(dm.InitLocalStore(QStringLiteral("h"), [&] { ++workSetRuns; return true; }), EServerStoreError);
+  }
+  EXPECT_EQ(workSetRuns, 0);
+  EXPECT_EQ(Column(QStringLiteral("select name from sqlite_master order by name")), QStringList({"t_ServerList"}));
+  // Once the obstacle is gone the next start is a complete first start.
+  Exec(QStringLiteral("drop view t_ServerList"));
+  TServerDataModule dm;
+  EXPECT_TRUE(dm.InitLocalStore(QStringLiteral("h"), [&] { ++workSetRuns; return true; }).FirstStart);
+  EXPECT_EQ(workSetRuns, 1);
+  EXPECT_EQ(Column(QStringLiteral("select iNumber from t_ServerLogin")), QStringList({"0"}));
 }
+

@@ -16,7 +16,7 @@ bool TqvDatabaseSuite::s_seeded = false;
 
 QString TqvTestDatabase::templatePath() { return QStringLiteral(QUORVEL_SOURCE_DIR "/db/qvdata.bak"); }
 
-int TqvTestDatabase::runClient(const TqvSettings& settings, const QString& database, const QString& inputFile,
+int TqvTestDatabase::runClient(const TqvAdminSettings& settings, const QString& database, const QString& inputFile,
                                const QStringList& extraArgs, QString* output) {
   QTemporaryFile options(QDir::temp().filePath(QStringLiteral("qvclient-XXXXXX.cnf")));
   if (!options.open()) throw std::runtime_error("cannot write the client option file");
@@ -44,7 +44,7 @@ int TqvTestDatabase::runClient(const TqvSettings& settings, const QString& datab
 }
 
 TqvTestDatabase::TqvTestDatabase(const QString& prefix) {
-  m_settings = qvLoadSettings();
+  m_settings = qvLoadAdminSettings();
   if (!m_settings.loaded)
     throw std::runtime_error(("no test database: " + m_settings.error + " (run the tests with scripts/test)").toStdString());
   static int counter = 0;

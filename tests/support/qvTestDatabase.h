@@ -3,7 +3,7 @@
 // QUORVEL_SETTINGS, written by scripts/test), loaded from db/qvdata.bak with the MariaDB client,
 // dropped again at the end. Without a reachable test database the suite fails; it never skips.
 #include "qvDMBase.h"
-#include "qvSettings.h"
+#include "qvAdminSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +18,18 @@ public:
   ~TqvTestDatabase();
 
   QString name() const { return m_name; }
-  const TqvSettings& settings() const { return m_settings; }
+  const TqvAdminSettings& settings() const { return m_settings; }
   TqvConnectionParams connectionParams() const;
 
   // The template dump the account sets are made from.
   static QString templatePath();
   // Runs the MariaDB client on a database with stdin from a file; the password reaches it only
   // through a 0600 option file given as its first argument. Answers the exit code; output in *output.
-  static int runClient(const TqvSettings& settings, const QString& database, const QString& inputFile,
+  static int runClient(const TqvAdminSettings& settings, const QString& database, const QString& inputFile,
                        const QStringList& extraArgs = {}, QString* output = nullptr);
 
 private:
-  TqvSettings m_settings;
+  TqvAdminSettings m_settings;
   QString m_name;
 };
 

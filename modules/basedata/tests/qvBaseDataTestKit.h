@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the base-data tests: statements and single values on the suite's account
 // set, the chart rows a test builds, and running a modal window with a test's hand on it.
+#include "qvBookBuilder.h"
 #include "qvDMBase.h"
 #include "qvQuery.h"
 
@@ -41,26 +42,13 @@ inline QString rowsSql(const QString& sql) {
   return rows.join(QLatin1Char('|'));
 }
 
-// An account of the chart as the dialog would have stored it, in type 1 (class 1).
-inline void addAccount(int id, const QString& no, const QString& name, int parentID = 0, const QString& fullName = {},
-                       int detail = 1, int groupID = 1) {
-  TqvQuery q(qvDMBase->UniConnection1);
-  q.SetSQL(QStringLiteral("insert into t_VoucherAccount (FID, FNo, FName, FFullName, FLevel, FParentID, FRootID, FDetail,"
-                          " FGroupID, FDC) values (:id, :no, :name, :full, :level, :parent, :root, :detail, :grp, 1)"));
-  q.SetParam(QStringLiteral("id"), id);
-  q.SetParam(QStringLiteral("no"), no);
-  q.SetParam(QStringLiteral("name"), name);
-  q.SetParam(QStringLiteral("full"), fullName.isEmpty() ? name : fullName);
-  q.SetParam(QStringLiteral("level"), int(no.count(QLatin1Char('.'))) + 1);
-  q.SetParam(QStringLiteral("parent"), parentID);
-  q.SetParam(QStringLiteral("root"), parentID == 0 ? id : parentID);
-  q.SetParam(QStringLiteral("detail"), detail);
-  q.SetParam(QStringLiteral("grp"), groupID);
-  q.ExecSQL();
-}
+// Seeds base records on the suite's account set (accounts of the chart: book().Account(...)).
+inline TqvBookBuilder book() { return TqvBookBuilder(*qvDMBase->UniConnection1); }
 
-// Runs `act` on the first modal window that shows while `open` runs (open starts the modal
-// loop); answers whether one showed.
+// Runs `act` on the active modal window once it shows while `open` runs (open starts the modal
+// loop); answers whether one showed. For windows the test cannot name by class (those made by the
+// loaded module library) and for checking that no window shows; other windows go through
+// WhenShown.
 inline bool withModal(const std::function<void()>& open, const std::function<void(QWidget*)>& act) {
   bool shown = false;
   QTimer timer;

@@ -2,9 +2,9 @@
 // full name that follow from the code, descendants that follow an edited account, leaf flags on
 // both sides of a move, the item choice and the cash kinds, and a failing move rolled back whole.
 #include "qvBaseDataTestKit.h"
-#include "qvChoiceEditors.h"
+#include "controls/qvChoiceEditors.h"
 #include "qvDialogScript.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvFBaseForm_ComBase_Account.h"
 #include "qvTestDatabase.h"
 
@@ -37,11 +37,9 @@ protected:
 };
 
 TEST_F(AccountDialog, AnAccountInUseKeepsItsLevel) {
-  addAccount(9101, "9101", "引用上级");
-  addAccount(9102, "9101.01", "引用下级", 9101, "引用上级_引用下级");
-  execSql("update t_VoucherAccount set FDetail = 0 where FID = 9101");
-  execSql("insert into t_VoucherList (FID, FAccountID) values (910201, 9102)");
-  auto d = open(2, 9102);
+  const int child = book().Account("9101.01", "引用下级", book().Account("9101", "引用上级"));
+  execSql(QStringLiteral("insert into t_VoucherList (FID, FAccountID) values (910201, %1)").arg(child));
+  auto d = open(2, child);
   EXPECT_TRUE(d->GFRefNumber);
   EXPECT_FALSE(d->gb_Fdc->isEnabled());
   EXPECT_EQ(save(*d, QStringLiteral("9101.01.01")), QStringList{QStringLiteral("已被引用过，不能修改科目级次")});
@@ -57,7 +55,6 @@ TEST_F(AccountDialog, CodeRulesRefuseWithTheirMessages) {
       {1, -1, "1001", "科目代码已经存在,不能保存"},
       {2, 2, "1002.01.5", "不能将科目移到它的下级科目之下"},
   };
-  addAccount(9202, "1002.01", "银行下级", 2, "银行存款_银行下级");
   for (const Case& c : cases) {
     auto d = open(c.mode, c.id);
     if (c.mode == 1) d->edt_FName->SetText(QStringLiteral("规则测试"));
@@ -65,46 +62,48 @@ TEST_F(AccountDialog, CodeRulesRefuseWithTheirMessages) {
     EXPECT_FALSE(d->FResultType);
   }
   EXPECT_EQ(account("1002"), QStringLiteral("1002 银行存款 1 1"));
-  execSql("delete from t_VoucherAccount where FID = 9202");
 }
 
 TEST_F(AccountDialog, DescendantsFollowANewCodeAndName) {
-  addAccount(9301, "9301", "旧名", 0, {}, 0);
-  addAccount(9302, "9301.01", "乙", 9301, "旧名_乙", 0);
-  addAccount(9303, "9301.01.001", "丙", 9302, "旧名_乙_丙");
-  addAccount(9304, "93011", "邻居");
-  auto d = open(2, 9301);
+  const int top = book().Account("9301", "旧名");
+  const int mid = book().Account("9301.01", "乙", top);
+  const int leaf = book().Account("9301.01.001", "丙", mid);
+  const int neighbour = book().Account("93011", "邻居");
+  auto d = open(2, top);
   EXPECT_EQ(save(*d, QStringLiteral("9309"), QStringLiteral("新名")), QStringList{});
-  EXPECT_EQ(rowsSql("select FNo, FFullName, FLevel, FDetail, FRootID from t_VoucherAccount"
-                    " where FID between 9301 and 9304 order by FID"),
-            QStringLiteral("9309 新名 1 0 9301|9309.01 新名_乙 2 0 9301|9309.01.001 新名_乙_丙 3 1 9301|93011 邻居 1 1 9304"));
+  EXPECT_EQ(rowsSql(QStringLiteral("select FNo, FFullName, FLevel, FDetail, FRootID = %1 from t_VoucherAccount"
+                                   " where FID in (%1, %2, %3, %4) order by FID")
+                        .arg(top)
+                        .arg(mid)
+                        .arg(leaf)
+                        .arg(neighbour)),
+            QStringLiteral("9309 新名 1 0 1|9309.01 新名_乙 2 0 1|9309.01.001 新名_乙_丙 3 1 1|93011 邻居 1 1 0"));
 }
 
 // A code's "_" is a plain character: only the account's own subtree moves.
 TEST_F(AccountDialog, AnUnderscoreInACodeMovesOnlyItsOwnSubtree) {
-  addAccount(9601, "10_1", "下划线", 0, {}, 0);
-  addAccount(9602, "10_1.01", "下划线下级", 9601, "下划线_下划线下级");
-  addAccount(9603, "1011", "相似", 0, {}, 0);
-  addAccount(9604, "1011.01", "相似下级", 9603, "相似_相似下级");
-  auto d = open(2, 9601);
+  const int moved = book().Account("10_1", "下划线");
+  book().Account("10_1.01", "下划线下级", moved);
+  book().Account("1011.01", "相似下级", book().Account("1011", "相似"));
+  auto d = open(2, moved);
   EXPECT_EQ(save(*d, QStringLiteral("10_2")), QStringList{});
-  EXPECT_EQ(rowsSql("select FNo from t_VoucherAccount where FID between 9601 and 9604 order by FID"),
-            QStringLiteral("10_2|10_2.01|1011|1011.01"));
+  EXPECT_EQ(rowsSql("select FNo from t_VoucherAccount where FNo in ('10_2', '10_2.01', '1011', '1011.01', '10_1.01')"
+                    " order by FNo"),
+            QStringLiteral("1011|1011.01|10_2|10_2.01"));
 }
 
 TEST_F(AccountDialog, LeafFlagsFollowAddsAndMoves) {
-  addAccount(9401, "9401", "加下级");
+  const int parent = book().Account("9401", "加下级");
   auto add = open(1, -1);
   add->edt_FName->SetText(QStringLiteral("第五个"));
   EXPECT_EQ(save(*add, QStringLiteral("9401.05")), QStringList{});
   EXPECT_EQ(account("9401"), QStringLiteral("9401 加下级 1 0"));
   EXPECT_EQ(account("9401.05"), QStringLiteral("9401.05 加下级_第五个 2 1"));
-  EXPECT_EQ(scalarSql("select FParentID from t_VoucherAccount where FNo = '9401.05'"), QStringLiteral("9401"));
+  EXPECT_EQ(scalarSql("select FParentID from t_VoucherAccount where FNo = '9401.05'").toInt(), parent);
 
-  addAccount(9501, "9501", "独子上级", 0, {}, 0);
-  addAccount(9502, "9501.01", "独子", 9501, "独子上级_独子");
-  addAccount(9503, "9502", "新上级");
-  auto move = open(2, 9502);
+  const int onlyChild = book().Account("9501.01", "独子", book().Account("9501", "独子上级"));
+  book().Account("9502", "新上级");
+  auto move = open(2, onlyChild);
   EXPECT_EQ(save(*move, QStringLiteral("9502.01")), QStringList{});
   EXPECT_EQ(account("9501"), QStringLiteral("9501 独子上级 1 1"));
   EXPECT_EQ(account("9502"), QStringLiteral("9502 新上级 1 0"));
@@ -139,18 +138,22 @@ TEST_F(AccountDialog, ACashAccountHasNoDefaultCashFlowItems) {
 
 // The move of the descendants fails: the account's own row stays as it was too.
 TEST_F(AccountDialog, AFailingMoveLeavesTheChartUnchanged) {
-  addAccount(9701, "9701", "移动失败", 0, {}, 0);
-  addAccount(9702, "9701.01", "移动失败下级", 9701, "移动失败_移动失败下级");
-  const QString before = rowsSql("select FNo, FName, FFullName from t_VoucherAccount where FID in (9701, 9702) order by FID");
-  execSql("create trigger account_refuse before update on t_VoucherAccount for each row"
-          " begin if OLD.FID = 9702 then signal sqlstate '45000' set message_text = 'refused'; end if; end");
-  auto d = open(2, 9701);
+  const int top = book().Account("9701", "移动失败");
+  const int child = book().Account("9701.01", "移动失败下级", top);
+  const QString rows = QStringLiteral("select FNo, FName, FFullName from t_VoucherAccount where FID in (%1, %2) order by FID")
+                           .arg(top)
+                           .arg(child);
+  const QString before = rowsSql(rows);
+  execSql(QStringLiteral("create trigger account_refuse before update on t_VoucherAccount for each row"
+                         " begin if OLD.FID = %1 then signal sqlstate '45000' set message_text = 'refused'; end if; end")
+              .arg(child));
+  auto d = open(2, top);
   const QStringList shown = save(*d, QStringLiteral("9709"), QStringLiteral("改了名"));
   execSql("drop trigger account_refuse");
   EXPECT_EQ(shown, QStringList{QStringLiteral("子节点编号更新失败")});
   EXPECT_FALSE(d->FResultType);
   EXPECT_TRUE(d->isVisible());
-  EXPECT_EQ(rowsSql("select FNo, FName, FFullName from t_VoucherAccount where FID in (9701, 9702) order by FID"), before);
+  EXPECT_EQ(rowsSql(rows), before);
 }
 
 }  // namespace

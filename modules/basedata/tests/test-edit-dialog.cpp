@@ -3,9 +3,10 @@
 // its log row, the edit mode's "save and exit", the opener's answer and a failing row write.
 #include "qvBaseDataTestKit.h"
 #include "qvDialogScript.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvFBaseForm_ComBase.h"
 #include "qvTestDatabase.h"
+#include "qvWindowDriver.h"
 
 #include <QAction>
 #include <QLabel>
@@ -136,18 +137,16 @@ TEST_F(EditDialog, EditModeSavesAndExitsLeavingTheIdInThePickResults) {
 }
 
 TEST_F(EditDialog, LeavingWithExitAfterASaveStillAnswersTrue) {
-  bool answered = false;
-  const bool shown = withModal([&] { answered = ShowComDialog<TTestNoteDialog>(1, -1, false); },
-                               [](QWidget* w) {
-                                 auto* d = static_cast<TTestNoteDialog*>(w);
-                                 d->edt_FNo->SetText(QStringLiteral("N502"));
-                                 d->edt_FName->SetText(QStringLiteral("退出前"));
-                                 d->edt_FCode->SetText(QStringLiteral("TC"));
-                                 d->act_add->trigger();
-                                 d->act_exit->trigger();
-                               });
-  ASSERT_TRUE(shown);
-  EXPECT_TRUE(answered);
+  // The test dialog has no class of its own to the driver: it is found as the base dialog.
+  WhenShown<TFBaseForm_ComBase>([](TFBaseForm_ComBase* w) {
+    auto* d = static_cast<TTestNoteDialog*>(w);
+    d->edt_FNo->SetText(QStringLiteral("N502"));
+    d->edt_FName->SetText(QStringLiteral("退出前"));
+    d->edt_FCode->SetText(QStringLiteral("TC"));
+    d->act_add->trigger();
+    d->act_exit->trigger();
+  });
+  EXPECT_TRUE(ShowComDialog<TTestNoteDialog>(1, -1, false));
 }
 
 // A row write the database refuses shows the failure, keeps the editors, writes nothing (not

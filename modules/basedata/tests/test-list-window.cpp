@@ -4,8 +4,8 @@
 #include "qvBaseDataTestKit.h"
 #include "qvDialogScript.h"
 #include "qvFBaseForm_ListBase.h"
-#include "qvGridDataController.h"
-#include "qvGridView.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridView.h"
 #include "qvListToolbar.h"
 #include "qvTestDatabase.h"
 

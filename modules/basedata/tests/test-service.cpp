@@ -2,14 +2,13 @@
 // path from the program folder, its windows opened and closed by command, and every picker driven
 // as a user would (rows chosen, OK or close pressed) through PickFromCommonModule.
 #include "qvBaseDataTestKit.h"
-#include "qvCallComm.h"
+#include "loading/qvCallComm.h"
 #include "qvCallDLL.h"
 #include "qvDialogScript.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvFBaseForm_ComBase_Account.h"
 #include "qvRecordingShell.h"
 #include "qvTestDatabase.h"
-#include "qvTestModuleFiles.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -25,10 +24,6 @@ const QString kCalvetta = QStringLiteral("Calvetta.dll");
 
 class Service : public TqvDatabaseSuite {
 protected:
-  static void SetUpTestSuite() {
-    TqvDatabaseSuite::SetUpTestSuite();
-    qvLinkIntoProgramFolder(qvBuiltFile(QStringLiteral("bin/libCalvetta.so")), QStringLiteral("libCalvetta.so"));
-  }
   void SetUp() override {
     TqvDatabaseSuite::SetUp();
     SeedOnce({"insert into t_VoucherAccount (FID, FNo, FName, FFullName, FLevel, FParentID, FRootID, FDetail, FGroupID)"

@@ -6,6 +6,7 @@
 #include "qvMessageDlg.h"
 #include "qvVariantHelpers.h"
 
+#include <QBrush>
 #include <QDateTime>
 
 TqvGridModel::TqvGridModel(TqvGridView* view) : QAbstractTableModel(view), m_view(view) {}
@@ -26,8 +27,9 @@ void TqvGridModel::setValue(int record, int item, const QVariant& v) {
   if (row.size() <= item) row.resize(m_view->ColumnCount());
   row[item] = v;
   if (!updating()) {
-    const QModelIndex i = index(record, item);
-    emit dataChanged(i, i);
+    // With cell colours a value may recolour its whole row (a gift line, a return).
+    const bool wholeRow = bool(m_view->m_cellColours);
+    emit dataChanged(index(record, wholeRow ? 0 : item), index(record, wholeRow ? m_view->ColumnCount() - 1 : item));
     m_view->refreshDecorations();
   }
 }
@@ -96,6 +98,12 @@ void TqvGridModel::headerChanged() {
     emit headerDataChanged(Qt::Horizontal, 0, m_view->ColumnCount() - 1);
 }
 
+void TqvGridModel::coloursChanged() {
+  if (!m_rows.isEmpty() && m_view->ColumnCount() > 0)
+    emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_view->ColumnCount() - 1),
+                     {Qt::ForegroundRole, Qt::BackgroundRole});
+}
+
 void TqvGridModel::beginUpdate() { ++m_depth; }
 
 // Cell writes inside an update are announced once at the end.
@@ -152,6 +160,12 @@ QVariant TqvGridModel::data(const QModelIndex& index, int role) const {
       if (c->EditorKind() == TqvEditorKind::CheckBox)
         return isChecked(index.row(), index.column()) ? Qt::Checked : Qt::Unchecked;
       return QVariant();
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+      const TqvCellColours colours = m_view->CellColours(index.row(), c);
+      const std::optional<QColor>& colour = role == Qt::ForegroundRole ? colours.Foreground : colours.Background;
+      return colour ? QVariant(QBrush(*colour)) : QVariant();
+    }
     case Qt::TextAlignmentRole:
       if (c->EditorKind() == TqvEditorKind::Currency || c->IsNumeric())
         return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -29,6 +29,8 @@ public:
   void columnAdded();
   void columnRemoved(int item);
   void headerChanged();
+  // Every cell is drawn again with the view's cell colours.
+  void coloursChanged();
 
   void beginUpdate();
   void endUpdate();

@@ -404,6 +404,16 @@ void TqvGridView::columnChanged(TqvGridColumn* column) {
   m_table->viewport()->update();
 }
 
+void TqvGridView::SetCellColours(TqvCellColourHook hook) {
+  m_cellColours = std::move(hook);
+  m_model->coloursChanged();
+}
+
+TqvCellColours TqvGridView::CellColours(int record, const TqvGridColumn* column) const {
+  if (!m_cellColours || record < 0 || record >= m_model->rowCount() || !column) return {};
+  return m_cellColours(record, column);
+}
+
 void TqvGridView::refreshDecorations() {
   m_bandHeader->update();
   m_footer->update();

@@ -7,9 +7,12 @@
 #include "qvDecimal.h"
 #include "qvGridColumn.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QTableView;
 class QHeaderView;
@@ -31,6 +34,14 @@ struct TqvGridBand {
   QString Caption;
   bool Visible = true;
 };
+
+// The colours of one cell; an empty one leaves the grid's own.
+struct TqvCellColours {
+  std::optional<QColor> Foreground;
+  std::optional<QColor> Background;
+};
+// Answers the colours of a cell from its record (row) and column.
+using TqvCellColourHook = std::function<TqvCellColours(int record, const TqvGridColumn* column)>;
 
 class TqvGridView : public QWidget {
   Q_OBJECT
@@ -81,6 +92,12 @@ public:
   bool FooterVisible() const;
   void SetFooterVisible(bool on);
 
+  // The one hook for row and cell colours (coloured document lines, red return rows, shaded
+  // cells). The cells ask it whenever they are drawn, so colours follow the values; an empty
+  // hook leaves every cell in the grid's colours.
+  void SetCellColours(TqvCellColourHook hook);
+  TqvCellColours CellColours(int record, const TqvGridColumn* column) const;
+
   // The cell cursor.
   int FocusedRecordIndex() const;
   TqvGridColumn* FocusedColumn() const;
@@ -125,6 +142,7 @@ private:
   QList<TqvGridColumn*> m_columns;
   QList<TqvGridBand> m_bands;
   QList<TqvGridSummaryItem> m_summaries;
+  TqvCellColourHook m_cellColours;
   TqvGridModel* m_model;
   TqvGridDataController* m_controller;
   TqvGridTable* m_table;

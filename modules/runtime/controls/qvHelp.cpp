@@ -1,38 +1,5 @@
 #include "qvHelp.h"
 
-#include "qvMessageDlg.h"
-#include "qvSettings.h"
+QString HelpPagePath(const QString& topic) { return qvHelpPagePath(QStringLiteral("Help"), topic); }
 
-#include <QDesktopServices>
-#include <QFileInfo>
-
-namespace {
-TqvHelpOpener& opener() {
-  static TqvHelpOpener o;
-  return o;
-}
-
-QString safeTopic(const QString& topic) {
-  QString out;
-  for (QChar c : topic.trimmed())
-    out += (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20) ? QLatin1Char('_') : c;
-  if (out.startsWith(QLatin1Char('.'))) out.prepend(QLatin1Char('_'));
-  return out;
-}
-}  // namespace
-
-void SetHelpOpener(TqvHelpOpener o) { opener() = std::move(o); }
-
-QString HelpPagePath(const QString& topic) {
-  return qvProgramPath(QStringLiteral("Help/")) + safeTopic(topic) + QStringLiteral(".htm");
-}
-
-void ShowHelp(const QString& topic) {
-  const QString path = HelpPagePath(topic);
-  bool opened = false;
-  if (!safeTopic(topic).isEmpty() && QFileInfo(path).isFile()) {
-    const QUrl url = QUrl::fromLocalFile(path);
-    opened = opener() ? opener()(url) : QDesktopServices::openUrl(url);
-  }
-  if (!opened) MessageDlg(QStringLiteral("没有找到对应的帮助文档"), mtInformation, mbOK);
-}
+void ShowHelp(const QString& topic) { qvShowHelpPage(QStringLiteral("Help"), topic); }

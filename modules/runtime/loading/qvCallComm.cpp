@@ -15,7 +15,7 @@ bool PickFromCommonModule(int listType, int mode, const QString& filter, const Q
     if (!HasListRight(listType)) return false;
     TqvInterfaceRef<ICommInterface> comm = qvCommCallFor(dllFileName).CommInts();
     if (!comm) return false;
-    return comm->comSelect(1025, NullHWND, NullHWND, listType, mode, false, filter, QString()) == 0;
+    return comm->comSelect(qvPickCommand, NullHWND, NullHWND, listType, mode, false, filter, QString()) == 0;
   });
 }
 

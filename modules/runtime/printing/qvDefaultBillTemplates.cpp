@@ -1,6 +1,6 @@
 #include "qvDefaultBillTemplates.h"
 
-#include "qvBillReportCatalog.h"
+#include "qvBillKinds.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,122 +8,112 @@
 #include <QFileInfo>
 
 namespace {
+using Cols = QList<TqvPrintColumn>;
+using Fields = QList<TqvPrintField>;
 
-struct Col {
-  const char* field;
-  const char* caption;
-  double width;
-  char kind;  // 't' text, 'c' centred, 'q' quantity (sums), 'p' price, 'm' money (sums)
-};
+const Cols kProductHead{{"FSID", "序号", 1.0, 'c'}, {"FProductNo", "商品编号", 2.4, 't'},
+                        {"FProductName", "商品名称", 4.4, 't'}, {"FUnitName", "单位", 1.4, 'c'}};
+const Cols kProductLines = kProductHead + Cols{{"FNumber", "数量", 2.0, 'q'}, {"FPrice", "单价", 2.0, 'p'},
+                                               {"FAmount", "金额", 2.6, 'm'}, {"FNote", "备注", 3.0, 't'}};
+const Cols kSettlementLines{{"FSID", "序号", 1.0, 'c'},          {"FFromBillNo", "源单号", 3.2, 't'},
+                            {"FFromBillDate", "源单日期", 2.4, 'c'}, {"FFromTotalAmount", "单据金额", 2.6, 'm'},
+                            {"FFromFinishAmount", "已结金额", 2.6, 'm'}, {"FFromUnFinishAmount", "未结金额", 2.6, 'm'},
+                            {"FAmount", "本次金额", 2.6, 'm'},       {"FNote", "备注", 3.0, 't'}};
 
-const QList<Col> kProductHead{{"FSID", "序号", 1.0, 'c'}, {"FProductNo", "商品编号", 2.4, 't'},
-                              {"FProductName", "商品名称", 4.4, 't'}, {"FUnitName", "单位", 1.4, 'c'}};
+const TqvPrintField kNo{"单号", "[#FBillNo#]"}, kDate{"日期", "[#FBillDate#]"};
 
-QList<Col> linesOf(int billType) {
-  QList<Col> cols;
-  switch (billType) {
-    case 3010:
-      return {{"FSID", "序号", 1.0, 'c'}, {"FItemNo", "费用编号", 2.4, 't'}, {"FItemName", "费用名称", 4.4, 't'},
-              {"FNumber", "数量", 2.0, 'q'}, {"FPrice", "单价", 2.2, 'p'}, {"FAmount", "金额", 2.6, 'm'},
-              {"FNote", "备注", 3.4, 't'}};
-    case 3041:
-    case 3042:
-      return {{"FSID", "序号", 1.0, 'c'},          {"FFromBillNo", "源单号", 3.2, 't'},
-              {"FFromBillDate", "源单日期", 2.4, 'c'}, {"FFromTotalAmount", "单据金额", 2.6, 'm'},
-              {"FFromFinishAmount", "已结金额", 2.6, 'm'}, {"FFromUnFinishAmount", "未结金额", 2.6, 'm'},
-              {"FAmount", "本次金额", 2.6, 'm'},       {"FNote", "备注", 3.0, 't'}};
-    case 3027:
-      return {{"FNoteName", "摘要", 5.0, 't'}, {"FAccountName", "会计科目", 7.0, 't'},
-              {"FDebitAmount", "借方金额", 3.0, 'm'}, {"FCreditAmount", "贷方金额", 3.0, 'm'}};
-    case 3011:
-      cols = kProductHead;
-      cols += QList<Col>{{"FBalanceNumber", "账面数量", 2.0, 'q'}, {"FCurNumber", "实盘数量", 2.0, 'q'},
-                         {"FInGainNumber", "盘盈数量", 2.0, 'q'}, {"FOutLossNumber", "盘亏数量", 2.0, 'q'},
-                         {"FPrice", "单价", 2.0, 'p'}, {"FAmount", "金额", 2.4, 'm'}};
-      return cols;
-    case 3043:
-      cols = kProductHead;
-      cols += QList<Col>{{"FNumber", "数量", 1.8, 'q'},         {"FAdjustPriceBefore", "调前单价", 2.0, 'p'},
-                         {"FAdjustAmountBefore", "调前金额", 2.4, 'm'}, {"FPrice", "调后单价", 2.0, 'p'},
-                         {"FAmount", "调后金额", 2.4, 'm'},     {"FAdjustAmount", "调整金额", 2.4, 'm'}};
-      return cols;
-    case 3049:
-      cols = kProductHead;
-      cols += QList<Col>{{"FSingleNumber", "单位用量", 2.0, 'q'}, {"FNumber", "数量", 2.0, 'q'},
-                         {"FPrice", "单价", 2.0, 'p'}, {"FAmount", "金额", 2.4, 'm'}, {"FNote", "备注", 2.6, 't'}};
-      return cols;
-    case 3090:
-      cols = kProductHead;
-      cols += QList<Col>{{"FNumber", "数量", 2.0, 'q'},       {"FCostPrice", "成本单价", 2.0, 'p'},
-                         {"FCostAmount", "成本金额", 2.4, 'm'}, {"FPrice", "单价", 2.0, 'p'},
-                         {"FAmount", "金额", 2.4, 'm'}};
-      return cols;
-    case 3089:
-      cols = kProductHead;
-      cols += QList<Col>{{"FBatchNo1", "批号", 2.2, 't'}, {"FNumber", "数量", 2.0, 'q'}, {"FPrice", "单价", 2.0, 'p'},
-                         {"FAmount", "金额", 2.4, 'm'}, {"FNote", "备注", 2.6, 't'}};
-      return cols;
-    case 3017:
-      cols = kProductHead;
-      cols += QList<Col>{{"FNumber", "数量", 2.0, 'q'}, {"FPrice", "单价", 2.0, 'p'}, {"FAmount", "返利金额", 2.6, 'm'},
-                         {"FNote", "备注", 3.0, 't'}};
-      return cols;
-    default:
-      cols = kProductHead;
-      cols += QList<Col>{{"FNumber", "数量", 2.0, 'q'}, {"FPrice", "单价", 2.0, 'p'}, {"FAmount", "金额", 2.6, 'm'},
-                         {"FNote", "备注", 3.0, 't'}};
-      return cols;
-  }
-}
+// Footers: biller and note, the checker too on some documents, each bound as its data set spells
+// the columns.
+const Fields kFooter{{"制单人", "[#FBillName#]"}, {"备注", "[#FFormNote#]"}};
+const Fields kCheckerFooter{{"制单人", "[#FBillName#]"}, {"审核人", "[#FCheckerName#]"}, {"备注", "[#FFormNote#]"}};
+const Fields kStockFooter{{"制单人", "[#FBillerName#]"}, {"审核人", "[#FCheckName#]"}, {"备注", "[#FFormNote#]"}};
+const Fields kCheckFooter{{"制单人", "[#FBillName#]"}, {"审核人", "[#FCheckName#]"}, {"备注", "[#FFormNote#]"}};
+}  // namespace
 
-struct Info {
-  const char* label;
-  const char* text;
-};
+namespace qvPrintLayout {
+const TqvPrintLayout Plain{{kNo, kDate}, kProductLines, kFooter};
+const TqvPrintLayout PurOrder{
+    {kNo, kDate, {"供应商", "[#FClientName#]"}, {"交货日期", "[#FDeliverDate#]"}, {"采购员", "[#FPurEmpName#]"}, {"结算方式", "[#FSettlementName#]"}},
+    kProductLines, kCheckerFooter};
+const TqvPrintLayout SaleOrder{
+    {kNo, kDate, {"客户", "[#FClientName#]"}, {"交货日期", "[#FDeliverDate#]"}, {"业务员", "[#FSaleEmpName#]"}, {"结算方式", "[#FSettlementName#]"}},
+    kProductLines, kFooter};
+const TqvPrintLayout Purchase{
+    {kNo, kDate, {"供应商", "[#FClientName#]"}, {"仓库", "[#FStorehouseName#]"}, {"收货人", "[#FReceiveEmpName#]"}, {"电话", "[#FClientPhone#]"}},
+    kProductLines, kFooter};
+const TqvPrintLayout SaleOut{
+    {kNo, kDate, {"客户", "[#FClientName#]"}, {"仓库", "[#FStorehouseName#]"}, {"业务员", "[#FSaleEmpName#]"}, {"地址", "[#FAddr#]"}},
+    kProductLines, kFooter};
+const TqvPrintLayout Retail{
+    {kNo, kDate, {"会员", "[#FVIPName#]"}, {"仓库", "[#FStorehouseName#]"}, {"实收", "[#FPosReceiveAmount#]"}, {"找零", "[#FPosReturnAmount#]"}},
+    kProductLines, kFooter};
+const TqvPrintLayout Consignment{
+    {kNo, kDate, {"供应商", "[#FSupplierName#]"}, {"客户", "[#FCustomerName#]"}, {"业务员", "[#FSaleEmpName#]"}},
+    kProductLines, kFooter};
+const TqvPrintLayout Fee{
+    {kNo, kDate, {"往来单位", "[#FClientName#]"}},
+    {{"FSID", "序号", 1.0, 'c'}, {"FItemNo", "费用编号", 2.4, 't'}, {"FItemName", "费用名称", 4.4, 't'},
+     {"FNumber", "数量", 2.0, 'q'}, {"FPrice", "单价", 2.2, 'p'}, {"FAmount", "金额", 2.6, 'm'}, {"FNote", "备注", 3.4, 't'}},
+    kFooter};
+const TqvPrintLayout Inventory{
+    {kNo, kDate, {"仓库", "[#FStorehouseName#]"}},
+    kProductHead + Cols{{"FBalanceNumber", "账面数量", 2.0, 'q'}, {"FCurNumber", "实盘数量", 2.0, 'q'},
+                        {"FInGainNumber", "盘盈数量", 2.0, 'q'}, {"FOutLossNumber", "盘亏数量", 2.0, 'q'},
+                        {"FPrice", "单价", 2.0, 'p'}, {"FAmount", "金额", 2.4, 'm'}},
+    kFooter};
+const TqvPrintLayout Rebate{
+    {kNo, kDate, {"客户", "[#FClientName#]"}, {"开始日期", "[#FBeginDate#]"}, {"结束日期", "[#FEndDate#]"}},
+    kProductHead + Cols{{"FNumber", "数量", 2.0, 'q'}, {"FPrice", "单价", 2.0, 'p'}, {"FAmount", "返利金额", 2.6, 'm'},
+                        {"FNote", "备注", 3.0, 't'}},
+    kFooter};
+const TqvPrintLayout Transfer{
+    {kNo, kDate, {"调出仓库", "[#FOutStorehouseName#]"}, {"调入仓库", "[#FInStorehouseName#]"}, {"经手人", "[#FHandleEmpName#]"}, {"接收人", "[#FReceiveEmpName#]"}},
+    kProductLines, kStockFooter};
+const TqvPrintLayout OtherInOut{
+    {kNo, kDate, {"往来单位", "[#FItemName#]"}, {"仓库", "[#FStorehouseName#]"}, {"电话", "[#FItemTel#]"}, {"经手人", "[#FReceiveEmpName#]"}},
+    kProductLines, kStockFooter};
+const TqvPrintLayout LossGain{
+    {kNo, kDate, {"仓库", "[#FStorehouseName#]"}, {"经手人", "[#FHandleEmpName#]"}},
+    kProductLines, kStockFooter};
+const TqvPrintLayout Assembly{
+    {kNo, kDate, {"仓库", "[#FFormStorehouseName#]"}, {"商品", "[#FFormProductName#]"}, {"数量", "[#FFormNumber#] [#FFormUnitName#]"}, {"费用", "[#FFeeAmount#]"}},
+    kProductLines, kCheckFooter};
+const TqvPrintLayout Voucher{
+    {{"凭证号", "[#FVoucherTypeName#]字第[#Fnumber#]号"}, {"日期", "[#FDate#]"}, {"期间", "[#FYearPeriod#]"}, {"附件", "[#FAttachmentNumber#]张"}},
+    {{"FNoteName", "摘要", 5.0, 't'}, {"FAccountName", "会计科目", 7.0, 't'},
+     {"FDebitAmount", "借方金额", 3.0, 'm'}, {"FCreditAmount", "贷方金额", 3.0, 'm'}},
+    {{"制单", "[#FBillerName#]"}, {"审核", "[#FCheckerName#]"}, {"过账", "[#FPostName#]"}}};
+const TqvPrintLayout Receipt{
+    {kNo, kDate, {"客户", "[#FClientName#]"}, {"资金账户", "[#FCashName#]"}, {"收款金额", "[#FFormAmount#]"}},
+    kSettlementLines, kCheckFooter};
+const TqvPrintLayout Payment{
+    {kNo, kDate, {"供应商", "[#FClientName#]"}, {"资金账户", "[#FCashName#]"}, {"付款金额", "[#FFormAmount#]"}},
+    kSettlementLines, kCheckFooter};
+const TqvPrintLayout CostAdjust{
+    {kNo, kDate},
+    kProductHead + Cols{{"FNumber", "数量", 1.8, 'q'},         {"FAdjustPriceBefore", "调前单价", 2.0, 'p'},
+                        {"FAdjustAmountBefore", "调前金额", 2.4, 'm'}, {"FPrice", "调后单价", 2.0, 'p'},
+                        {"FAmount", "调后金额", 2.4, 'm'},     {"FAdjustAmount", "调整金额", 2.4, 'm'}},
+    kCheckFooter};
+const TqvPrintLayout ProductionTask{
+    {kNo, kDate, {"产品", "[#FFormProductName#]"}, {"数量", "[#FFormNumber#] [#FFormUnitName#]"}, {"部门", "[#FDeptName#]"}, {"负责人", "[#FManagerName#]"}},
+    kProductHead + Cols{{"FSingleNumber", "单位用量", 2.0, 'q'}, {"FNumber", "数量", 2.0, 'q'},
+                        {"FPrice", "单价", 2.0, 'p'}, {"FAmount", "金额", 2.4, 'm'}, {"FNote", "备注", 2.6, 't'}},
+    kCheckFooter};
+const TqvPrintLayout MaterialPicking{
+    {kNo, kDate, {"部门", "[#FDeptName#]"}, {"负责人", "[#FManagerName#]"}, {"仓库", "[#FstorehouseName#]"}},
+    kProductHead + Cols{{"FBatchNo1", "批号", 2.2, 't'}, {"FNumber", "数量", 2.0, 'q'}, {"FPrice", "单价", 2.0, 'p'},
+                        {"FAmount", "金额", 2.4, 'm'}, {"FNote", "备注", 2.6, 't'}},
+    kCheckFooter};
+const TqvPrintLayout FinishedReceipt{
+    {kNo, kDate, {"部门", "[#FDeptName#]"}, {"负责人", "[#FManagerName#]"}, {"仓库", "[#FstorehouseName#]"}, {"客户", "[#FClientName#]"}},
+    kProductHead + Cols{{"FNumber", "数量", 2.0, 'q'},       {"FCostPrice", "成本单价", 2.0, 'p'},
+                        {"FCostAmount", "成本金额", 2.4, 'm'}, {"FPrice", "单价", 2.0, 'p'},
+                        {"FAmount", "金额", 2.4, 'm'}},
+    kCheckFooter};
+}  // namespace qvPrintLayout
 
-QList<Info> headerOf(int billType) {
-  const Info no{"单号", "[#FBillNo#]"}, date{"日期", "[#FBillDate#]"};
-  switch (billType) {
-    case 3001: return {no, date, {"供应商", "[#FClientName#]"}, {"交货日期", "[#FDeliverDate#]"}, {"采购员", "[#FPurEmpName#]"}, {"结算方式", "[#FSettlementName#]"}};
-    case 3003: return {no, date, {"客户", "[#FClientName#]"}, {"交货日期", "[#FDeliverDate#]"}, {"业务员", "[#FSaleEmpName#]"}, {"结算方式", "[#FSettlementName#]"}};
-    case 3002:
-    case 3015: return {no, date, {"供应商", "[#FClientName#]"}, {"仓库", "[#FStorehouseName#]"}, {"收货人", "[#FReceiveEmpName#]"}, {"电话", "[#FClientPhone#]"}};
-    case 3004:
-    case 3016: return {no, date, {"客户", "[#FClientName#]"}, {"仓库", "[#FStorehouseName#]"}, {"业务员", "[#FSaleEmpName#]"}, {"地址", "[#FAddr#]"}};
-    case 3005: return {no, date, {"会员", "[#FVIPName#]"}, {"仓库", "[#FStorehouseName#]"}, {"实收", "[#FPosReceiveAmount#]"}, {"找零", "[#FPosReturnAmount#]"}};
-    case 3006: return {no, date, {"供应商", "[#FSupplierName#]"}, {"客户", "[#FCustomerName#]"}, {"业务员", "[#FSaleEmpName#]"}};
-    case 3010: return {no, date, {"往来单位", "[#FClientName#]"}};
-    case 3011: return {no, date, {"仓库", "[#FStorehouseName#]"}};
-    case 3017: return {no, date, {"客户", "[#FClientName#]"}, {"开始日期", "[#FBeginDate#]"}, {"结束日期", "[#FEndDate#]"}};
-    case 3018: return {no, date, {"调出仓库", "[#FOutStorehouseName#]"}, {"调入仓库", "[#FInStorehouseName#]"}, {"经手人", "[#FHandleEmpName#]"}, {"接收人", "[#FReceiveEmpName#]"}};
-    case 3019:
-    case 3020: return {no, date, {"往来单位", "[#FItemName#]"}, {"仓库", "[#FStorehouseName#]"}, {"电话", "[#FItemTel#]"}, {"经手人", "[#FReceiveEmpName#]"}};
-    case 3021:
-    case 3022: return {no, date, {"仓库", "[#FStorehouseName#]"}, {"经手人", "[#FHandleEmpName#]"}};
-    case 3025:
-    case 3026: return {no, date, {"仓库", "[#FFormStorehouseName#]"}, {"商品", "[#FFormProductName#]"}, {"数量", "[#FFormNumber#] [#FFormUnitName#]"}, {"费用", "[#FFeeAmount#]"}};
-    case 3049: return {no, date, {"产品", "[#FFormProductName#]"}, {"数量", "[#FFormNumber#] [#FFormUnitName#]"}, {"部门", "[#FDeptName#]"}, {"负责人", "[#FManagerName#]"}};
-    case 3089: return {no, date, {"部门", "[#FDeptName#]"}, {"负责人", "[#FManagerName#]"}, {"仓库", "[#FstorehouseName#]"}};
-    case 3090: return {no, date, {"部门", "[#FDeptName#]"}, {"负责人", "[#FManagerName#]"}, {"仓库", "[#FstorehouseName#]"}, {"客户", "[#FClientName#]"}};
-    case 3041: return {no, date, {"客户", "[#FClientName#]"}, {"资金账户", "[#FCashName#]"}, {"收款金额", "[#FFormAmount#]"}};
-    case 3042: return {no, date, {"供应商", "[#FClientName#]"}, {"资金账户", "[#FCashName#]"}, {"付款金额", "[#FFormAmount#]"}};
-    case 3027: return {{"凭证号", "[#FVoucherTypeName#]字第[#Fnumber#]号"}, {"日期", "[#FDate#]"}, {"期间", "[#FYearPeriod#]"}, {"附件", "[#FAttachmentNumber#]张"}};
-    default: return {no, date};
-  }
-}
-
-QList<Info> footerOf(int billType) {
-  switch (billType) {
-    case 3027: return {{"制单", "[#FBillerName#]"}, {"审核", "[#FCheckerName#]"}, {"过账", "[#FPostName#]"}};
-    case 3001: return {{"制单人", "[#FBillName#]"}, {"审核人", "[#FCheckerName#]"}, {"备注", "[#FFormNote#]"}};
-    case 3018: case 3019: case 3020: case 3021: case 3022:
-      return {{"制单人", "[#FBillerName#]"}, {"审核人", "[#FCheckName#]"}, {"备注", "[#FFormNote#]"}};
-    case 3025: case 3026: case 3041: case 3042: case 3043: case 3049: case 3089: case 3090:
-      return {{"制单人", "[#FBillName#]"}, {"审核人", "[#FCheckName#]"}, {"备注", "[#FFormNote#]"}};
-    default: return {{"制单人", "[#FBillName#]"}, {"备注", "[#FFormNote#]"}};
-  }
-}
-
+namespace {
 TqvPageSetup pageOf(int printStyle, bool landscape = false) {
   switch (printStyle) {
     case 2: return {24.1, 14.0, 1.0, 1.0, 0.8, 0.8, false};
@@ -162,7 +152,7 @@ void addTitleBlock(TqvReportTemplate& t, bool small) {
   t.header.height = top + 0.55;
 }
 
-void addInfoRows(TqvReportBand& band, const QList<Info>& infos, double width, double fontSize, const QString& prefix) {
+void addInfoRows(TqvReportBand& band, const QList<TqvPrintField>& infos, double width, double fontSize, const QString& prefix) {
   const int perRow = 3;
   const double cell = width / perRow, rowH = fontSize > 8.5 ? 0.55 : 0.45;
   const double top0 = band.height;
@@ -185,18 +175,23 @@ void addPageFooter(TqvReportTemplate& t) {
 }  // namespace
 
 TqvReportTemplate qvDefaultBillTemplate(int billType, int printStyle) {
+  const TqvPrintLayout* layout = BillKind(billType).printLayout;
+  return qvDefaultBillTemplate(layout ? *layout : qvPrintLayout::Plain, printStyle);
+}
+
+TqvReportTemplate qvDefaultBillTemplate(const TqvPrintLayout& layout, int printStyle) {
   TqvReportTemplate t;
   const bool small = printStyle == 2 || printStyle == 3;
   t.page = pageOf(printStyle);
   addTitleBlock(t, small);
   const double width = t.page.PrintableWidth();
-  addInfoRows(t.header, headerOf(billType), width, small ? 8 : 9, QStringLiteral("HeaderField"));
+  addInfoRows(t.header, layout.header, width, small ? 8 : 9, QStringLiteral("HeaderField"));
 
-  QList<Col> cols = linesOf(billType);
+  const QList<TqvPrintColumn>& cols = layout.lines;
   double total = 0;
-  for (const Col& c : cols) total += c.width;
+  for (const TqvPrintColumn& c : cols) total += c.width;
   const double scale = width / total;  // the grid fills the printable width
-  for (const Col& c : cols) {
+  for (const TqvPrintColumn& c : cols) {
     TqvReportColumn col;
     col.name = QString::fromLatin1(c.field);
     col.caption = QString::fromUtf8(c.caption);
@@ -218,13 +213,12 @@ TqvReportTemplate qvDefaultBillTemplate(int billType, int printStyle) {
   t.grid.titleHeight = small ? 0.55 : 0.65;
   t.reportFooter.present = true;
   t.reportFooter.height = 0.1;
-  addInfoRows(t.reportFooter, footerOf(billType), width, small ? 8 : 9, QStringLiteral("FooterField"));
+  addInfoRows(t.reportFooter, layout.footer, width, small ? 8 : 9, QStringLiteral("FooterField"));
   addPageFooter(t);
   return t;
 }
 
-TqvReportTemplate qvDefaultListTemplate(int billType) {
-  Q_UNUSED(billType);
+TqvReportTemplate qvDefaultListTemplate() {
   TqvReportTemplate t;
   t.page = pageOf(1, true);  // lists are wide: A4 across
   addTitleBlock(t, false);
@@ -286,11 +280,11 @@ int qvWriteDefaultBillTemplates(const QString& reportsFolder, bool refresh) {
     written += qMax(n, 0);
     return n >= 0;
   };
-  for (const auto& e : qvBillReportEntries()) {
-    if (!e.document.isEmpty())
+  for (const TqvBillKind& k : BillKinds()) {
+    if (!k.printDocument.isEmpty())
       for (int style : {0, 1, 2, 3})
-        if (!write(qvBillTemplateName(e.billType, false, style), qvDefaultBillTemplate(e.billType, style))) return -1;
-    if (!e.listCaption.isEmpty() && !write(e.ListTemplateName(), qvDefaultListTemplate(e.billType))) return -1;
+        if (!write(k.DocumentTemplateName(style), qvDefaultBillTemplate(k.type, style))) return -1;
+    if (!k.printListCaption.isEmpty() && !write(k.ListTemplateName(), qvDefaultListTemplate())) return -1;
   }
   return written;
 }

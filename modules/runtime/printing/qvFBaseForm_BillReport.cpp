@@ -1,5 +1,6 @@
 #include "qvFBaseForm_BillReport.h"
 
+#include "qvBillKinds.h"
 #include "qvBillReportCatalog.h"
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kRetail = 3005;
 const char* const kBlankRowKey = "Main/AppendBlankRow";
 
 QAction* makeAction(QWidget* owner, const QString& name, const QString& caption) {
@@ -63,7 +63,7 @@ TFBaseForm_BillReport::TFBaseForm_BillReport(QWidget* owner) : TFBaseForm_Report
 
 TFBaseForm_BillReport::~TFBaseForm_BillReport() = default;
 
-bool TFBaseForm_BillReport::PrintShowsDialog() const { return FBillTypeID != kRetail; }
+bool TFBaseForm_BillReport::PrintShowsDialog() const { return !BillKind(FBillTypeID).printsReceipt; }
 
 void TFBaseForm_BillReport::BeforePrepare() {
   GridppReportMain->SetContinuePrint(FContinuePrint);
@@ -90,12 +90,12 @@ int TFBaseForm_BillReport::LoadTemplate() {
   FTemplaceFileName = fileName;
   if (!GridppReportMain->LoadFromFile(path)) return 2;
   GridppReportMain->Template().grid.appendBlankRow = FAppendBlankRow;
-  SetCompanyParameters(windowTitle(), FBillTypeID != kRetail);
+  SetCompanyParameters(windowTitle(), !BillKind(FBillTypeID).printsReceipt);
   return 0;
 }
 
 bool TFBaseForm_BillReport::UsesFooterMark() const {
-  return qvDMBase && qvDMBase->FPrintFooterMark && FBillTypeID != kRetail;
+  return qvDMBase && qvDMBase->FPrintFooterMark && !BillKind(FBillTypeID).printsReceipt;
 }
 
 bool TFBaseForm_BillReport::BindReportData() {
@@ -141,22 +141,18 @@ void TFBaseForm_BillReport::exportAs(int kind) {
   if (!ok) MessageDlg(QStringLiteral("导出文件失败,请检查：") + path, mtWarning, mbOK);
 }
 
-void ShowBillReport(HWND MainHandle, int BillTypeID, int BillID, int PrintOrPreview, bool BillList,
-                    const QString& SQL, int PrintStyle, bool Reserved, const QString& ReservedText,
-                    bool ContinuePrint) {
-  Q_UNUSED(Reserved);
-  Q_UNUSED(ReservedText);
+void ShowBillReport(const TqvBillReportArgs& args) {
   qvGuard([&] {
     auto* form = new TFBaseForm_BillReport(nullptr);
     std::unique_ptr<TFBaseForm_BillReport> owner(form);
-    form->FMainHandle = MainHandle;
-    form->FBillTypeID = BillTypeID;
-    form->FBillID = BillID;
-    form->FPrintOrPreview = PrintOrPreview;
-    form->FBillList = BillList;
-    form->FSQL = SQL;
-    form->FPrintStyle = PrintStyle;
-    form->FContinuePrint = ContinuePrint;
+    form->FMainHandle = args.MainHandle;
+    form->FBillTypeID = args.BillTypeID;
+    form->FBillID = args.BillID;
+    form->FPrintOrPreview = args.PrintOrPreview;
+    form->FBillList = args.BillList;
+    form->FSQL = args.SQL;
+    form->FPrintStyle = args.PrintStyle;
+    form->FContinuePrint = args.ContinuePrint;
     form->ShowModal();
   });
 }

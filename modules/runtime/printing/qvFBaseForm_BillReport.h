@@ -11,9 +11,24 @@
 class QAction;
 class TqvQuery;
 
+// What the print window prints, by name: callers fill the fields they mean, so no two arguments
+// can be swapped unnoticed.
+struct TqvBillReportArgs {
+  HWND MainHandle = NullHWND;
+  int BillTypeID = 0;
+  int BillID = 0;
+  int PrintOrPreview = 2;  // 1 print at once, 2 preview
+  bool BillList = false;   // a list (its statement in SQL) instead of one document
+  QString SQL;             // the list's statement; empty for a document (the bill type's own)
+  int PrintStyle = 1;
+  bool ContinuePrint = false;
+  bool Reserved = false;  // not read
+  QString ReservedText;   // not read
+};
+
 class TFBaseForm_BillReport : public TFBaseForm_ReportWindow {
   Q_OBJECT
-  friend void ShowBillReport(HWND, int, int, int, bool, const QString&, int, bool, const QString&, bool);
+  friend void ShowBillReport(const TqvBillReportArgs& args);
 
 public:
   explicit TFBaseForm_BillReport(QWidget* owner = nullptr);
@@ -55,9 +70,6 @@ private:
   std::unique_ptr<TqvQuery> m_query;
 };
 
-// Opens the print window modally for a document (BillList false, SQL empty: the statement of
-// the bill type) or a list (BillList true, its statement), prints (1) or previews (2), and frees
-// the window. The reserved flag and text are not read.
-void ShowBillReport(HWND MainHandle, int BillTypeID, int BillID, int PrintOrPreview, bool BillList,
-                    const QString& SQL, int PrintStyle, bool Reserved, const QString& ReservedText,
-                    bool ContinuePrint);
+// Opens the print window modally for a document or a list, prints or previews, and frees the
+// window.
+void ShowBillReport(const TqvBillReportArgs& args);

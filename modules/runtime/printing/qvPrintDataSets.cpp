@@ -1,5 +1,7 @@
 #include "qvPrintDataSets.h"
 
+#include "qvBillKinds.h"
+
 #include <QStringList>
 
 namespace {
@@ -445,35 +447,33 @@ QString voucher(qint64 id) {
 
 }  // namespace
 
-bool qvHasPrintDataSQL(int billTypeID) { return !qvPrintDataSQL(billTypeID, 0).isEmpty(); }
+namespace qvPrintData {
+QString PurOrder(qint64 id) { return purchaseOrder(id); }
+QString Purchase(qint64 id) { return purchase(id, 1); }
+QString PurReturn(qint64 id) { return purchase(id, -1); }
+QString SaleOrder(qint64 id) { return saleOrder(id); }
+QString SaleOut(qint64 id) { return saleOut(id, 1); }
+QString SaleReturn(qint64 id) { return saleOut(id, -1); }
+QString Retail(qint64 id) { return retail(id); }
+QString Consignment(qint64 id) { return consignment(id); }
+QString Fee(qint64 id) { return fee(id); }
+QString Inventory(qint64 id) { return inventory(id); }
+QString Rebate(qint64 id) { return rebate(id); }
+QString Transfer(qint64 id) { return transfer(id); }
+QString OtherInOut(qint64 id) { return otherInOut(id); }
+QString LossGain(qint64 id) { return lossGain(id); }
+QString Assembly(qint64 id) { return assembly(id); }
+QString ProductionTask(qint64 id) { return productionTask(id); }
+QString MaterialPicking(qint64 id) { return materialPicking(id); }
+QString FinishedReceipt(qint64 id) { return finishedReceipt(id); }
+QString ReceivePay(qint64 id) { return receivePay(id); }
+QString CostAdjust(qint64 id) { return costAdjust(id); }
+QString Voucher(qint64 id) { return voucher(id); }
+}  // namespace qvPrintData
+
+bool qvHasPrintDataSQL(int billTypeID) { return BillKind(billTypeID).printData != nullptr; }
 
 QString qvPrintDataSQL(int billTypeID, qint64 billID) {
-  switch (billTypeID) {
-    case 3001: return purchaseOrder(billID);
-    case 3002: return purchase(billID, 1);
-    case 3015: return purchase(billID, -1);
-    case 3003: return saleOrder(billID);
-    case 3004: return saleOut(billID, 1);
-    case 3016: return saleOut(billID, -1);
-    case 3005: return retail(billID);
-    case 3006: return consignment(billID);
-    case 3010: return fee(billID);
-    case 3011: return inventory(billID);
-    case 3017: return rebate(billID);
-    case 3018: return transfer(billID);
-    case 3019:
-    case 3020: return otherInOut(billID);
-    case 3021:
-    case 3022: return lossGain(billID);
-    case 3025:
-    case 3026: return assembly(billID);
-    case 3049: return productionTask(billID);
-    case 3089: return materialPicking(billID);
-    case 3090: return finishedReceipt(billID);
-    case 3041:
-    case 3042: return receivePay(billID);
-    case 3043: return costAdjust(billID);
-    case 3027: return voucher(billID);
-    default: return QString();
-  }
+  const TqvPrintDataHook statement = BillKind(billTypeID).printData;
+  return statement ? statement(billID) : QString();
 }

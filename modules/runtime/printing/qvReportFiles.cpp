@@ -1,6 +1,6 @@
 #include "qvReportFiles.h"
 
-#include "qvReportsPath.h"
+#include "controls/qvReportsPath.h"
 
 #include <QDir>
 

@@ -6,7 +6,7 @@
 namespace {
 int g_liveServices = 0;
 
-class TTestBillService : public TqvInterfacedObject, public IBillInterface {
+class TTestBillService : public TqvServiceObject<IBillInterface> {
 public:
   TTestBillService() { ++g_liveServices; }
   ~TTestBillService() override { --g_liveServices; }

@@ -1,23 +1,10 @@
 #pragma once
-// For the tests that load module libraries: links the built libraries into the test's program
-// folder, where the loader looks for them.
-#include "qvSettings.h"
-
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QDir>
+// For the tests that load module libraries.
 #include <QFile>
-#include <QFileInfo>
+#include <QString>
 
-// A file of the build tree ("bin/libSorvanta.so"); test programs live in <build>/tests.
-inline QString qvBuiltFile(const QString& relative) {
-  return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absoluteFilePath(relative);
-}
-
-inline void qvLinkIntoProgramFolder(const QString& built, const QString& fileName) {
-  const QString target = qvProgramPath(fileName);
-  QFile::remove(target);
-  ASSERT_TRUE(QFileInfo::exists(built)) << built.toStdString();
-  ASSERT_TRUE(QFile::link(built, target)) << target.toStdString();
+// Whether a library of that file name is mapped into this process.
+inline bool qvLibraryMapped(const QString& fileName) {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(fileName.toUtf8());
 }

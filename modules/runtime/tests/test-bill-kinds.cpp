@@ -183,7 +183,37 @@ TEST_F(BillStateTest, ClosingDateBoundary) {
   EXPECT_TRUE(BillDateClosed(QStringLiteral("t_purform"), false, QDateTime(QDate(2026, 5, 31), QTime(0, 0))));
   EXPECT_FALSE(BillDateClosed(QStringLiteral("t_purform"), false, QDateTime(QDate(2026, 6, 1), QTime(0, 0))));
   Exec(QStringLiteral("update t_comParameters set FName = 'FAccCloseDate' where FName = 'FAccCloseDateAway'"));
-  SetCloseDate(QStringLiteral("'2026-01-01 00:00:00'"));
+  SetCloseDate(QStringLiteral("null"));
+}
+
+TEST_F(BillStateTest, ClosingDateThatCannotBeReadRefuses) {
+  const QDateTime billDate(QDate(2026, 5, 1), QTime(0, 0));
+  // A new account set has no closing date and refuses nothing by date.
+  EXPECT_FALSE(BillDateClosed(QStringLiteral("t_purform"), false, billDate));
+  struct Case {
+    const char* name;
+    const char* breakIt;
+    const char* repair;
+    bool heldDateValid;
+  } cases[] = {
+      {"parameter table unreadable", "rename table t_comParameters to t_comParametersAway",
+       "rename table t_comParametersAway to t_comParameters", true},
+      {"value of another type", "update t_comParameters set FTypeID = 3 where FName = 'FAccCloseDate'",
+       "update t_comParameters set FTypeID = 5 where FName = 'FAccCloseDate'", true},
+      {"no parameter and no date held", "update t_comParameters set FName = 'FAccCloseDateAway' where FName = 'FAccCloseDate'",
+       "update t_comParameters set FName = 'FAccCloseDate' where FName = 'FAccCloseDateAway'", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DM()->FCloseDate = c.heldDateValid ? QDateTime(QDate(1899, 12, 30), QTime(0, 0)) : QDateTime();
+    Exec(QString::fromLatin1(c.breakIt));
+    TqvDialogScript dialogs;
+    EXPECT_TRUE(BillDateClosed(QStringLiteral("t_purform"), true, billDate));
+    EXPECT_EQ(dialogs.Texts(), QStringList({BillCloseDateUnreadableMessage()}));
+    Exec(QString::fromLatin1(c.repair));
+  }
+  DM()->FCloseDate = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+  EXPECT_FALSE(BillDateClosed(QStringLiteral("t_purform"), false, billDate));
 }
 
 TEST_F(BillStateTest, OtherBillHasClientByItemType) {

@@ -1,15 +1,16 @@
 // The document and list print window against an account set: template choice, the company
 // panel, blank rows in quor.ini, the restore question, print and preview, exports.
-#include "qvBillReportCatalog.h"
-#include "qvDefaultBillTemplates.h"
+#include "qvBillKinds.h"
+#include "printing/qvBillReportCatalog.h"
+#include "printing/qvDefaultBillTemplates.h"
 #include "qvDialogScript.h"
-#include "qvFBaseForm_BillReport.h"
-#include "qvFBaseForm_BillReport_Designer.h"
+#include "printing/qvFBaseForm_BillReport.h"
+#include "printing/qvFBaseForm_BillReport_Designer.h"
 #include "qvReportDesigner.h"
 #include <QTableWidget>
 #include "qvPrintViewer.h"
 #include "qvRecordingShell.h"
-#include "qvReportFiles.h"
+#include "printing/qvReportFiles.h"
 #include "qvSettings.h"
 #include "qvTestDatabase.h"
 
@@ -79,7 +80,13 @@ void showReport(TqvRecordingShell& shell, int billType, int billID, int mode, bo
     }
   });
   poll.start(10);
-  ShowBillReport(shell.MainHandle(), billType, billID, mode, list, sql, style, false, QString(), false);
+  ShowBillReport({.MainHandle = shell.MainHandle(),
+                  .BillTypeID = billType,
+                  .BillID = billID,
+                  .PrintOrPreview = mode,
+                  .BillList = list,
+                  .SQL = sql,
+                  .PrintStyle = style});
   if (mode == 2 && whileOpen) EXPECT_TRUE(called) << "the preview never started";
 }
 
@@ -135,11 +142,11 @@ TEST(BillReportCatalog, EveryPrintedKindHasADefaultTemplateAndItsBackup) {
   QDir(folder).removeRecursively();
   ASSERT_GT(qvWriteDefaultBillTemplates(folder, false), 0);
   EXPECT_EQ(qvWriteDefaultBillTemplates(folder, false), 0);  // nothing missing the second time
-  for (const auto& e : qvBillReportEntries()) {
+  for (const TqvBillKind& e : BillKinds()) {
     QStringList names;
-    if (!e.document.isEmpty())
-      for (int style : {0, 1, 2, 3}) names << qvBillTemplateName(e.billType, false, style);
-    if (!e.listCaption.isEmpty()) names << e.ListTemplateName();
+    if (!e.printDocument.isEmpty())
+      for (int style : {0, 1, 2, 3}) names << qvBillTemplateName(e.type, false, style);
+    if (!e.printListCaption.isEmpty()) names << e.ListTemplateName();
     for (const QString& name : names) {
       TqvReportTemplate t;
       EXPECT_TRUE(t.LoadFromFile(folder + "/Bill/" + name + ".grf")) << name.toStdString();

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QVector>
+
+#include <latch>
+#include <thread>
+
 namespace {
 // Stands in for the input-code rule: the code must come from the name through the installed rule.
 QString markedCode(const QString& name) { return QStringLiteral("IM[") + name + QLatin1Char(']'); }
@@ -179,4 +184,41 @@ TEST_F(CodeRecordsTest, NewProductInsideTheCallersTransactionRollsBackWithIt) {
   }
   EXPECT_EQ(Rows(QStringLiteral("select count(*) from t_comProducts where FName = '测试回滚商品'")),
             QStringList({QStringLiteral("0")}));
+}
+
+TEST_F(CodeRecordsTest, TwoWorkstationsAddingTheSameNewUnitStoreOneRow) {
+  constexpr int kNames = 30;
+  QStringList names;
+  for (int i = 0; i < kNames; ++i) names << QStringLiteral("并发单位%1").arg(i);
+  Exec(QStringLiteral("delete from t_comUnit where FName like '并发单位%'"));
+  const TqvConnectionParams params = Database()->connectionParams();
+  std::latch start(2);
+  // Each workstation adds every name in a save of its own, both at once and in the same order.
+  auto workstation = [&](QVector<int>& ids) {
+    TqvConnection connection;
+    connection.Open(params);
+    TqvQuery q(&connection);
+    start.arrive_and_wait();
+    for (const QString& name : names) {
+      try {
+        TqvTransaction save(connection);
+        const int id = GetOrAddCodeID({.table = QStringLiteral("t_comUnit"), .keyColumn = QStringLiteral("FName"), .value = name}, &q);
+        save.commit();
+        ids << id;
+      } catch (const EDatabaseError&) {
+        ids << -1;
+      }
+    }
+  };
+  QVector<int> first, second;
+  std::thread a(workstation, std::ref(first));
+  std::thread b(workstation, std::ref(second));
+  a.join();
+  b.join();
+  EXPECT_EQ(first, second) << "both workstations answer the one row's id";
+  EXPECT_FALSE(first.contains(-1) || first.contains(0));
+  EXPECT_EQ(Rows(QStringLiteral("select FName, count(*) from t_comUnit where FName like '并发单位%' "
+                                "group by FName having count(*) > 1")),
+            QStringList());
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from t_comUnit where FName like '并发单位%'")), kNames);
 }

@@ -12,6 +12,12 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <atomic>
+#include <functional>
+#include <latch>
+#include <mutex>
+#include <thread>
+
 class DBHelpersTest : public TqvDatabaseSuite {
 protected:
   void SetUp() override {
@@ -159,10 +165,11 @@ TEST_F(DBHelpersTest, GetNextIdFromEmptyAndFilledTables) {
   Exec(QStringLiteral("insert into qv_keys values (3, 5), (41, null), (7, 12)"));
   EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FID")), 42);
   EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FItemID")), 13);
-  // A filter some caller left on the shared query does not hide the largest key.
+  // A filter some caller left on the shared query does not hide the largest key. Every call draws
+  // a key of its own: 42 went to the call above.
   Tool()->SetFilter(QStringLiteral("FID < 5"));
   Tool()->SetFiltered(true);
-  EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FID")), 42);
+  EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FID")), 43);
   EXPECT_EQ(Tool()->FieldNames(), QStringList({QStringLiteral("FID")}));
   Tool()->SetFiltered(false);
   // Work tables in memory, inside a transaction too.
@@ -179,7 +186,7 @@ TEST_F(DBHelpersTest, GetNextIdFromEmptyAndFilledTables) {
   Exec(QStringLiteral("drop table qv_keys"));
 }
 
-TEST_F(DBHelpersTest, KeyDrawnInATransactionIsNotDrawnByAnotherWorkstation) {
+TEST_F(DBHelpersTest, KeysDrawnInTransactionsNeitherWaitNorRepeat) {
   Exec(QStringLiteral("drop table if exists qv_lock_keys"));
   Exec(QStringLiteral("create table qv_lock_keys (FID int not null primary key) engine=InnoDB"));
   Exec(QStringLiteral("insert into qv_lock_keys values (10)"));
@@ -190,16 +197,108 @@ TEST_F(DBHelpersTest, KeyDrawnInATransactionIsNotDrawnByAnotherWorkstation) {
   {
     TqvTransaction transaction(*DM()->UniConnection1);
     ASSERT_EQ(GetNextID(QStringLiteral("qv_lock_keys"), QStringLiteral("FID")), 11);
-    // The other workstation waits for the key and gives up rather than drawing 11 too.
-    otherQuery.SetSQL(QStringLiteral("select Max(`FID`) as FID from `qv_lock_keys` for update"));
-    EXPECT_THROW(otherQuery.Open(), EDatabaseError);
     ASSERT_TRUE(ExecQuery(Tool(), QStringLiteral("insert into qv_lock_keys values (11)")));
+    // Another workstation saving at the same time gets the next key at once, not 11 again.
+    TqvTransaction otherSave(*other);
+    EXPECT_EQ(GetNextID(QStringLiteral("qv_lock_keys"), QStringLiteral("FID"), &otherQuery), 12);
+    otherSave.rollback();  // its key is lost: a gap, never a repeat
     transaction.commit();
   }
-  otherQuery.SetSQL(QStringLiteral("select Max(`FID`) as FID from `qv_lock_keys` for update"));
-  otherQuery.Open();
-  EXPECT_EQ(otherQuery.FieldByName(QStringLiteral("FID")).AsInteger(), 11);
+  // Rows another program adds as the largest key plus one are stepped over.
+  Exec(QStringLiteral("insert into qv_lock_keys values (30)"));
+  EXPECT_EQ(GetNextID(QStringLiteral("qv_lock_keys"), QStringLiteral("FID")), 31);
+  // Keys of one table are counted once however its name is spelled.
+  EXPECT_EQ(GetNextID(QStringLiteral("QV_LOCK_KEYS"), QStringLiteral("fid")), 32);
   Exec(QStringLiteral("drop table qv_lock_keys"));
+}
+
+TEST_F(DBHelpersTest, NoKeyPastTheTopOfTheRange) {
+  Exec(QStringLiteral("drop table if exists qv_full_keys"));
+  Exec(QStringLiteral("create table qv_full_keys (FID int not null primary key) engine=InnoDB"));
+  Exec(QStringLiteral("insert into qv_full_keys values (2147483646)"));
+  EXPECT_EQ(GetNextID(QStringLiteral("qv_full_keys"), QStringLiteral("FID")), 2147483647);
+  Exec(QStringLiteral("insert into qv_full_keys values (2147483647)"));
+  {
+    TqvTransaction save(*DM()->UniConnection1);
+    EXPECT_EQ(GetNextID(QStringLiteral("qv_full_keys"), QStringLiteral("FID")), 0);
+    EXPECT_TRUE(save.failed()) << "a key of 0 fails the save";
+  }
+  Exec(QStringLiteral("drop table qv_full_keys"));
+}
+
+TEST_F(DBHelpersTest, EightWorkstationsDrawKeysAtOnceWithoutDeadlock) {
+  Exec(QStringLiteral("drop table if exists qv_stress_keys"));
+  Exec(QStringLiteral("create table qv_stress_keys (FID int not null primary key, FStation int) engine=InnoDB"));
+  Exec(QStringLiteral("drop table if exists qv_stress_lines"));
+  Exec(QStringLiteral("create table qv_stress_lines (FID int not null primary key, FHeadID int) engine=InnoDB"));
+  constexpr int kStations = 8;
+  constexpr int kSaves = 40;
+  const TqvConnectionParams params = Database()->connectionParams();
+  std::atomic<int> saved{0};
+  std::atomic<int> failed{0};
+  std::latch start(kStations);
+  QStringList errors;
+  std::mutex errorsLock;
+  auto station = [&](int number) {
+    TqvConnection connection;
+    connection.Open(params);
+    TqvQuery q(&connection);
+    start.arrive_and_wait();
+    for (int i = 0; i < kSaves; ++i) {
+      try {
+        // A save as a document makes it: a header key, its row, a line key, its row.
+        TqvTransaction save(connection);
+        const int head = GetNextID(QStringLiteral("qv_stress_keys"), QStringLiteral("FID"), &q);
+        if (head <= 0) throw EDatabaseError(QStringLiteral("no header key"));
+        q.SetSQL(QStringLiteral("insert into qv_stress_keys values (%1, %2)").arg(head).arg(number));
+        q.ExecSQL();
+        const int line = GetNextID(QStringLiteral("qv_stress_lines"), QStringLiteral("FID"), &q);
+        if (line <= 0) throw EDatabaseError(QStringLiteral("no line key"));
+        q.SetSQL(QStringLiteral("insert into qv_stress_lines values (%1, %2)").arg(line).arg(head));
+        q.ExecSQL();
+        save.commit();
+        ++saved;
+      } catch (const EDatabaseError& e) {
+        ++failed;
+        std::lock_guard lock(errorsLock);
+        errors << e.text();
+      }
+    }
+  };
+  std::vector<std::thread> stations;
+  for (int n = 1; n <= kStations; ++n) stations.emplace_back(station, n);
+  for (std::thread& t : stations) t.join();
+  EXPECT_EQ(failed.load(), 0) << errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(saved.load(), kStations * kSaves);
+  EXPECT_EQ(Scalar(QStringLiteral("select count(distinct FID) from qv_stress_keys")), QString::number(kStations * kSaves));
+  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from qv_stress_lines L join qv_stress_keys K on K.FID = L.FHeadID")),
+            QString::number(kStations * kSaves));
+  Exec(QStringLiteral("drop table qv_stress_keys"));
+  Exec(QStringLiteral("drop table qv_stress_lines"));
+}
+
+TEST_F(DBHelpersTest, FailedHelperStatementFailsTheCallersTransaction) {
+  Exec(QStringLiteral("drop table if exists qv_helper_guard"));
+  Exec(QStringLiteral("create table qv_helper_guard (FID int not null primary key) engine=InnoDB"));
+  struct Case {
+    const char* name;
+    std::function<void()> failing;
+  } cases[] = {
+      {"ExecQuery", [] { EXPECT_FALSE(ExecQuery(Tool(), QStringLiteral("insert into qv_helper_guard values (1)"))); }},
+      {"OpenQuery", [] { EXPECT_EQ(OpenQuery(Tool(), QStringLiteral("select * from qv_no_such_table")), -1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      TqvTransaction save(*DM()->UniConnection1);
+      ASSERT_TRUE(ExecQuery(Tool(), QStringLiteral("insert into qv_helper_guard values (1)")));
+      c.failing();
+      ASSERT_TRUE(ExecQuery(Tool(), QStringLiteral("insert into qv_helper_guard values (2)")));
+      EXPECT_THROW(save.commit(), EDatabaseError);
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from qv_helper_guard")), QStringLiteral("0"));
+  }
+  Exec(QStringLiteral("drop table qv_helper_guard"));
 }
 
 TEST_F(DBHelpersTest, GetSysParamForEveryValueType) {

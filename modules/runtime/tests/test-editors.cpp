@@ -1,7 +1,7 @@
 // Header editors: their values as text, the comparison a window makes on exit, the button
 // editor's four values and the focus announcements.
-#include "qvControlValue.h"
-#include "qvEditors.h"
+#include "controls/qvControlValue.h"
+#include "controls/qvEditors.h"
 
 #include <gtest/gtest.h>
 

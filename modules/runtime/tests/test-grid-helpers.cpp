@@ -1,8 +1,8 @@
 // Row validation before a save, the unit check, preset-built columns and saved layouts.
 #include "qvDialogScript.h"
-#include "qvGridDataController.h"
-#include "qvGridHelpers.h"
-#include "qvGridLayout.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridHelpers.h"
+#include "controls/qvGridLayout.h"
 #include "qvSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,17 @@
 // The grid view: columns by name, cells through the data controller, typing with Enter moving on,
 // exact footer sums, check boxes, validation, bands, and the base form leaving Enter to the grid.
 #include "qvDialogScript.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvFBaseForm.h"
-#include "qvGridDataController.h"
-#include "qvGridHelpers.h"
-#include "qvGridView.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridHelpers.h"
+#include "controls/qvGridView.h"
 #include "qvSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBrush>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -335,4 +336,62 @@ TEST(GridView, BandedHeaderFooterAndChineseCaptionsDraw) {
     for (int y = bandRow.y(); y < bandRow.y() + 20; ++y)
       if (qGray(image.pixel(bandRow.x() + x, y)) < 100) ++dark;
   EXPECT_GT(dark, 20);
+}
+
+// One hook colours rows and cells: a gift line blue across the row, a negative quantity's cell
+// shaded; the model answers the colours and repaints the whole row when a value recolours it.
+TEST(GridView, CellColourHookColoursRowsAndCellsAndFollowsTheValues) {
+  TqvGridView view;
+  TqvGridColumn* number = view.CreateColumn(QStringLiteral("R_FNumber"));
+  TqvGridColumn* gift = view.CreateColumn(QStringLiteral("R_FIsPresent"));
+  TqvGridDataController* dc = view.DataController();
+  dc->SetRecordCount(3);
+  dc->SetValues(0, number->Index(), 2);
+  dc->SetValues(1, number->Index(), -1);
+  dc->SetValues(2, gift->Index(), 1);
+  QAbstractItemModel* model = view.Table()->model();
+  auto colour = [&](int row, int column, int role) { return model->data(model->index(row, column), role); };
+  EXPECT_FALSE(colour(2, 0, Qt::ForegroundRole).isValid());  // no hook: the grid's own colours
+
+  const QColor blue(0, 0, 255), shade(0xF0, 0xF0, 0xF0);
+  QList<int> askedRecords;
+  view.SetCellColours([&](int record, const TqvGridColumn* column) {
+    askedRecords << record;
+    TqvCellColours c;
+    if (dc->Values(record, gift->Index()).toInt() == 1) c.Foreground = blue;
+    if (column == number && dc->Values(record, number->Index()).toDouble() < 0) c.Background = shade;
+    return c;
+  });
+  struct Case {
+    int row, column, role;
+    QVariant expected;  // a brush colour, or invalid for the grid's own
+  };
+  const Case cases[] = {
+      {2, 0, Qt::ForegroundRole, blue}, {2, 1, Qt::ForegroundRole, blue}, {2, 0, Qt::BackgroundRole, {}},
+      {1, 0, Qt::BackgroundRole, shade}, {1, 1, Qt::BackgroundRole, {}}, {0, 0, Qt::ForegroundRole, {}},
+      {0, 0, Qt::BackgroundRole, {}},
+  };
+  for (const Case& c : cases) {
+    const QVariant v = colour(c.row, c.column, c.role);
+    SCOPED_TRACE(c.row * 10 + c.column);
+    if (!c.expected.isValid()) {
+      EXPECT_FALSE(v.isValid());
+    } else {
+      ASSERT_TRUE(v.canConvert<QBrush>());
+      EXPECT_EQ(v.value<QBrush>().color(), c.expected.value<QColor>());
+    }
+  }
+  EXPECT_FALSE(askedRecords.isEmpty());
+
+  // Ticking the gift flag of row 0 announces the whole row, so the quantity cell turns blue too.
+  QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+  dc->SetValues(0, gift->Index(), 1);
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed[0][0].toModelIndex().column(), 0);
+  EXPECT_EQ(changed[0][1].toModelIndex().column(), 1);
+  EXPECT_EQ(colour(0, 0, Qt::ForegroundRole).value<QBrush>().color(), blue);
+
+  // An empty hook restores the grid's colours.
+  view.SetCellColours({});
+  EXPECT_FALSE(colour(2, 0, Qt::ForegroundRole).isValid());
 }

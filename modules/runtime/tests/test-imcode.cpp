@@ -1,7 +1,6 @@
 // Input codes built from names: initials and full syllables, the special GBK rows, the flags and
 // the byte-level edge cases.
-#include "IMCode.h"
-#include "qvGBK.h"
+#include "inputcode/IMCode.h"
 
 #include <gtest/gtest.h>
 
@@ -111,13 +110,6 @@ TEST(IMCode, EveryCommonCharacterHasAnInitial) {
     }
   }
   EXPECT_EQ(characters, 6763);
-}
-
-TEST(GBK, ConversionBothWays) {
-  EXPECT_EQ(qvToGBK(U("中国A")), QByteArray("\xD6\xD0\xB9\xFA" "A"));
-  EXPECT_EQ(qvFromGBK(QByteArray("\xD6\xD0\xB9\xFA" "A")), U("中国A"));
-  EXPECT_EQ(qvToGBK(U("a😀b")), QByteArray("a?b"));
-  EXPECT_EQ(qvFromGBK(QByteArray("a\xFF" "b")), U("a\xEF\xBF\xBD" "b"));
 }
 
 }  // namespace

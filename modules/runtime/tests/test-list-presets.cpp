@@ -1,6 +1,7 @@
 // The list column presets: every preset consistent, and lists built from them.
-#include "qvGridHelpers.h"
-#include "qvListPresets.h"
+#include "controls/qvGridHelpers.h"
+#include "qvBillKinds.h"
+#include "controls/qvListPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,12 @@ QStringList hiddenNames(const TqvGridView& view) {
 }  // namespace
 
 TEST(ListPresets, EveryPresetIsConsistent) {
-  QSet<int> seen;
-  for (const TqvListPreset& p : ListPresets()) {
-    const QString types = QString::number(p.Types.value(0));
-    for (int t : p.Types) {
-      EXPECT_FALSE(seen.contains(t)) << "type twice: " << t;
-      seen.insert(t);
-    }
+  QSet<const TqvListPreset*> seen;
+  for (const TqvBillKind& k : BillKinds()) {
+    if (!k.listPreset || seen.contains(k.listPreset)) continue;
+    seen.insert(k.listPreset);
+    const TqvListPreset& p = *k.listPreset;
+    const QString types = QString::number(k.type);
     const QStringList fields = p.Fields.split(QLatin1Char(','));
     const QStringList captions = p.Captions.split(QLatin1Char(','));
     const QStringList widths = p.Widths.split(QLatin1Char(','));
@@ -68,8 +68,8 @@ TEST(ListPresets, EveryPresetIsConsistent) {
     // Every preset builds without raising, footer included.
     TqvGridView view;
     EXPECT_NO_THROW({
-      SetListColumns(&view, p.Types.first());
-      SetListSummary(&view, p.Types.first());
+      SetListColumns(&view, k.type);
+      SetListSummary(&view, k.type);
     }) << types.toStdString();
     EXPECT_EQ(view.ColumnCount(), fields.size()) << types.toStdString();
   }
@@ -78,7 +78,7 @@ TEST(ListPresets, EveryPresetIsConsistent) {
                 3011, 3012, 3013, 3014, 3015, 3016, 3017, 3018, 3019, 3020, 3021, 3022, 3025, 3026, 3027, 3032,
                 3033, 3034, 3035, 3036, 3037, 3038, 3039, 3041, 3042, 3043, 3047, 3049, 3050, 3051, 3052, 3053,
                 3054, 3055, 3056, 3057, 3058, 3086, 3089, 3090})
-    EXPECT_TRUE(seen.contains(t)) << "no preset for " << t;
+    EXPECT_NE(FindListPreset(t), nullptr) << "no preset for " << t;
 }
 
 TEST(ListPresets, ProductionTaskDocumentListShowsItsColumnsHidesCustomFieldsAndSums) {

@@ -1,12 +1,13 @@
 // What reads the account set: company decimals, combo boxes narrowed from queries, a record into
 // a grid row, the unit check and a list filled from its query.
-#include "qvComboHelpers.h"
-#include "qvDecimalFormat.h"
+#include "qvBookBuilder.h"
+#include "controls/qvComboHelpers.h"
+#include "controls/qvDecimalFormat.h"
 #include "qvDialogScript.h"
-#include "qvEditors.h"
-#include "qvGridDataController.h"
-#include "qvGridHelpers.h"
-#include "qvListPresets.h"
+#include "controls/qvEditors.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridHelpers.h"
+#include "controls/qvListPresets.h"
 #include "qvTestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -85,10 +86,11 @@ TEST_F(LookupsDb, DecimalFormatsFollowTheCompanyRow) {
 }
 
 TEST_F(LookupsDb, FilterComboBoxNarrowsByCodeNameAndInputCodeAsPlainText) {
-  exec(QStringLiteral(
-      "insert into t_comClient (FID, FNo, FName, FCode, FType) values "
-      "(901, 'K001', '华南公司', 'HNGS', 1), (902, 'K002', '华北商贸', 'HBSM', 1), "
-      "(903, 'AB-7', 'O''Brien 贸易', 'OBRIENMY', 1), (904, 'K100', '百分%之百', 'BFZB', 1)"));
+  TqvBookBuilder book(*DM()->UniConnection1);
+  book.Customer(QStringLiteral("华南公司"), {.id = 901, .no = QStringLiteral("K001"), .code = QStringLiteral("HNGS")});
+  book.Customer(QStringLiteral("华北商贸"), {.id = 902, .no = QStringLiteral("K002"), .code = QStringLiteral("HBSM")});
+  book.Customer(QStringLiteral("O'Brien 贸易"), {.id = 903, .no = QStringLiteral("AB-7"), .code = QStringLiteral("OBRIENMY")});
+  book.Customer(QStringLiteral("百分%之百"), {.id = 904, .no = QStringLiteral("K100"), .code = QStringLiteral("BFZB")});
   auto q = open(QStringLiteral("select FNo, FName, FCode from t_comClient where FID > 900 order by FID"));
   TqvComboBox box;
   struct Case {

@@ -1,8 +1,9 @@
-// Loading module libraries by file name from the program folder, the common interface, and the
-// failures a pick must survive: a missing library, a library that is no library and a missing
-// export.
+// Loading module libraries by file name from the folder of the running program (never from the
+// writable data folder), the common interface, and the failures a pick must survive: a missing
+// library, a library that is no library and a missing export. The test program's folder holds
+// libTestBill.so, libBroken.so and libSorvanta.so (put there by the build).
 #include "qvBillInterfact.h"
-#include "qvCallComm.h"
+#include "loading/qvCallComm.h"
 #include "qvCallDLL.h"
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
@@ -14,20 +15,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace {
 
 class ModuleLoading : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    qvLinkIntoProgramFolder(qvBuiltFile(QStringLiteral("tests/libqvTestBillModule.so")), QStringLiteral("libTestBill.so"));
-    qvLinkIntoProgramFolder(qvBuiltFile(QStringLiteral("bin/libSorvanta.so")), QStringLiteral("libSorvanta.so"));
-    QFile broken(qvProgramPath(QStringLiteral("libBroken.so")));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    broken.write("not a library\n");
-  }
-
   void SetUp() override {
     m_dm = std::make_unique<TqvDMBase>();
     qvDMBase = m_dm.get();
@@ -50,8 +44,10 @@ protected:
   std::unique_ptr<TqvDMBase> m_dm;
 };
 
-TEST_F(ModuleLoading, LibraryFileComesFromTheProgramFolder) {
-  const QString folder = qvProgramFolder();
+TEST_F(ModuleLoading, LibraryFileComesFromTheProgramsOwnFolder) {
+  const QString folder = QCoreApplication::applicationDirPath();
+  ASSERT_EQ(qvExecutableFolder(), folder);
+  ASSERT_NE(qvProgramFolder(), folder) << "the tests run with a data folder of their own";
   const struct {
     const char* name;
     const char* file;
@@ -91,6 +87,26 @@ TEST_F(ModuleLoading, FailuresOfAPickAreShownAsMessages) {
     EXPECT_EQ(dialogs.Count(), 2) << c.file;
     EXPECT_EQ(dialogs.LastText(), QString::fromUtf8(c.message));
   }
+}
+
+// The data folder (QUORVEL_HOME) is writable by the user; a library planted there must not run,
+// not even under the name of a module that exists.
+TEST_F(ModuleLoading, ALibraryPlantedInTheDataFolderIsNotLoaded) {
+  // A real module library (loaded, it would answer "no GetCommInts" instead of "no library").
+  const QString real = QDir(qvExecutableFolder()).filePath(QStringLiteral("libTestBill.so"));
+  ASSERT_TRUE(QFileInfo::exists(real));
+  for (const QString name : {QStringLiteral("libPlanted.so"), QStringLiteral("libKolmeta.so")}) {
+    QFile::remove(qvProgramPath(name));
+    ASSERT_TRUE(QFile::copy(real, qvProgramPath(name))) << name.toStdString();
+  }
+  for (const char* module : {"Planted.dll", "Kolmeta.dll"}) {
+    TqvDialogScript dialogs;
+    EXPECT_FALSE(PickFromCommonModule(2003, qvPickOne, QString(), QLatin1String(module))) << module;
+    EXPECT_EQ(dialogs.Texts(), (QStringList{"不存在的DLL文件"})) << module;
+    EXPECT_THROW(TCallDLL(QLatin1String(module)), EqvDLLError) << module;
+  }
+  EXPECT_FALSE(qvLibraryMapped(QStringLiteral("libPlanted.so")));
+  EXPECT_FALSE(qvLibraryMapped(QStringLiteral("libKolmeta.so")));
 }
 
 TEST_F(ModuleLoading, LoaderLoadsOnceAndKeepsOneLoaderPerName) {

@@ -1,9 +1,10 @@
 // The print data set of each document type against a fresh account set with a few documents:
 // the rows and column names the templates bind to, signs of returns, gift lines, the voucher's
 // account names, a receipt without lines and the two halves of other receipts and issues.
-#include "qvBillReportCatalog.h"
-#include "qvDefaultBillTemplates.h"
-#include "qvPrintDataSets.h"
+#include "qvBillKinds.h"
+#include "printing/qvBillReportCatalog.h"
+#include "printing/qvDefaultBillTemplates.h"
+#include "printing/qvPrintDataSets.h"
 #include "qvTestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -228,17 +229,17 @@ TEST_F(PrintData, AssemblyKeepsTheDocumentNumberUnderFBillNo) {
 // by field, header and footer texts by their "[#Name#]" fields.
 TEST_F(PrintData, DefaultTemplatesBindToTheDataSetsColumns) {
   static const QRegularExpression token("\\[#([^#\\]]+)#\\]");
-  for (const auto& entry : qvBillReportEntries()) {
-    if (entry.document.isEmpty()) continue;
-    SCOPED_TRACE(entry.billType);
-    ASSERT_TRUE(qvHasPrintDataSQL(entry.billType));
-    const QStringList fields = open(entry.billType, 0)->FieldNames();
+  for (const TqvBillKind& entry : BillKinds()) {
+    if (entry.printDocument.isEmpty()) continue;
+    SCOPED_TRACE(entry.type);
+    ASSERT_TRUE(qvHasPrintDataSQL(entry.type));
+    const QStringList fields = open(entry.type, 0)->FieldNames();
     auto known = [&](const QString& name) {
       return fields.contains(name, Qt::CaseInsensitive) ||
              QStringList({"Title", "CompanyName", "CompanyAddr", "PageNumber", "PageCount"}).contains(name);
     };
     for (int style : {0, 1, 2, 3}) {
-      const TqvReportTemplate t = qvDefaultBillTemplate(entry.billType, style);
+      const TqvReportTemplate t = qvDefaultBillTemplate(entry.type, style);
       for (const auto& c : t.grid.columns) EXPECT_TRUE(known(c.BoundField())) << c.BoundField().toStdString();
       for (const TqvReportBand* band : {&t.header, &t.reportFooter, &t.pageFooter})
         for (const auto& control : band->controls) {

@@ -1,12 +1,12 @@
 // The template design window: the one-time backup before the first save, saving over the
 // template, "退出" changing nothing, and stopping when the backup or the save cannot be written.
-#include "qvDefaultBillTemplates.h"
+#include "printing/qvDefaultBillTemplates.h"
 #include "qvDialogScript.h"
-#include "qvFBaseForm_BillReport_Designer.h"
+#include "printing/qvFBaseForm_BillReport_Designer.h"
 #include "qvRecordingShell.h"
 #include "qvReport.h"
 #include "qvReportDesigner.h"
-#include "qvReportFiles.h"
+#include "printing/qvReportFiles.h"
 
 #include <gtest/gtest.h>
 

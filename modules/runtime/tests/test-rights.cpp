@@ -56,7 +56,7 @@ protected:
     TqvDatabaseSuite::SetUpTestSuite();
     if (!DM()) return;
     Exec(QStringLiteral("insert into t_comUser (FID, FNo, FName, FRightType) values (801, 'u1', '检查员', 1), "
-                        "(802, 'u2', '普通员', 0)"));
+                        "(802, 'u2', '普通员', 0), (803, 'u3', '未知类型', 2), (804, 'u4', '负类型', -3)"));
     Exec(QStringLiteral("insert into t_comUserRight (FUserID, FRightID) "
                         "select 801, FID from t_comRight where Fvalue in ('Com.Product', 'Bill.Protask.Check')"));
   }
@@ -115,6 +115,8 @@ TEST_F(RightsTest, ListRightsByUserRightType) {
       {801, 3049, false},   // only Bill.Protask.Check, not the list
       {801, 2030, true},    // accounting list without a key
       {802, 2004, true},    // right type 0 passes every list
+      {803, 2004, false},   // a right type other than 0 and 1 refuses
+      {804, 2004, false},
       {9999, 2003, false},  // missing user row refuses
       {9999, 2034, true},   // ... but a type without a key is never checked
   };

@@ -1,7 +1,7 @@
 // Variant, number, date and display-format helpers.
-#include "qvDateUtils.h"
-#include "qvDisplayFormat.h"
-#include "qvVariantHelpers.h"
+#include "controls/qvDateUtils.h"
+#include "controls/qvDisplayFormat.h"
+#include "controls/qvVariantHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Copy-data to the shell, help pages, the reports folder and the progress window.
-#include "qvCopyData.h"
+#include "controls/qvCopyData.h"
 #include "qvDialogScript.h"
-#include "qvForm_Info.h"
-#include "qvHelp.h"
+#include "controls/qvForm_Info.h"
+#include "controls/qvHelp.h"
 #include "qvRecordingShell.h"
-#include "qvReportsPath.h"
+#include "controls/qvReportsPath.h"
 #include "qvSettings.h"
 
 #include <gtest/gtest.h>

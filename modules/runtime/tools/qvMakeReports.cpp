@@ -1,6 +1,6 @@
 // Writes the default templates of every printed document and list (and their system-default
 // copies) into the Reports folder given as the argument, replacing earlier defaults.
-#include "qvDefaultBillTemplates.h"
+#include "printing/qvDefaultBillTemplates.h"
 
 #include <QTextStream>
 

@@ -119,6 +119,49 @@ TEST(BaseForm, FormFontIsSongTiMappedToInstalledCjkFont) {
   EXPECT_EQ(QFontInfo(form.font()).family(), QStringLiteral("Noto Sans CJK SC"));
 }
 
+// A descendant's own form font: no constructor can reach its override; it runs once, on the first
+// show, and its font is the one the window appears with.
+class TLargeFontForm : public TFBaseForm {
+public:
+  TLargeFontForm() : TFBaseForm(nullptr) {}
+  void InitFormFont() override {
+    ++calls;
+    TFBaseForm::InitFormFont();
+    QFont f = font();
+    f.setPointSize(14);
+    setFont(f);
+  }
+  int calls = 0;
+};
+
+// A descendant that sets a font in its own constructor and does not override InitFormFont.
+class TOwnFontForm : public TFBaseForm {
+public:
+  TOwnFontForm() : TFBaseForm(nullptr) {
+    QFont f = font();
+    f.setPointSize(12);
+    setFont(f);
+  }
+};
+
+TEST(BaseForm, ADescendantsFormFontRunsOnceOnTheFirstShow) {
+  TLargeFontForm form;
+  EXPECT_EQ(form.calls, 0);
+  EXPECT_EQ(form.font().pointSize(), 10);  // the base font, set by the constructor
+  form.show();
+  EXPECT_EQ(form.calls, 1);
+  EXPECT_EQ(form.font().pointSize(), 14);
+  EXPECT_EQ(form.font().family(), QStringLiteral("宋体"));
+  form.hide();
+  form.show();
+  EXPECT_EQ(form.calls, 1);
+
+  TOwnFontForm own;
+  own.show();
+  EXPECT_EQ(own.font().pointSize(), 12);
+  EXPECT_EQ(own.font().family(), QStringLiteral("宋体"));
+}
+
 TEST(BaseForm, EnterMovesFocusToNextControlAndNeverReachesTheEdit) {
   TFBaseForm form(nullptr);
   auto* first = new QLineEdit(&form);

@@ -1,5 +1,7 @@
 #include "qvAdminTestKit.h"
 
+#include "qvAccountSetNames.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -15,7 +17,7 @@ QString qvAdminTestData(const QString& file) {
 
 TqvAdminContext qvAdminTestContext(const QString& backupRoot) {
   TqvAdminContext ctx;
-  ctx.settings = qvLoadSettings();
+  ctx.settings = qvLoadAdminSettings();
   if (!ctx.settings.loaded)
     throw std::runtime_error(("no test database: " + ctx.settings.error + " (run scripts/test)").toStdString());
   ctx.hostName = ctx.settings.host;  // the name clients reach the test MariaDB under
@@ -33,14 +35,14 @@ QString qvUniqueDataName() {
 
 void qvDropTestSet(const QString& dataName) {
   TqvMySqlAdmin mysql;
-  if (!mysql.open(qvLoadSettings())) return;
+  if (!mysql.open(qvLoadAdminSettings())) return;
   mysql.exec(QStringLiteral("drop database if exists `%1`").arg(dataName));
   mysql.exec(QStringLiteral("drop user if exists '%1'@'%'").arg(dataName));
 }
 
 QString qvDatabaseContent(const QString& dataName) {
   TqvMySqlAdmin mysql;
-  if (!mysql.open(qvLoadSettings(), dataName)) return QStringLiteral("<no connection>");
+  if (!mysql.open(qvLoadAdminSettings(), dataName)) return QStringLiteral("<no connection>");
   QStringList out;
   QSqlQuery tables(mysql.database());
   tables.exec(QStringLiteral("show tables"));
@@ -59,4 +61,40 @@ QString qvDatabaseContent(const QString& dataName) {
     }
   }
   return out.join(QLatin1Char('\n'));
+}
+
+void TqvAdminFixture::SetUp() { ctx = qvAdminTestContext(root.path()); }
+
+void TqvAdminFixture::TearDown() {
+  backup.reset();
+  admin.reset();
+  for (const TqvServerListRow& row : store.allServers())
+    if (row.DataName != kqvWorkDataName) qvDropTestSet(row.DataName);
+  for (const QString& name : made) qvDropTestSet(name);
+}
+
+QString TqvAdminFixture::newName() {
+  made << qvUniqueDataName();
+  return made.last();
+}
+
+void TqvAdminFixture::startAdmin() {
+  backup.reset();
+  admin = std::make_unique<TqvAccountSetAdmin>(ctx, store);
+  backup = std::make_unique<TqvBackup>(*admin);
+}
+
+bool TqvAdminFixture::databaseExists(const QString& name) {
+  TqvMySqlAdmin mysql;
+  EXPECT_TRUE(mysql.open(ctx.settings)) << mysql.lastError().toStdString();
+  return mysql.databaseExists(name);
+}
+
+bool TqvAdminFixture::accountExists(const QString& name) {
+  TqvMySqlAdmin mysql;
+  EXPECT_TRUE(mysql.open(ctx.settings)) << mysql.lastError().toStdString();
+  QSqlQuery q(mysql.database());
+  q.prepare(QStringLiteral("select count(*) from mysql.user where User = ?"));
+  q.addBindValue(name);
+  return q.exec() && q.next() && q.value(0).toInt() > 0;
 }

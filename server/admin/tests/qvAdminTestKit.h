@@ -2,10 +2,17 @@
 // Shared pieces of the administration tests: the context against the test MariaDB, the small
 // templates, unique account-set names, and an administrator connection for looking around.
 #include "qvAccountSetAdmin.h"
+#include "qvBackup.h"
 #include "qvMySqlAdmin.h"
+#include "qvTestServerStore.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 QString qvAdminTestData(const QString& file);
 // The context of the tests: the test MariaDB's settings and host, the small template,
@@ -17,3 +24,26 @@ QString qvUniqueDataName();
 void qvDropTestSet(const QString& dataName);
 // Rows of every table of a database, as text, table by table (for comparing two sets).
 QString qvDatabaseContent(const QString& dataName);
+
+// The fixture of the administration tests: the context against the test MariaDB with backups
+// under a folder of its own, a settings store of its own, and at the end every set the test made
+// or registered (the work set excepted) dropped with its account.
+class TqvAdminFixture : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A fresh set name, dropped at the end.
+  QString newName();
+  // The administration and the backups over `ctx` as it stands now (tests adjust ctx first).
+  void startAdmin();
+  bool databaseExists(const QString& name);
+  bool accountExists(const QString& name);
+
+  QTemporaryDir root;
+  TqvAdminContext ctx;
+  TqvTestServerStore store;
+  QStringList made;
+  std::unique_ptr<TqvAccountSetAdmin> admin;
+  std::unique_ptr<TqvBackup> backup;
+};

@@ -11,35 +11,7 @@
 
 using namespace qvAdminText;
 
-class AccountSets : public ::testing::Test {
-protected:
-  void SetUp() override { ctx = qvAdminTestContext(backupRoot.path()); }
-  void TearDown() override {
-    for (const QString& name : made) qvDropTestSet(name);
-  }
-  QString newName() {
-    made << qvUniqueDataName();
-    return made.last();
-  }
-  bool databaseExists(const QString& name) {
-    TqvMySqlAdmin mysql;
-    EXPECT_TRUE(mysql.open(ctx.settings)) << mysql.lastError().toStdString();
-    return mysql.databaseExists(name);
-  }
-  bool accountExists(const QString& name) {
-    TqvMySqlAdmin mysql;
-    EXPECT_TRUE(mysql.open(ctx.settings));
-    QSqlQuery q(mysql.database());
-    q.prepare(QStringLiteral("select count(*) from mysql.user where User = ?"));
-    q.addBindValue(name);
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
-  }
-
-  QTemporaryDir backupRoot;
-  TqvAdminContext ctx;
-  TqvTestServerStore store;
-  QStringList made;
-};
+class AccountSets : public TqvAdminFixture {};
 
 TEST_F(AccountSets, NewSetHasItsDatabaseRowAndOwnAccount) {
   TqvAccountSetAdmin admin(ctx, store);
@@ -62,7 +34,7 @@ TEST_F(AccountSets, NewSetHasItsDatabaseRowAndOwnAccount) {
   EXPECT_TRUE(row.IsAutoBak);
   EXPECT_EQ(row.AutoBackDay.toInt(), 1);
   EXPECT_EQ(row.AutoBackTime.toString(), QStringLiteral("2:00:00"));
-  EXPECT_EQ(row.AutobackDir.toString(), QDir(backupRoot.path()).filePath(QStringLiteral("Quorvel软件帐套备份")));
+  EXPECT_EQ(row.AutobackDir.toString(), QDir(root.path()).filePath(QStringLiteral("Quorvel软件帐套备份")));
   EXPECT_TRUE(row.CreateTime.isValid());
   // The row names the set's own account, never the administrator.
   EXPECT_EQ(row.UserName, name);
@@ -146,7 +118,7 @@ TEST_F(AccountSets, BadInputIsRefusedWithItsMessage) {
 
   // A missing template is found before any database is made.
   TqvAdminContext noTemplate = ctx;
-  noTemplate.templatePath = backupRoot.filePath(QStringLiteral("qvdata.bak"));
+  noTemplate.templatePath = root.filePath(QStringLiteral("qvdata.bak"));
   TqvAccountSetAdmin bare(noTemplate, store);
   EXPECT_EQ(bare.createAccountSet(fresh, QStringLiteral("公司"), QString()).message, NoTemplate);
   EXPECT_FALSE(databaseExists(fresh));

@@ -17,33 +17,20 @@
 
 using namespace qvAdminText;
 
-class Backups : public ::testing::Test {
+class Backups : public TqvAdminFixture {
 protected:
   void SetUp() override {
-    ctx = qvAdminTestContext(root.path());
+    TqvAdminFixture::SetUp();
     ctx.clock = [this] { return now; };
-    admin = std::make_unique<TqvAccountSetAdmin>(ctx, store);
-    backup = std::make_unique<TqvBackup>(*admin);
+    startAdmin();
     folder = root.filePath(QStringLiteral("备份"));
     QDir().mkpath(folder);
-  }
-  void TearDown() override {
-    for (const QString& name : made) qvDropTestSet(name);
-  }
-  QString newName() {
-    made << qvUniqueDataName();
-    return made.last();
   }
   QString createSet(const QString& cnName) {
     const QString name = newName();
     const TqvAdminResult r = admin->createAccountSet(name, cnName, QString());
     EXPECT_TRUE(r.ok) << r.message.toStdString() << r.detail.toStdString();
     return name;
-  }
-  bool databaseExists(const QString& name) {
-    TqvMySqlAdmin mysql;
-    EXPECT_TRUE(mysql.open(ctx.settings));
-    return mysql.databaseExists(name);
   }
   static QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -56,13 +43,7 @@ protected:
   }
 
   QDateTime now = QDateTime(QDate(2025, 3, 2), QTime(9, 5, 30));
-  QTemporaryDir root;
   QString folder;
-  TqvAdminContext ctx;
-  TqvTestServerStore store;
-  std::unique_ptr<TqvAccountSetAdmin> admin;
-  std::unique_ptr<TqvBackup> backup;
-  QStringList made;
 };
 
 TEST_F(Backups, BackupDeleteAndRestoreGiveTheSameData) {
@@ -199,7 +180,7 @@ TEST_F(Backups, FailedDumpStampsNothing) {
   TqvAdminContext missingTool = ctx;
   missingTool.dumpProgram = tools.filePath(QStringLiteral("no-such-dump"));
   TqvAdminContext truncated = ctx;  // exits 0 but never writes the completion line
-  truncated.programFolder = tools.path();
+  truncated.toolFolder = tools.path();
   struct Case {
     const char* what;
     TqvAdminContext context;
@@ -322,7 +303,7 @@ TEST_F(Backups, ScheduleChangesDuringAnAutomaticRunWaitForTheTickToEnd) {
                                     "echo '-- Dump completed on 2025-03-02  9:07:30'\n"));
   QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   TqvAdminContext slowCtx = ctx;
-  slowCtx.programFolder = tools.path();
+  slowCtx.toolFolder = tools.path();
   TqvAccountSetAdmin slowAdmin(slowCtx, store);
   TqvBackup slowBackup(slowAdmin);
 

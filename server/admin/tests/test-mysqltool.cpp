@@ -23,12 +23,12 @@ QStringList commandLineOf(qint64 pid) {
 }  // namespace
 
 TEST(MySqlTool, PasswordStaysOffTheCommandLine) {
-  const TqvSettings settings = qvLoadSettings();
+  const TqvAdminSettings settings = qvLoadAdminSettings();
   ASSERT_TRUE(settings.loaded) << settings.error.toStdString();
   ASSERT_FALSE(settings.adminPassword.isEmpty());
   QTemporaryDir dir;
   const QString output = dir.filePath(QStringLiteral("out.txt"));
-  TqvMySqlTool tool(TqvMySqlToolKind::Client, settings);
+  TqvMySqlTool tool(TqvMySqlToolKind::Client, settings.adminAccount());
   tool.setProgram(TqvMySqlTool::programFor(TqvMySqlToolKind::Client, dir.path()));
   tool.setArguments({QStringLiteral("--batch"), QStringLiteral("-e"), QStringLiteral("SELECT SLEEP(2), '连接成功'")});
   tool.setOutputFile(output);
@@ -73,9 +73,30 @@ TEST(MySqlTool, ProgramFolderToolsComeFirst) {
   EXPECT_EQ(TqvMySqlTool::programFor(TqvMySqlToolKind::Client, dir.path()), QStringLiteral("mariadb"));
 }
 
+TEST(MySqlTool, ToolsPlantedInTheDataFolderNeverRun) {
+  // QUORVEL_HOME is writable data: a "qvmysql" or "qvmysqldump" put there is never started.
+  ASSERT_NE(QDir(qvProgramFolder()).canonicalPath(), QDir(qvExecutableFolder()).canonicalPath());
+  const QString marker = QDir(qvProgramFolder()).filePath(QStringLiteral("planted-tool-ran"));
+  for (const char* name : {"qvmysql", "qvmysqldump"}) {
+    QFile f(qvProgramPath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\ntouch '" + marker.toUtf8() + "'\nexit 0\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  TqvAdminContext ctx;
+  EXPECT_EQ(ctx.clientTool(), QStringLiteral("mariadb"));
+  EXPECT_EQ(ctx.dumpTool(), QStringLiteral("mysqldump"));
+  TqvMySqlTool tool(TqvMySqlToolKind::Client, qvLoadAdminSettings().adminAccount());
+  tool.setArguments({QStringLiteral("-e"), QStringLiteral("SELECT 1")});
+  ASSERT_TRUE(tool.start(30000));
+  EXPECT_TRUE(tool.waitForFinished().ok());
+  EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
 TEST(MySqlTool, TimeLimitKillsTheTool) {
-  const TqvSettings settings = qvLoadSettings();
-  TqvMySqlTool tool(TqvMySqlToolKind::Client, settings);
+  const TqvAdminSettings settings = qvLoadAdminSettings();
+  TqvMySqlTool tool(TqvMySqlToolKind::Client, settings.adminAccount());
   tool.setProgram(QStringLiteral("mariadb"));
   tool.setArguments({QStringLiteral("-e"), QStringLiteral("SELECT SLEEP(30)")});
   QElapsedTimer clock;
@@ -92,16 +113,16 @@ TEST(MySqlTool, TimeLimitKillsTheTool) {
 }
 
 TEST(MySqlTool, FailuresAreReported) {
-  TqvSettings wrong = qvLoadSettings();
+  TqvAdminSettings wrong = qvLoadAdminSettings();
   wrong.adminPassword = QStringLiteral("not-the-password \" \\ #;");
-  const TqvToolResult denied = TqvMySqlTool::run(TqvMySqlToolKind::Client, wrong, QStringLiteral("mariadb"),
+  const TqvToolResult denied = TqvMySqlTool::run(TqvMySqlToolKind::Client, wrong.adminAccount(), QStringLiteral("mariadb"),
                                                  {QStringLiteral("-e"), QStringLiteral("SELECT 1")}, {}, {}, 30000);
   EXPECT_TRUE(denied.started);
   EXPECT_FALSE(denied.ok());
   EXPECT_TRUE(denied.errorText.contains(QStringLiteral("Access denied"))) << denied.errorText.toStdString();
   EXPECT_FALSE(denied.errorText.contains(wrong.adminPassword));
 
-  const TqvToolResult missing = TqvMySqlTool::run(TqvMySqlToolKind::Dump, qvLoadSettings(),
+  const TqvToolResult missing = TqvMySqlTool::run(TqvMySqlToolKind::Dump, qvLoadAdminSettings().adminAccount(),
                                                   QStringLiteral("/nonexistent/qvmysqldump"), {}, {}, {}, 30000);
   EXPECT_FALSE(missing.started);
   EXPECT_FALSE(missing.ok());

@@ -27,7 +27,8 @@ TEST(AccountSetNames, OnlyGeneratedDatabaseNamesAreAccepted) {
       {"qv_202503020905", true},  {"qvWorkQuor", true},          {"qvworkquor", false},
       {"qv_20250302090", false},  {"qv_2025030209051", false},  {"QV_202503020905", false},
       {"qv_20250302090a", false}, {"qv_202503020905`; drop", false}, {"", false},
-      {"mysql", false},           {"qv_202503020905\n", false},
+      {"mysql", false},           {"qv_202503020905\n", false}, {"qvWorkQuor\n", false},
+      {"qv_２０２５０３０２０９０５", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(qvIsAccountSetDataName(QString::fromUtf8(c.name)), c.accepted) << c.name;

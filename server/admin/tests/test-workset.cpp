@@ -12,30 +12,22 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-class WorkSet : public ::testing::Test {
+class WorkSet : public TqvAdminFixture {
 protected:
   void SetUp() override {
-    ctx = qvAdminTestContext(root.path());
+    TqvAdminFixture::SetUp();
     qvDropTestSet(kqvWorkDataName);
   }
   void TearDown() override {
     qvDropTestSet(kqvWorkDataName);
     for (const QString& line : store.log()) EXPECT_FALSE(line.contains(ctx.settings.adminPassword)) << line.toStdString();
-  }
-  bool workDatabaseExists() {
-    TqvMySqlAdmin mysql;
-    EXPECT_TRUE(mysql.open(ctx.settings));
-    return mysql.databaseExists(kqvWorkDataName);
+    TqvAdminFixture::TearDown();
   }
   bool logHas(const QString& start) {
     for (const QString& line : store.log())
       if (line.startsWith(start)) return true;
     return false;
   }
-
-  QTemporaryDir root;
-  TqvAdminContext ctx;
-  TqvTestServerStore store;
 };
 
 TEST_F(WorkSet, FirstStartCreatesAndRegistersIt) {
@@ -75,7 +67,7 @@ TEST_F(WorkSet, FirstStartCreatesAndRegistersIt) {
 TEST_F(WorkSet, CompleteDatabaseIsRegisteredAtOnce) {
   TqvAccountSetAdmin admin(ctx, store);
   ASSERT_TRUE(admin.createDatabase(kqvWorkDataName));
-  ASSERT_TRUE(admin.loadFile(kqvWorkDataName, ctx.templateFile(), 60000, false));
+  ASSERT_TRUE(admin.loadFile(kqvWorkDataName, ctx.templateFile(), ctx.settings.adminAccount(), 60000));
   TqvWorkSetSetup setup(admin);
   ASSERT_TRUE(setup.start());
   EXPECT_FALSE(setup.isLoading());
@@ -107,7 +99,7 @@ TEST_F(WorkSet, IncompleteDatabaseIsLeftAlone) {
   EXPECT_FALSE(setup.start());
   EXPECT_EQ(store.errorType(), 1);
   EXPECT_TRUE(store.allServers().isEmpty());
-  EXPECT_TRUE(workDatabaseExists());
+  EXPECT_TRUE(databaseExists(kqvWorkDataName));
   EXPECT_TRUE(qvDatabaseContent(kqvWorkDataName).contains(QStringLiteral("[t_keep]\n42")));
   EXPECT_TRUE(logHas(QStringLiteral("qvworkquor missing or without table zzzz")));
 }
@@ -129,7 +121,7 @@ TEST_F(WorkSet, FailuresSetTheErrorFlag) {
     EXPECT_FALSE(setup.start()) << c.what;
     EXPECT_EQ(fresh.errorType(), 1) << c.what;
     EXPECT_TRUE(fresh.allServers().isEmpty()) << c.what;
-    EXPECT_FALSE(workDatabaseExists()) << c.what;
+    EXPECT_FALSE(databaseExists(kqvWorkDataName)) << c.what;
     bool logged = false;
     for (const QString& line : fresh.log()) logged = logged || line.startsWith(QString::fromLatin1(c.logStart));
     EXPECT_TRUE(logged) << c.what;
@@ -144,7 +136,7 @@ TEST_F(WorkSet, LoadThatTimesOutIsDropped) {
   setup.setLoadTimeoutMs(1500);
   ASSERT_TRUE(setup.start());
   EXPECT_FALSE(setup.waitForDone());
-  EXPECT_FALSE(workDatabaseExists());
+  EXPECT_FALSE(databaseExists(kqvWorkDataName));
   EXPECT_TRUE(store.allServers().isEmpty());
   EXPECT_EQ(store.errorType(), 0);
 }
@@ -158,11 +150,11 @@ TEST_F(WorkSet, ExitDuringTheLoadLeavesNoHalfMadeDatabase) {
     TqvWorkSetSetup setup(admin);
     ASSERT_TRUE(setup.start());
     ASSERT_TRUE(setup.isLoading());
-    ASSERT_TRUE(workDatabaseExists());
+    ASSERT_TRUE(databaseExists(kqvWorkDataName));
   }
-  EXPECT_FALSE(workDatabaseExists());
+  EXPECT_FALSE(databaseExists(kqvWorkDataName));
   EXPECT_TRUE(store.allServers().isEmpty());
-  EXPECT_TRUE(logHas(QStringLiteral("create qvworkquor failed: ")));
+  EXPECT_TRUE(logHas(QStringLiteral("create qvWorkQuor failed: ")));
 }
 
 TEST_F(WorkSet, PlugsIntoTheServerStartUp) {

@@ -2,8 +2,9 @@
 // Loading another module's library by file name and taking its common interface.
 //
 // Callers name a module as it is known to the shell ("Sorvanta.dll", "Calvetta.dll"); the file
-// loaded is always lib<name>.so in the program folder ("Calvetta.dll" -> <program folder>/
-// libCalvetta.so), never a bare name from a library search path. A library once loaded stays
+// loaded is always lib<name>.so in the folder of the running program ("Calvetta.dll" ->
+// <executable folder>/libCalvetta.so), never a bare name from a library search path and never
+// a file of the writable data folder (QUORVEL_HOME). A library once loaded stays
 // loaded for the rest of the process: service objects and windows made by it may outlive any loader.
 #include "qvCommInterfact.h"
 

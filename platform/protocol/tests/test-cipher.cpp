@@ -1,7 +1,8 @@
 // The string cipher against vectors computed at run time by outside tools: iconv for GBK, the
 // openssl command for the AES block cipher and coreutils base64 for the 76-character lines.
 #include "KWEncry.h"
-#include "qvServerTestKit.h"
+#include "qvGBK.h"
+#include "qvProtocolTestKit.h"
 
 #include <QBuffer>
 #include <QRegularExpression>

@@ -1,49 +1,17 @@
 #include "KWEncry.h"
 
+#include "qvGBK.h"
+
 #include <QBuffer>
 #include <QIODevice>
 
 #include <openssl/evp.h>
 
-#include <cerrno>
-#include <iconv.h>
 #include <memory>
 
 namespace {
 
 constexpr int BlockSize = 16;
-
-// One iconv conversion with a fallback for what the target cannot take: the bad input unit is
-// skipped and "?" written in its place.
-QByteArray convert(const char* to, const char* from, const QByteArray& input, int badUnit, const QByteArray& replacement) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return QByteArray();
-  QByteArray out;
-  out.reserve(input.size() * 2 + 16);
-  char* in = const_cast<char*>(input.constData());
-  size_t inLeft = size_t(input.size());
-  char buffer[4096];
-  while (inLeft > 0) {
-    char* o = buffer;
-    size_t oLeft = sizeof buffer;
-    const size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
-    out.append(buffer, int(sizeof buffer - oLeft));
-    if (r == size_t(-1)) {
-      if (errno == E2BIG) continue;
-      // EILSEQ or EINVAL: skip one unit of the input and stand in a replacement.
-      const size_t skip = std::min(inLeft, size_t(badUnit));
-      in += skip;
-      inLeft -= skip;
-      out.append(replacement);
-    }
-  }
-  char* o = buffer;
-  size_t oLeft = sizeof buffer;
-  iconv(cd, nullptr, nullptr, &o, &oLeft);
-  out.append(buffer, int(sizeof buffer - oLeft));
-  iconv_close(cd);
-  return out;
-}
 
 struct CipherCtx {
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -111,27 +79,6 @@ int hexDigit(QChar c) {
 }
 
 }  // namespace
-
-QByteArray qvToGBK(const QString& text) {
-  if (text.isEmpty()) return QByteArray();
-  // From UTF-32 so that one bad unit is one character.
-  QByteArray utf32;
-  const QList<uint> codes = text.toUcs4();
-  utf32.resize(codes.size() * 4);
-  for (qsizetype i = 0; i < codes.size(); ++i) {
-    const uint c = codes[i];
-    utf32[i * 4] = char(c & 0xFF);
-    utf32[i * 4 + 1] = char((c >> 8) & 0xFF);
-    utf32[i * 4 + 2] = char((c >> 16) & 0xFF);
-    utf32[i * 4 + 3] = char((c >> 24) & 0xFF);
-  }
-  return convert("CP936", "UTF-32LE", utf32, 4, QByteArrayLiteral("?"));
-}
-
-QString qvFromGBK(const QByteArray& bytes) {
-  if (bytes.isEmpty()) return QString();
-  return QString::fromUtf8(convert("UTF-8", "CP936", bytes, 1, QByteArrayLiteral("?")));
-}
 
 QString qvTrimText(const QString& text) {
   qsizetype first = 0;

@@ -1,9 +1,5 @@
 #include "qvInterfacedObject.h"
 
-#include "qvBillInterfact.h"
-#include "qvCommInterfact.h"
-#include "qvReportVoucherInterfact.h"
-
 TqvInterfacedObject::~TqvInterfacedObject() = default;
 
 void TqvInterfacedObject::AfterConstruction() { FRefCount.fetch_sub(1); }
@@ -23,9 +19,7 @@ qint32 TqvInterfacedObject::QueryInterface(const QUuid& iid, void** object) {
     found = static_cast<IqvUnknown*>(this);
   } else if (iid.isNull()) {
     // The service interfaces share the all-zero identifier; a service implements exactly one.
-    if (auto* comm = dynamic_cast<ICommInterface*>(this)) found = comm;
-    else if (auto* bill = dynamic_cast<IBillInterface*>(this)) found = bill;
-    else if (auto* report = dynamic_cast<IReportVoucherInterface*>(this)) found = report;
+    found = ServiceInterface();
   }
   *object = found;
   if (!found) return E_NOINTERFACE_RESULT;

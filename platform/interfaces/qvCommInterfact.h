@@ -7,6 +7,11 @@
 
 #include <QString>
 
+// comSelect's command that picks, and its pick modes (OperationTypeID).
+constexpr qint32 qvPickCommand = 1025;
+constexpr qint32 qvPickOne = 22;
+constexpr qint32 qvPickSeveral = 23;
+
 class ICommInterface : public virtual IqvUnknown {
 public:
   // Service interfaces carry the all-zero identifier.
@@ -14,7 +19,7 @@ public:
 
   virtual qint32 comList(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID,
                          qint32 OperationTypeID, qint32 BillID) = 0;
-  // CmdIndex 1025 picks: OperationTypeID 22 one record, 23 several; 0 when something was picked.
+  // qvPickCommand picks: OperationTypeID qvPickOne or qvPickSeveral; 0 when something was picked.
   virtual qint32 comSelect(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID,
                            qint32 OperationTypeID, bool MultiSelect, const QString& InFilter,
                            const QString& InFilter2) = 0;

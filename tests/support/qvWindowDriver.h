@@ -1,8 +1,10 @@
 #pragma once
 // Driving modal windows in the tests: act on a window of a kind as soon as it shows (inside its
-// modal loop), then close it when the action left it open so that the test goes on.
+// modal loop), then close it when the action left it open (a dialog is rejected, another window
+// closed) so that the test goes on. Call it before the code that opens the window.
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,7 +23,12 @@ void WhenShown(std::function<void(T*)> act, int timeoutMs = 15000) {
       auto* window = qobject_cast<T*>(w);
       if (window && window->isVisible()) {
         act(window);
-        if (window->isVisible()) window->reject();
+        if (window->isVisible()) {
+          if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+          else
+            window->close();
+        }
         return;
       }
     }

@@ -39,11 +39,6 @@ public:
   using EqvCipherError::EqvCipherError;
 };
 
-// Texts in the platform's byte encoding of the peers (GBK, code page 936). Characters without a GBK
-// form become "?"; bytes that are no GBK character become "?".
-QByteArray qvToGBK(const QString& text);
-QString qvFromGBK(const QByteArray& bytes);
-
 // Drops characters up to U+0020 (blanks and control characters) at both ends, nothing else.
 QString qvTrimText(const QString& text);
 

@@ -1,6 +1,5 @@
 // Reference counting of the service objects: creation, release, ObjectFree, references taken
 // inside a constructor, interface look-up, and counting from several threads.
-#include "qvBillInterfact.h"
 #include "qvCommInterfact.h"
 #include "qvInterfacedObject.h"
 #include "qvServiceExport.h"
@@ -15,7 +14,7 @@ namespace {
 int g_alive = 0;
 
 // A common-interface service that counts its live instances.
-class TProbeService : public TqvInterfacedObject, public ICommInterface {
+class TProbeService : public TqvServiceObject<ICommInterface> {
 public:
   TProbeService() { ++g_alive; }
   ~TProbeService() override { --g_alive; }
@@ -119,6 +118,33 @@ TEST_F(InterfacedObject, QueryInterface) {
   EXPECT_EQ(g_alive, 1);
   intf.reset();
   EXPECT_EQ(g_alive, 0);
+}
+
+// An interface the base has never heard of: the base hands out whatever interface the service
+// names, so a new kind of module needs no change here.
+class IProbeInterface : public virtual IqvUnknown {
+public:
+  virtual qint32 Probe() = 0;
+
+protected:
+  ~IProbeInterface() = default;
+};
+
+class TOtherService : public TqvServiceObject<IProbeInterface> {
+public:
+  qint32 Probe() override { return 42; }
+};
+
+TEST_F(InterfacedObject, QueryInterfaceAnswersTheServicesOwnInterface) {
+  IProbeInterface* intf = nullptr;
+  qvExportService<TOtherService>(&intf);
+  ASSERT_NE(intf, nullptr);
+  void* out = nullptr;
+  ASSERT_EQ(intf->QueryInterface(QUuid(), &out), 0);
+  EXPECT_EQ(out, static_cast<void*>(intf));
+  EXPECT_EQ(static_cast<IProbeInterface*>(out)->Probe(), 42);
+  EXPECT_EQ(intf->_Release(), 1);
+  EXPECT_EQ(intf->_Release(), 0);
 }
 
 TEST_F(InterfacedObject, CountsAtomicallyAcrossThreads) {

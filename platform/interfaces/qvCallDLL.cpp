@@ -8,12 +8,13 @@
 #include <QLibrary>
 
 QString qvModuleLibraryPath(const QString& dllFileName) {
-  // Only the file name counts: a module always comes from the program folder.
+  // Only the file name counts: a module always comes from the folder of the running program,
+  // never from the writable data folder.
   QString base = QFileInfo(dllFileName.trimmed()).fileName();
   if (base.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive)) base.chop(4);
   if (!base.startsWith(QLatin1String("lib")) || !base.endsWith(QLatin1String(".so")))
     base = QStringLiteral("lib%1.so").arg(base);
-  return QDir(qvProgramFolder()).filePath(base);
+  return QDir(qvExecutableFolder()).filePath(base);
 }
 
 TCallDLL::TCallDLL(const QString& dllFileName) { SetFileName(dllFileName); }

@@ -7,6 +7,9 @@
 // and drops back by one afterwards, to 0 for an object nobody holds yet. The first reference
 // handed out brings it to 1; the object deletes itself when _Release brings it back to 0, unless
 // ObjectFree is set, in which case its owner deletes it.
+//
+// A service derives from TqvServiceObject<I> for the one service interface I it implements; the
+// base itself knows no concrete interface.
 #include <QUuid>
 #include <QtGlobal>
 
@@ -52,8 +55,19 @@ public:
   void AfterConstruction();
 
 protected:
+  // The one service interface this object implements, as that interface's pointer (what
+  // QueryInterface hands out for the all-zero identifier).
+  virtual void* ServiceInterface() = 0;
+
   bool FObjectFree = false;
   std::atomic<qint32> FRefCount{1};
+};
+
+// The base of a service that implements the interface I.
+template <class I>
+class TqvServiceObject : public TqvInterfacedObject, public I {
+protected:
+  void* ServiceInterface() override { return static_cast<I*>(this); }
 };
 
 // Constructs a service object the way every export does; its count is 0 on return.

@@ -1,6 +1,6 @@
 // The secrets written at set-up stay in their 0600 settings file: not in the repository, not on
 // any running process's command line.
-#include "qvSettings.h"
+#include "qvAdminSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,15 @@
 #include <QProcess>
 
 namespace {
-TqvSettings LoadOrFail() {
-  TqvSettings s = qvLoadSettings();
+TqvAdminSettings LoadOrFail() {
+  TqvAdminSettings s = qvLoadAdminSettings();
   EXPECT_TRUE(s.loaded) << s.error.toStdString();
   return s;
 }
 }  // namespace
 
 TEST(Secrets, SettingsFileIsPrivateAndComplete) {
-  const TqvSettings s = LoadOrFail();
+  const TqvAdminSettings s = LoadOrFail();
   ASSERT_TRUE(s.loaded);
   EXPECT_EQ(QFile::permissions(s.path) & 0x0FFF & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ReadUser | QFileDevice::WriteUser),
@@ -33,13 +33,13 @@ TEST(Secrets, LooseSettingsFileIsRefused) {
   f.write("[MySQL]\nAdminUser=root\nAdminPassword=x\n");
   f.close();
   f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
-  const TqvSettings s = qvLoadSettings(path);
+  const TqvAdminSettings s = qvLoadAdminSettings(path);
   EXPECT_FALSE(s.loaded);
   QFile::remove(path);
 }
 
 TEST(Secrets, NotInRepositoryNorOnAnyCommandLine) {
-  const TqvSettings s = LoadOrFail();
+  const TqvAdminSettings s = LoadOrFail();
   ASSERT_TRUE(s.loaded);
   const QByteArray password = s.adminPassword.toUtf8();
   const QByteArray key = s.protocolKey.toUtf8();

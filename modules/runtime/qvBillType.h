@@ -1,0 +1,131 @@
+#pragma once
+// Named numbers of the bill, list and report types: the values stored in FTypeID/FBillTypeID
+// columns and passed between the shell and the modules. What the code knows about each type
+// lives in its record of the bill-kind catalogue (qvBillKinds.h).
+
+namespace qvBillType {
+// Base-data and other lists.
+constexpr int User = 2000;
+constexpr int Unit = 2001;
+constexpr int Product = 2003;
+constexpr int Customer = 2004;
+constexpr int Supplier = 2005;
+constexpr int Employee = 2006;
+constexpr int Storehouse = 2007;
+constexpr int Item = 2008;
+constexpr int StockBalance = 2009;
+constexpr int Company = 2010;
+constexpr int ExpressAddress = 2011;
+constexpr int ExpressTemplate = 2012;
+constexpr int ProductPick = 2013;  // the product list picking one record (retail)
+constexpr int Dept = 2014;
+constexpr int Cash = 2015;
+constexpr int VipGroup = 2016;
+constexpr int Vip = 2017;
+constexpr int ExpressCompany = 2018;
+constexpr int InitBalance = 2019;
+constexpr int PriceHistory = 2020;
+constexpr int BatchStock = 2021;
+constexpr int BatchHistory = 2022;
+constexpr int CashAdjust = 2024;
+constexpr int SysPara = 2025;
+constexpr int VoucherAccount = 2030;
+constexpr int CashFlowItem = 2033;
+constexpr int VoucherNote = 2034;
+constexpr int AccountOpening = 2035;
+constexpr int CashFlowOpening = 2036;
+constexpr int MultiColumnLedger = 2037;
+
+// Documents.
+constexpr int PurOrder = 3001;
+constexpr int InPurchase = 3002;
+constexpr int SaleOrder = 3003;
+constexpr int SaleOut = 3004;
+constexpr int SalePos = 3005;  // retail
+constexpr int SaleFor = 3006;  // consignment
+constexpr int CustomerReceive = 3007;
+constexpr int SupplierPay = 3008;
+constexpr int Fee = 3010;
+constexpr int Inventory = 3011;
+constexpr int PayDetail = 3012;
+constexpr int ReceiveDetail = 3013;
+constexpr int Account = 3014;  // income and expense
+constexpr int PurReturn = 3015;
+constexpr int SaleReturn = 3016;
+constexpr int Return = 3017;  // rebate
+constexpr int Transfer = 3018;
+constexpr int OtherInStock = 3019;
+constexpr int OtherOutStock = 3020;
+constexpr int InGain = 3021;
+constexpr int OutLoss = 3022;
+constexpr int Assembly = 3025;
+constexpr int DisAssembly = 3026;
+constexpr int Voucher = 3027;
+constexpr int Income = 3028;
+constexpr int Expense = 3029;
+constexpr int Period = 3030;
+constexpr int OtherTobePay = 3032;
+constexpr int OtherPay = 3033;
+constexpr int OtherTobeReceive = 3034;
+constexpr int OtherReceive = 3035;
+constexpr int PayList = 3036;
+constexpr int ReceiveList = 3037;
+constexpr int OtherTobePayList = 3038;
+constexpr int OtherTobeReceiveList = 3039;
+constexpr int VoucherLines = 3040;  // the lines of one voucher under the voucher list
+constexpr int Receive = 3041;       // sales receipt
+constexpr int Pay = 3042;           // purchase payment
+constexpr int ADCost = 3043;        // cost adjustment
+constexpr int VoucherPost = 3044;
+constexpr int VoucherCloseAcc = 3045;
+constexpr int VoucherGainLoss = 3046;
+constexpr int VoucherModel = 3047;  // voucher templates
+constexpr int Protask = 3049;       // production task
+constexpr int PickPurOrder = 3050;  // source-document pickers 3050 to 3058
+constexpr int PickSaleOrder = 3051;
+constexpr int PickPurchase = 3052;
+constexpr int PickReceiveSource = 3053;
+constexpr int PickPaySource = 3054;
+constexpr int PickSaleOrderForPurchase = 3055;
+constexpr int PickSaleOrderForTask = 3056;
+constexpr int PickProtaskForPicking = 3057;
+constexpr int PickProtaskForFinish = 3058;
+constexpr int Express = 3086;
+constexpr int Outpicking = 3089;  // material picking
+constexpr int Infinish = 3090;    // finished-goods receipt
+
+// Reports.
+constexpr int ReportSaleTotal = 4001;
+constexpr int ReportCustomerSaleTotal = 4002;
+constexpr int ReportSupplierPurTotal = 4003;
+constexpr int ReportSupplierPurList = 4004;
+constexpr int ReportCustomerSaleList = 4005;
+constexpr int ReportPayTotal = 4006;
+constexpr int ReportReceiveTotal = 4007;
+constexpr int ReportPayList = 4008;
+constexpr int ReportReceivelist = 4009;
+constexpr int ReportPInOutTotal = 4010;
+constexpr int ReportPInOutList = 4011;
+constexpr int ReportSaleTop = 4012;
+constexpr int ReportSaleCompare = 4013;
+constexpr int ReportSaleOrderTotal = 4014;
+constexpr int ReportPurOrderTotal = 4015;
+constexpr int ReportPurOrderList = 4016;
+constexpr int ReportSaleOrderList = 4017;
+constexpr int ReportSaleProfitTotal = 4018;
+constexpr int ReportStockWarn = 4019;
+constexpr int ReportPurOrderWarn = 4020;
+constexpr int ReportSaleOrderWarn = 4021;
+constexpr int ReportSysLog = 4026;
+constexpr int ReportPosTotal = 4030;
+constexpr int ReportPosList = 4031;
+constexpr int ReportPInOutFormList = 4032;
+constexpr int ReportCashList = 4033;
+constexpr int ReportPeriodWarn = 4034;
+constexpr int ReportPickoutList = 4045;
+constexpr int ReportPickoutTotal = 4047;
+constexpr int ReportProtaskList = 4048;
+constexpr int ReportProtaskTotal = 4049;
+constexpr int ReportInfinishList = 4050;
+constexpr int ReportInfinishTotal = 4051;
+}  // namespace qvBillType

@@ -1,0 +1,61 @@
+#pragma once
+// The one sequence that makes an account set, behind a new set, a restore and the first run:
+// the database, the set's own account (rights on that one database only), the content loaded as
+// that account, the readiness marker, the registration in t_ServerList.
+//
+// What a build made is undone when it fails, is given up, or is dropped before its registration:
+// the account and the database go again and the log says why. A database the build did not
+// create (an existing work set it adopts) is never dropped.
+#include "qvAccountSetAdmin.h"
+#include "qvMySqlTool.h"
+
+#include <memory>
+
+// The operator's messages of a synchronous build.
+struct TqvBuildTexts {
+  QString createError;  // the database or the account could not be made
+  QString failed;       // the load failed or left no marker
+  QString timedOut;     // the load outlived its time limit
+  QString saveFailed;   // the registration failed
+  QString succeeded;
+};
+
+class TqvAccountSetBuild {
+public:
+  // `action` names the build in the log ("create", "restore").
+  TqvAccountSetBuild(TqvAccountSetAdmin& admin, const QString& dataName, const QString& action);
+  ~TqvAccountSetBuild();
+  TqvAccountSetBuild(const TqvAccountSetBuild&) = delete;
+  TqvAccountSetBuild& operator=(const TqvAccountSetBuild&) = delete;
+
+  // Creates the database and then the set's own account.
+  bool create(QString* why);
+  // Takes an existing database (never dropped by this build) and gives it the set's own account.
+  bool adopt(QString* why);
+  // The client tool that loads `file` into the set as the set's own account.
+  std::unique_ptr<TqvMySqlTool> loader(const QString& file) const;
+  // After the load: the tool's result is checked, then complete().
+  bool finish(const TqvToolResult& load, const TqvServerListRow& row, QString* why);
+  // The readiness marker is checked, then `row` is registered with the set's account and
+  // password. On false the build is undone.
+  bool complete(TqvServerListRow row, QString* why);
+  // Undoes what this build made; logs "<action> <name> failed: <reason>".
+  void undo(const QString& reason);
+
+  // The whole sequence at once: create, load (time limit), finish.
+  TqvAdminResult run(const QString& file, int timeoutMs, const TqvServerListRow& row, const TqvBuildTexts& texts);
+
+  bool isRegistered() const { return m_registered; }
+  // Whether a failed finish failed at the registration (the load itself was good).
+  bool registrationFailed() const { return m_registrationFailed; }
+  TqvMySqlAccount account() const;
+
+private:
+  TqvAccountSetAdmin& m_admin;
+  QString m_dataName;
+  QString m_action;
+  QString m_password;
+  bool m_ownsDatabase = false;
+  bool m_registered = false;
+  bool m_registrationFailed = false;
+};
