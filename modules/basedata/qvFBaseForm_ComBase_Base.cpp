@@ -1,10 +1,10 @@
 #include "qvFBaseForm_ComBase_Base.h"
 
-#include "IMCode.h"
-#include "qvChoiceEditors.h"
+#include "inputcode/IMCode.h"
+#include "controls/qvChoiceEditors.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvIdTree.h"
 
 #include <QGridLayout>

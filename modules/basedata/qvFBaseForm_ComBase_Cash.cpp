@@ -1,11 +1,11 @@
 #include "qvFBaseForm_ComBase_Cash.h"
 
-#include "IMCode.h"
+#include "inputcode/IMCode.h"
 #include "qvCategoryCodes.h"
-#include "qvChoiceEditors.h"
+#include "controls/qvChoiceEditors.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvIdTree.h"
 #include "qvMessageDlg.h"
 

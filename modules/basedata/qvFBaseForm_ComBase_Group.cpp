@@ -1,10 +1,10 @@
 #include "qvFBaseForm_ComBase_Group.h"
 
 #include "qvCategoryCodes.h"
-#include "qvChoiceEditors.h"
+#include "controls/qvChoiceEditors.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvIdTree.h"
 #include "qvMessageDlg.h"
 

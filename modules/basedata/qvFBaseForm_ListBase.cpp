@@ -242,7 +242,7 @@ void TFBaseForm_ListBase::actEditExecute() {
   const int record = cxGTV->FocusedRecordIndex() >= 0 ? cxGTV->FocusedRecordIndex() : records.first();
   const QVariant id = cxGTV->DataController()->Value(record, QStringLiteral("FID"));
   if (!qryList->Locate({QStringLiteral("FID")}, {id})) return;
-  TWaitCursor wait;
+  TqvWaitCursor wait;
   const TqvCommListQuery* list = listQuery();
   WriteSysLog(QStringLiteral("修改打开") + currentRecordLogText(), list ? list->Title : QString());
   if (OpenRecordDialog(2, id.toInt())) actRefreshExecute();

@@ -5,7 +5,7 @@
 #include "qvFBaseForm_ComBase_Group.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "qvGridView.h"
+#include "controls/qvGridView.h"
 #include "qvIdTree.h"
 #include "qvMessageDlg.h"
 

@@ -3,15 +3,15 @@
 // dialogs that keep items, summary texts and their categories.
 #include "qvBaseDataTestKit.h"
 #include "qvCategoryCodes.h"
-#include "qvChoiceEditors.h"
+#include "controls/qvChoiceEditors.h"
 #include "qvDialogScript.h"
-#include "qvEditors.h"
+#include "controls/qvEditors.h"
 #include "qvFBaseForm_ComBase_Base.h"
 #include "qvFBaseForm_ComBase_Cash.h"
 #include "qvFBaseForm_ComBase_Group.h"
 #include "qvFBaseForm_ListBase_TreeList.h"
-#include "qvGridDataController.h"
-#include "qvGridView.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridView.h"
 #include "qvTestDatabase.h"
 
 #include <QAction>
