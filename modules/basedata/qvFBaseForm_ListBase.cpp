@@ -5,6 +5,7 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_ComBase.h"
+#include "qvFBaseForm_ComBase_AccountMul.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridExport.h"
 #include "controls/qvGridHelpers.h"
@@ -227,7 +228,7 @@ bool TFBaseForm_ListBase::RowShown(int row) const {
   return FormFindText.isEmpty() || rowMatches(*qryList, row, FormFindText);
 }
 
-bool TFBaseForm_ListBase::OpenRecordDialog(int, int) { return false; }
+bool TFBaseForm_ListBase::OpenRecordDialog(int mode, int id) { return BillType == 2037 && EditMulLedger(mode, id); }
 
 void TFBaseForm_ListBase::actInsertExecute() {
   const TqvCommListQuery* list = listQuery();
