@@ -44,8 +44,9 @@ Result measure(const QString& key, int port, int clients, double seconds, const 
     std::vector<std::future<void>> workers;
     for (int i = 0; i < clients; ++i) {
       workers.push_back(std::async(std::launch::async, [&, i] {
-        TqvLineClient c(key, QStringLiteral("127.0.0.1"), port);
-        if (!c.Connected()) {
+        // Each client from a loopback address of its own, like workstations of a network.
+        TqvLineClient c(key);
+        if (!c.Connect(QStringLiteral("127.0.0.1"), port, TqvLineClient::DefaultTimeoutMs, QStringLiteral("127.0.%1.%2").arg(1 + i / 250).arg(1 + i % 250))) {
           ++failures;
           return;
         }

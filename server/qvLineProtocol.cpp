@@ -6,7 +6,6 @@
 #include "qvProtocolRequests.h"
 #include "qvServerContext.h"
 #include "qvServerData.h"
-#include "qvUserGrid.h"
 
 #include <QSqlQuery>
 
@@ -81,7 +80,7 @@ TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
         QMutexLocker lock(&m_ctx.ServerLock);
         if (m_ctx.MyUser) m_ctx.MyUser->DelUser(key.SeqID, key.HostIP, key.HostName);
       }
-      m_ctx.QueueGrid([key](TqvUserGrid& g) { g.RemoveUserRow(key.SeqID, key.HostIP, key.HostName); });
+      m_ctx.QueueRemoveUserRow(key);
       return out;
     }
     case qvRequest::Probe:
@@ -98,7 +97,7 @@ TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
         QMutexLocker lock(&m_ctx.ServerLock);
         if (m_ctx.MyUser) state = m_ctx.MyUser->SetUpdateUserTime(key.SeqID, key.HostIP, key.HostName);
       }
-      m_ctx.QueueGrid([key](TqvUserGrid& g) { g.TouchUserRow(key.SeqID, key.HostIP, key.HostName); });
+      m_ctx.QueueTouchUserRow(key);
       reply = QStringLiteral("163:") + QString::number(state);
       break;
     }
@@ -109,13 +108,15 @@ TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
         QMutexLocker lock(&m_ctx.ServerLock);
         if (m_ctx.MyUser) m_ctx.MyUser->UserReg(r.Key.SeqID, r.ServerID, r.UserID, r.Key.HostIP, r.Key.HostName);
       }
+      // The peers know only this answer; one not filed because the registry is full learns it
+      // from its next heartbeat (163:3).
       reply = QStringLiteral("174:1");
       break;
     }
     case qvRequest::DescribeUser: {
       TqvUserRowFields row;
       if (!qvParseUserRow(request.Payload, row)) return close();
-      m_ctx.QueueGrid([row](TqvUserGrid& g) { g.ShowUserRow(row); });
+      m_ctx.QueueShowUserRow(row);
       return out;
     }
     default:

@@ -50,6 +50,7 @@ bool TqvUser::UserReg(int seqID, int serverID, int userID, const QString& hostIP
     FUserList[i].UserID = userID;
     return true;
   }
+  if (FUserList.size() >= MaxUsers) return false;
   TUser u;
   u.SeqID = seqID;
   u.ServerID = serverID;
@@ -91,7 +92,6 @@ bool TqvUser::RefreshOverTimeUser() {
   const QDateTime now = TqvServerClock::Now();
   for (qsizetype i = FUserList.size() - 1; i >= 0; --i) {
     const TUser& u = FUserList.at(i);
-    if (u.UserID == 0) continue;
     if (u.RefreshDate.msecsTo(now) <= HeartbeatLimitMs) continue;
     // The main window removes the grid row at once (it does not take the lock for that).
     QByteArray data = DropNotification(u);

@@ -2,8 +2,10 @@
 // The online-user registry. A client takes a sequence number (AddUser), registers with its user
 // and server id (UserReg), sends heartbeats (SetUpdateUserTime) and signs off (DelUser). An online
 // user is identified by the exact triple sequence number, IP text and host name. Every 30 s the
-// time-out check drops online users that have a user and sent no heartbeat for more than 60 s,
-// telling the main window by a copy-data message so that it removes the grid row.
+// time-out check drops online users that sent no heartbeat for more than 60 s (those without a
+// user id too: nothing else would ever end them), telling the main window by a copy-data message
+// so that it removes the grid row. The registry holds at most MaxUsers online users; a
+// registration beyond that is not filed (its heartbeats answer 3).
 //
 // Locking: the server has one lock (TqvServerContext::ServerLock). Callers hold it around every
 // operation here; RefreshOverTimeUser, run by the registry's own timer on the main thread, takes it
@@ -49,6 +51,7 @@ public:
 
   static constexpr int TimeoutCheckMs = 30000;
   static constexpr qint64 HeartbeatLimitMs = 60000;
+  int MaxUsers = 4096;
 
   qint32 SequenceID = 0;
   HWND FMainHandle = NullHWND;
@@ -56,7 +59,8 @@ public:
 
   // The next sequence number: 1 after the start, never reused during a run.
   int AddUser();
-  // Registers the online user, or sets the server and user id of the one with that triple.
+  // Registers the online user, or sets the server and user id of the one with that triple; false
+  // when a new one finds the registry full.
   bool UserReg(int seqID, int serverID, int userID, const QString& hostIP, const QString& hostName);
   // Heartbeat: 0 when the online user is registered, 3 when not.
   int SetUpdateUserTime(int seqID, const QString& hostIP, const QString& hostName);

@@ -4,7 +4,7 @@
 
 #include <QMetaObject>
 
-void TqvServerContext::QueueGrid(std::function<void(TqvUserGrid&)> op) {
+void TqvServerContext::queueGrid(std::function<void(TqvUserGrid&)> op) {
   TqvUserGrid* grid = Grid.data();
   if (!grid) return;
   QPointer<TqvUserGrid> guard(grid);
@@ -14,4 +14,16 @@ void TqvServerContext::QueueGrid(std::function<void(TqvUserGrid&)> op) {
         if (guard) op(*guard);
       },
       Qt::QueuedConnection);
+}
+
+void TqvServerContext::QueueShowUserRow(const TqvUserRowFields& row) {
+  queueGrid([row](TqvUserGrid& g) { g.ShowUserRow(row); });
+}
+
+void TqvServerContext::QueueRemoveUserRow(const TqvUserKey& key) {
+  queueGrid([key](TqvUserGrid& g) { g.RemoveUserRow(key.SeqID, key.HostIP, key.HostName); });
+}
+
+void TqvServerContext::QueueTouchUserRow(const TqvUserKey& key) {
+  queueGrid([key](TqvUserGrid& g) { g.TouchUserRow(key.SeqID, key.HostIP, key.HostName); });
 }

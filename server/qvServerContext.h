@@ -2,7 +2,10 @@
 // What the listener's connection threads share with the main thread: the server lock, the
 // online-user registry, the settings store, the protocol key, the remote access address and the
 // online-user grid. The registry and the remote address are read and changed under ServerLock;
-// the grid only on the main thread, connection threads queue their changes with QueueGrid.
+// the grid only on the main thread: connection threads queue their changes (Queue...Row), so the
+// request handler never touches the widget.
+#include "qvProtocolRequests.h"
+
 #include <QMutex>
 #include <QPointer>
 #include <QString>
@@ -22,6 +25,12 @@ struct TqvServerContext {
   int FIsActiveRemoteAddr = 0;   // under ServerLock
   QString FRemoteAddr;           // under ServerLock
 
-  // Runs `op` on the grid's (main) thread, after the grid changes queued before it.
-  void QueueGrid(std::function<void(TqvUserGrid&)> op);
+  // Grid changes of the requests 214, 62 and 65, run on the grid's (main) thread in the order
+  // they were queued.
+  void QueueShowUserRow(const TqvUserRowFields& row);
+  void QueueRemoveUserRow(const TqvUserKey& key);
+  void QueueTouchUserRow(const TqvUserKey& key);
+
+private:
+  void queueGrid(std::function<void(TqvUserGrid&)> op);
 };

@@ -1,64 +1,114 @@
 #include "qvServerListener.h"
 
+#include "qvLineFraming.h"
 #include "qvLineProtocol.h"
 #include "qvServerContext.h"
 #include "qvServerData.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QTcpSocket>
+#include <QHostAddress>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
-TqvConnectionThread::TqvConnectionThread(TqvServerContext& context, qintptr socket, qint64 maxLine, int idleMs, QObject* parent)
-    : QThread(parent), m_ctx(context), m_socket(socket), m_maxLine(maxLine), m_idleMs(idleMs) {}
+namespace {
+
+// How often a waiting connection looks at the stop request.
+constexpr int StopCheckMs = 200;
+
+// Writes all of `bytes` within `timeoutMs`; false when the peer broke off or does not read.
+bool sendAll(int fd, const QByteArray& bytes, int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  qsizetype sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, int(std::max<qint64>(0, deadline.remainingTime()))) > 0) continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// The peer's address as one text per machine: an IPv4 peer on a dual-stack socket counts as itself.
+QString peerKey(qintptr socket) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (::getpeername(int(socket), reinterpret_cast<sockaddr*>(&address), &length) != 0) return QString();
+  QHostAddress peer(reinterpret_cast<const sockaddr*>(&address));
+  bool isV4 = false;
+  const quint32 v4 = peer.toIPv4Address(&isV4);
+  return isV4 ? QHostAddress(v4).toString() : peer.toString();
+}
+
+}  // namespace
+
+TqvConnectionThread::TqvConnectionThread(TqvServerContext& context, qintptr socket, const TqvConnectionLimits& limits, QObject* parent)
+    : QThread(parent), m_ctx(context), m_socket(socket), m_limits(limits) {}
 
 void TqvConnectionThread::run() {
-  {
-    QTcpSocket socket;
-    if (!socket.setSocketDescriptor(m_socket)) {
-      ::close(int(m_socket));
+  const int fd = int(m_socket);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  serve(fd);
+  ::close(fd);
+  if (m_ctx.DataModule) m_ctx.DataModule->CloseThreadConnection();
+}
+
+// Plain socket calls rather than QTcpSocket: the peer may end its sending side and still wait
+// for the reply, and a QTcpSocket closes both directions when it reads the end of the stream.
+void TqvConnectionThread::serve(int fd) {
+  TqvRequestHandler handler(m_ctx);
+  TqvLineBuffer buffer(m_limits.MaxLineBytes);
+  QElapsedTimer idle;
+  idle.start();
+  QElapsedTimer lineBegun;  // runs while a line has begun and not ended
+  bool peerEnded = false;
+  while (!m_stop) {
+    bool tookLine = false;
+    QByteArray line;
+    while (buffer.TakeLine(line)) {
+      tookLine = true;
+      const TqvRequestOutcome outcome = handler.Handle(line);
+      if (outcome.Kind == TqvRequestOutcome::Close) return;
+      // A reply the peer does not take in time ends the connection: half a line is no reply.
+      if (outcome.Kind == TqvRequestOutcome::Reply && !sendAll(fd, outcome.Line, m_limits.WriteTimeoutMs)) return;
+      if (m_stop) return;
+    }
+    if (buffer.Overflow() || peerEnded) return;  // longer than a request line may be; or all served
+    if (buffer.PartialBytes() == 0) {
+      lineBegun.invalidate();
+    } else if (!lineBegun.isValid() || tookLine) {
+      lineBegun.start();  // the unfinished line began with what arrived last
+    }
+
+    qint64 wait = m_limits.IdleTimeoutMs - idle.elapsed();
+    if (lineBegun.isValid()) wait = std::min(wait, m_limits.LineTimeoutMs - lineBegun.elapsed());
+    if (wait <= 0) return;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, int(std::min<qint64>(wait, StopCheckMs)));
+    if (ready < 0 && errno != EINTR) return;
+    if (ready <= 0) continue;
+    char chunk[16 * 1024];
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n > 0) {
+      buffer.Append(chunk, n);
+      idle.restart();
+    } else if (n == 0) {
+      peerEnded = true;  // answer the complete lines that came before the end, then close
+    } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
       return;
     }
-    TqvRequestHandler handler(m_ctx);
-    QElapsedTimer idle;
-    idle.start();
-    bool open = true;
-    while (open && !m_stop) {
-      while (open && socket.canReadLine()) {
-        QByteArray line = socket.readLine(m_maxLine + 3);
-        if (!line.endsWith('\n')) {
-          open = false;  // longer than a request line may be
-          break;
-        }
-        line.chop(1);
-        if (line.endsWith('\r')) line.chop(1);
-        if (line.size() > m_maxLine) {
-          open = false;
-          break;
-        }
-        const TqvRequestOutcome outcome = handler.Handle(line);
-        if (outcome.Kind == TqvRequestOutcome::Close) {
-          open = false;
-        } else if (outcome.Kind == TqvRequestOutcome::Reply) {
-          socket.write(outcome.Line);  // a failed write shows at the next read
-          socket.waitForBytesWritten(5000);
-        }
-      }
-      if (!open || m_stop) break;
-      if (socket.bytesAvailable() > m_maxLine + 2) break;
-      if (socket.state() != QAbstractSocket::ConnectedState) break;
-      const qint64 left = m_idleMs - idle.elapsed();
-      if (left <= 0) break;
-      if (socket.waitForReadyRead(int(std::min<qint64>(left, 200)))) {
-        idle.restart();
-      } else if (socket.state() != QAbstractSocket::ConnectedState) {
-        // Lines that came before the end are still served.
-        if (!socket.canReadLine()) break;
-      }
-    }
-    socket.abort();
   }
-  if (m_ctx.DataModule) m_ctx.DataModule->CloseThreadConnection();
 }
 
 TqvServerListener::TqvServerListener(TqvServerContext& context, QObject* parent) : QTcpServer(parent), m_ctx(context) {}
@@ -81,19 +131,23 @@ void TqvServerListener::StopListener() {
     if (t) delete t.data();
   m_threads.clear();
   m_active = 0;
+  m_perPeer.clear();
 }
 
 void TqvServerListener::incomingConnection(qintptr socketDescriptor) {
-  if (m_active.load() >= MaxConnections) {
+  const QString peer = peerKey(socketDescriptor);
+  if (m_active.load() >= MaxConnections || m_perPeer.value(peer) >= MaxConnectionsPerPeer) {
     ::close(int(socketDescriptor));
     return;
   }
   m_threads.removeAll(nullptr);
-  auto* thread = new TqvConnectionThread(m_ctx, socketDescriptor, MaxLineBytes, IdleTimeoutMs, this);
+  auto* thread = new TqvConnectionThread(m_ctx, socketDescriptor, Limits, this);
   ++m_active;
+  ++m_perPeer[peer];
   // The thread itself is the context: a stopped and deleted thread leaves no call behind.
-  connect(thread, &QThread::finished, thread, [this, thread]() {
+  connect(thread, &QThread::finished, thread, [this, thread, peer]() {
     --m_active;
+    if (--m_perPeer[peer] <= 0) m_perPeer.remove(peer);
     m_threads.removeAll(thread);
     thread->deleteLater();
   });

@@ -6,6 +6,7 @@
 #include "qvOnlineUsers.h"
 
 #include <QHeaderView>
+#include <QTimer>
 
 QString qvGridMoment(const QDateTime& moment) { return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
@@ -13,7 +14,9 @@ TqvUserGrid::TqvUserGrid(QWidget* parent) : QTableWidget(2, ColumnCount, parent)
   setObjectName(QStringLiteral("RzStringGrid2"));
   horizontalHeader()->hide();
   verticalHeader()->hide();
-  verticalHeader()->setDefaultSectionSize(18);
+  // The minimum comes from the font otherwise (21 px and more with the CJK font), and it wins.
+  verticalHeader()->setMinimumSectionSize(RowHeight);
+  verticalHeader()->setDefaultSectionSize(RowHeight);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -22,6 +25,16 @@ TqvUserGrid::TqvUserGrid(QWidget* parent) : QTableWidget(2, ColumnCount, parent)
   for (int c = 6; c < ColumnCount; ++c) setColumnHidden(c, true);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  FRowTimer = new QTimer(this);
+  FRowTimer->setInterval(TqvUser::TimeoutCheckMs);
+  connect(FRowTimer, &QTimer::timeout, this, &TqvUserGrid::RemoveStaleRows);
+  FRowTimer->start();
+}
+
+// The update moment itself rides on column 5, beside its text.
+void TqvUserGrid::setUpdated(int row, const QDateTime& moment) {
+  setCell(row, 5, qvGridMoment(moment));
+  item(row, 5)->setData(Qt::UserRole, moment);
 }
 
 void TqvUserGrid::setCell(int row, int column, const QString& text) {
@@ -62,6 +75,7 @@ int TqvUserGrid::FindUserRow(int seqID) const {
 void TqvUserGrid::ShowUserRow(const TqvUserRowFields& f) {
   int row = FindUserRow(f.SeqID);
   if (row < 0) {
+    if (rowCount() - 2 >= MaxUserRows) return;
     // The former spare row takes the user; a new spare row follows.
     setRowCount(rowCount() + 1);
     row = rowCount() - 2;
@@ -73,9 +87,9 @@ void TqvUserGrid::ShowUserRow(const TqvUserRowFields& f) {
   setCell(row, 1, f.Machine);
   setCell(row, 2, f.Software);
   setCell(row, 3, f.UserName);
-  const QString now = qvGridMoment(TqvServerClock::Now());
-  setCell(row, 4, now);
-  setCell(row, 5, now);
+  const QDateTime now = TqvServerClock::Now();
+  setCell(row, 4, qvGridMoment(now));
+  setUpdated(row, now);
 }
 
 int TqvUserGrid::matchRow(int seqID, const QString& hostIP, const QString& hostName) const {
@@ -93,15 +107,22 @@ void TqvUserGrid::RemoveUserRow(int seqID, const QString& hostIP, const QString&
 void TqvUserGrid::DeleteGridRow(int row) {
   // Neither the header row nor the spare row is ever deleted.
   if (row < 1 || row >= rowCount() - 1) return;
-  for (int r = row; r < rowCount() - 1; ++r)
-    for (int c = 0; c < ColumnCount; ++c) setCell(r, c, Cell(r + 1, c));
-  for (int c = 0; c < ColumnCount; ++c) setCell(rowCount() - 1, c, QString());
-  setRowCount(rowCount() - 1);
+  // The rows below move up with everything they carry, and the empty spare row stays last.
+  removeRow(row);
 }
 
 void TqvUserGrid::TouchUserRow(int seqID, const QString& hostIP, const QString& hostName) {
   const int row = matchRow(seqID, hostIP, hostName);
-  if (row > 0) setCell(row, 5, qvGridMoment(TqvServerClock::Now()));
+  if (row > 0) setUpdated(row, TqvServerClock::Now());
+}
+
+void TqvUserGrid::RemoveStaleRows() {
+  const QDateTime now = TqvServerClock::Now();
+  for (int r = rowCount() - 2; r >= 1; --r) {
+    const QTableWidgetItem* updated = item(r, 5);
+    const QDateTime moment = updated ? updated->data(Qt::UserRole).toDateTime() : QDateTime();
+    if (!moment.isValid() || moment.msecsTo(now) > TqvUser::HeartbeatLimitMs) DeleteGridRow(r);
+  }
 }
 
 void TqvUserGrid::RemoveDroppedUser(const QByteArray& notification) {

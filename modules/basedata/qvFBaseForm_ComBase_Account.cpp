@@ -294,7 +294,6 @@ int TFBaseForm_ComBase_Account::ValidateRecord() {
     return refuse(edt_FNo, QStringLiteral("上一级科目代码不存在"));
   if (code.startsWith(QLatin1Char('.')) || code.endsWith(QLatin1Char('.')))
     return refuse(edt_FNo, QStringLiteral("非法的科目代码"));
-  edt_FSubCashItemName->SetHint(QStringLiteral("0"));
   if (!resolveCashItem(edt_FCashItemName, QStringLiteral("现金流量主表项目不存在"))) return 1;
   if (!resolveCashItem(edt_FSubCashItemName, QStringLiteral("现金流量附表项目不存在"))) return 1;
   return 0;

@@ -108,7 +108,7 @@ void TFBaseForm_TreeList_Account::BuildTree(int page) {
   const int n = q->Active() ? q->RecordCount() : 0;
   if (n > 0) {
     tree->setCurrentItem(tree->topLevelItem(0));
-    q->First();
+    syncQueryToNode(page);
   }
 }
 

@@ -196,30 +196,31 @@ void DecryptAES128StreamECB(QIODevice& s, qint64 n, const QByteArray& k, QIODevi
 void DecryptAES192StreamECB(QIODevice& s, qint64 n, const QByteArray& k, QIODevice& d) { requireKeySize(k, 24); DecryptAESStreamECB(s, n, k, d); }
 void DecryptAES256StreamECB(QIODevice& s, qint64 n, const QByteArray& k, QIODevice& d) { requireKeySize(k, 32); DecryptAESStreamECB(s, n, k, d); }
 
+namespace {
+// Runs a whole byte string through a stream routine.
+template <class Routine>
+QByteArray throughStream(QByteArray bytes, const QByteArray& key, Routine routine) {
+  QBuffer source(&bytes);
+  source.open(QIODevice::ReadOnly);
+  QByteArray out;
+  QBuffer dest(&out);
+  dest.open(QIODevice::WriteOnly);
+  routine(source, 0, key, dest);
+  dest.close();
+  return out;
+}
+}  // namespace
+
 QString EncryptString(const QString& plain, const QString& keyText, int keyBits) {
   const QString text = qvTrimText(plain);
   if (text.isEmpty()) return QString();
-  QByteArray bytes = qvToGBK(text);
-  QBuffer source(&bytes);
-  source.open(QIODevice::ReadOnly);
-  QByteArray cipher;
-  QBuffer dest(&cipher);
-  dest.open(QIODevice::WriteOnly);
-  EncryptAESStreamECB(source, 0, AESKeyBuffer(keyText, keyBits), dest);
-  dest.close();
+  const QByteArray cipher = throughStream(qvToGBK(text), AESKeyBuffer(keyText, keyBits), EncryptAESStreamECB);
   return StrToHexText(QString::fromLatin1(qvBase64Lines(cipher)));
 }
 
 QString DecryptString(const QString& hex, const QString& keyText, int keyBits) {
   const QString base64 = HexTextToStr(hex);
   // Only ASCII characters can belong to the Base64 alphabet; anything else is skipped anyway.
-  QByteArray cipher = qvBase64Decode(base64.toLatin1());
-  QBuffer source(&cipher);
-  source.open(QIODevice::ReadOnly);
-  QByteArray plain;
-  QBuffer dest(&plain);
-  dest.open(QIODevice::WriteOnly);
-  DecryptAESStreamECB(source, 0, AESKeyBuffer(keyText, keyBits), dest);
-  dest.close();
-  return qvTrimText(qvFromGBK(plain));
+  const QByteArray cipher = qvBase64Decode(base64.toLatin1());
+  return qvTrimText(qvFromGBK(throughStream(cipher, AESKeyBuffer(keyText, keyBits), DecryptAESStreamECB)));
 }

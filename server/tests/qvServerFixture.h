@@ -17,7 +17,8 @@
 
 class ServerFixture : public ::testing::Test {
 protected:
-  const QString Key = QStringLiteral("Kq7Zp2Lm9Xw4Tb");  // 14 characters, like the delivered key
+  // Of the kind set-up generates: 8 CJK characters, then letters and digits (UTF-8 in the file).
+  const QString Key = QStringLiteral("鼎盛钥匙密码强度ab12CD34");
 
   void SetUp() override {
     ASSERT_TRUE(home.isValid() && config.isValid());
@@ -56,6 +57,12 @@ protected:
   }
 
   std::unique_ptr<TqvLineClient> Connect() { return std::make_unique<TqvLineClient>(Key, QStringLiteral("127.0.0.1"), Port); }
+  // A client on a machine of its own: its end bound to another loopback address ("127.0.1.7").
+  std::unique_ptr<TqvLineClient> ConnectFrom(const QString& localAddress) {
+    auto client = std::make_unique<TqvLineClient>(Key);
+    client->Connect(QStringLiteral("127.0.0.1"), Port, TqvLineClient::DefaultTimeoutMs, localAddress);
+    return client;
+  }
 
   // Asks one request on a connection of its own, off the main thread.
   std::optional<QString> AskOnce(const QString& request) {

@@ -15,7 +15,7 @@ namespace {
 
 class ProgramTest : public ::testing::Test {
 protected:
-  const QString Key = QStringLiteral("Kq7Zp2Lm9Xw4Tb");
+  const QString Key = QStringLiteral("鼎盛钥匙密码强度ab12CD34");
 
   void SetUp() override {
     ASSERT_TRUE(home.isValid() && config.isValid());

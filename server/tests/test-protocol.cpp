@@ -41,7 +41,7 @@ TEST_F(Protocol, RegistrationHeartbeatAndTimeOut) {
     out << c->Ask(QStringLiteral("65:1@***@") + who).value_or("none");
     // The same triple again changes user and server id and still answers 174:1.
     out << c->Ask(QStringLiteral("74:") + Fields({"1", "6", "3", "10.0.0.7", "pc-7"})).value_or("none");
-    // A second online user without a user id: never dropped by the time-out.
+    // A second online user without a user id: dropped by the time-out like any other.
     out << c->Ask(QStringLiteral("74:") + Fields({"9", "0", "3", "10.0.0.8", "pc-8"})).value_or("none");
     c->Send(QStringLiteral("214:") + Fields({"1", "3", "6", "10.0.0.7", "pc-7", "出纳软件", "张三"}));
     out << c->Ask(QStringLiteral("65:9@***@10.0.0.8@***@pc-8@***@")).value_or("none");
@@ -63,10 +63,10 @@ TEST_F(Protocol, RegistrationHeartbeatAndTimeOut) {
   window->MyUser->RefreshOverTimeUser();
   EXPECT_EQ(Users(), 2);
   EXPECT_EQ(Grid().FindUserRow(1), 1);
-  // 61 seconds: dropped, its grid row with it; the one without a user id stays.
+  // 61 seconds: dropped, its grid row with it, and the one without a user id as well.
   TqvServerClock::Advance(2);
   window->MyUser->RefreshOverTimeUser();
-  EXPECT_EQ(Users(), 1);
+  EXPECT_EQ(Users(), 0);
   EXPECT_EQ(Grid().FindUserRow(1), -1);
   EXPECT_EQ(Grid().rowCount(), 2);
   EXPECT_TRUE(window->MyUser->FUserTimer->isActive());
@@ -213,7 +213,7 @@ TEST_F(Protocol, ThirtyClientsAtOnceKeepTheRegistryConsistent) {
     std::vector<std::future<int>> clients;
     for (int i = 0; i < 30; ++i) {
       clients.push_back(std::async(std::launch::async, [&, i] {
-        auto c = Connect();
+        auto c = ConnectFrom(QStringLiteral("127.0.1.%1").arg(i + 1));
         const auto seqReply = c->Ask(QStringLiteral("61:"));
         if (!seqReply || !seqReply->startsWith(QStringLiteral("161:"))) return -1;
         const QString seq = seqReply->mid(4);
@@ -248,10 +248,10 @@ TEST_F(Protocol, ThirtyClientsAtOnceKeepTheRegistryConsistent) {
 }
 
 TEST_F(Protocol, IdleConnectionsAndTheConnectionCap) {
-  window->TCPServer->IdleTimeoutMs = 300;
+  window->TCPServer->Limits.IdleTimeoutMs = 300;
   EXPECT_TRUE(OffMainThread<bool>([&] { return Connect()->ClosedByPeer(3000); }));
   ASSERT_TRUE(WaitUntil([&] { return window->TCPServer->ActiveConnections() == 0; }));
-  window->TCPServer->IdleTimeoutMs = 60000;
+  window->TCPServer->Limits.IdleTimeoutMs = 60000;
   window->TCPServer->MaxConnections = 2;
   auto a = Connect();
   auto b = Connect();
@@ -262,6 +262,96 @@ TEST_F(Protocol, IdleConnectionsAndTheConnectionCap) {
   b.reset();
   ASSERT_TRUE(WaitUntil([&] { return window->TCPServer->ActiveConnections() == 0; }));
   EXPECT_EQ(AskOnce(QStringLiteral("61:")).value_or("none"), QStringLiteral("161:3"));
+}
+
+TEST_F(Protocol, ARegistryFloodStaysBounded) {
+  window->MyUser->MaxUsers = 50;
+  Grid().MaxUserRows = 40;
+  // One peer with the key registers numbers it never took, without a user id, and describes them.
+  const bool served = OffMainThread<bool>([&] {
+    auto c = Connect();
+    for (int i = 1; i <= 200; ++i) {
+      const QString seq = QString::number(i);
+      if (c->Ask(QStringLiteral("74:") + Fields({seq, "0", "1", "10.6.0.1", "flood"})) != QStringLiteral("174:1")) return false;
+      c->Send(QStringLiteral("214:") + Fields({seq, "1", "0", "10.6.0.1", "flood", "soft", "user"}));
+    }
+    // The last row change rewrites the first row: when it shows, the grid has seen all before it.
+    c->Send(QStringLiteral("214:") + Fields({"1", "1", "0", "10.6.0.1", "flood", "last", "user"}));
+    // The registry is full: a newcomer is not filed, one that is filed still beats.
+    return c->Ask(QStringLiteral("65:") + Fields({"200", "10.6.0.1", "flood"})) == QStringLiteral("163:3") &&
+           c->Ask(QStringLiteral("65:") + Fields({"50", "10.6.0.1", "flood"})) == QStringLiteral("163:0");
+  });
+  EXPECT_TRUE(served);
+  EXPECT_EQ(Users(), 50);
+  ASSERT_TRUE(WaitUntil([&] { return Grid().Cell(1, 2) == QStringLiteral("last"); }));
+  EXPECT_EQ(Grid().rowCount(), 40 + 2);
+  EXPECT_EQ(Grid().FindUserRow(41), -1);
+
+  // Every entry ends by the time-out, also without a user id; so does every grid row.
+  TqvServerClock::Advance(61);
+  window->MyUser->RefreshOverTimeUser();
+  Grid().RemoveStaleRows();
+  EXPECT_EQ(Users(), 0);
+  EXPECT_EQ(Grid().rowCount(), 2);
+}
+
+TEST_F(Protocol, OnePeerCannotHoldEverySlot) {
+  // 300 connections from one address, each holding on with an unfinished line: the address gets
+  // its share and no more, and a client from another address is still served.
+  const int opened = OffMainThread<int>([&] {
+    std::vector<std::unique_ptr<TqvLineClient>> flood;
+    for (int i = 0; i < 300; ++i) {
+      flood.push_back(Connect());
+      if (flood.back()->Connected()) flood.back()->SendRaw("41");
+    }
+    int open = 0;
+    for (auto& c : flood) open += c->Connected() && !c->ClosedByPeer(20);
+    const auto reply = ConnectFrom(QStringLiteral("127.0.0.2"))->Ask(QStringLiteral("61:"));
+    return reply == QStringLiteral("161:1") ? open : -1;
+  });
+  EXPECT_EQ(opened, window->TCPServer->MaxConnectionsPerPeer);
+  ASSERT_TRUE(WaitUntil([&] { return window->TCPServer->ActiveConnections() == 0; }));
+}
+
+TEST_F(Protocol, AnUnfinishedLineEndsTheConnectionSoonAfterItsFirstByte) {
+  window->TCPServer->Limits.LineTimeoutMs = 300;
+  const auto closed = OffMainThread<QList<bool>>([&] {
+    auto begun = Connect();
+    auto silent = Connect();
+    auto served = Connect();
+    begun->SendRaw("4142");
+    // Whole lines keep a connection: a blank one now and then, a request before the limit.
+    QList<bool> out;
+    for (int i = 0; i < 3; ++i) {
+      served->SendRaw("  ");
+      QThread::msleep(150);
+    }
+    out << !served->Ask(QStringLiteral("61:")).has_value();
+    out << begun->ClosedByPeer(3000);
+    out << silent->ClosedByPeer(600);  // silent connections wait for the idle limit
+    return out;
+  });
+  EXPECT_EQ(closed, QList<bool>({false, true, false}));
+}
+
+TEST_F(Protocol, ARequestFollowedByTheEndOfSendingGetsItsReply) {
+  const auto replies = OffMainThread<QStringList>([&] {
+    QStringList out;
+    for (const QString& request : {QStringLiteral("61:"), QStringLiteral("63:a@***@b@***@")}) {
+      auto c = Connect();
+      c->Send(request);
+      c->ShutdownSending();
+      out << c->Receive(3000).value_or("none");
+    }
+    // Two requests in one go, then the end: both answered.
+    auto c = Connect();
+    c->SendRaw(EncryptString(QStringLiteral("61:"), Key).toUtf8() + "\r\n" + EncryptString(QStringLiteral("64:"), Key).toUtf8());
+    c->ShutdownSending();
+    out << c->Receive(3000).value_or("none") << c->Receive(3000).value_or("none");
+    out << Connect()->Ask(QStringLiteral("61:")).value_or("none");
+    return out;
+  });
+  EXPECT_EQ(replies, QStringList({"161:1", "163:1", "161:2", "64:1", "161:3"}));
 }
 
 // Account sets in data.db: two active, one not.

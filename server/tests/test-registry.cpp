@@ -49,13 +49,34 @@ TEST(Registry, SequenceNumbersStayPositiveAtTheEndOfTheirRange) {
   EXPECT_EQ(users.AddUser(), 2);
 }
 
+TEST(Registry, FullRegistryFilesNoNewcomer) {
+  QMutex lock;
+  TqvUser users(&lock, NullHWND);
+  users.MaxUsers = 2;
+  EXPECT_TRUE(users.UserReg(1, 1, 0, QStringLiteral("ip"), QStringLiteral("a")));
+  EXPECT_TRUE(users.UserReg(2, 1, 0, QStringLiteral("ip"), QStringLiteral("b")));
+  EXPECT_FALSE(users.UserReg(3, 1, 0, QStringLiteral("ip"), QStringLiteral("c")));
+  EXPECT_EQ(users.SetUpdateUserTime(3, QStringLiteral("ip"), QStringLiteral("c")), 3);
+  // One that is filed can still change its ids; a place that frees up takes the next one.
+  EXPECT_TRUE(users.UserReg(2, 1, 7, QStringLiteral("ip"), QStringLiteral("b")));
+  EXPECT_EQ(users.Users().at(1).UserID, 7);
+  users.DelUser(1, QStringLiteral("ip"), QStringLiteral("a"));
+  EXPECT_TRUE(users.UserReg(3, 1, 0, QStringLiteral("ip"), QStringLiteral("c")));
+  EXPECT_EQ(users.Users().size(), 2);
+}
+
 TEST(Registry, TimeOutCheckRunsEveryThirtySeconds) {
   QMutex lock;
   TqvUser users(&lock, NullHWND);
   EXPECT_TRUE(users.FUserTimer->isActive());
   EXPECT_EQ(users.FUserTimer->interval(), 30000);
+  // With a user id or without one (0): 59 seconds without a heartbeat are kept, 61 are not.
   users.UserReg(1, 1, 5, QStringLiteral("ip"), QStringLiteral("h"));
-  TqvServerClock::Advance(61);
+  users.UserReg(2, 1, 0, QStringLiteral("ip"), QStringLiteral("h"));
+  TqvServerClock::Advance(59);
+  users.RefreshOverTimeUser();
+  EXPECT_EQ(users.Users().size(), 2);
+  TqvServerClock::Advance(2);
   users.RefreshOverTimeUser();
   EXPECT_TRUE(users.Users().isEmpty());
   EXPECT_TRUE(users.FUserTimer->isActive());  // started again after the check
@@ -82,4 +103,42 @@ TEST(Grid, DeleteRow) {
   grid.DeleteGridRow(3);
   EXPECT_EQ(grid.rowCount(), 4);
   EXPECT_EQ(grid.Cell(0, 6), QStringLiteral("UserSeqID"));
+  // Rows stay 18 pixels high under the system's CJK font.
+  for (int r = 0; r < grid.rowCount(); ++r) EXPECT_EQ(grid.rowHeight(r), 18) << r;
+}
+
+TEST(Grid, RowsAreCappedAndEndWithoutUpdates) {
+  TqvUserGrid grid;
+  grid.SetGridHeaders();
+  grid.MaxUserRows = 3;
+  EXPECT_TRUE(grid.FRowTimer->isActive());
+  EXPECT_EQ(grid.FRowTimer->interval(), 30000);
+  auto show = [&](int seq) {
+    TqvUserRowFields f;
+    f.SeqID = seq;
+    f.IP = QStringLiteral("ip%1").arg(seq);
+    f.Machine = QStringLiteral("m");
+    grid.ShowUserRow(f);
+  };
+  for (int seq : {1, 2, 3, 4}) show(seq);
+  EXPECT_EQ(grid.rowCount(), 3 + 2);
+  EXPECT_EQ(grid.FindUserRow(4), -1);
+  show(2);  // a row that exists is still rewritten
+  EXPECT_EQ(grid.FindUserRow(2), 2);
+
+  // Row 3 is refreshed after 30 s; row 2 moves up when row 1 goes and keeps its update time.
+  TqvServerClock::Advance(30);
+  grid.TouchUserRow(3, QStringLiteral("ip3"), QStringLiteral("m"));
+  grid.RemoveUserRow(1, QStringLiteral("ip1"), QStringLiteral("m"));
+  TqvServerClock::Advance(30);
+  grid.RemoveStaleRows();
+  EXPECT_EQ(grid.FindUserRow(2), 1);
+  EXPECT_EQ(grid.FindUserRow(3), 2);
+  TqvServerClock::Advance(2);  // 62 s after row 2's last update, 32 s after row 3's
+  grid.RemoveStaleRows();
+  EXPECT_EQ(grid.FindUserRow(2), -1);
+  EXPECT_EQ(grid.FindUserRow(3), 1);
+  EXPECT_EQ(grid.rowCount(), 3);
+  EXPECT_EQ(grid.Cell(0, 6), QStringLiteral("UserSeqID"));
+  TqvServerClock::Reset();
 }

@@ -23,7 +23,11 @@ TEST(Secrets, SettingsFileIsPrivateAndComplete) {
                                                     QFileDevice::ReadUser | QFileDevice::WriteUser),
             0);
   EXPECT_GE(s.adminPassword.size(), 12);
-  EXPECT_EQ(s.protocolKey.size(), 14);
+  // The generated protocol key: what the cipher uses (the first 8 of at least 16 characters) comes
+  // from the CJK block, in UTF-8 in the file.
+  ASSERT_GE(s.protocolKey.size(), 16);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_TRUE(s.protocolKey.at(i).unicode() >= 0x4E00 && s.protocolKey.at(i).unicode() <= 0x9FFF) << i;
 }
 
 TEST(Secrets, LooseSettingsFileIsRefused) {

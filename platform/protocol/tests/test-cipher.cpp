@@ -49,6 +49,7 @@ TEST(Cipher, MatchesVectorsFromOutsideTools) {
       {"eight character key", QStringLiteral("74:3@***@1@***@2@***@10.0.0.5@***@pc-1@***@"), QStringLiteral("abcdefgh"), 128},
       {"long key uses eight characters", QStringLiteral("65:1@***@"), QStringLiteral("0123456789ABCDEFGHIJ"), 128},
       {"chinese key", QStringLiteral("63:a@***@b@***@"), QStringLiteral("钥匙ab"), 128},
+      {"generated kind of key", QStringLiteral("65:1@***@"), QStringLiteral("鼎盛钥匙密码强度ab12CD34"), 128},
       {"192-bit key", QStringLiteral("hello world"), QStringLiteral("a192bitkeytext-with-more"), 192},
       {"256-bit key", QStringLiteral("hello world"), QStringLiteral("a-256-bit-key-text-of-32-chars!!"), 256},
       {"other bit count means 128", QStringLiteral("hello"), key14, 100},
