@@ -5,6 +5,7 @@
 #include "controls/qvGridView.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_ListBaseInit_VocherBalanceResult.h"
+#include "qvFBaseForm_ListBaseInit_VoucherBalanceItem.h"
 #include "qvMessageDlg.h"
 
 #include <QAction>
@@ -83,6 +84,9 @@ void TFBaseForm_ListBaseInit_VoucherBalance::build() {
     for (TqvOpeningColumn c : {TqvOpeningColumn::Debit, TqvOpeningColumn::Credit, TqvOpeningColumn::End})
       if (column == amountColumn(c))
         SetAmount(record, c, TqvDecimal::fromVariant(cxGTV->DataController()->Value(record, column->Name())));
+  });
+  connect(cxGTV, &TqvGridView::CellDblClick, this, [this](int record, TqvGridColumn* column) {
+    if (column && column->Name() == QLatin1String("R_Fbtn")) OpenItemOpenings(record);
   });
   // The common form's close goes straight to the shell; this window asks first.
   disconnect(actclose, &QAction::triggered, this, nullptr);
@@ -170,6 +174,27 @@ bool TFBaseForm_ListBaseInit_VoucherBalance::SaveRecord() {
   LoadData();
   if (focused >= 0 && focused < Rows.size()) cxGTV->SetFocusedRecordIndex(focused);
   return true;
+}
+
+void TFBaseForm_ListBaseInit_VoucherBalance::OpenItemOpenings(int record) {
+  if (record < 0 || record >= Rows.size() || Rows[record].DetailID == 0) return;
+  const TqvOpeningRow& row = Rows[record];
+  const QString suffix = QStringLiteral("(科目:") + row.No + QStringLiteral("  ") + row.Name + QStringLiteral(")");
+  if (!ShowItemOpenings(suffix, row.AccountID, row.DC == 1 ? QStringLiteral("借") : QStringLiteral("贷"), GFVoucherStartDate))
+    return;
+  // The item save stored the account and its ancestors; unsaved edits elsewhere stay.
+  const QVector<TqvOpeningRow> edited = Rows;
+  const bool modified = Modified();
+  const int focused = cxGTV->FocusedRecordIndex();
+  LoadData();
+  for (int r = 0; r < Rows.size() && r < edited.size() && modified; ++r)
+    if (Rows[r].Editable() && edited[r].AccountID == Rows[r].AccountID &&
+        (Rows[r].Debit != edited[r].Debit || Rows[r].Credit != edited[r].Credit || Rows[r].End != edited[r].End)) {
+      SetAmount(r, TqvOpeningColumn::Debit, edited[r].Debit);
+      SetAmount(r, TqvOpeningColumn::Credit, edited[r].Credit);
+      SetAmount(r, TqvOpeningColumn::End, edited[r].End);
+    }
+  if (focused >= 0 && focused < Rows.size()) cxGTV->SetFocusedRecordIndex(focused);
 }
 
 void TFBaseForm_ListBaseInit_VoucherBalance::actsaveExecute() { SaveRecord(); }

@@ -27,6 +27,8 @@ public:
   void SetAmount(int record, TqvOpeningColumn column, const TqvDecimal& value);
   bool SaveRecord();
   bool Modified() const;
+  // The item openings of an account that carries items; a save there is shown here at once.
+  void OpenItemOpenings(int record);
 
   void actsaveExecute();
   void actchekExecute();
