@@ -23,6 +23,26 @@ TqvConnection* connection() { return qvDMBase ? qvDMBase->UniConnection1 : nullp
 
 }  // namespace
 
+QString AccountOpeningsSql() {
+  return QStringLiteral("select ROW_NUMBER() over (order by a.FNo) as FSID, a.FID as FAccountID, a.FNo,"
+                        " a.FName as Fname, a.FCode as Fcode,"
+                        " case when a.FDC = 1 then '借' else '贷' end as FDC, ifnull(a.FDetail, 0) as FDetail,"
+                        " CHAR_LENGTH(a.FNo) - CHAR_LENGTH(REPLACE(a.FNo, '.', '')) as FLevel,"
+                        " b.FDebitAmountFor, b.FCreditAmountFor, b.FEndAmountFor,"
+                        " ifnull(a.FDetailID, 0) as FDetailID,"
+                        " case when ifnull(a.FDetailID, 0) <> 0 then '√' else '' end as Fbtn"
+                        " from t_VoucherAccount a left join t_voucherbalance b on b.FAccountID = a.FID"
+                        " and b.FYear = :y and b.FPeriod = :m order by a.FNo");
+}
+
+QString TrialBalanceSql() {
+  return QStringLiteral("select ifnull(sum(case when a.FDC = 1 then b.FEndAmountFor end), 0),"
+                        " ifnull(sum(case when a.FDC = 1 then 0 else b.FEndAmountFor end), 0),"
+                        " ifnull(sum(b.FDebitAmountFor), 0), ifnull(sum(b.FCreditAmountFor), 0)"
+                        " from t_VoucherAccount a join t_voucherbalance b on b.FAccountID = a.FID"
+                        " and b.FYear = :y and b.FPeriod = :m where LOCATE('.', a.FNo) = 0");
+}
+
 TqvDecimal& OpeningValue(TqvOpeningRow& row, TqvOpeningColumn column) {
   switch (column) {
     case TqvOpeningColumn::Debit: return row.Debit;
@@ -101,16 +121,7 @@ bool OpeningsLocked() {
 
 bool ReadAccountOpenings(const QDate& period, TqvQuery& q, QVector<TqvOpeningRow>& rows) {
   rows.clear();
-  const int n = OpenQuery(&q,
-                          QStringLiteral("select ROW_NUMBER() over (order by a.FNo) as FSID, a.FID as FAccountID, a.FNo,"
-                                         " a.FName as Fname, a.FCode as Fcode,"
-                                         " case when a.FDC = 1 then '借' else '贷' end as FDC, ifnull(a.FDetail, 0) as FDetail,"
-                                         " CHAR_LENGTH(a.FNo) - CHAR_LENGTH(REPLACE(a.FNo, '.', '')) as FLevel,"
-                                         " b.FDebitAmountFor, b.FCreditAmountFor, b.FEndAmountFor,"
-                                         " ifnull(a.FDetailID, 0) as FDetailID,"
-                                         " case when ifnull(a.FDetailID, 0) <> 0 then '√' else '' end as Fbtn"
-                                         " from t_VoucherAccount a left join t_voucherbalance b on b.FAccountID = a.FID"
-                                         " and b.FYear = :y and b.FPeriod = :m order by a.FNo"),
+  const int n = OpenQuery(&q, AccountOpeningsSql(),
                           {{QStringLiteral("y"), period.year()}, {QStringLiteral("m"), period.month()}});
   if (n < 0) return false;
   rows.reserve(n);
@@ -134,12 +145,7 @@ bool ReadAccountOpenings(const QDate& period, TqvQuery& q, QVector<TqvOpeningRow
 
 bool ReadTrialBalance(const QDate& period, TqvTrialBalance& result) {
   TqvQuery q(connection());
-  if (OpenQuery(&q,
-                QStringLiteral("select ifnull(sum(case when a.FDC = 1 then b.FEndAmountFor end), 0),"
-                               " ifnull(sum(case when a.FDC = 1 then 0 else b.FEndAmountFor end), 0),"
-                               " ifnull(sum(b.FDebitAmountFor), 0), ifnull(sum(b.FCreditAmountFor), 0)"
-                               " from t_VoucherAccount a join t_voucherbalance b on b.FAccountID = a.FID"
-                               " and b.FYear = :y and b.FPeriod = :m where LOCATE('.', a.FNo) = 0"),
+  if (OpenQuery(&q, TrialBalanceSql(),
                 {{QStringLiteral("y"), period.year()}, {QStringLiteral("m"), period.month()}}) != 1)
     return false;
   result.EndDebit = TqvDecimal::fromVariant(q.FieldValue(0, 0));

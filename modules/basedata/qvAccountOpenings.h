@@ -53,6 +53,10 @@ bool OpeningsLocked();
 extern const QString kOpeningsLockedText;
 extern const QString kOpeningsSaveFailedText;
 
+// The statements of the openings grid and of the trial balance (":y" and ":m" the period).
+QString AccountOpeningsSql();
+QString TrialBalanceSql();
+
 // Reads every account of the chart in code order with its stored openings of the period into the
 // query (the grid's fields: FSID, FAccountID, FNo, Fname, Fcode, FDC as "借"/"贷", FDetail, FLevel,
 // the three amounts, FDetailID, Fbtn) and into the rows, in the same order.
