@@ -5,6 +5,7 @@
 #include "controls/qvGridView.h"
 #include "qvAccountOpenings.h"
 #include "qvDMBase.h"
+#include "qvDBHelpers.h"
 #include "qvMessageDlg.h"
 
 #include <QAction>
@@ -85,6 +86,21 @@ void TFBaseForm_ListBaseInit_VoucherCashBal::LoadData() {
 }
 
 void TFBaseForm_ListBaseInit_VoucherCashBal::showRows() {
+  // The grid's query holds the rows as shown, for printing.
+  if (!qryList->Active())
+    OpenQuery(qryList, QStringLiteral("select cast('' as char(10)) as FSID, cast('' as char(300)) as FName,"
+                                      " cast(null as decimal(28,6)) as FAmount from dual where 1 = 0"));
+  if (qryList->Active()) {
+    qryList->First();
+    while (!qryList->IsEmpty()) qryList->Delete();
+    for (const TqvCashRow& r : Rows) {
+      qryList->Append();
+      qryList->SetFieldValue(QStringLiteral("FSID"), r.Line);
+      qryList->SetFieldValue(QStringLiteral("FName"), r.Name);
+      if (r.IsSave && !r.Amount.isZero()) qryList->SetFieldValue(QStringLiteral("FAmount"), r.Amount.toString());
+      qryList->Post();
+    }
+  }
   const QSignalBlocker block(cxGTV);
   TqvGridDataController* data = cxGTV->DataController();
   for (int r = 0; r < Rows.size(); ++r) {

@@ -2,12 +2,14 @@
 // edit, the check of main against supplementary table, and the save of item and category rows.
 #include "qvBaseDataTestKit.h"
 #include "qvCashFlowOpenings.h"
+#include "qvComTemplates.h"
 #include "qvDialogScript.h"
 #include "qvFBaseForm_ListBaseInit_VoucherCashBal.h"
 #include "qvTestDatabase.h"
 
 #include <QAction>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -108,6 +110,14 @@ TEST(CashFlowCheck, MainAgainstSupplementaryTableExactly) {
   EXPECT_EQ(CashFlowCheck(rows), "主表:现金及现金等价物增加额不等于附表:\n\r现金及现金等价物增加额");
 }
 
+TEST(OpeningTemplates, BothOpeningWindowsShipATemplateWithItsBackup) {
+  QTemporaryDir dir;
+  EXPECT_EQ(qvWriteComTemplates(dir.path(), true), 6);
+  for (const char* file : {"commVoucher/科目初始数据.grf", "commVoucher/现金流量初始数据.grf", "ComBak/科目初始数据.grf",
+                           "ComBak/现金流量初始数据.grf"})
+    EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromUtf8(file)))) << file;
+}
+
 class CashOpenings : public TqvDatabaseSuite {
 protected:
   void SetUp() override {
@@ -126,6 +136,7 @@ protected:
 TEST_F(CashOpenings, TheWindowStoresItemAndCategoryRowsAndAsksBeforeClosing) {
   auto w = open();
   const int rowsAtThree = int(w->Rows.size());
+  EXPECT_EQ(w->qryList->RecordCount(), rowsAtThree) << "printing reads the rows as shown";
   w->SetAmount(at(w->Rows, "01.01.01"), dec("100"));
   w->SetAmount(at(w->Rows, "01.02.01"), dec("30"));
   w->SetAmount(at(w->Rows, "01"), dec("1")); // a category takes no typing
