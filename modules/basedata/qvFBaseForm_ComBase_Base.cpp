@@ -1,10 +1,10 @@
 #include "qvFBaseForm_ComBase_Base.h"
 
-#include "inputcode/IMCode.h"
 #include "controls/qvChoiceEditors.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "controls/qvEditors.h"
+#include "qvFiledRecordParts.h"
 #include "qvIdTree.h"
 
 #include <QGridLayout>
@@ -14,39 +14,26 @@ TFBaseForm_ComBase_Base::TFBaseForm_ComBase_Base(QWidget* owner) : TFBaseForm_Co
   setObjectName(QStringLiteral("FBaseForm_ComBase_Base"));
   qryGroup = new TqvQuery(qvDMBase ? qvDMBase->UniConnection1 : nullptr);
   auto* grid = new QGridLayout(Panel1);
-  auto add = [&](QWidget* editor, const char* name, const char* label, const QString& text, int tag, int row) {
-    editor->setObjectName(QLatin1String(name));
-    editor->setProperty("Tag", tag);
-    auto* l = new QLabel(text, Panel1);
-    l->setObjectName(QLatin1String(label));
-    grid->addWidget(l, row, 0);
-    grid->addWidget(editor, row, 1);
-    return l;
-  };
   edt_FNo = new TqvTextEdit(Panel1);
   edt_FName = new TqvTextEdit(Panel1);
   edt_FCode = new TqvTextEdit(Panel1);
   edt_FGroupName = new TqvLookupTreeView(Panel1);
-  add(edt_FNo, "edt_FNo", "lbl_FNo", QStringLiteral("编码(必填)："), 7, 0);
-  add(edt_FName, "edt_FName", "lbl_FName", QStringLiteral("名称(必填)："), 3, 1);
-  add(edt_FCode, "edt_FCode", "lbl_FCode", QStringLiteral("助记码："), 2, 2)->setVisible(false);
+  AddLabelledEditor(grid, edt_FNo, QStringLiteral("edt_FNo"), QStringLiteral("编码(必填)："), 7, 0);
+  AddLabelledEditor(grid, edt_FName, QStringLiteral("edt_FName"), QStringLiteral("名称(必填)："), 3, 1);
+  AddLabelledEditor(grid, edt_FCode, QStringLiteral("edt_FCode"), QStringLiteral("助记码："), 2, 2)->setVisible(false);
   edt_FCode->setVisible(false);
-  add(edt_FGroupName, "edt_FGroupName", "lbl_FGroupName", QStringLiteral("所属类型："), 0, 3);
+  AddLabelledEditor(grid, edt_FGroupName, QStringLiteral("edt_FGroupName"), QStringLiteral("所属类型："), 0, 3);
   edt_FName->setProperty("TabOrder", 1);
   edt_FCode->setProperty("TabOrder", 2);
-  connect(edt_FName, &QLineEdit::textChanged, this, [this] { edt_FCode->SetText(GetIMCode(edt_FName->Text().trimmed())); });
+  LinkInputCode(edt_FName, edt_FCode);
 }
 
 TFBaseForm_ComBase_Base::~TFBaseForm_ComBase_Base() { delete qryGroup; }
 
 void TFBaseForm_ComBase_Base::FormShow() {
-  TableSQL = QStringLiteral(
-                 "select T1.FgroupID, T2.FName as FGroupName, T1.FID, T1.FNo, T1.FName, T1.FCode, T1.FIsActive,"
-                 " T1.FRefNumber from t_VoucherNote T1 left join t_VoucherNoteGroup T2 on T1.FGroupID = T2.FID"
-                 " where T1.FID = %1")
-                 .arg(comID);
   TableName = QStringLiteral("t_VoucherNote");
   FGroupTableName = QStringLiteral("t_VoucherNoteGroup");
+  TableSQL = FiledRecordSql(TableName, FGroupTableName, comID);
   FResultType = false;
   CaptionText = QStringLiteral("摘要信息");
   TFBaseForm_ComBase::FormShow();

@@ -68,6 +68,13 @@ protected:
         for (int i = 0; i < item->childCount(); ++i) texts << item->child(i)->text(0);
     return texts;
   }
+  static std::unique_ptr<TFBaseForm_ComBase_NoteGroup> editNoteGroup(int id) {
+    auto d = std::make_unique<TFBaseForm_ComBase_NoteGroup>();
+    d->IsAddEditDisplay = 2;
+    d->comID = id;
+    d->show();
+    return d;
+  }
   TqvDialogScript script;
 };
 
@@ -200,39 +207,30 @@ TEST_F(CategoryLists, AnEditedSummaryCategoryRenumbersItsBranchInOneTransaction)
   execSql("create trigger note_group_refuse before update on t_VoucherNoteGroup for each row"
           " begin if OLD.FID = 18 then signal sqlstate '45000' set message_text = 'refused'; end if; end");
   {
-    TFBaseForm_ComBase_NoteGroup failing;
-    failing.IsAddEditDisplay = 2;
-    failing.comID = 12;
-    failing.show();
-    failing.edt_FName->SetText(QStringLiteral("B改"));
-    failing.act_add->trigger();
-    EXPECT_FALSE(failing.FResultType);
+    auto failing = editNoteGroup(12);
+    failing->edt_FName->SetText(QStringLiteral("B改"));
+    failing->act_add->trigger();
+    EXPECT_FALSE(failing->FResultType);
   }
   execSql("drop trigger note_group_refuse");
   EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("保存摘要类别数据失败,请重试！")});
   EXPECT_EQ(rowsSql("select FID, FNo, FName, FLevel from t_VoucherNoteGroup order by FID"), before);
 
-  TFBaseForm_ComBase_NoteGroup edit;
-  edit.IsAddEditDisplay = 2;
-  edit.comID = 12;
-  edit.show();
-  EXPECT_EQ(edit.edt_ParentName->Text(), QStringLiteral("常用摘要"));
-  edit.edt_FName->SetText(QStringLiteral("B改"));
-  edit.act_add->trigger();
-  EXPECT_TRUE(edit.FResultType);
+  auto edit = editNoteGroup(12);
+  EXPECT_EQ(edit->edt_ParentName->Text(), QStringLiteral("常用摘要"));
+  edit->edt_FName->SetText(QStringLiteral("B改"));
+  edit->act_add->trigger();
+  EXPECT_TRUE(edit->FResultType);
   EXPECT_EQ(rowsSql("select FID, FNo, FName from t_VoucherNoteGroup where FID in (12, 16, 17, 18, 19) order by FID"),
             QStringLiteral("12 001.006 B改|16 001.006.001 B1|17 001.006.002 B2|18 001.006.001.002 B12|19 9001.002.001 X"));
 
   // Moving a branch under another category shifts its levels; under itself it is refused.
-  TFBaseForm_ComBase_NoteGroup move;
-  move.IsAddEditDisplay = 2;
-  move.comID = 16;
-  move.show();
-  move.edt_ParentName->SetText(QStringLiteral("B12"));
-  move.act_add->trigger();
+  auto move = editNoteGroup(16);
+  move->edt_ParentName->SetText(QStringLiteral("B12"));
+  move->act_add->trigger();
   EXPECT_EQ(script.LastText(), QStringLiteral("不能将类别移到它的下级类别之下"));
-  move.edt_ParentName->SetText(QStringLiteral("A"));
-  move.act_add->trigger();
+  move->edt_ParentName->SetText(QStringLiteral("A"));
+  move->act_add->trigger();
   EXPECT_EQ(rowsSql("select FID, FNo, FLevel from t_VoucherNoteGroup where FID in (16, 18) order by FID"),
             QStringLiteral("16 001.001.001 4|18 001.001.001.002 5"));
 }
