@@ -42,6 +42,7 @@ void TFBaseForm_ListBaseInit::build() {
   actsave = action("actsave", QStringLiteral("保存"));
   actchek = action("actchek", QStringLiteral("检查"));
   actFind = action("actFind", QStringLiteral("查询"));
+  actsave->setEnabled(false);  // nothing to save until an edit
 
   ToolBar = new QWidget(this);
   ToolBar->setObjectName(QStringLiteral("ToolBar"));

@@ -11,6 +11,7 @@
 #include "qvTestDatabase.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QTableView>
 
@@ -34,10 +35,19 @@ TEST_F(OpeningsService, OpeningWindowsOpenOnceAndCloseThroughTheShell) {
     EXPECT_EQ(c->comList(1001, shell.MainHandle(), shell.SheelHandle(), k.type, 21, 0), 0);
     EXPECT_EQ(shell.ClientArea()->findChildren<QWidget*>(QLatin1String(k.window)).size(), 1) << k.type;
     EXPECT_EQ(c->comList(1010, shell.MainHandle(), shell.SheelHandle(), k.type, 21, 0), 1);
+    // Ctrl+Q without unsaved edits asks the shell to close the window (1035 with the type).
+    QWidget* window = shell.ClientArea()->findChild<QWidget*>(QLatin1String(k.window));
+    QKeyEvent ctrlQ(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier);
+    QApplication::sendEvent(window, &ctrlQ);
+    QCoreApplication::processEvents();
+    const auto closes = shell.MessagesOf(qvMsg::CloseWindow);
+    ASSERT_FALSE(closes.isEmpty()) << k.type;
+    EXPECT_EQ(closes.last().wParam, k.type);
     EXPECT_EQ(c->comList(1020, shell.MainHandle(), shell.SheelHandle(), k.type, 21, 0), 0);
     EXPECT_EQ(c->comList(1010, shell.MainHandle(), shell.SheelHandle(), k.type, 21, 0), 0) << k.type;
   }
   EXPECT_EQ(c->comSelect(1025, shell.MainHandle(), NullHWND, 2035, 22, false, QString(), QString()), 1) << "no picker";
+  EXPECT_TRUE(script.Texts().isEmpty()) << script.LastText().toStdString();
 }
 
 TEST_F(OpeningsService, ADefinitionSavedInItsDialogIsPickedWithItsAccountsCode) {
