@@ -201,21 +201,13 @@ bool TFBaseForm_ListBaseInit_VoucherBalanceItem::CheckRecord() {
   return true;
 }
 
-int TFBaseForm_ListBaseInit_VoucherBalanceItem::itemID(int kind, const QString& name, bool create) {
+int TFBaseForm_ListBaseInit_VoucherBalanceItem::itemID(int kind, const QString& name) {
   const ItemKindColumn& k = kKinds[kind];
-  const QString typeCondition = k.clientType ? QStringLiteral(" and Ftype = %1").arg(k.clientType) : QString();
-  if (!create) {
-    TqvQuery q(connection());
-    return OpenQuery(&q, QStringLiteral("select FID from %1 where FName = :n%2 limit 1").arg(QLatin1String(k.table), typeCondition),
-                     {{QStringLiteral("n"), name}}) > 0
-               ? q.FieldValue(0, 0).toInt()
-               : 0;
-  }
   TqvCodeLookup lookup{.table = QLatin1String(k.table), .keyColumn = QStringLiteral("FName"), .value = name};
   if (k.clientType) {
     lookup.extraColumns = QStringLiteral(",Ftype");
     lookup.extraValues = QStringLiteral(",%1").arg(k.clientType);
-    lookup.extraCondition = typeCondition;
+    lookup.extraCondition = QStringLiteral(" and Ftype = %1").arg(k.clientType);
   }
   return GetOrAddCodeID(lookup);
 }
@@ -256,7 +248,7 @@ bool TFBaseForm_ListBaseInit_VoucherBalanceItem::SaveRecord() {
       for (int k = 0; k < 4; ++k) {
         int itemId = 0;
         if (kindVisible(k)) {
-          itemId = itemID(k, data->Value(r, QLatin1String(kKinds[k].name)).toString().trimmed(), true);
+          itemId = itemID(k, data->Value(r, QLatin1String(kKinds[k].name)).toString().trimmed());
           if (itemId == 0) throw EDatabaseError(QStringLiteral("item record"));
         }
         values.append({QLatin1String(kKinds[k].idField), itemId});

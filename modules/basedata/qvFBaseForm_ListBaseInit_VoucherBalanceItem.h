@@ -46,8 +46,8 @@ private:
   void setModified(bool on);
   TqvGridColumn* nameColumn(int kind) const;
   bool kindVisible(int kind) const;
-  // The id of the kind's record of that name, creating it when asked; 0 when there is none.
-  int itemID(int kind, const QString& name, bool create);
+  // The id of the kind's record of that name, created when there is none; 0 when that fails.
+  int itemID(int kind, const QString& name);
   bool m_shown = false;
 };
 
