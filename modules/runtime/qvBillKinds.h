@@ -3,6 +3,7 @@
 // about it (tables, captions, number series, right, stock and money groups, printing, list
 // columns). Look a type up once and pass the record on.
 #include "qvBillType.h"
+#include "qvEffectSteps.h"
 
 #include <QList>
 #include <QString>
@@ -50,6 +51,10 @@ struct TqvBillKind {
 
   // The columns and footer of the type's list window; null: none.
   const TqvListPreset* listPreset = nullptr;
+
+  // What checking and unchecking a document of the type does (qvEffectSteps.h); empty chains:
+  // only the checked mark.
+  TqvEffectFacts effects;
 
   bool known() const { return type != 0; }
   bool hasTables() const { return !headerTable.isEmpty(); }

@@ -1,0 +1,114 @@
+#include "qvBillNumbers.h"
+
+#include "qvDBHelpers.h"
+#include "qvDMBase.h"
+
+namespace {
+TqvConnection* connectionOr(TqvConnection* connection) {
+  if (connection) return connection;
+  return qvDMBase ? qvDMBase->UniConnection1 : nullptr;
+}
+
+struct Counter {
+  int typeRow = 0;  // T_BillType.FID; 0 without a row for the letter code
+  QString prefix;
+};
+
+bool readType(TqvQuery& q, const QString& letterCode, Counter& c) {
+  const int n = OpenQuery(&q, QStringLiteral("SELECT FID, FPreCode FROM T_BillType WHERE FBillTypeNo = :code"),
+                          {{QStringLiteral("code"), letterCode}});
+  if (n < 0) return false;
+  if (n > 0) {
+    c.typeRow = q.FieldByName(QStringLiteral("FID")).AsInteger();
+    c.prefix = q.FieldByName(QStringLiteral("FPreCode")).AsString();
+  }
+  return true;
+}
+
+QString compose(const Counter& c, const QString& yearMonth, qint64 counter) {
+  return c.prefix + yearMonth + QString::number(counter).rightJustified(kBillNoLength, QLatin1Char('0'));
+}
+
+// Advances the locked counter and answers its new value, 0 on any failure.
+qint64 advance(TqvQuery& q, const Counter& c, const QString& yearMonth) {
+  const TqvParams key = {{QStringLiteral("type"), c.typeRow}, {QStringLiteral("ym"), yearMonth}};
+  const int n = OpenQuery(&q, QStringLiteral("SELECT FCurNo FROM T_BillCode WHERE FBillTypeID = :type AND FYearMonth = :ym FOR UPDATE"),
+                          key);
+  if (n < 0) return 0;
+  if (n == 0) {
+    if (!ExecQuery(&q, QStringLiteral("INSERT INTO T_BillCode (FBillTypeID, FPreCode, FYearMonth, FCurNo) VALUES (:type, :prefix, :ym, 1)"),
+                   {{QStringLiteral("type"), c.typeRow}, {QStringLiteral("prefix"), c.prefix}, {QStringLiteral("ym"), yearMonth}}))
+      return 0;
+    return 1;
+  }
+  const qint64 next = q.FieldByName(QStringLiteral("FCurNo")).AsLargeInt() + 1;
+  q.SetSQL(QStringLiteral("UPDATE T_BillCode SET FCurNo = :next WHERE FBillTypeID = :type AND FYearMonth = :ym"));
+  q.SetParam(QStringLiteral("next"), next);
+  q.SetParam(QStringLiteral("type"), c.typeRow);
+  q.SetParam(QStringLiteral("ym"), yearMonth);
+  try {
+    q.ExecSQL();
+  } catch (...) {
+    return 0;
+  }
+  return q.RowsAffected() == 1 ? next : 0;
+}
+}  // namespace
+
+QDate GetServerDate(QString& yearMonth, TqvConnection* connection) {
+  yearMonth.clear();
+  connection = connectionOr(connection);
+  if (!connection) return {};
+  TqvQuery q(connection);
+  if (OpenQuery(&q, QStringLiteral("SELECT DATE_FORMAT(now(),'%Y-%m-%d') AS BillDate, DATE_FORMAT(now(),'%Y%m') AS YearMonth")) != 1)
+    return {};
+  const QDate date = QDate::fromString(q.FieldByName(QStringLiteral("BillDate")).AsString(), QStringLiteral("yyyy-MM-dd"));
+  if (date.isValid()) yearMonth = q.FieldByName(QStringLiteral("YearMonth")).AsString();
+  return date;
+}
+
+QString ProposeBillNo(const QString& letterCode, TqvConnection* connection) {
+  connection = connectionOr(connection);
+  if (!connection) return {};
+  QString yearMonth;
+  if (!GetServerDate(yearMonth, connection).isValid()) return {};
+  TqvQuery q(connection);
+  Counter c;
+  if (!readType(q, letterCode, c)) return {};
+  const int n = OpenQuery(&q, QStringLiteral("SELECT FCurNo FROM T_BillCode WHERE FBillTypeID = :type AND FYearMonth = :ym"),
+                          {{QStringLiteral("type"), c.typeRow}, {QStringLiteral("ym"), yearMonth}});
+  if (n < 0) return {};
+  return compose(c, yearMonth, n == 0 ? 1 : q.FieldByName(QStringLiteral("FCurNo")).AsLargeInt() + 1);
+}
+
+bool DrawBillNo(const QString& letterCode, const QString& headerTable, QString& number, TqvConnection* connection) {
+  number.clear();
+  connection = connectionOr(connection);
+  const QString table = headerTable.trimmed();
+  if (!connection || !IsPlainIdentifier(table)) return false;
+  try {
+    QString yearMonth;
+    if (!GetServerDate(yearMonth, connection).isValid()) return false;
+    TqvQuery q(connection);
+    Counter c;
+    if (!readType(q, letterCode, c)) return false;
+    for (int draw = 0; draw < kMaxBillNoDraws; ++draw) {
+      const qint64 counter = advance(q, c, yearMonth);
+      if (counter <= 0) return false;
+      const QString candidate = compose(c, yearMonth, counter);
+      const int taken = OpenQuery(&q, QStringLiteral("SELECT FBillNo FROM `%1` WHERE FBillNo = :no LIMIT 1 FOR UPDATE").arg(table),
+                                  {{QStringLiteral("no"), candidate}});
+      if (taken < 0) return false;
+      if (taken == 0) {
+        number = candidate;
+        return true;
+      }
+    }
+  } catch (...) {
+  }
+  return false;
+}
+
+bool GetBillNoByCode(const QString& letterCode, const QString& headerTable, QString& number) {
+  return DrawBillNo(letterCode, headerTable, number);
+}

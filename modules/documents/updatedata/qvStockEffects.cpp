@@ -1,0 +1,394 @@
+#include "qvStockEffects.h"
+
+#include "qvDMBase.h"
+#include "qvDecimal.h"
+#include "qvEffectSql.h"
+
+using namespace qvEffectSql;
+
+namespace {
+// The document rows an operation reads, always as alias L (and the header as H when there is one),
+// with the unit row U joined for the base quantity.
+struct Rows {
+  QString from;   // "FROM ... WHERE ... = :id"
+  QString store;  // storehouse expression, empty as 0
+};
+
+Rows headerAndLines(const QString& header, const QString& lines, const QString& key, const QString& store,
+                    const QString& product) {
+  return {QStringLiteral("FROM `%1` H JOIN `%2` L ON L.FFormID = H.FID %3 WHERE H.`%4` = :id")
+              .arg(header, lines, UnitJoin(QStringLiteral("L"), product, QStringLiteral("U")), key),
+          QStringLiteral("IFNULL(H.`%1`,0)").arg(store)};
+}
+
+Rows oneTable(const QString& table, const QString& key, const QString& store, const QString& product) {
+  return {QStringLiteral("FROM `%1` L %2 WHERE L.`%3` = :id")
+              .arg(table, UnitJoin(QStringLiteral("L"), product, QStringLiteral("U")), key),
+          store.isEmpty() ? QString() : QStringLiteral("IFNULL(L.`%1`,0)").arg(store)};
+}
+
+TqvParams idSign(int billId, int sign) { return {{QStringLiteral("id"), billId}, {QStringLiteral("sign"), sign}}; }
+
+// Inserts the missing t_Balance rows of the rows' storehouse and product pairs, then moves them.
+bool storeBalance(const Rows& rows, int billId, int sign, const QString& product, const QString& qty,
+                  bool emptyBatchColumns) {
+  const QString pairs = QStringLiteral("SELECT %1 AS S, L.`%2` AS P, SUM(%3) AS Q %4 GROUP BY 1, 2")
+                            .arg(rows.store, product, BaseQuantity(QStringLiteral("L"), qty, QStringLiteral("U")),
+                                 rows.from);
+  const QString insert =
+      emptyBatchColumns
+          ? QStringLiteral("INSERT INTO t_Balance (FStorehouseID, FProductID, FBatchNo1, FBatchNo2, FBatchNo3) "
+                           "SELECT G.S, G.P, '', '', '' FROM (%1) G WHERE G.P IS NOT NULL AND NOT EXISTS "
+                           "(SELECT 1 FROM t_Balance B WHERE B.FStorehouseID = G.S AND B.FProductID = G.P)")
+          : QStringLiteral("INSERT INTO t_Balance (FStorehouseID, FProductID) "
+                           "SELECT G.S, G.P FROM (%1) G WHERE G.P IS NOT NULL AND NOT EXISTS "
+                           "(SELECT 1 FROM t_Balance B WHERE B.FStorehouseID = G.S AND B.FProductID = G.P)");
+  if (!Exec(insert.arg(pairs), {{QStringLiteral("id"), billId}})) return false;
+  return Exec(QStringLiteral("UPDATE t_Balance B JOIN (%1) G ON B.FStorehouseID = G.S AND B.FProductID = G.P "
+                             "SET B.FNumber = IFNULL(B.FNumber,0) + G.Q * :sign")
+                  .arg(pairs),
+              idSign(billId, sign));
+}
+
+// The receipt's batch keys with their summed quantity and amount (batch-managed lines above 0).
+QString batchGroups(const Rows& rows, const QString& product, const QString& qty, const QString& amount) {
+  return QStringLiteral(
+             "SELECT %1 AS S, L.`%2` AS P, IFNULL(L.FBatchNo1,'') AS B, %3 AS KD, %4 AS PD, "
+             "MAX(L.FKFDate) AS KFDate, MAX(IFNULL(L.FKFPeriod,0)) AS KFPeriod, MAX(L.FPeriodDate) AS PeriodDate, "
+             "SUM(%5) AS Q, SUM(IFNULL(L.`%6`,0)) AS A, "
+             "(SELECT MIN(X.FID) FROM t_comProductBatchNo X WHERE X.FStorehouseID = %1 AND X.FProductID = L.`%2` "
+             "AND IFNULL(X.FBatchNo1,'') = IFNULL(L.FBatchNo1,'') AND %7 = %3 AND %8 = %4) AS BID "
+             "%9 AND IFNULL(L.`%10`,0) > 0 AND L.`%2` IN (SELECT FID FROM t_comProducts WHERE FIsBatchNo = 1) "
+             "GROUP BY S, P, B, KD, PD")
+      .arg(rows.store, product, AsText(QStringLiteral("L.FKFDate")), AsText(QStringLiteral("L.FPeriodDate")),
+           BaseQuantity(QStringLiteral("L"), qty, QStringLiteral("U")), amount,
+           AsText(QStringLiteral("X.FKFDate")), AsText(QStringLiteral("X.FPeriodDate")), rows.from)
+      .arg(qty);
+}
+
+bool addBatch(const Rows& rows, int billId, int sign, const QString& product, const QString& qty,
+              const QString& amount) {
+  const QString groups = batchGroups(rows, product, qty, amount);
+  if (sign == 1 &&
+      !Exec(QStringLiteral("INSERT INTO t_comProductBatchNo "
+                           "(FStorehouseID, FProductID, FBatchNo1, FKFDate, FKFPeriod, FPeriodDate, FNumber, FAmount) "
+                           "SELECT G.S, G.P, G.B, G.KFDate, G.KFPeriod, G.PeriodDate, 0, 0 FROM (%1) G WHERE G.BID IS NULL")
+                .arg(groups),
+            {{QStringLiteral("id"), billId}}))
+    return false;
+  return Exec(QStringLiteral("UPDATE t_comProductBatchNo T JOIN (%1) G ON T.FID = G.BID "
+                             "SET T.FNumber = IFNULL(T.FNumber,0) + G.Q * :sign, T.FAmount = IFNULL(T.FAmount,0) + G.A * :sign")
+                  .arg(groups),
+              idSign(billId, sign));
+}
+
+// One issuing row of the batch issue.
+struct IssueRow {
+  int typeId, billId, listId, storehouse, product, shelfLife;
+  QVariant billNo, billDate, kfDate, periodDate;
+  QString batchNo;
+  TqvDecimal need;
+};
+
+// A null QString binds as NULL, which equals nothing; empty batch texts must bind as ''.
+QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+QString dateText(const QVariant& v) { return text(v.isNull() ? QString() : v.toDate().toString(QStringLiteral("yyyy-MM-dd"))); }
+
+// A quantity taken from a batch row, recorded in t_comProductOutBatchNo when the document's
+// issue ends (nothing reads those rows meanwhile).
+struct Taken {
+  const IssueRow* row;
+  int fromId;
+  TqvDecimal quantity;
+  QString batchNo;
+  QVariant kfDate;
+  int shelfLife;
+  QVariant periodDate;
+};
+
+bool recordIssues(const QList<Taken>& taken) {
+  constexpr int kRowsPerStatement = 200;
+  for (int first = 0; first < taken.size(); first += kRowsPerStatement) {
+    QStringList values;
+    TqvParams params;
+    for (int i = first; i < std::min<int>(first + kRowsPerStatement, taken.size()); ++i) {
+      const Taken& t = taken[i];
+      const QString n = QString::number(i - first);
+      values << QStringLiteral("(:f%1, :t%1, :b%1, :l%1, :n%1, :d%1, :s%1, :p%1, :h%1, :k%1, :e%1, :v%1, :q%1, 0, 0)").arg(n);
+      params << qMakePair(QStringLiteral("f") + n, QVariant(t.fromId)) << qMakePair(QStringLiteral("t") + n, QVariant(t.row->typeId))
+             << qMakePair(QStringLiteral("b") + n, QVariant(t.row->billId)) << qMakePair(QStringLiteral("l") + n, QVariant(t.row->listId))
+             << qMakePair(QStringLiteral("n") + n, t.row->billNo) << qMakePair(QStringLiteral("d") + n, t.row->billDate)
+             << qMakePair(QStringLiteral("s") + n, QVariant(t.row->storehouse))
+             << qMakePair(QStringLiteral("p") + n, QVariant(t.row->product)) << qMakePair(QStringLiteral("h") + n, QVariant(t.batchNo))
+             << qMakePair(QStringLiteral("k") + n, t.kfDate) << qMakePair(QStringLiteral("e") + n, QVariant(t.shelfLife))
+             << qMakePair(QStringLiteral("v") + n, t.periodDate) << qMakePair(QStringLiteral("q") + n, QVariant::fromValue(t.quantity));
+    }
+    if (!Exec(QStringLiteral("INSERT INTO t_comProductOutBatchNo (FFromID, FTypeID, FBillID, FListID, FBillNo, FBillDate, "
+                             "FStorehouseID, FProductID, FBatchNo1, FKFDate, FKFPeriod, FPeriodDate, FNumber, FPrice, FAmount) VALUES ") +
+                  values.join(QLatin1Char(',')),
+              params))
+      return false;
+  }
+  return true;
+}
+
+bool takeFromBatch(int batchId, const TqvDecimal& quantity) {
+  return Exec(QStringLiteral("UPDATE t_comProductBatchNo SET FNumber = IFNULL(FNumber,0) - :qty WHERE FID = :fid"),
+              {{QStringLiteral("qty"), QVariant::fromValue(quantity)}, {QStringLiteral("fid"), batchId}});
+}
+
+// Issues one row: its own batch first (same storehouse, product, batch number, production date and
+// shelf life, the first by FID), then the other batches of the storehouse and product by
+// production date and batch number, and what is still missing from its own batch (same key with
+// the expiry date), which may go negative. One locking read gives every candidate.
+bool issueRow(const IssueRow& r, TqvQuery& candidates, QList<Taken>& taken) {
+  if (OpenQuery(&candidates,
+                QStringLiteral("SELECT FID, FNumber, IFNULL(FBatchNo1,'') AS FBatch, FKFDate, IFNULL(FKFPeriod,0) AS FShelf, "
+                               "FPeriodDate, %1 AS FKD FROM t_comProductBatchNo WHERE FStorehouseID = :store "
+                               "AND FProductID = :product AND FNumber > 0 ORDER BY FKFDate, FBatchNo1, FID FOR UPDATE")
+                    .arg(AsText(QStringLiteral("FKFDate"))),
+                {{QStringLiteral("store"), r.storehouse}, {QStringLiteral("product"), r.product}}) < 0)
+    return false;
+  struct Candidate {
+    int fid;
+    TqvDecimal held;
+    QString batchNo;
+    QVariant kfDate;
+    int shelfLife;
+    QVariant periodDate;
+    bool own;
+  };
+  QList<Candidate> order;
+  const QString kd = dateText(r.kfDate);
+  int own = -1;
+  for (candidates.First(); !candidates.Eof(); candidates.Next()) {
+    Candidate c{candidates.FieldByName(QStringLiteral("FID")).AsInteger(),
+                candidates.FieldByName(QStringLiteral("FNumber")).AsDecimal(),
+                text(candidates.FieldByName(QStringLiteral("FBatch")).AsString()),
+                candidates.FieldByName(QStringLiteral("FKFDate")).Value(),
+                candidates.FieldByName(QStringLiteral("FShelf")).AsInteger(),
+                candidates.FieldByName(QStringLiteral("FPeriodDate")).Value(),
+                false};
+    c.own = c.batchNo == r.batchNo && candidates.FieldByName(QStringLiteral("FKD")).AsString() == kd && c.shelfLife == r.shelfLife;
+    if (c.own && (own < 0 || c.fid < order[own].fid)) own = int(order.size());
+    order << c;
+  }
+  candidates.Close();
+  if (own > 0) order.move(own, 0);
+
+  TqvDecimal rest = r.need;
+  for (int i = 0; i < order.size() && rest > TqvDecimal(0); ++i) {
+    const Candidate& c = order[i];
+    const TqvDecimal quantity = c.held <= rest ? c.held : rest;
+    rest -= quantity;
+    if (!takeFromBatch(c.fid, quantity)) return false;
+    // The own batch is recorded with the line's batch columns, another with its own.
+    if (i == 0 && own >= 0)
+      taken << Taken{&r, c.fid, quantity, r.batchNo, r.kfDate, r.shelfLife, r.periodDate};
+    else
+      taken << Taken{&r, c.fid, quantity, c.batchNo, c.kfDate, c.shelfLife, c.periodDate};
+  }
+  if (rest <= TqvDecimal(0)) return true;
+
+  TqvQuery* tool = ToolQuery();
+  const int found = OpenQuery(tool,
+                              QStringLiteral("SELECT FID FROM t_comProductBatchNo WHERE FStorehouseID = :store AND "
+                                             "FProductID = :product AND IFNULL(FBatchNo1,'') = :batch AND "
+                                             "IFNULL(FKFPeriod,0) = :shelf AND %1 = :pd AND %2 = :kd ORDER BY FID LIMIT 1 FOR UPDATE")
+                                  .arg(AsText(QStringLiteral("FPeriodDate")), AsText(QStringLiteral("FKFDate"))),
+                              {{QStringLiteral("store"), r.storehouse},
+                               {QStringLiteral("product"), r.product},
+                               {QStringLiteral("batch"), r.batchNo},
+                               {QStringLiteral("shelf"), r.shelfLife},
+                               {QStringLiteral("pd"), dateText(r.periodDate)},
+                               {QStringLiteral("kd"), kd}});
+  if (found < 0) return false;
+  int fid = 0;
+  if (found > 0) {
+    fid = tool->FieldByName(QStringLiteral("FID")).AsInteger();
+    if (!takeFromBatch(fid, rest)) return false;
+  } else {
+    if (!Exec(QStringLiteral("INSERT INTO t_comProductBatchNo (FStorehouseID, FProductID, FBatchNo1, FKFDate, FKFPeriod, "
+                             "FPeriodDate, FNumber, FAmount) VALUES (:store, :product, :batch, :kf, :shelf, :period, :qty, 0)"),
+              {{QStringLiteral("store"), r.storehouse},
+               {QStringLiteral("product"), r.product},
+               {QStringLiteral("batch"), r.batchNo},
+               {QStringLiteral("kf"), r.kfDate},
+               {QStringLiteral("shelf"), r.shelfLife},
+               {QStringLiteral("period"), r.periodDate},
+               {QStringLiteral("qty"), QVariant::fromValue(-rest)}}))
+      return false;
+    if (OpenQuery(tool, QStringLiteral("SELECT LAST_INSERT_ID() AS FID")) != 1) return false;
+    fid = tool->FieldByName(QStringLiteral("FID")).AsInteger();
+    if (fid <= 0) return false;
+  }
+  taken << Taken{&r, fid, rest, r.batchNo, r.kfDate, r.shelfLife, r.periodDate};
+  return true;
+}
+
+bool issue(TqvIssueSource source, const QString& header, const QString& lines, int billId, const QString& store,
+           const QString& product, const QString& key, const QString& qty) {
+  const bool headerRow = source == TqvIssueSource::HeaderRow;
+  const QString rowStore = source == TqvIssueSource::HeaderStorehouse ? QStringLiteral("H") : QStringLiteral("L");
+  const QString from =
+      headerRow ? QStringLiteral("FROM `%1` L %2 WHERE L.`%3` = :id").arg(header, UnitJoin(QStringLiteral("L"), product, QStringLiteral("U")), key)
+                : QStringLiteral("FROM `%1` H JOIN `%2` L ON L.FFormID = H.FID %3 WHERE H.`%4` = :id")
+                      .arg(header, lines, UnitJoin(QStringLiteral("L"), product, QStringLiteral("U")), key);
+  const QString head = headerRow ? QStringLiteral("L") : QStringLiteral("H");
+  TqvQuery rows(qvDMBase->UniConnection1);
+  TqvQuery candidates(qvDMBase->UniConnection1);
+  const QString sql =
+      QStringLiteral("SELECT IFNULL(%1.FTypeID,0) AS FTypeID, %1.FID AS FBillID, %2 AS FListID, %1.FBillNo, %1.FBillDate, "
+                     "IFNULL(%3.`%4`,0) AS FStore, L.`%5` AS FProduct, %6 AS FNeed, IFNULL(L.FBatchNo1,'') AS FBatch, "
+                     "L.FKFDate, IFNULL(L.FKFPeriod,0) AS FShelf, L.FPeriodDate %7 AND IFNULL(L.`%8`,0) > 0 "
+                     "AND L.`%5` IN (SELECT FID FROM t_comProducts WHERE FIsBatchNo = 1) ORDER BY %9")
+          .arg(head, headerRow ? QStringLiteral("0") : QStringLiteral("L.FID"), rowStore, store, product,
+               BaseQuantity(QStringLiteral("L"), qty, QStringLiteral("U")), from, qty,
+               headerRow ? QStringLiteral("L.FID") : QStringLiteral("L.FSID, L.FID"));
+  if (OpenQuery(&rows, sql, {{QStringLiteral("id"), billId}}) < 0) return false;
+  QList<IssueRow> issuing;
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    IssueRow r;
+    r.typeId = rows.FieldByName(QStringLiteral("FTypeID")).AsInteger();
+    r.billId = rows.FieldByName(QStringLiteral("FBillID")).AsInteger();
+    r.listId = rows.FieldByName(QStringLiteral("FListID")).AsInteger();
+    r.billNo = rows.FieldByName(QStringLiteral("FBillNo")).Value();
+    r.billDate = rows.FieldByName(QStringLiteral("FBillDate")).Value();
+    r.storehouse = rows.FieldByName(QStringLiteral("FStore")).AsInteger();
+    r.product = rows.FieldByName(QStringLiteral("FProduct")).AsInteger();
+    r.need = rows.FieldByName(QStringLiteral("FNeed")).AsDecimal();
+    r.batchNo = text(rows.FieldByName(QStringLiteral("FBatch")).AsString());
+    r.kfDate = rows.FieldByName(QStringLiteral("FKFDate")).Value();
+    r.shelfLife = rows.FieldByName(QStringLiteral("FShelf")).AsInteger();
+    r.periodDate = rows.FieldByName(QStringLiteral("FPeriodDate")).Value();
+    if (r.need > TqvDecimal(0)) issuing << r;  // a unit row with an empty ratio moves nothing
+  }
+  rows.Close();
+  QList<Taken> taken;
+  for (const IssueRow& r : issuing)
+    if (!issueRow(r, candidates, taken)) return false;
+  return recordIssues(taken);
+}
+
+// Gives back to every batch what the document's issue rows took from it, then deletes them.
+bool giveBack(const QString& header, const QString& key, int billId) {
+  TqvQuery* tool = ToolQuery();
+  const int n = OpenQuery(tool, QStringLiteral("SELECT IFNULL(FTypeID,0) AS FTypeID FROM `%1` WHERE `%2` = :id").arg(header, key),
+                          {{QStringLiteral("id"), billId}});
+  if (n < 0) return false;
+  if (n == 0) return true;
+  const int typeId = tool->FieldByName(QStringLiteral("FTypeID")).AsInteger();
+  const TqvParams p = {{QStringLiteral("id"), billId}, {QStringLiteral("type"), typeId}};
+  if (!Exec(QStringLiteral("UPDATE t_comProductBatchNo T JOIN (SELECT FFromID, SUM(IFNULL(FNumber,0)) AS Q "
+                           "FROM t_comProductOutBatchNo WHERE FBillID = :id AND FTypeID = :type GROUP BY FFromID) G "
+                           "ON T.FID = G.FFromID SET T.FNumber = IFNULL(T.FNumber,0) + G.Q"),
+            p))
+    return false;
+  return Exec(QStringLiteral("DELETE FROM t_comProductOutBatchNo WHERE FBillID = :id AND FTypeID = :type"), p);
+}
+
+// The lines of the document with a non-zero price, one per product and unit: the last by FSID.
+// `select` names the columns taken from L (and H); `from` selects the rows as alias L.
+QString lastPricedLines(const QString& select, const QString& from, const QString& lines, const QString& key,
+                        const QString& product, const QString& price) {
+  return QStringLiteral("SELECT %1 %2 AND IFNULL(L.`%6`,0) <> 0 AND NOT EXISTS (SELECT 1 FROM `%3` L2 "
+                        "WHERE L2.`%4` = L.`%4` AND L2.`%5` = L.`%5` AND L2.FUnitID = L.FUnitID "
+                        "AND IFNULL(L2.`%6`,0) <> 0 AND (IFNULL(L2.FSID,0) > IFNULL(L.FSID,0) "
+                        "OR (IFNULL(L2.FSID,0) = IFNULL(L.FSID,0) AND L2.FID > L.FID)))")
+      .arg(select, from, lines, key, product, price);
+}
+}  // namespace
+
+bool UpdateProductStock(QString table, int billId, int sign, QString keyColumn, QString productColumn,
+                        QString quantityColumn) {
+  if (!Names({&table, &keyColumn, &productColumn, &quantityColumn})) return false;
+  const Rows rows = oneTable(table, keyColumn, QString(), productColumn);
+  return Exec(QStringLiteral("UPDATE t_comProducts P JOIN (SELECT L.`%1` AS FProductID, SUM(%2) AS Q %3 GROUP BY 1) G "
+                             "ON P.FID = G.FProductID SET P.FCurStock = IFNULL(P.FCurStock,0) + G.Q * :sign")
+                  .arg(productColumn, BaseQuantity(QStringLiteral("L"), quantityColumn, QStringLiteral("U")), rows.from),
+              idSign(billId, sign));
+}
+
+bool UpdateStoreBalance(QString headerTable, QString lineTable, int billId, int sign, QString storehouseColumn,
+                        QString productColumn, QString keyColumn, QString quantityColumn) {
+  if (!Names({&headerTable, &lineTable, &storehouseColumn, &productColumn, &keyColumn, &quantityColumn})) return false;
+  return storeBalance(headerAndLines(headerTable, lineTable, keyColumn, storehouseColumn, productColumn), billId, sign,
+                      productColumn, quantityColumn, false);
+}
+
+bool UpdateStoreBalanceOfTable(QString table, int billId, int sign, QString storehouseColumn, QString productColumn,
+                               QString keyColumn, QString quantityColumn) {
+  if (!Names({&table, &storehouseColumn, &productColumn, &keyColumn, &quantityColumn})) return false;
+  return storeBalance(oneTable(table, keyColumn, storehouseColumn, productColumn), billId, sign, productColumn,
+                      quantityColumn, true);
+}
+
+bool AddBatchStock(QString headerTable, QString lineTable, int billId, int sign, QString storehouseColumn,
+                   QString productColumn, QString keyColumn, QString quantityColumn, QString amountColumn) {
+  if (!Names({&headerTable, &lineTable, &storehouseColumn, &productColumn, &keyColumn, &quantityColumn, &amountColumn}))
+    return false;
+  return addBatch(headerAndLines(headerTable, lineTable, keyColumn, storehouseColumn, productColumn), billId, sign,
+                  productColumn, quantityColumn, amountColumn);
+}
+
+bool AddBatchStockOfTable(QString table, int billId, int sign, QString storehouseColumn, QString productColumn,
+                          QString keyColumn, QString quantityColumn, QString amountColumn) {
+  if (!Names({&table, &storehouseColumn, &productColumn, &keyColumn, &quantityColumn, &amountColumn})) return false;
+  return addBatch(oneTable(table, keyColumn, storehouseColumn, productColumn), billId, sign, productColumn,
+                  quantityColumn, amountColumn);
+}
+
+bool IssueBatchStock(TqvIssueSource source, QString headerTable, QString lineTable, int billId, int sign,
+                     QString storehouseColumn, QString productColumn, QString keyColumn, QString quantityColumn) {
+  if (sign != 1 && sign != -1) return true;
+  if (source != TqvIssueSource::HeaderRow && !Names({&lineTable})) return false;
+  if (!Names({&headerTable, &storehouseColumn, &productColumn, &keyColumn, &quantityColumn}) || !qvDMBase) return false;
+  try {
+    return sign == -1 ? issue(source, headerTable, lineTable, billId, storehouseColumn, productColumn, keyColumn,
+                              quantityColumn)
+                      : giveBack(headerTable, keyColumn, billId);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool UpdateLastPrice(QString lineTable, int billId, int sign, QString keyColumn) {
+  if (sign != 1 && sign != -1) return false;
+  if (!Names({&lineTable, &keyColumn})) return false;
+  const QString rows = QStringLiteral("FROM `%1` L WHERE L.`%2` = :id").arg(lineTable, keyColumn);
+  const QString set = sign == 1 ? QStringLiteral("U.FLastInPrice = G.FPrice, U.FLastInDate = now()")
+                                : QStringLiteral("U.FLastOutPrice = G.FPrice, U.FLastOutDate = now()");
+  return Exec(QStringLiteral("UPDATE t_comProductUnit U JOIN (%1) G ON U.FProductID = G.FProductID AND U.FUnitID = G.FUnitID SET %2")
+                  .arg(lastPricedLines(QStringLiteral("L.FProductID, L.FUnitID, L.FPrice"), rows, lineTable, keyColumn,
+                                       QStringLiteral("FProductID"), QStringLiteral("FPrice")),
+                       set),
+              {{QStringLiteral("id"), billId}});
+}
+
+bool UpdateClientPrice(QString headerTable, QString lineTable, int billId, QString clientColumn,
+                       QString productColumn, QString keyColumn, QString quantityColumn, QString priceColumn,
+                       QString amountColumn) {
+  if (!Names({&headerTable, &lineTable, &clientColumn, &productColumn, &keyColumn, &quantityColumn, &priceColumn,
+              &amountColumn}))
+    return false;
+  const QString from = QStringLiteral("FROM `%1` H JOIN `%2` L ON L.FFormID = H.FID WHERE H.`%3` = :id")
+                           .arg(headerTable, lineTable, keyColumn);
+  const TqvParams id = {{QStringLiteral("id"), billId}};
+  if (!Exec(QStringLiteral("INSERT INTO t_comProductsPrice (FClientID, FProductID, FUnitID) "
+                           "SELECT DISTINCT IFNULL(H.`%1`,0), L.`%2`, IFNULL(L.FUnitID,0) %3 AND L.`%2` IS NOT NULL "
+                           "AND NOT EXISTS (SELECT 1 FROM t_comProductsPrice C WHERE C.FClientID = IFNULL(H.`%1`,0) "
+                           "AND C.FProductID = L.`%2` AND C.FUnitID = IFNULL(L.FUnitID,0))")
+                .arg(clientColumn, productColumn, from),
+            id))
+    return false;
+  const QString last = lastPricedLines(
+      QStringLiteral("IFNULL(H.`%1`,0) AS FClientID, L.`%2` AS FProductID, IFNULL(L.FUnitID,0) AS FUnitID, "
+                     "L.`%3` AS Q, L.`%4` AS Pr, L.`%5` AS A")
+          .arg(clientColumn, productColumn, quantityColumn, priceColumn, amountColumn),
+      from, lineTable, QStringLiteral("FFormID"), productColumn, priceColumn);
+  return Exec(QStringLiteral("UPDATE t_comProductsPrice C JOIN (%1) G ON C.FClientID = G.FClientID AND "
+                             "C.FProductID = G.FProductID AND C.FUnitID = G.FUnitID "
+                             "SET C.FNumber = G.Q, C.FPrice = G.Pr, C.FAmount = G.A, C.FDate = now()")
+                  .arg(last),
+              id);
+}

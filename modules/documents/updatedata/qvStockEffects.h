@@ -1,0 +1,38 @@
+#pragma once
+// Stock-side effects of checking a document: product stock, storehouse balances, batch stock with
+// its issue records, last prices per unit and last price per customer. Each runs on the shared
+// connection inside the caller's transaction, never starts or ends one, and answers false when a
+// statement failed (nothing raises). Table and column names are the program's own and are
+// checked as plain identifiers; the bill id and sign are bound.
+//
+// Quantities move in base units: the line's quantity times the FRatio of its product's unit row;
+// without a unit row the quantity counts unconverted, an empty ratio counts 0. An empty
+// storehouse counts as storehouse 0. Rows are selected by key column = bill id.
+#include "qvEffectSteps.h"
+
+#include <QString>
+
+bool UpdateProductStock(QString table, int billId, int sign, QString keyColumn, QString productColumn,
+                        QString quantityColumn);
+// Header storehouse, line products; the header is selected by keyColumn, its lines by FFormID.
+bool UpdateStoreBalance(QString headerTable, QString lineTable, int billId, int sign, QString storehouseColumn,
+                        QString productColumn, QString keyColumn, QString quantityColumn);
+// Storehouse and product on the same rows of one table.
+bool UpdateStoreBalanceOfTable(QString table, int billId, int sign, QString storehouseColumn, QString productColumn,
+                               QString keyColumn, QString quantityColumn);
+// Batch receipt (batch key: storehouse, product, batch number, production and expiry date).
+bool AddBatchStock(QString headerTable, QString lineTable, int billId, int sign, QString storehouseColumn,
+                   QString productColumn, QString keyColumn, QString quantityColumn, QString amountColumn);
+bool AddBatchStockOfTable(QString table, int billId, int sign, QString storehouseColumn, QString productColumn,
+                          QString keyColumn, QString quantityColumn, QString amountColumn);
+// Sign -1 issues line by line (own batch first, then the others by production date, a shortfall
+// on the own batch); sign +1 gives back what the document's issue rows took and deletes them.
+bool IssueBatchStock(TqvIssueSource source, QString headerTable, QString lineTable, int billId, int sign,
+                     QString storehouseColumn, QString productColumn, QString keyColumn, QString quantityColumn);
+// Sign +1 sets the last in price, -1 the last out price, from the lines' non-zero FPrice; the last
+// line by FSID of a product and unit gives the price. Any other sign answers false.
+bool UpdateLastPrice(QString lineTable, int billId, int sign, QString keyColumn);
+// Creates the customer-price rows of the header's client and writes the lines' non-zero prices.
+bool UpdateClientPrice(QString headerTable, QString lineTable, int billId, QString clientColumn,
+                       QString productColumn, QString keyColumn, QString quantityColumn, QString priceColumn,
+                       QString amountColumn);

@@ -1,0 +1,151 @@
+// Bill numbers: proposal, locked draw, redraw while taken, the cap, and two connections drawing at
+// once. Cases on the shared connection run inside a transaction rolled back at their end.
+#include "qvBillNumbers.h"
+#include "qvDocumentTestKit.h"
+#include "qvTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <atomic>
+#include <thread>
+
+using namespace qvTestKit;
+
+namespace {
+class BillNumberTest : public TqvDatabaseSuite {
+protected:
+  void SetUp() override {
+    TqvDatabaseSuite::SetUp();
+    QString ym;
+    ASSERT_TRUE(GetServerDate(ym).isValid());
+    yearMonth = ym;
+  }
+  static int counter(const QString& code) {
+    return Value("SELECT C.FCurNo FROM T_BillCode C JOIN T_BillType T ON T.FID = C.FBillTypeID "
+                 "WHERE T.FBillTypeNo = :code AND C.FYearMonth = :ym",
+                 {{"code", code}, {"ym", yearMonth}})
+        .toInt();
+  }
+  static inline QString yearMonth;
+};
+
+TEST_F(BillNumberTest, ServerDateGivesTheYearMonthOfTheServerClock) {
+  QString ym;
+  const QDate date = GetServerDate(ym);
+  EXPECT_EQ(ym, Value("SELECT DATE_FORMAT(now(),'%Y%m')").toString());
+  EXPECT_EQ(date.toString("yyyyMM"), ym);
+}
+
+TEST_F(BillNumberTest, FirstDrawOfAMonthStartsAtOneAndTheNextFollows) {
+  TqvTransaction guard(*DM()->UniConnection1);
+  EXPECT_EQ(ProposeBillNo("JHD"), "JHD" + yearMonth + "00001");
+  EXPECT_EQ(counter("JHD"), 0);  // a proposal writes nothing
+  QString number;
+  ASSERT_TRUE(DrawBillNo("JHD", "t_PurForm", number));
+  EXPECT_EQ(number, "JHD" + yearMonth + "00001");
+  EXPECT_EQ(counter("JHD"), 1);
+  ASSERT_TRUE(DrawBillNo("JHD", " t_PurForm ", number));
+  EXPECT_EQ(number, "JHD" + yearMonth + "00002");
+
+  Exec("UPDATE T_BillCode SET FCurNo = 41 WHERE FYearMonth = :ym AND FBillTypeID = (SELECT FID FROM T_BillType WHERE FBillTypeNo = 'JHD')",
+       {{"ym", yearMonth}});
+  EXPECT_EQ(ProposeBillNo("JHD"), "JHD" + yearMonth + "00042");
+  ASSERT_TRUE(DrawBillNo("JHD", "t_PurForm", number));
+  EXPECT_EQ(number, "JHD" + yearMonth + "00042");
+  EXPECT_EQ(counter("JHD"), 42);
+
+  // A counter past five digits keeps all of them.
+  Exec("UPDATE T_BillCode SET FCurNo = 99999 WHERE FYearMonth = :ym AND FBillTypeID = (SELECT FID FROM T_BillType WHERE FBillTypeNo = 'JHD')",
+       {{"ym", yearMonth}});
+  ASSERT_TRUE(DrawBillNo("JHD", "t_PurForm", number));
+  EXPECT_EQ(number, "JHD" + yearMonth + "100000");
+}
+
+TEST_F(BillNumberTest, TakenNumbersAreSkippedUpToTheCap) {
+  TqvTransaction guard(*DM()->UniConnection1);
+  StoreDocument(3004, {{"FBillNo", "CHD" + yearMonth + "00001"}});
+  StoreDocument(3004, {{"FBillNo", "CHD" + yearMonth + "00002"}});
+  QString number;
+  ASSERT_TRUE(DrawBillNo("CHD", "t_SaleOutForm", number));
+  EXPECT_EQ(number, "CHD" + yearMonth + "00003");
+  EXPECT_EQ(counter("CHD"), 3);
+
+  // Every number the cap allows is taken: no number, and the caller's save fails.
+  Exec("INSERT INTO t_SaleOutForm (FID, FBillNo) SELECT 800000 + seq, CONCAT('CHD', :ym, LPAD(seq, 5, '0')) "
+       "FROM seq_4_to_1010",
+       {{"ym", yearMonth}});
+  EXPECT_FALSE(DrawBillNo("CHD", "t_SaleOutForm", number));
+  EXPECT_TRUE(number.isEmpty());
+}
+
+TEST_F(BillNumberTest, UnknownLetterCodeAndBadTable) {
+  TqvTransaction guard(*DM()->UniConnection1);
+  QString number;
+  // Without a T_BillType row the number is the year-month and the counter, under type row 0.
+  ASSERT_TRUE(DrawBillNo("NOPE", "t_PurForm", number));
+  EXPECT_EQ(number, yearMonth + "00001");
+  EXPECT_FALSE(DrawBillNo("JHD", "t_PurForm where 1=1", number));
+  EXPECT_TRUE(number.isEmpty());
+}
+
+TEST_F(BillNumberTest, TwoConnectionsDrawingAtOnceNeverGetTheSameNumber) {
+  // The counter row exists, as after the first save of the month, so no draw has to insert it.
+  {
+    TqvTransaction guard(*DM()->UniConnection1);
+    QString first;
+    ASSERT_TRUE(DrawBillNo("PDD", "t_InventoryForm", first));
+    guard.commit();
+  }
+  const TqvConnectionParams params = Database()->connectionParams();
+  constexpr int kDraws = 25;
+  QStringList drawn[2];
+  std::atomic<int> failures{0};
+  auto worker = [&](int w) {
+    TqvConnection connection(QStringLiteral("draw%1").arg(w));
+    connection.Open(params);
+    for (int i = 0; i < kDraws; ++i) {
+      TqvTransaction guard(connection);
+      QString number;
+      if (!DrawBillNo("PDD", "t_InventoryForm", number, &connection)) {
+        ++failures;
+        continue;
+      }
+      guard.commit();
+      drawn[w] << number;
+    }
+    connection.Close();
+  };
+  std::thread a(worker, 0), b(worker, 1);
+  a.join();
+  b.join();
+  EXPECT_EQ(failures.load(), 0);
+  const QStringList all = drawn[0] + drawn[1];
+  EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());
+  EXPECT_EQ(counter("PDD"), 1 + 2 * kDraws);
+}
+
+TEST_F(BillNumberTest, ConcurrentFirstDrawsOfAMonthNeverDuplicate) {
+  // Both connections find no counter row: one inserts it, the other's insert fails on the
+  // primary key (or waits and draws the next number); never the same number twice.
+  const TqvConnectionParams params = Database()->connectionParams();
+  QString numbers[2];
+  bool ok[2] = {false, false};
+  auto worker = [&](int w) {
+    TqvConnection connection(QStringLiteral("first%1").arg(w));
+    connection.Open(params);
+    {
+      TqvTransaction guard(connection);
+      ok[w] = DrawBillNo("BSD", "t_LossGainForm", numbers[w], &connection);
+      if (ok[w]) guard.commit();
+    }
+    connection.Close();
+  };
+  std::thread a(worker, 0), b(worker, 1);
+  a.join();
+  b.join();
+  EXPECT_TRUE(ok[0] || ok[1]);
+  if (ok[0] && ok[1]) EXPECT_NE(numbers[0], numbers[1]);
+  EXPECT_EQ(counter("BSD"), int(ok[0]) + int(ok[1]));
+}
+}  // namespace
