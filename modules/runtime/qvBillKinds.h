@@ -4,6 +4,7 @@
 // columns). Look a type up once and pass the record on.
 #include "qvBillType.h"
 #include "qvEffectSteps.h"
+#include "qvFieldCatalogues.h"
 
 #include <QList>
 #include <QString>
@@ -55,6 +56,13 @@ struct TqvBillKind {
   // What checking and unchecking a document of the type does (qvEffectSteps.h); empty chains:
   // only the checked mark.
   TqvEffectFacts effects;
+  // The default field catalogue of the document's lines (t_comFieldName); null: none.
+  const TqvFieldCatalogue* fieldCatalogue = nullptr;
+  // Vouchers from the document: its entry window offers them, and the header columns that name
+  // a voucher line's supplier and customer ("" none).
+  bool offersVoucher = false;
+  QString voucherSupplierColumn;
+  QString voucherCustomerColumn;
 
   bool known() const { return type != 0; }
   bool hasTables() const { return !headerTable.isEmpty(); }
