@@ -1,5 +1,6 @@
 #include "qvBillNumbers.h"
 
+#include "qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 
@@ -107,6 +108,18 @@ bool DrawBillNo(const QString& letterCode, const QString& headerTable, QString& 
   } catch (...) {
   }
   return false;
+}
+
+QString ProposeBillNoFor(int billType) {
+  const TqvBillKind& kind = BillKind(billType);
+  return kind.letterCode.isEmpty() ? QString() : ProposeBillNo(kind.letterCode);
+}
+
+bool DrawBillNoFor(int billType, QString& number) {
+  number.clear();
+  const TqvBillKind& kind = BillKind(billType);
+  if (kind.letterCode.isEmpty() || !kind.hasTables()) return false;
+  return DrawBillNo(kind.letterCode, kind.headerTable, number);
 }
 
 bool GetBillNoByCode(const QString& letterCode, const QString& headerTable, QString& number) {

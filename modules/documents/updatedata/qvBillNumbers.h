@@ -26,5 +26,10 @@ QString ProposeBillNo(const QString& letterCode, TqvConnection* connection = nul
 bool DrawBillNo(const QString& letterCode, const QString& headerTable, QString& number,
                 TqvConnection* connection = nullptr);
 
+// The same for a bill type, by its catalogue record's letter code and header table; false for a
+// type without either.
+QString ProposeBillNoFor(int billType);
+bool DrawBillNoFor(int billType, QString& number);
+
 // The face used by documents written from the effects (a rebate's payment bill).
 bool GetBillNoByCode(const QString& letterCode, const QString& headerTable, QString& number);

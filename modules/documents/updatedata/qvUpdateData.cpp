@@ -1,8 +1,8 @@
 #include "qvUpdateData.h"
 
+#include "qvBillKinds.h"
 #include "qvCostFlags.h"
 #include "qvDMBase.h"
-#include "qvBillKinds.h"
 #include "qvEffectInterpreter.h"
 #include "qvEffectSql.h"
 

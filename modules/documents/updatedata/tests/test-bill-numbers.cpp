@@ -79,6 +79,17 @@ TEST_F(BillNumberTest, TakenNumbersAreSkippedUpToTheCap) {
   EXPECT_TRUE(number.isEmpty());
 }
 
+TEST_F(BillNumberTest, BillTypeDrawsByItsCatalogueRecord) {
+  TqvTransaction guard(*DM()->UniConnection1);
+  StoreDocument(3021, {{"FBillNo", "BYD" + yearMonth + "00001"}});  // the gain's header table is shared with the loss
+  EXPECT_EQ(ProposeBillNoFor(3021), "BYD" + yearMonth + "00001");
+  QString number;
+  ASSERT_TRUE(DrawBillNoFor(3021, number));
+  EXPECT_EQ(number, "BYD" + yearMonth + "00002");
+  EXPECT_FALSE(DrawBillNoFor(3028, number));  // income: a letter code but no header table
+  EXPECT_TRUE(number.isEmpty());
+}
+
 TEST_F(BillNumberTest, UnknownLetterCodeAndBadTable) {
   TqvTransaction guard(*DM()->UniConnection1);
   QString number;
