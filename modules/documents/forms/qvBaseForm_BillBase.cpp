@@ -312,8 +312,11 @@ void TFBaseForm_BillBase::bindGridValidation() {
     if (column->property("qvBillBaseValidation").toBool()) continue;
     column->setProperty("qvBillBaseValidation", true);
     QPointer<TqvGridColumn> guarded(column);
-    column->OnValidate = [this, guarded](int row, QVariant& value, QString& errorText, bool& error) {
-      if (guarded) GTVListValidate(guarded, row, value, errorText, error);
+    // A validation the column already had runs first; the window's own member then sees the call.
+    auto previous = column->OnValidate;
+    column->OnValidate = [this, guarded, previous](int row, QVariant& value, QString& errorText, bool& error) {
+      if (previous) previous(row, value, errorText, error);
+      if (guarded && !error) GTVListValidate(guarded, row, value, errorText, error);
     };
   }
 }

@@ -104,7 +104,8 @@ bool TBillCreateVoucher::CreateVoucherMain(const TqvVoucherRun& run) {
       "FListSupplierID int(11), FListDeptID int(11), FListEmployeeID int(11), FListCurrencyId int(11), "
       "FVoucherID int, FTotalTypeID int, FTypeID int, FModelListID int(11), primary key (FID)) ENGINE=MEMORY"));
 
-  PrepareBillStates();
+  // States that could not be read would list existing documents as missing: the run stops.
+  if (!PrepareBillStates()) return false;
   if (!CheckVoucherModel()) return false;
   FormInfo = new TForm_Info();
   bool ok = BuildVoucherLines() && WriteVouchers();

@@ -177,6 +177,13 @@ TEST_F(FieldCaptionsTest, SystemColumnsStayShownAndDefaultsComeBack) {
   bool failed = false;
   show->OnValidate(0, value, error, failed);  // clicking a system row's box
   EXPECT_EQ(value.toString(), QStringLiteral("1"));
+  EXPECT_EQ(w->cxGTV->CellColours(0, show).Background, QColor(228, 228, 228));
+  w->cxGTV->SetFocusedRecordIndex(2);
+  EXPECT_TRUE(show->Focusable());
+  w->cxGTV->SetFocusedRecordIndex(1);
+  EXPECT_FALSE(show->Focusable());
+  EXPECT_FALSE(w->cxGTV->CellColours(2, show).Background.has_value());
+  EXPECT_FALSE(w->cxGTV->CellColours(0, w->cxGTV->ColumnByName(QStringLiteral("R_FSetName"))).Background.has_value());
   w->RzBitBtn1Click();  // 全选
   EXPECT_EQ(gridColumn(*w, "R_FIsShow"), QStringLiteral("1,1,1,1"));
 

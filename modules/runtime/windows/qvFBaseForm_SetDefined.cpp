@@ -119,7 +119,19 @@ TFBaseForm_SetDefined::TFBaseForm_SetDefined(QWidget* owner) : TFBaseForm(owner)
   TqvGridColumn* show = cxGTV->ColumnByName(QStringLiteral("R_FIsShow"));
   show->SetEditorKind(TqvEditorKind::CheckBox);
   show->SetCheckValues(QStringLiteral("1"), QStringLiteral("0"));
-  // A system column stays shown.
+  // A system column stays shown, its box shaded.
+  cxGTV->SetCellColours([this, show](int record, const TqvGridColumn* column) {
+    TqvCellColours colours;
+    if (column == show && gridText(cxGTV, record, "R_FIsSystem") == QStringLiteral("1"))
+      colours.Background = QColor(228, 228, 228);
+    return colours;
+  });
+  connect(cxGTV, &TqvGridView::FocusedRecordChanged, this, [this, show](int record) {
+    if (bgridInit) return;
+    const bool system = gridText(cxGTV, record, "R_FIsSystem") == QStringLiteral("1");
+    show->SetFocusable(!system);
+    show->SetEditable(!system);
+  });
   show->OnValidate = [this](int row, QVariant& value, QString&, bool&) {
     if (gridText(cxGTV, row, "R_FIsSystem") == QStringLiteral("1")) value = QStringLiteral("1");
   };

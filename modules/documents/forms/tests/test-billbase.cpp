@@ -39,6 +39,13 @@ public:
   int saveAndInsertCalls = 0;
   int editValueChangedCalls = 0;
   void actSaveAndInsertExecute() override { ++saveAndInsertCalls; }
+  // Refuses a negative quantity.
+  void GTVListValidate(TqvGridColumn* column, int, QVariant& value, QString& errorText, bool& error) override {
+    if (column == R_FNumber && value.toString().startsWith(QLatin1Char('-'))) {
+      error = true;
+      errorText = QStringLiteral("数量不能为负");
+    }
+  }
   void GTVListEditValueChanged(int record, TqvGridColumn* column) override {
     ++editValueChangedCalls;
     TFBaseForm_BillBase_LossGainTest::GTVListEditValueChanged(record, column);
@@ -65,7 +72,7 @@ protected:
     if (!DM()) return;
     TqvBookBuilder book(*DM()->UniConnection1);
     for (int i = 1; i <= 22; ++i)
-      book.Product(QStringLiteral("商品%1").arg(i), 1, {.id = i, .no = QStringLiteral("P%1").arg(i)});
+      book.Product(QStringLiteral("商品%1").arg(i), 1, TqvSeed{i, QStringLiteral("P%1").arg(i), QString()});
     exec(QStringLiteral("insert into t_LossGainForm (FID, FTypeID, FBillNo, FBillDate, FBillerID, FStorehouseID, "
                         "FAmount, FNote, FBillTypeID) values (501, 15, 'BYD-501', '2026-03-05', 1, 1, 123.45, "
                         "'两行\n说明', 1), (502, 15, 'BYD-502', null, 1, 0, 0, '', 1)"));
@@ -125,6 +132,22 @@ TEST_F(BillBaseTest, NewDocumentLaysOutNumberedEmptyRowsWithSaveDisabledUntilACh
     EXPECT_TRUE(w->FSave);
     EXPECT_TRUE(w->advBtn_Save->isEnabled());
     EXPECT_TRUE(w->advBtn_SaveAndInsert->isEnabled());
+    // The grid's validation reaches the window's member, after a column's own.
+    int ownCalls = 0;
+    w->R_FPrice->OnValidate = [&](int, QVariant&, QString&, bool&) { ++ownCalls; };
+    w->actFormShowExecute();
+    for (const char* number : {"5", "-1"}) {
+      QVariant value = QString::fromLatin1(number);
+      QString text;
+      bool error = false;
+      w->R_FNumber->OnValidate(0, value, text, error);
+      EXPECT_EQ(error, number[0] == '-') << number;
+    }
+    QVariant price = 1;
+    QString text;
+    bool error = false;
+    w->R_FPrice->OnValidate(0, price, text, error);
+    EXPECT_EQ(ownCalls, 1);
   }
   EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
 }
@@ -265,6 +288,15 @@ TEST_F(BillBaseTest, ButtonEditorExitRules) {
     EXPECT_EQ(e->ButtonCaption(0), QString::fromUtf8(c.first)) << c.exitText;
     EXPECT_EQ(e->ButtonCaption(1), QString::fromUtf8(c.second)) << c.exitText;
   }
+  // A double click picks through the first button, except in view mode.
+  int clicks = 0;
+  QObject::connect(e, &TqvButtonEdit::ButtonClick, [&](int index) { clicks += index == 0; });
+  w->ButtonEditDblClick(e);
+  EXPECT_EQ(clicks, 1);
+  w->FBillStatusID = 3;
+  w->ButtonEditDblClick(e);
+  EXPECT_EQ(clicks, 1);
+  w->FBillStatusID = 1;
   // A changed value marks the document changed; in view mode nothing does.
   w->FSave = false;
   e->setText(QStringLiteral("01"));
@@ -451,8 +483,8 @@ TEST_F(BillBaseTest, HeaderEditorsMarkTheDocumentChangedOnlyWhenTheValueChanged)
 
 TEST_F(BillBaseTest, ClientLookUpBindsTheNameAndReportsAnUnknownOne) {
   TqvBookBuilder book(*DM()->UniConnection1);
-  book.Customer(QStringLiteral("客户'甲"), {.id = 901});
-  book.Supplier(QStringLiteral("供应商乙"), {.id = 902});
+  book.Customer(QStringLiteral("客户'甲"), TqvSeed{901, QString(), QString()});
+  book.Supplier(QStringLiteral("供应商乙"), TqvSeed{902, QString(), QString()});
   auto w = open(1, 0);
   TqvComboBox box;
   struct Case { int type; const char* name; int id; const char* message; } cases[] = {

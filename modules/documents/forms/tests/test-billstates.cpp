@@ -125,6 +125,7 @@ TEST_F(BillStatesTest, EachToolStateSetsTheToolbarButtonByButton) {
     EXPECT_EQ(w->saveFlagAtLastCall, c.look.saveFlag);
     // The biller stays read-only in every state.
     EXPECT_TRUE(w->edt_FBillerName->isReadOnly()) << c.state;
+    EXPECT_EQ(w->edt_FBillerName->focusPolicy(), Qt::NoFocus) << c.state;
   }
 }
 

@@ -279,6 +279,15 @@ TEST_F(CreateVoucherTest, AFailedRunWritesNothingAndTheNextRunWorks) {
   EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 851")).toInt(), 0);
   EXPECT_EQ(scalar(QStringLiteral("select IfNull(FIsCreateVoucher,0) from t_LossGainForm where FID = 851")).toInt(), 0);
 
+  // A header table whose states cannot be read stops the run instead of calling documents missing.
+  TqvVoucherRun wrongTable;
+  wrongTable.billTypeID = 3021;
+  wrongTable.billIDs = QStringLiteral("851");
+  wrongTable.formTableName = QStringLiteral("t_comUnit");
+  wrongTable.listTableName = QStringLiteral("t_LossGainList");
+  EXPECT_FALSE(failing.CreateVoucherMain(wrongTable));
+  EXPECT_FALSE(workTablesLeft());
+
   // Work tables left behind on the connection (an interrupted run) do not block a run either.
   exec(QStringLiteral("CREATE TEMPORARY TABLE tmpTID (x int)"));
   exec(QStringLiteral("CREATE TEMPORARY TABLE TmpVoucher (y int)"));
