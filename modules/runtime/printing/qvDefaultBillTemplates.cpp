@@ -247,29 +247,38 @@ QByteArray fileBytes(const QString& path) {
 }
 }  // namespace
 
+int qvWriteDefaultTemplate(const QString& templatePath, const QString& backupPath, const TqvReportTemplate& t,
+                           bool refresh) {
+  if (!QDir().mkpath(QFileInfo(templatePath).absolutePath()) || !QDir().mkpath(QFileInfo(backupPath).absolutePath()))
+    return -1;
+  const bool hasTemplate = QFileInfo::exists(templatePath), hasBackup = QFileInfo::exists(backupPath);
+  // A template still equal to its system default is refreshed; a designed one is left alone,
+  // and so is its backup, the copy from before its first design.
+  const bool untouched = hasTemplate && hasBackup && fileBytes(templatePath) == fileBytes(backupPath);
+  const QByteArray current = QJsonDocument(t.ToJson()).toJson(QJsonDocument::Indented);
+  const bool writeTemplate = !hasTemplate || (refresh && untouched && fileBytes(templatePath) != current);
+  const bool writeBackup = !hasBackup || (refresh && untouched && fileBytes(backupPath) != current);
+  int written = 0;
+  if (writeTemplate) {
+    if (!t.SaveToFile(templatePath)) return -1;
+    ++written;
+  }
+  if (writeBackup) {
+    if (!t.SaveToFile(backupPath)) return -1;
+    ++written;
+  }
+  return written;
+}
+
 int qvWriteDefaultBillTemplates(const QString& reportsFolder, bool refresh) {
   const QDir reports(reportsFolder);
-  if (!reports.mkpath(QStringLiteral("Bill")) || !reports.mkpath(QStringLiteral("BillBak"))) return -1;
   int written = 0;
   auto write = [&](const QString& name, const TqvReportTemplate& t) {
-    const QString bill = reports.filePath(QStringLiteral("Bill/") + name + QStringLiteral(".grf"));
-    const QString backup = reports.filePath(QStringLiteral("BillBak/") + name + QStringLiteral(".grf"));
-    const bool hasBill = QFileInfo::exists(bill), hasBackup = QFileInfo::exists(backup);
-    // A template still equal to its system default is refreshed; a designed one is left alone,
-    // and so is its backup, the copy from before its first design.
-    const bool untouched = hasBill && hasBackup && fileBytes(bill) == fileBytes(backup);
-    const QByteArray current = QJsonDocument(t.ToJson()).toJson(QJsonDocument::Indented);
-    const bool writeBill = !hasBill || (refresh && untouched && fileBytes(bill) != current);
-    const bool writeBackup = !hasBackup || (refresh && untouched && fileBytes(backup) != current);
-    if (writeBill) {
-      if (!t.SaveToFile(bill)) return false;
-      ++written;
-    }
-    if (writeBackup) {
-      if (!t.SaveToFile(backup)) return false;
-      ++written;
-    }
-    return true;
+    const int n = qvWriteDefaultTemplate(reports.filePath(QStringLiteral("Bill/") + name + QStringLiteral(".grf")),
+                                         reports.filePath(QStringLiteral("BillBak/") + name + QStringLiteral(".grf")),
+                                         t, refresh);
+    written += qMax(n, 0);
+    return n >= 0;
   };
   for (const TqvBillKind& k : BillKinds()) {
     if (!k.printDocument.isEmpty())

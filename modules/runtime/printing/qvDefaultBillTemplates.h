@@ -46,3 +46,6 @@ TqvReportTemplate qvDefaultListTemplate();
 // backup is replaced by the current default, while a designed one (differing from its backup) and
 // its backup stay. Answers the files written, -1 when a folder or a file could not be written.
 int qvWriteDefaultBillTemplates(const QString& reportsFolder, bool refresh);
+// Writes one default template and its backup by the same rule; the files written, -1 on failure.
+int qvWriteDefaultTemplate(const QString& templatePath, const QString& backupPath, const TqvReportTemplate& t,
+                           bool refresh);

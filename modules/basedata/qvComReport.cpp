@@ -1,0 +1,66 @@
+#include "qvComReport.h"
+
+#include "qvCommLists.h"
+#include "qvExceptionGuard.h"
+#include "qvFBaseForm_ComReport.h"
+#include "qvMessageDlg.h"
+#include "qvQuery.h"
+#include "printing/qvReportFiles.h"
+
+#include <QFileInfo>
+#include <memory>
+
+TFBaseForm_ComReport::TFBaseForm_ComReport(QWidget* owner) : TFBaseForm_ReportWindow(owner) {
+  setObjectName(QStringLiteral("FBaseForm_ComReport"));
+}
+
+void TFBaseForm_ComReport::SetReportCaption() { setWindowTitle(FFormCaption); }
+
+int TFBaseForm_ComReport::LoadTemplate() {
+  const TqvCommListKind* kind = CommListKind(FcomTypeID);
+  const QString fileName = kind ? kind->TemplateFile : QString();
+  const QString folder = kind && !kind->TemplateFolder.isEmpty() ? kind->TemplateFolder : QStringLiteral("Com/");
+  const QString path = qvReportsPath(folder + fileName);
+  FTemplaceDirFileName = path;
+  FTemplaceFileName = fileName;
+  if (fileName.isEmpty() || !QFileInfo(path).isFile()) return 1;
+  try {
+    if (!GridppReportMain->LoadFromFile(path)) return 2;
+    SetCompanyParameters(FFormCaption, true);
+    // The batch lists name the product of the row focused in the list.
+    if ((FcomTypeID == 2021 || FcomTypeID == 2022) && qryReportMain && !qryReportMain->IsEmpty()) {
+      for (const char* field : {"FProductName", "FProductNo"})
+        if (qryReportMain->FieldIndex(QLatin1String(field)) >= 0)
+          GridppReportMain->SetParameter(QLatin1String(field), qryReportMain->FieldByName(QLatin1String(field)).AsString());
+    }
+    TqvDetailGrid& grid = GridppReportMain->Template().grid;
+    for (const QString& name : FFieldList)
+      if (TqvReportColumn* column = grid.ColumnByName(name)) column->visible = false;
+  } catch (const std::exception&) {
+    return 2;
+  }
+  return 0;
+}
+
+bool TFBaseForm_ComReport::BindReportData() {
+  if (!qryReportMain || qryReportMain->IsEmpty()) {
+    MessageDlg(QStringLiteral("加载数据时发生错误"), mtInformation, mbOK);
+    return false;
+  }
+  GridppReportMain->BindQuery(*qryReportMain);
+  return true;
+}
+
+void ShowComReport(HWND MainHandle, int ListTypeID, int PrintOrPreview, const QString& Caption, TqvQuery* Query,
+                   const QStringList* HiddenFields) {
+  qvGuard([&] {
+    auto form = std::make_unique<TFBaseForm_ComReport>(nullptr);
+    form->FMainHandle = MainHandle;
+    form->FcomTypeID = ListTypeID;
+    form->FPrintOrPreview = PrintOrPreview;
+    form->FFormCaption = Caption;
+    form->qryReportMain = Query;
+    if (HiddenFields) form->FFieldList = *HiddenFields;
+    form->ShowModal();
+  });
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What the service sets on every maintenance window and picker of this module before it shows
+// one: the mode (21 maintain, 22 pick one, 23 pick several), the list type, the shell window that
+// receives the window's requests and the caller's pick filter; and the list actions with their
+// toolbar, which the chart and the lists share.
+#include "qvFBaseForm.h"
+
+#include <memory>
+
+class QAction;
+class TqvListToolbar;
+
+class TqvCommListForm : public TFBaseForm {
+  Q_OBJECT
+public:
+  explicit TqvCommListForm(QWidget* owner = nullptr);
+  TqvCommListForm(QWidget* owner, HWND parentHandle);
+  ~TqvCommListForm() override;
+
+  int OperationTypeID = 21;
+  int BillType = 0;
+  HWND FMainHandle = NullHWND;
+  QString FormFilterValue;
+
+  QAction* actSelected;
+  QAction* actInsert;
+  QAction* actEdit;
+  QAction* actDelete;
+  QAction* actPrint;
+  QAction* actPerview;
+  QAction* actExportIn;
+  QAction* actExportOut;
+  QAction* actRefresh;
+  QAction* actHelp;
+  QAction* actclose;
+  std::unique_ptr<TqvListToolbar> Toolbar;
+
+  bool IsPicker() const { return OperationTypeID == 22 || OperationTypeID == 23; }
+  // The find box gets the focus and the list is read again (lists only).
+  virtual void SetCursorFocus() {}
+
+protected:
+  // A picker closes itself (its answer is Cancel); a maintenance window asks the shell (1035).
+  void actcloseExecute();
+
+private:
+  void buildActions();
+};
+
+// The hourglass while a handler runs.
+struct TqvWaitCursor {
+  TqvWaitCursor();
+  ~TqvWaitCursor();
+};

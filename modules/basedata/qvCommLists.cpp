@@ -1,0 +1,93 @@
+#include "qvCommLists.h"
+
+#include "qvFBaseForm_ListBase.h"
+#include "qvFBaseForm_TreeList_Account.h"
+
+#include <QList>
+
+const QString kMainCashItemFilter = QStringLiteral(" and T4.FNo NOT LIKE '000.005%'");
+const QString kSubCashItemFilter = QStringLiteral(" and T4.FNo LIKE '000.005%'");
+
+namespace {
+
+enum PickerSlot { AccountSlot = 0, ItemSlot = 1, MulLedgerSlot = 2 };
+
+template <class Form>
+TqvCommListForm* make(QWidget* owner, HWND parent) {
+  return parent == NullHWND ? new Form(owner) : new Form(owner, parent);
+}
+
+const TqvCommListQuery kCashItems = {
+    QStringLiteral("现金流量信息"), QStringLiteral("现金流量："), QStringLiteral("t_VoucherCash"),
+    QStringLiteral("select T1.FgroupID, T4.FNo as FGroupNo, T4.FName as FGroupName, T1.FID, T1.FNo, T1.FName,"
+                   " T1.FCode, T1.FIsActive, T1.FRefNumber"
+                   " from t_VoucherCash T1 left join t_VoucherCashGroup T4 on T1.FGroupID = T4.FID"),
+    QStringLiteral("T4.FIsDisplay <> 0"), QStringLiteral(" order by T1.FNo, T1.FName"), {}, {}};
+const TqvCommListQuery kSummaries = {
+    QStringLiteral("摘要信息"), QStringLiteral("摘要："), QStringLiteral("t_VoucherNote"),
+    QStringLiteral("select T1.FgroupID, T4.FNo as FGroupNo, T4.FName as FGroupName, T1.FID, T1.FNo, T1.FName,"
+                   " T1.FCode, T1.FIsActive, T1.FRefNumber"
+                   " from t_VoucherNote T1 left join t_VoucherNoteGroup T4 on T1.FGroupID = T4.FID"),
+    QStringLiteral("1 = 1"), QStringLiteral(" order by T1.FNo, T1.FName"), {}, {}};
+const TqvCommListQuery kMulLedgers = {
+    QStringLiteral("多栏式明细账定义"), QStringLiteral("条件："), QStringLiteral("t_VoucherMulForm"),
+    QStringLiteral("select T1.FID, T2.FNo, T1.Fcode, T1.FName"
+                   " from t_VoucherMulForm T1 left join t_voucheraccount T2 on T1.FAccountID = T2.FID"),
+    QStringLiteral("1 = 1"), QStringLiteral(" order by T2.FNo"), QStringLiteral("t_vouchermullist"),
+    QStringLiteral("FFormID")};
+
+const QList<TqvCommListKind>& kinds() {
+  using R = TqvPickFilterRule;
+  const QString com = QStringLiteral("Com/");
+  const QString voucher = QStringLiteral("commVoucher/");
+  static const QList<TqvCommListKind> table = {
+      {2030, make<TFBaseForm_TreeList_Account>, AccountSlot, R::Para, {}, {}, {}, {}, false},
+      {2033, make<TFBaseForm_ListBase>, ItemSlot, R::Fragments, {kMainCashItemFilter, kSubCashItemFilter}, voucher,
+       QStringLiteral("现金流量信息.grf"), kCashItems, true},
+      {2034, make<TFBaseForm_ListBase>, ItemSlot, R::EmptyOnly, {}, {}, {}, kSummaries, true},
+      {2035, nullptr, -1, R::EmptyOnly, {}, voucher, QStringLiteral("科目初始数据.grf")},
+      {2036, nullptr, -1, R::EmptyOnly, {}, voucher, QStringLiteral("现金流量初始数据.grf")},
+      {2037, make<TFBaseForm_ListBase>, MulLedgerSlot, R::EmptyOnly, {}, {}, {}, kMulLedgers, false},
+      // Lists of the common module that print through this module's print window.
+      {2000, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("用户信息.grf")},
+      {2001, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("单位信息.grf")},
+      {2003, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("商品信息.grf")},
+      {2004, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("客户信息.grf")},
+      {2005, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("供应商信息.grf")},
+      {2006, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("职员信息.grf")},
+      {2007, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("仓库信息.grf")},
+      {2008, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("项目信息.grf")},
+      {2009, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("库存信息.grf")},
+      {2011, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("收件人信息.grf")},
+      {2014, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("部门信息.grf")},
+      // "帐户" and "账户" below are the two files' own spellings.
+      {2015, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("资金帐户.grf")},
+      {2016, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("会员类型.grf")},
+      {2017, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("会员信息.grf")},
+      {2018, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("店铺.grf")},
+      {2021, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("商品批次表.grf")},
+      {2022, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("商品出库批次表.grf")},
+      {2024, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("资金账户调拨.grf")},
+  };
+  return table;
+}
+
+}  // namespace
+
+const TqvCommListKind* CommListKind(int listType) {
+  for (const TqvCommListKind& k : kinds())
+    if (k.ListType == listType) return &k;
+  return nullptr;
+}
+
+bool CommFilterAccepted(const TqvCommListKind& kind, const QString& filter) {
+  switch (kind.FilterRule) {
+    case TqvPickFilterRule::Para:
+      return filter.isEmpty() || filter.contains(QStringLiteral("PARA"));
+    case TqvPickFilterRule::Fragments:
+      return filter.isEmpty() || kind.Fragments.contains(filter);
+    case TqvPickFilterRule::EmptyOnly:
+      return filter.isEmpty();
+  }
+  return false;
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The modal dialog in which one record of a base-data table is added, edited or viewed. A
+// concrete dialog puts its editors on Panel1, names each "edt_" + column with a label "lbl_" +
+// column, marks it with Tag bits (0 required, 1 written on save, 2 unique in the table, 3 locked,
+// 4 masked for users of right type 1), sets TableSQL, TableName and CaptionText in its FormShow
+// and overrides the steps it needs. Loading, the checks and their messages, the new id, writing
+// the row, the operation log and "save and add another" happen here, driven by the editors'
+// names, exact classes and tags.
+#include "qvFBaseForm.h"
+#include "qvQuery.h"
+
+#include <QStringList>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QPushButton;
+
+class TFBaseForm_ComBase : public TFBaseForm {
+  Q_OBJECT
+public:
+  explicit TFBaseForm_ComBase(QWidget* owner = nullptr);
+  ~TFBaseForm_ComBase() override;
+
+  QWidget* edt_first = nullptr;
+  int NewFID = -1;
+  bool InitType = false;
+  QString CaptionText;
+  QString TableSQL;
+  QString TableName;
+  std::unique_ptr<QStringList> strList;
+  int IsAddEditDisplay = 1;  // 1 add, 2 edit, 3 view
+  int comID = -1;
+  bool IsInterfaceAdd = false;
+  bool FResultType = false;
+
+  QWidget* RZDialogButtons1;
+  QPushButton* btnSave;
+  QPushButton* btnAdd;
+  QPushButton* RzBitBtn1;
+  QPushButton* btnCancel;
+  QWidget* Panel1;
+  QAction* act_save;
+  QAction* act_add;
+  QAction* act_exit;
+  QAction* act_clear;
+  QAction* act_help;
+  QAction* act_formshow;
+  TqvQuery* qryList;
+  TqvQuery* qryTool;
+
+  // The steps, in slot order. A result of 1 stops the save and keeps the dialog open.
+  virtual bool IsEntryControlActive();
+  virtual void AfterLoadRecord() {}
+  virtual void AfterLoadDone() {}
+  virtual void ReservedStepA() {}
+  virtual void BeforeFillChoices() {}
+  virtual void FillChoices() {}
+  virtual void SetDialogCaption();
+  virtual void AfterShowState() {}
+  virtual void SetMaxLengths();
+  virtual int ValidateRecord() { return 0; }
+  // Writes the row; runs inside the save's transaction (see runSave).
+  virtual int StoreRecord();
+  // Runs inside the same transaction after the row is written; 1 rolls the save back.
+  virtual int AfterStoreRecord() { return 0; }
+  // Writes further columns into the open row just before it is posted; false (after the step
+  // showed its own message) rolls the save back.
+  virtual bool SetExtraFields() { return true; }
+  virtual void ReservedStepB() {}
+  virtual void ReservedStepC() {}
+  virtual void ReservedStepD() {}
+  virtual int SaveBefore();
+
+  // "-FNO:" + Fno, else "-FName:" + FName, else "-FID:" + FID, else "".
+  static QString RecordLogText(const TqvQuery& query);
+  // False when the text holds the apostrophe.
+  static bool HasNoIllegalChar(const QString& text);
+
+  void FormKeyPress(QObject* sender, QChar& key) override;
+
+protected:
+  // The show sequence; a concrete dialog sets its table, query and caption, then calls this.
+  virtual void FormShow();
+  void showEvent(QShowEvent* event) override;
+
+  void ClearControls();
+  // The label of an editor's column, nullptr when there is none.
+  QLabel* LabelOf(const QWidget* editor) const;
+  // Shows the message of a row write that failed.
+  static void ShowSaveFailed();
+
+private:
+  void LockReadOnlyControls();
+  void MaskProtectedControls();
+  void SetAddButtonCaption();
+  void LoadControls();
+  bool IsControlEmpty(QWidget* control) const;
+  bool IsValueTaken(QWidget* control);
+  void writeBoundEditors();
+  // SaveBefore, then StoreRecord and AfterStoreRecord in one transaction; true when saved.
+  bool runSave();
+  void act_saveExecute();
+  void act_addExecute();
+
+  bool m_shown = false;
+  int m_pendingID = 0;
+};
+
+// The id of the record a base-data dialog saved last (lists select it after an insert).
+extern int LastSavedID;
+
+// The editor's column: its name from the fifth character on ("edt_FNo" stands for "FNo").
+QString EditorColumn(const QWidget* editor);
+
+// The opener shape of every concrete dialog: a top-level modal dialog in the mode (1 add, 2 edit,
+// 3 view) for the record (-1 new); true when a save succeeded while it was open.
+template <class Dialog>
+bool ShowComDialog(int mode, int id, bool interfaceAdd) {
+  Dialog dialog(nullptr);
+  dialog.IsAddEditDisplay = mode;
+  dialog.comID = id;
+  dialog.IsInterfaceAdd = interfaceAdd;
+  dialog.ShowModal();
+  return dialog.FResultType;
+}

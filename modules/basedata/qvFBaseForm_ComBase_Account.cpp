@@ -1,0 +1,400 @@
+#include "qvFBaseForm_ComBase_Account.h"
+
+#include "inputcode/IMCode.h"
+#include "loading/qvCallComm.h"
+#include "controls/qvChoiceEditors.h"
+#include "qvCommLists.h"
+#include "qvDBHelpers.h"
+#include "qvDMBase.h"
+#include "controls/qvEditors.h"
+#include "qvMessageDlg.h"
+#include "qvVoucher.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCalvetta = QStringLiteral("Calvetta.dll");
+
+// The item flags in the order a single item is shown: caption and column.
+struct ItemFlag {
+  const char* caption;
+  const char* column;
+};
+const ItemFlag kItemFlags[] = {{"客户", "FIsCustomer"}, {"供应商", "FIsSupplier"}, {"部门", "FIsDept"}, {"职员", "FIsEmployee"}};
+
+// The code before the last "." (empty when there is none).
+QString parentCode(const QString& code) {
+  const int dot = LastPos(QStringLiteral("."), code);
+  return dot > 0 ? code.left(dot - 1) : QString();
+}
+
+int levelOf(const QString& code) { return int(code.count(QLatin1Char('.'))) + 1; }
+
+// Every account whose code is a dotted prefix of one of the codes, or the account itself, gets
+// its leaf flag from whether any code still begins with its code and ".".
+const QString kRecomputeLeaves = QStringLiteral(
+    "update t_VoucherAccount a set a.FDetail = case when exists (select 1 from t_VoucherAccount c"
+    " where LEFT(c.FNo, CHAR_LENGTH(a.FNo) + 1) = concat(a.FNo, '.')) then 0 else 1 end"
+    " where a.FID = :id or LEFT(:code1, CHAR_LENGTH(a.FNo) + 1) = concat(a.FNo, '.')"
+    " or LEFT(:code2, CHAR_LENGTH(a.FNo) + 1) = concat(a.FNo, '.')");
+
+}  // namespace
+
+TFBaseForm_ComBase_Account::TFBaseForm_ComBase_Account(QWidget* owner) : TFBaseForm_ComBase(owner) {
+  setObjectName(QStringLiteral("FBaseForm_ComBase_Account"));
+  auto named = [](QWidget* w, const char* name) {
+    w->setObjectName(QLatin1String(name));
+    return w;
+  };
+  auto label = [&](const char* name, const QString& text) {
+    auto* l = new QLabel(text, Panel1);
+    l->setObjectName(QLatin1String(name));
+    return l;
+  };
+  auto* grid = new QGridLayout(Panel1);
+  edt_FNo = static_cast<TqvTextEdit*>(named(new TqvTextEdit(Panel1), "edt_FNo"));
+  edt_FNo->Tag = 7;
+  edt_FName = static_cast<TqvTextEdit*>(named(new TqvTextEdit(Panel1), "edt_FName"));
+  edt_FName->Tag = 7;
+  edt_FName->setProperty("TabOrder", 1);
+  edt_FCode = static_cast<TqvTextEdit*>(named(new TqvTextEdit(Panel1), "edt_FCode"));
+  edt_FCode->Tag = 2;
+  edt_FCode->setProperty("TabOrder", 2);
+  edt_FGroupName = static_cast<TqvComboBox*>(named(new TqvComboBox(Panel1), "edt_FGroupName"));
+  grid->addWidget(label("lbl_FNo", QStringLiteral("科目代码(必填)：")), 0, 0);
+  grid->addWidget(edt_FNo, 0, 1);
+  grid->addWidget(label("lbl_FName", QStringLiteral("科目名称(必填)：")), 1, 0);
+  grid->addWidget(edt_FName, 1, 1);
+  grid->addWidget(label("lbl_FCode", QStringLiteral("助记码：")), 2, 0);
+  grid->addWidget(edt_FCode, 2, 1);
+  grid->addWidget(label("lbl_FGroupName", QStringLiteral("科目类型(必填)：")), 3, 0);
+  grid->addWidget(edt_FGroupName, 3, 1);
+
+  gb_Fdc = static_cast<QGroupBox*>(named(new QGroupBox(QStringLiteral("余额方向"), Panel1), "gb_Fdc"));
+  Radio_Debit = static_cast<TqvRadioButton*>(named(new TqvRadioButton(QStringLiteral("借方"), gb_Fdc), "Radio_Debit"));
+  Radio_Credit = static_cast<TqvRadioButton*>(named(new TqvRadioButton(QStringLiteral("贷方"), gb_Fdc), "Radio_Credit"));
+  Radio_Debit->setChecked(true);
+  auto* dc = new QHBoxLayout(gb_Fdc);
+  dc->addWidget(Radio_Debit);
+  dc->addWidget(Radio_Credit);
+  grid->addWidget(gb_Fdc, 4, 0, 1, 2);
+
+  gb_fzhs = static_cast<QGroupBox*>(named(new QGroupBox(QStringLiteral("辅助核算"), Panel1), "gb_fzhs"));
+  radio_Simple = static_cast<TqvRadioButton*>(named(new TqvRadioButton(QStringLiteral("单一核算项目"), gb_fzhs), "radio_Simple"));
+  cbb_FDetailName = static_cast<TqvComboBox*>(named(new TqvComboBox(gb_fzhs), "cbb_FDetailName"));
+  Radio_Mutil = static_cast<TqvRadioButton*>(named(new TqvRadioButton(QStringLiteral("多核算项目"), gb_fzhs), "Radio_Mutil"));
+  Radio_Mutil->setChecked(true);
+  Group_Mutil = static_cast<QGroupBox*>(named(new QGroupBox(gb_fzhs), "Group_Mutil"));
+  chk_FMutilCustomer = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("客户"), Group_Mutil), "chk_FMutilCustomer"));
+  chk_FMutilSupplier = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("供应商"), Group_Mutil), "chk_FMutilSupplier"));
+  chk_FMutilEmployee = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("职员"), Group_Mutil), "chk_FMutilEmployee"));
+  chk_FMutilDept = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("部门"), Group_Mutil), "chk_FMutilDept"));
+  auto* mutil = new QHBoxLayout(Group_Mutil);
+  for (QWidget* w : {chk_FMutilCustomer, chk_FMutilSupplier, chk_FMutilEmployee, chk_FMutilDept}) mutil->addWidget(w);
+  auto* items = new QGridLayout(gb_fzhs);
+  items->addWidget(radio_Simple, 0, 0);
+  items->addWidget(cbb_FDetailName, 0, 1);
+  items->addWidget(Radio_Mutil, 1, 0);
+  items->addWidget(Group_Mutil, 1, 1);
+  grid->addWidget(gb_fzhs, 5, 0, 1, 2);
+
+  RzCheckGroup1 = static_cast<QGroupBox*>(named(new QGroupBox(QStringLiteral("所属科目"), Panel1), "RzCheckGroup1"));
+  edt_FIsCash = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("现金类科目"), RzCheckGroup1), "edt_FIsCash"));
+  edt_FIsBank = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("银行类科目"), RzCheckGroup1), "edt_FIsBank"));
+  edt_FIsCAE = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("现金等价物"), RzCheckGroup1), "edt_FIsCAE"));
+  auto* kinds = new QHBoxLayout(RzCheckGroup1);
+  for (TqvGroupCheckBox* box : {edt_FIsCash, edt_FIsBank, edt_FIsCAE}) {
+    box->Tag = 2;
+    kinds->addWidget(box);
+  }
+  grid->addWidget(RzCheckGroup1, 6, 0, 1, 2);
+
+  RzCheckGroup2 = static_cast<QGroupBox*>(named(new QGroupBox(QStringLiteral("预设现金流量项目"), Panel1), "RzCheckGroup2"));
+  edt_FCashItemName = static_cast<TqvButtonEdit*>(named(new TqvButtonEdit(RzCheckGroup2), "edt_FCashItemName"));
+  edt_FSubCashItemName = static_cast<TqvButtonEdit*>(named(new TqvButtonEdit(RzCheckGroup2), "edt_FSubCashItemName"));
+  auto* cash = new QFormLayout(RzCheckGroup2);
+  cash->addRow(label("lbl_FCashItemName", QStringLiteral("主表项目：")), edt_FCashItemName);
+  cash->addRow(label("lbl_FSubCashItemName", QStringLiteral("附表项目：")), edt_FSubCashItemName);
+  for (TqvButtonEdit* e : {edt_FCashItemName, edt_FSubCashItemName}) e->setReadOnly(true);
+  grid->addWidget(RzCheckGroup2, 7, 0, 1, 2);
+
+  connect(edt_FNo, &QLineEdit::textChanged, this, [this] { edt_FNoPropertiesEditValueChanged(); });
+  connect(edt_FName, &QLineEdit::textChanged, this, [this] { edt_FCode->SetText(GetIMCode(edt_FName->Text().trimmed())); });
+  connect(radio_Simple, &QRadioButton::toggled, this, [this](bool on) {
+    cbb_FDetailName->setEnabled(on);
+    Group_Mutil->setEnabled(!on);
+  });
+  connect(chk_FMutilCustomer, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) chk_FMutilSupplier->setChecked(false);
+  });
+  connect(chk_FMutilSupplier, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) chk_FMutilCustomer->setChecked(false);
+  });
+  const QList<TqvGroupCheckBox*> kindBoxes = {edt_FIsCash, edt_FIsBank, edt_FIsCAE};
+  for (TqvGroupCheckBox* box : kindBoxes) {
+    connect(box, &QCheckBox::clicked, this, [this, box, kindBoxes] {
+      if (box->isChecked())
+        for (TqvGroupCheckBox* other : kindBoxes)
+          if (other != box) other->setChecked(false);
+      UpdateCashItemEditors();
+    });
+  }
+  connect(edt_FCashItemName, &TqvButtonEdit::ButtonClick, this, [this] { pickCashItem(edt_FCashItemName, kMainCashItemFilter); });
+  connect(edt_FCashItemName, &TqvButtonEdit::DblClick, this, [this] { pickCashItem(edt_FCashItemName, kMainCashItemFilter); });
+  connect(edt_FSubCashItemName, &TqvButtonEdit::ButtonClick, this, [this] { pickCashItem(edt_FSubCashItemName, kSubCashItemFilter); });
+  connect(edt_FSubCashItemName, &TqvButtonEdit::DblClick, this, [this] { pickCashItem(edt_FSubCashItemName, kSubCashItemFilter); });
+}
+
+void TFBaseForm_ComBase_Account::FormShow() {
+  TableSQL = QStringLiteral(
+                 "select T1.fid, T1.FName, T1.FNo, T1.FCode, T1.FLevel, T1.Fdetail, T1.FparentID, T1.FDC,"
+                 " T1.FisCash, T1.FIsBank, T1.FIsCAE, T1.FDetailId, ifnull(T1.FIsCustomer, 0) as FIsCustomer,"
+                 " ifnull(T1.FIsSupplier, 0) as FIsSupplier, ifnull(T1.FIsDept, 0) as FIsDept,"
+                 " ifnull(T1.FIsEmployee, 0) as FIsEmployee, T1.FRefNumber, T1.FGroupID, T1.FIsSystem,"
+                 " T2.FName as FGroupName, concat(C1.FNo, ' - ', C1.FName) as FCashItemName,"
+                 " concat(C2.FNo, ' - ', C2.FName) as FSubCashItemName"
+                 " from t_VoucherAccount T1 left join t_VoucherAccountGroup T2 on T1.FGroupID = T2.FGroupID"
+                 " left join t_VoucherCash C1 on T1.FCashItemID = C1.FID"
+                 " left join t_VoucherCash C2 on T1.FSubCashItemID = C2.FID where T1.FID = %1")
+                 .arg(comID);
+  TableName = QStringLiteral("t_VoucherAccount");
+  FResultType = false;
+  CaptionText = QStringLiteral("会计科目");
+  TFBaseForm_ComBase::FormShow();
+
+  InitType = true;
+  for (QWidget* w : {static_cast<QWidget*>(gb_fzhs), static_cast<QWidget*>(gb_Fdc), static_cast<QWidget*>(RzCheckGroup1),
+                     static_cast<QWidget*>(edt_FNo), static_cast<QWidget*>(edt_FGroupName)})
+    w->setEnabled(true);
+  if (comID != -1 && !qryList->IsEmpty()) {
+    GFRefNumber = AccountInUse(comID);
+    edt_FGroupName->SetText(qryList->FieldByName(QStringLiteral("FGroupName")).AsString());
+    (qryList->FieldByName(QStringLiteral("FDC")).AsInteger() == 1 ? Radio_Debit : Radio_Credit)->setChecked(true);
+    const int detailID = qryList->FieldByName(QStringLiteral("FDetailId")).AsInteger();
+    if (detailID == 0 || detailID == 1) {
+      radio_Simple->setChecked(true);
+      cbb_FDetailName->SetText(QStringLiteral("无"));
+      if (detailID == 1) {
+        for (const ItemFlag& f : kItemFlags) {
+          if (qryList->FieldByName(QLatin1String(f.column)).AsInteger() == 1) {
+            cbb_FDetailName->SetText(QString::fromUtf8(f.caption));
+            break;
+          }
+        }
+      }
+    } else if (detailID == 2) {
+      Radio_Mutil->setChecked(true);
+      chk_FMutilCustomer->setChecked(qryList->FieldByName(QStringLiteral("FIsCustomer")).AsInteger() == 1);
+      chk_FMutilSupplier->setChecked(qryList->FieldByName(QStringLiteral("FIsSupplier")).AsInteger() == 1);
+      chk_FMutilDept->setChecked(qryList->FieldByName(QStringLiteral("FIsDept")).AsInteger() == 1);
+      chk_FMutilEmployee->setChecked(qryList->FieldByName(QStringLiteral("FIsEmployee")).AsInteger() == 1);
+    }
+    if (GFRefNumber) {
+      gb_fzhs->setEnabled(false);
+      gb_Fdc->setEnabled(false);
+      RzCheckGroup1->setEnabled(false);
+      edt_FGroupName->setEnabled(false);
+    }
+  }
+  UpdateCashItemEditors();
+  InitType = false;
+}
+
+void TFBaseForm_ComBase_Account::FillChoices() {
+  cbb_FDetailName->SetItems({QStringLiteral("无"), QStringLiteral("客户"), QStringLiteral("供应商"),
+                             QStringLiteral("职员"), QStringLiteral("部门")});
+  cbb_FDetailName->SetText(QStringLiteral("无"));
+  QStringList types;
+  if (OpenQuery(qryTool, QStringLiteral("select FName from t_VoucherAccountGroup where FGroupID <> 0"
+                                        " order by FGroupClassID, FGroupID")) > 0)
+    for (qryTool->First(); !qryTool->Eof(); qryTool->Next()) types << qryTool->FieldByName(QStringLiteral("FName")).AsString();
+  edt_FGroupName->SetItems(types);
+  if (IsAddEditDisplay == 1) {
+    radio_Simple->setChecked(true);
+    edt_FGroupName->SetItemIndex(types.isEmpty() ? -1 : 0);
+  }
+}
+
+void TFBaseForm_ComBase_Account::UpdateCashItemEditors() {
+  const bool none = !edt_FIsCash->isChecked() && !edt_FIsBank->isChecked() && !edt_FIsCAE->isChecked();
+  edt_FCashItemName->setEnabled(none);
+  edt_FSubCashItemName->setEnabled(none);
+}
+
+void TFBaseForm_ComBase_Account::edt_FNoPropertiesEditValueChanged() {
+  if (InitType) return;
+  const QString code = edt_FNo->Text().trimmed();
+  if (!code.contains(QLatin1Char('.'))) {
+    edt_FGroupName->setEnabled(true);
+    return;
+  }
+  if (OpenQuery(qryTool,
+                QStringLiteral("select T2.FName from t_VoucherAccount T1 join t_VoucherAccountGroup T2"
+                               " on T1.FGroupID = T2.FGroupID where T1.FNo = :no"),
+                {{QStringLiteral("no"), code.section(QLatin1Char('.'), 0, 0)}}) > 0)
+    edt_FGroupName->SetText(qryTool->FieldByName(QStringLiteral("FName")).AsString());
+  edt_FGroupName->setEnabled(false);
+}
+
+void TFBaseForm_ComBase_Account::pickCashItem(TqvButtonEdit* editor, const QString& filter) {
+  if (!editor->isEnabled() || IsAddEditDisplay == 3) return;
+  if (!PickFromCommonModule(2033, 22, filter, kCalvetta) || !qvDMBase) return;
+  editor->SetText(qvDMBase->FSelectNo + QStringLiteral(" - ") + qvDMBase->FSelectName);
+  editor->SetHint(qvDMBase->FSelectIDs);
+}
+
+int TFBaseForm_ComBase_Account::refuse(QWidget* editor, const QString& text) {
+  MessageDlg(text, mtConfirmation, mbYes);
+  editor->setFocus();
+  return 1;
+}
+
+bool TFBaseForm_ComBase_Account::resolveCashItem(TqvButtonEdit* editor, const QString& missing) {
+  editor->SetHint(QStringLiteral("0"));
+  const QString text = editor->Text().trimmed();
+  if (!editor->isEnabled() || text.isEmpty()) return true;
+  if (OpenQuery(qryTool, QStringLiteral("select FID from t_VoucherCash where concat(FNo, ' - ', FName) = :t"),
+                {{QStringLiteral("t"), editor->Text()}}) <= 0) {
+    refuse(editor, missing);
+    return false;
+  }
+  editor->SetHint(qryTool->FieldByName(QStringLiteral("FID")).AsString());
+  return true;
+}
+
+int TFBaseForm_ComBase_Account::ValidateRecord() {
+  const bool editing = comID != -1;
+  m_oldNo.clear();
+  m_oldFullName.clear();
+  if (editing && OpenQuery(qryTool, QStringLiteral("select FNo, FFullName, FLevel from t_VoucherAccount where FID = :id"),
+                           {{QStringLiteral("id"), comID}}) > 0) {
+    m_oldNo = qryTool->FieldByName(QStringLiteral("FNo")).AsString().trimmed();
+    m_oldFullName = qryTool->FieldByName(QStringLiteral("FFullName")).AsString().trimmed();
+    if (!gb_Fdc->isEnabled()) {
+      const int storedLevel = qryTool->FieldByName(QStringLiteral("FLevel")).AsInteger();
+      edt_FNo->SetText(edt_FNo->Text().trimmed());
+      if (levelOf(edt_FNo->Text()) != storedLevel) return refuse(edt_FNo, QStringLiteral("已被引用过，不能修改科目级次"));
+    }
+  }
+  const QString code = edt_FNo->Text().trimmed();
+  if (OpenQuery(qryTool, QStringLiteral("select 1 from t_VoucherAccount where FNo = :no and FID <> :id"),
+                {{QStringLiteral("no"), code}, {QStringLiteral("id"), comID}}) > 0)
+    return refuse(edt_FNo, QStringLiteral("科目代码已经存在"));
+  if (editing && !m_oldNo.isEmpty() && code.startsWith(m_oldNo + QLatin1Char('.')))
+    return refuse(edt_FNo, QStringLiteral("不能将科目移到它的下级科目之下"));
+  if (code.contains(QLatin1Char('.')) &&
+      OpenQuery(qryTool, QStringLiteral("select 1 from t_VoucherAccount where FNo = :no and FID <> :id"),
+                {{QStringLiteral("no"), parentCode(code)}, {QStringLiteral("id"), comID}}) <= 0)
+    return refuse(edt_FNo, QStringLiteral("上一级科目代码不存在"));
+  if (code.startsWith(QLatin1Char('.')) || code.endsWith(QLatin1Char('.')))
+    return refuse(edt_FNo, QStringLiteral("非法的科目代码"));
+  if (!resolveCashItem(edt_FCashItemName, QStringLiteral("现金流量主表项目不存在"))) return 1;
+  if (!resolveCashItem(edt_FSubCashItemName, QStringLiteral("现金流量附表项目不存在"))) return 1;
+  return 0;
+}
+
+bool TFBaseForm_ComBase_Account::SetExtraFields() {
+  auto set = [this](const char* column, const QVariant& value) { qryList->SetFieldValue(QLatin1String(column), value); };
+  if (Radio_Debit->isChecked()) set("FDC", 1);
+  else if (Radio_Credit->isChecked()) set("FDC", -1);
+
+  int itemCount = 0;
+  for (const ItemFlag& f : kItemFlags) set(f.column, 0);
+  if (radio_Simple->isChecked()) {
+    for (const ItemFlag& f : kItemFlags) {
+      if (cbb_FDetailName->Text() == QString::fromUtf8(f.caption)) {
+        set(f.column, 1);
+        itemCount = 1;
+      }
+    }
+  } else if (Radio_Mutil->isChecked()) {
+    const QList<QPair<TqvGroupCheckBox*, const char*>> boxes = {{chk_FMutilCustomer, "FIsCustomer"},
+                                                                 {chk_FMutilSupplier, "FIsSupplier"},
+                                                                 {chk_FMutilDept, "FIsDept"},
+                                                                 {chk_FMutilEmployee, "FIsEmployee"}};
+    for (const auto& [box, column] : boxes) {
+      if (!box->isChecked()) continue;
+      set(column, 1);
+      ++itemCount;
+    }
+  }
+  set("FDetailID", qMin(itemCount, 2));
+
+  const QString code = edt_FNo->Text().trimmed();
+  const QString name = edt_FName->Text().trimmed();
+  m_newNo = code;
+  int parentID = 0, level = 1, rootID = NewFID;
+  QString fullName = name;
+  if (code.contains(QLatin1Char('.')) &&
+      OpenQuery(qryTool, QStringLiteral("select FID, FLevel, FFullName, FRootID from t_VoucherAccount where FNo = :no"),
+                {{QStringLiteral("no"), parentCode(code)}}) > 0) {
+    parentID = qryTool->FieldByName(QStringLiteral("FID")).AsInteger();
+    level = qryTool->FieldByName(QStringLiteral("FLevel")).AsInteger() + 1;
+    fullName = qryTool->FieldByName(QStringLiteral("FFullName")).AsString() + QLatin1Char('_') + name;
+    rootID = qryTool->FieldByName(QStringLiteral("FRootID")).AsInteger();
+  }
+  set("FParentID", parentID);
+  set("FLevel", level);
+  set("FDetail", OpenQuery(qryTool, QStringLiteral("select 1 from t_VoucherAccount where LEFT(FNo, CHAR_LENGTH(:p)) = :p limit 1"),
+                           {{QStringLiteral("p"), code + QLatin1Char('.')}}) > 0
+                     ? 0
+                     : 1);
+  set("FCashItemID", edt_FCashItemName->Hint().toInt());
+  set("FSubCashItemID", edt_FSubCashItemName->Hint().toInt());
+
+  if (OpenQuery(qryTool, QStringLiteral("select FGroupID from t_VoucherAccountGroup where FName = :n and FGroupID <> 0"),
+                {{QStringLiteral("n"), edt_FGroupName->Text()}}) <= 0) {
+    ShowSaveFailed();
+    return false;
+  }
+  const int groupID = qryTool->FieldByName(QStringLiteral("FGroupID")).AsInteger();
+  set("FGroupID", groupID);
+  set("FNo", code);
+  set("FFullName", fullName);
+  set("FRootID", rootID);
+
+  if (comID != -1 && !m_oldNo.isEmpty()) {
+    const bool moved = ExecQuery(
+        qryTool,
+        QStringLiteral("update t_VoucherAccount set"
+                       " FNo = concat(:newNo, substring(FNo, CHAR_LENGTH(:oldNo) + 1)),"
+                       " FFullName = if(LEFT(FFullName, CHAR_LENGTH(:oldFull)) = :oldFull,"
+                       " concat(:newFull, substring(FFullName, CHAR_LENGTH(:oldFull) + 1)), FFullName),"
+                       " FLevel = CHAR_LENGTH(FNo) - CHAR_LENGTH(replace(FNo, '.', '')) + 1,"
+                       " FGroupID = :groupID, FRootID = :rootID"
+                       " where LEFT(FNo, CHAR_LENGTH(:oldPrefix)) = :oldPrefix"),
+        {{QStringLiteral("newNo"), code},
+         {QStringLiteral("oldNo"), m_oldNo},
+         {QStringLiteral("oldFull"), m_oldFullName},
+         {QStringLiteral("newFull"), fullName},
+         {QStringLiteral("groupID"), groupID},
+         {QStringLiteral("rootID"), rootID},
+         {QStringLiteral("oldPrefix"), m_oldNo + QLatin1Char('.')}});
+    if (!moved) {
+      refuse(edt_FNo, QStringLiteral("子节点编号更新失败"));
+      return false;
+    }
+  }
+  return true;
+}
+
+int TFBaseForm_ComBase_Account::AfterStoreRecord() {
+  if (!ExecQuery(qryTool, kRecomputeLeaves,
+                 {{QStringLiteral("id"), NewFID},
+                  {QStringLiteral("code1"), m_newNo},
+                  {QStringLiteral("code2"), m_oldNo.isEmpty() ? m_newNo : m_oldNo}})) {
+    ShowSaveFailed();
+    return 1;
+  }
+  return 0;
+}
+
+bool EditAccount(int mode, int id, bool interfaceAdd) {
+  return ShowComDialog<TFBaseForm_ComBase_Account>(mode, id, interfaceAdd);
+}

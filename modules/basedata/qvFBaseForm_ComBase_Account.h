@@ -1,0 +1,72 @@
+#pragma once
+// The dialog of one account of the chart: code (segments joined by "."), name, type, balance
+// direction, accounting items, cash and bank kind and default cash-flow items. Saving keeps the
+// tree consistent in the same transaction as the row: the parent and level follow from the
+// code, the descendants of an edited account follow its new code and name, and every affected
+// account's leaf flag is recomputed.
+#include "qvFBaseForm_ComBase.h"
+
+class QGroupBox;
+class TqvButtonEdit;
+class TqvCheckBox;
+class TqvComboBox;
+class TqvGroupCheckBox;
+class TqvRadioButton;
+class TqvTextEdit;
+
+class TFBaseForm_ComBase_Account : public TFBaseForm_ComBase {
+  Q_OBJECT
+public:
+  explicit TFBaseForm_ComBase_Account(QWidget* owner = nullptr);
+
+  bool GFRefNumber = false;  // the edited account is in use
+
+  TqvTextEdit* edt_FNo;
+  TqvTextEdit* edt_FName;
+  TqvTextEdit* edt_FCode;
+  TqvComboBox* edt_FGroupName;
+  QGroupBox* gb_Fdc;
+  TqvRadioButton* Radio_Debit;
+  TqvRadioButton* Radio_Credit;
+  QGroupBox* gb_fzhs;
+  TqvRadioButton* radio_Simple;
+  TqvComboBox* cbb_FDetailName;
+  TqvRadioButton* Radio_Mutil;
+  QGroupBox* Group_Mutil;
+  TqvGroupCheckBox* chk_FMutilCustomer;
+  TqvGroupCheckBox* chk_FMutilSupplier;
+  TqvGroupCheckBox* chk_FMutilEmployee;
+  TqvGroupCheckBox* chk_FMutilDept;
+  QGroupBox* RzCheckGroup1;
+  TqvGroupCheckBox* edt_FIsCash;
+  TqvGroupCheckBox* edt_FIsBank;
+  TqvGroupCheckBox* edt_FIsCAE;
+  QGroupBox* RzCheckGroup2;
+  TqvButtonEdit* edt_FCashItemName;
+  TqvButtonEdit* edt_FSubCashItemName;
+
+  void FillChoices() override;
+  int ValidateRecord() override;
+  int AfterStoreRecord() override;
+  bool SetExtraFields() override;
+
+  // Both cash-flow item editors are usable exactly when the account is none of cash, bank and
+  // cash equivalent.
+  void UpdateCashItemEditors();
+
+protected:
+  void FormShow() override;
+
+private:
+  void edt_FNoPropertiesEditValueChanged();
+  void pickCashItem(TqvButtonEdit* editor, const QString& filter);
+  int refuse(QWidget* editor, const QString& text);
+  bool resolveCashItem(TqvButtonEdit* editor, const QString& missing);
+  // Stored code and full name of the edited account, read before the save changes them.
+  QString m_oldNo;
+  QString m_oldFullName;
+  QString m_newNo;
+};
+
+// Opens the account dialog: mode 1 adds (id -1), 2 edits the account; true when it saved.
+bool EditAccount(int mode, int id, bool interfaceAdd = false);

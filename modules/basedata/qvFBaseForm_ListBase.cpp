@@ -1,0 +1,396 @@
+#include "qvFBaseForm_ListBase.h"
+
+#include "qvComReport.h"
+#include "qvCommLists.h"
+#include "qvDBHelpers.h"
+#include "qvDMBase.h"
+#include "qvFBaseForm_ComBase.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridExport.h"
+#include "controls/qvGridHelpers.h"
+#include "controls/qvGridView.h"
+#include "controls/qvHelp.h"
+#include "controls/qvListPresets.h"
+#include "qvListToolbar.h"
+#include "qvMessageDlg.h"
+#include "qvRights.h"
+#include "qvSysLog.h"
+#include "controls/qvVariantHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+TFBaseForm_ListBase::TFileChooser& exportChooser() {
+  static TFBaseForm_ListBase::TFileChooser chooser;
+  return chooser;
+}
+
+// Columns hidden from users of right type 1, by list type.
+QString restrictedColumns(int listType) {
+  switch (listType) {
+    case 2003: return QStringLiteral("FLastInPrice,FInitPrice");
+    case 2006: return QStringLiteral("FBankName,FBankNo");
+    case 2013: return QStringLiteral("FLastInPrice,FLastOutPrice,FInitPrice,FPrePrice1,FPrePrice2,FPrePrice3");
+    default: return QString();
+  }
+}
+
+// The search compares the typed text as it stands: "%" and "_" are plain characters.
+bool rowMatches(const TqvQuery& q, int row, const QString& text) {
+  for (const char* column : {"FCode", "FNo", "FName"}) {
+    const int f = q.FieldIndex(QLatin1String(column));
+    if (f >= 0 && q.FieldValue(row, f).toString().contains(text, Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TFBaseForm_ListBase::TFBaseForm_ListBase(QWidget* owner) : TqvCommListForm(owner) { build(); }
+
+TFBaseForm_ListBase::TFBaseForm_ListBase(QWidget* owner, HWND parentHandle) : TqvCommListForm(owner, parentHandle) {
+  build();
+}
+
+TFBaseForm_ListBase::~TFBaseForm_ListBase() {
+  delete qryList;
+  delete qryTool;
+}
+
+void TFBaseForm_ListBase::SetExportFileChooser(TFileChooser chooser) { exportChooser() = std::move(chooser); }
+
+void TFBaseForm_ListBase::build() {
+  setObjectName(QStringLiteral("FBaseForm_ListBase"));
+  qryList = new TqvQuery(qvDMBase ? qvDMBase->UniConnection1 : nullptr);
+  qryList->SetFilterCaseInsensitive(true);
+  qryTool = new TqvQuery(qvDMBase ? qvDMBase->UniConnection1 : nullptr);
+  actFind = new QAction(QStringLiteral("查询(&F)"), this);
+  actFind->setObjectName(QStringLiteral("actFind"));
+
+  pnl_Form = new QWidget(this);
+  pnl_Form->setObjectName(QStringLiteral("pnl_Form"));
+  lblCaption = new QLabel(pnl_Form);
+  lblCaption->setObjectName(QStringLiteral("lblCaption"));
+  lblFind = new QLabel(pnl_Form);
+  lblFind->setObjectName(QStringLiteral("lblFind"));
+  edt_Find = new QLineEdit(pnl_Form);
+  edt_Find->setObjectName(QStringLiteral("edt_Find"));
+  btn_Find = new QPushButton(actFind->text(), pnl_Form);
+  btn_Find->setObjectName(QStringLiteral("btn_Find"));
+  btn_Find->setAutoDefault(false);
+  connect(btn_Find, &QPushButton::clicked, actFind, &QAction::trigger);
+  auto* strip = new QHBoxLayout(pnl_Form);
+  strip->addWidget(lblCaption);
+  strip->addStretch();
+  strip->addWidget(lblFind);
+  strip->addWidget(edt_Find);
+  strip->addWidget(btn_Find);
+
+  cxGrid1 = new QWidget(this);
+  cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+  cxGTV = new TqvGridView(cxGrid1);
+  cxGTV->setObjectName(QStringLiteral("cxGTV"));
+  cxGTV->SetEditing(false);
+  cxGTV->SetFooterVisible(true);
+  cxGTV->Table()->setSelectionBehavior(QAbstractItemView::SelectRows);
+  auto* gridLayout = new QVBoxLayout(cxGrid1);
+  gridLayout->setContentsMargins(0, 0, 0, 0);
+  gridLayout->addWidget(cxGTV);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Toolbar->Bar);
+  layout->addWidget(pnl_Form);
+  layout->addWidget(cxGrid1, 1);
+
+  connect(actSelected, &QAction::triggered, this, &TFBaseForm_ListBase::actSelectedExecute);
+  connect(actDelete, &QAction::triggered, this, &TFBaseForm_ListBase::actDeleteExecute);
+  connect(actFind, &QAction::triggered, this, &TFBaseForm_ListBase::actFindExecute);
+  connect(actRefresh, &QAction::triggered, this, &TFBaseForm_ListBase::actRefreshExecute);
+  connect(actPrint, &QAction::triggered, this, [this] { actPrintExecute(1); });
+  connect(actPerview, &QAction::triggered, this, [this] { actPrintExecute(2); });
+  connect(actExportOut, &QAction::triggered, this, &TFBaseForm_ListBase::actExportOutExecute);
+  connect(actExportIn, &QAction::triggered, this, [this] {
+    WriteSysLog(QStringLiteral("导入"), listQuery() ? listQuery()->Title : QString());
+    actRefreshExecute();
+  });
+  connect(actHelp, &QAction::triggered, this, [] { ShowHelp(QStringLiteral("目录")); });
+  connect(cxGTV, &TqvGridView::CellDblClick, this, [this] { gridDblClick(); });
+}
+
+const TqvCommListQuery* TFBaseForm_ListBase::listQuery() const {
+  const TqvCommListKind* kind = CommListKind(BillType);
+  return kind && !kind->List.Select.isEmpty() ? &kind->List : nullptr;
+}
+
+void TFBaseForm_ListBase::showEvent(QShowEvent* event) {
+  TqvCommListForm::showEvent(event);
+  if (m_shown) return;
+  m_shown = true;
+  FormShow();
+}
+
+void TFBaseForm_ListBase::FormShow() {
+  SetListCaptions();
+  SetListToolbar();
+  ApplyListPresets();
+  OpenListQuery();
+  ApplyRestrictedColumns();
+}
+
+void TFBaseForm_ListBase::SetListCaptions() {
+  const TqvCommListQuery* list = listQuery();
+  if (!list) return;
+  lblCaption->setText(list->Title);
+  lblFind->setText(list->FindLabel);
+  setWindowTitle(list->Title + QStringLiteral(" - 选择"));
+  if (!IsPicker()) WriteSysLog(QStringLiteral("打开操作"), list->Title + QStringLiteral("列表"));
+}
+
+void TFBaseForm_ListBase::SetListToolbar() {
+  QTableView* table = cxGTV->Table();
+  if (OperationTypeID == 23) {
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    cxGTV->setToolTip(QStringLiteral("双击选择，按Ctrl或Shift键可多选"));
+  } else {
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    cxGTV->setToolTip(OperationTypeID == 22 ? QStringLiteral("双击选择") : QString());
+  }
+  const TqvCommListKind* kind = CommListKind(BillType);
+  Toolbar->Apply(OperationTypeID, BillType, !kind || !kind->ShowsPrintTools);
+}
+
+void TFBaseForm_ListBase::ApplyListPresets() {
+  SetListColumns(cxGTV, BillType);
+  SetListSummary(cxGTV, BillType);
+}
+
+void TFBaseForm_ListBase::ApplyRestrictedColumns() {
+  if (GetUserRightType() != 1) return;
+  const QString columns = restrictedColumns(BillType);
+  if (!columns.isEmpty()) HideGridColumns(cxGTV, columns);
+}
+
+int TFBaseForm_ListBase::OpenListQuery() {
+  const TqvCommListQuery* list = listQuery();
+  if (!list) return -1;
+  FormTableName = list->Table;
+  // Only the fragments the list type accepts from its callers reach the statement.
+  const TqvCommListKind* kind = CommListKind(BillType);
+  const QString fragment = kind && CommFilterAccepted(*kind, FormFilterValue) ? FormFilterValue : QString();
+  FormTableSQL = list->Select + QStringLiteral(" where ") + list->Condition + fragment + list->Order;
+  const int count = OpenQuery(qryList, FormTableSQL);
+  applyFind();
+  return count;
+}
+
+void TFBaseForm_ListBase::reloadGrid() {
+  cxGTV->DataController()->LoadFromDataSet(*qryList);
+  if (cxGTV->DataController()->RecordCount() > 0 && cxGTV->FocusedRecordIndex() < 0) cxGTV->SetFocusedRecordIndex(0);
+}
+
+void TFBaseForm_ListBase::applyFind() {
+  if (!qryList->Active()) {
+    reloadGrid();
+    return;
+  }
+  qryList->SetFiltered(false);
+  if (FormFindText.isEmpty()) {
+    qryList->SetFilter(QString());
+  } else {
+    QStringList ids;
+    const int fid = qryList->FieldIndex(QStringLiteral("FID"));
+    for (int row = 0; row < qryList->RecordCount(); ++row)
+      if (rowMatches(*qryList, row, FormFindText)) ids << QString::number(qryList->FieldValue(row, fid).toLongLong());
+    qryList->SetFilter(ids.isEmpty() ? QStringLiteral("1 = 0")
+                                     : QStringLiteral("FID IN (%1)").arg(ids.join(QLatin1Char(','))));
+  }
+  qryList->SetFiltered(true);
+  reloadGrid();
+}
+
+void TFBaseForm_ListBase::actFindExecute() {
+  TqvWaitCursor wait;
+  cxGTV->BeginUpdate();
+  QString text = edt_Find->text();
+  text.remove(QLatin1Char('\''));
+  edt_Find->setText(text);
+  FormFindText = text.trimmed().toUpper();
+  applyFind();
+  cxGTV->EndUpdate();
+}
+
+void TFBaseForm_ListBase::actRefreshExecute() {
+  TqvWaitCursor wait;
+  const int current = cxGTV->FocusedRecordIndex();
+  try {
+    if (qryList->Active()) qryList->Refresh();
+  } catch (const EDatabaseError&) {
+    // The list keeps what it showed.
+  }
+  applyFind();
+  const int count = cxGTV->DataController()->RecordCount();
+  if (count > 0) cxGTV->SetFocusedRecordIndex(qBound(0, current, count - 1));
+}
+
+void TFBaseForm_ListBase::SetCursorFocus() {
+  edt_Find->setFocus();
+  actRefreshExecute();
+}
+
+QList<int> TFBaseForm_ListBase::SelectedRecords() const {
+  QList<int> records;
+  const QItemSelectionModel* selection = cxGTV->Table()->selectionModel();
+  if (!selection) return records;
+  for (const QModelIndex& index : selection->selectedRows()) records << index.row();
+  // Only mode 23 picks several rows; otherwise the focused row, or the first selected, counts.
+  if (OperationTypeID != 23 && records.size() > 1) {
+    const int focused = cxGTV->FocusedRecordIndex();
+    return {records.contains(focused) ? focused : records.first()};
+  }
+  return records;
+}
+
+void TFBaseForm_ListBase::actSelectedExecute() {
+  const QList<int> records = SelectedRecords();
+  if (records.isEmpty() || !qvDMBase) return;
+  QString ids, nos, names;
+  auto append = [](QString& list, const QVariant& value) {
+    const QString text = VarToTrimStr(value);
+    list = list.trimmed().isEmpty() ? text : list + QLatin1Char(',') + text;
+  };
+  const TqvGridDataController* data = cxGTV->DataController();
+  for (int record : records) {
+    append(ids, data->Value(record, QStringLiteral("FID")));
+    append(nos, data->Value(record, QStringLiteral("FNo")));
+    append(names, data->Value(record, QStringLiteral("FName")));
+  }
+  qvDMBase->FSelectCount = int(records.size());
+  qvDMBase->FSelectIDs = ids;
+  qvDMBase->FSelectNo = nos;
+  qvDMBase->FSelectName = names;
+  done(mrOk);
+}
+
+QString TFBaseForm_ListBase::currentRecordLogText() const { return TFBaseForm_ComBase::RecordLogText(*qryList); }
+
+void TFBaseForm_ListBase::actDeleteExecute() {
+  const QList<int> records = SelectedRecords();
+  if (records.isEmpty() || !qvDMBase) return;
+  const int record = cxGTV->FocusedRecordIndex() >= 0 ? cxGTV->FocusedRecordIndex() : records.first();
+  const QVariant id = cxGTV->DataController()->Value(record, QStringLiteral("FID"));
+  if (!qryList->Locate({QStringLiteral("FID")}, {id})) return;
+  if (qryList->FieldIndex(QStringLiteral("FIsSystem")) >= 0 &&
+      qryList->FieldByName(QStringLiteral("FIsSystem")).AsInteger() == 1) {
+    MessageDlg(QStringLiteral("系统默认的项目,不允许被删除"), mtConfirmation, mbYes);
+    return;
+  }
+  if (qryList->FieldIndex(QStringLiteral("FRefNumber")) >= 0 &&
+      qryList->FieldByName(QStringLiteral("FRefNumber")).AsInteger() != 0) {
+    MessageDlg(QStringLiteral("无法删除已发生业务的数据"), mtConfirmation, mbYes);
+    return;
+  }
+  TqvWaitCursor wait;
+  if (MessageDlg(QStringLiteral("您确定删除当前选中的数据吗?"), mtConfirmation, mbYesNo) != mrYes) return;
+  const TqvCommListQuery* list = listQuery();
+  if (FormTableName.trimmed().isEmpty() || !list || !IsPlainIdentifier(FormTableName)) return;
+  const QString logText = currentRecordLogText();
+  bool deleted = false;
+  try {
+    TqvTransaction guard(*qvDMBase->UniConnection1);
+    const TqvParams params = {{QStringLiteral("id"), id}};
+    bool ok = ExecQuery(qryTool, QStringLiteral("delete from %1 where FID = :id").arg(FormTableName), params);
+    if (ok && !list->DependentTable.isEmpty())
+      ok = IsPlainIdentifier(list->DependentTable) && IsPlainIdentifier(list->DependentKey) &&
+           ExecQuery(qryTool, QStringLiteral("delete from %1 where %2 = :id").arg(list->DependentTable, list->DependentKey),
+                     params);
+    if (ok) {
+      guard.commit();
+      deleted = true;
+    }
+  } catch (const EDatabaseError&) {
+    deleted = false;
+  }
+  if (!deleted) {
+    WriteSysLog(QStringLiteral("删除失败") + logText, list->Title);
+    MessageDlg(QStringLiteral("删除失败"), mtConfirmation, mbYes);
+    return;
+  }
+  cxGTV->SetFocusedRecordIndex(qMax(0, record - 1));
+  WriteSysLog(QStringLiteral("删除操作") + logText, list->Title);
+  actRefreshExecute();
+}
+
+void TFBaseForm_ListBase::actPrintExecute(int printOrPreview) {
+  const TqvCommListQuery* list = listQuery();
+  if (!list || qryList->IsEmpty()) return;
+  WriteSysLog(printOrPreview == 1 ? QStringLiteral("打印") : QStringLiteral("预览"), list->Title);
+  ShowComReport(FMainHandle, BillType, printOrPreview, list->Title, qryList, nullptr);
+}
+
+void TFBaseForm_ListBase::actExportOutExecute() {
+  const TqvCommListQuery* list = listQuery();
+  if (!list || qryList->IsEmpty()) return;
+  QString fileName = exportChooser() ? exportChooser()()
+                                     : QFileDialog::getSaveFileName(this, QString(), QString(),
+                                                                    QStringLiteral("Microsoft Office Excel文件(*.xlsx)"));
+  if (fileName.isEmpty()) return;
+  if (!fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) fileName += QStringLiteral(".xlsx");
+  WriteSysLog(QStringLiteral("导出数据"), list->Title);
+  if (!ExportGridToXlsx(cxGTV, fileName)) MessageDlg(QStringLiteral("导出数据失败"), mtInformation, mbOK);
+}
+
+void TFBaseForm_ListBase::gridDblClick() {
+  if (SelectedRecords().isEmpty()) return;
+  TqvWaitCursor wait;
+  if (IsPicker()) actSelectedExecute();
+  else actEdit->trigger();
+}
+
+void TFBaseForm_ListBase::FormKeyPress(QObject* sender, QChar& key) {
+  if (IsPicker() && key == QChar(13) && !SelectedRecords().isEmpty()) {
+    key = QChar(0);
+    actSelectedExecute();
+    return;
+  }
+  if (IsPicker() && key == QChar(27)) {
+    key = QChar(0);
+    reject();
+    return;
+  }
+  TqvCommListForm::FormKeyPress(sender, key);
+}
+
+void TFBaseForm_ListBase::keyPressEvent(QKeyEvent* event) {
+  struct Shortcut {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QAction* action;
+    int right;
+  };
+  const Shortcut shortcuts[] = {
+      {Qt::Key_S, Qt::ControlModifier, actSelected, 0}, {Qt::Key_N, Qt::ControlModifier, actInsert, 1},
+      {Qt::Key_M, Qt::ControlModifier, actEdit, 2},     {Qt::Key_D, Qt::ControlModifier, actDelete, 7},
+      {Qt::Key_P, Qt::ControlModifier, actPrint, 8},    {Qt::Key_L, Qt::ControlModifier, actPerview, 8},
+      {Qt::Key_I, Qt::ControlModifier, actExportIn, 11}, {Qt::Key_O, Qt::ControlModifier, actExportOut, 10},
+      {Qt::Key_Q, Qt::ControlModifier, actclose, 0},    {Qt::Key_F5, Qt::NoModifier, actRefresh, 0},
+      {Qt::Key_F1, Qt::NoModifier, actHelp, 0}};
+  for (const Shortcut& s : shortcuts) {
+    if (event->key() != s.key || event->modifiers() != s.modifiers) continue;
+    if (s.right == 0 || HasRight(BillType, s.right)) s.action->trigger();
+    return;
+  }
+  TqvCommListForm::keyPressEvent(event);
+}

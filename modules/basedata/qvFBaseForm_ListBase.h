@@ -1,0 +1,79 @@
+#pragma once
+// The grid window of one base-data list (cash-flow items 2033, summary texts 2034, multi-column
+// ledger definitions 2037). In mode 21 a child window of the shell where records are deleted,
+// printed and exported; in modes 22 and 23 the modal picker whose OK writes the selected rows'
+// ids, codes, names and count into the pick results.
+#include "qvCommListForm.h"
+#include "qvQuery.h"
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TqvGridView;
+struct TqvCommListQuery;
+
+class TFBaseForm_ListBase : public TqvCommListForm {
+  Q_OBJECT
+public:
+  explicit TFBaseForm_ListBase(QWidget* owner = nullptr);
+  TFBaseForm_ListBase(QWidget* owner, HWND parentHandle);
+  ~TFBaseForm_ListBase() override;
+
+  QAction* actFind;
+  QWidget* pnl_Form;
+  QLabel* lblCaption;
+  QLabel* lblFind;
+  QLineEdit* edt_Find;
+  QPushButton* btn_Find;
+  QWidget* cxGrid1;
+  TqvGridView* cxGTV;
+  TqvQuery* qryList;
+  TqvQuery* qryTool;
+
+  // Sets the table and the statement of the list type and opens the list; the record count.
+  virtual int OpenListQuery();
+
+  void SetCursorFocus() override;
+
+  // Grid records selected, in the order the grid reports them.
+  QList<int> SelectedRecords() const;
+
+  // Where the export writes; asked through the save dialog unless a chooser is installed.
+  using TFileChooser = std::function<QString()>;
+  static void SetExportFileChooser(TFileChooser chooser);
+
+  void actSelectedExecute();
+  void actDeleteExecute();
+  void actFindExecute();
+  void actRefreshExecute();
+  void actPrintExecute(int printOrPreview);
+  void actExportOutExecute();
+
+  void FormKeyPress(QObject* sender, QChar& key) override;
+
+protected:
+  QString FormTableSQL;
+  QString FormTableName;
+  QString FormFindText;
+
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  void build();
+  void FormShow();
+  void SetListCaptions();
+  void SetListToolbar();
+  void ApplyListPresets();
+  void ApplyRestrictedColumns();
+  // Shows the query's rows that pass the search in the grid.
+  void applyFind();
+  void reloadGrid();
+  void gridDblClick();
+  const TqvCommListQuery* listQuery() const;
+  QString currentRecordLogText() const;
+  bool m_shown = false;
+};

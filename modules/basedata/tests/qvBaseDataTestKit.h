@@ -1,0 +1,73 @@
+#pragma once
+// Small helpers of the base-data tests: statements and single values on the suite's account
+// set, the chart rows a test builds, and running a modal window with a test's hand on it.
+#include "qvBookBuilder.h"
+#include "qvDMBase.h"
+#include "qvQuery.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+inline void execSql(const QString& sql) {
+  TqvQuery q(qvDMBase->UniConnection1);
+  q.SetSQL(sql);
+  q.ExecSQL();
+}
+
+// The first column of the first row as text ("" when there is none).
+inline QString scalarSql(const QString& sql) {
+  TqvQuery q(qvDMBase->UniConnection1);
+  q.SetSQL(sql);
+  q.Open();
+  return q.IsEmpty() ? QString() : q.FieldValue(0, 0).toString();
+}
+
+// The rows of a query, cells joined by " ", rows by "|".
+inline QString rowsSql(const QString& sql) {
+  TqvQuery q(qvDMBase->UniConnection1);
+  q.SetSQL(sql);
+  q.Open();
+  QStringList rows;
+  for (int r = 0; r < q.RecordCount(); ++r) {
+    QStringList cells;
+    for (int f = 0; f < q.FieldCount(); ++f) cells << q.FieldValue(r, f).toString();
+    rows << cells.join(QLatin1Char(' '));
+  }
+  return rows.join(QLatin1Char('|'));
+}
+
+// Seeds base records on the suite's account set (accounts of the chart: book().Account(...)).
+inline TqvBookBuilder book() { return TqvBookBuilder(*qvDMBase->UniConnection1); }
+
+// Runs `act` on the active modal window once it shows while `open` runs (open starts the modal
+// loop); answers whether one showed. For windows the test cannot name by class (those made by the
+// loaded module library) and for checking that no window shows; other windows go through
+// WhenShown.
+inline bool withModal(const std::function<void()>& open, const std::function<void(QWidget*)>& act) {
+  bool shown = false;
+  QTimer timer;
+  QDeadlineTimer deadline(15000);
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
+      timer.stop();
+      shown = true;
+      act(w);
+      return;
+    }
+    if (deadline.hasExpired()) timer.stop();
+  });
+  timer.start();
+  open();
+  return shown;
+}
+
+// Readable failures for lists of texts.
+inline void PrintTo(const QStringList& list, std::ostream* os) { *os << list.join(QStringLiteral(" | ")).toStdString(); }
+inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }

@@ -1,0 +1,159 @@
+// The account dialog on a fresh chart: the code rules and their messages, the parent, level and
+// full name that follow from the code, descendants that follow an edited account, leaf flags on
+// both sides of a move, the item choice and the cash kinds, and a failing move rolled back whole.
+#include "qvBaseDataTestKit.h"
+#include "controls/qvChoiceEditors.h"
+#include "qvDialogScript.h"
+#include "controls/qvEditors.h"
+#include "qvFBaseForm_ComBase_Account.h"
+#include "qvTestDatabase.h"
+
+#include <QAction>
+#include <QGroupBox>
+
+namespace {
+
+class AccountDialog : public TqvDatabaseSuite {
+protected:
+  static std::unique_ptr<TFBaseForm_ComBase_Account> open(int mode, int id) {
+    auto d = std::make_unique<TFBaseForm_ComBase_Account>();
+    d->IsAddEditDisplay = mode;
+    d->comID = id;
+    d->show();
+    return d;
+  }
+  // Saves with the code (and name) typed; answers the messages shown.
+  QStringList save(TFBaseForm_ComBase_Account& d, const QString& code, const QString& name = QString()) {
+    script.Clear();
+    d.edt_FNo->SetText(code);
+    if (!name.isNull()) d.edt_FName->SetText(name);
+    d.act_save->trigger();
+    return script.Texts();
+  }
+  static QString account(const QString& no) {
+    return rowsSql(QStringLiteral("select FNo, FFullName, FLevel, FDetail from t_VoucherAccount where FNo = '%1'").arg(no));
+  }
+  TqvDialogScript script;
+};
+
+TEST_F(AccountDialog, AnAccountInUseKeepsItsLevel) {
+  const int child = book().Account("9101.01", "引用下级", book().Account("9101", "引用上级"));
+  execSql(QStringLiteral("insert into t_VoucherList (FID, FAccountID) values (910201, %1)").arg(child));
+  auto d = open(2, child);
+  EXPECT_TRUE(d->GFRefNumber);
+  EXPECT_FALSE(d->gb_Fdc->isEnabled());
+  EXPECT_EQ(save(*d, QStringLiteral("9101.01.01")), QStringList{QStringLiteral("已被引用过，不能修改科目级次")});
+  EXPECT_EQ(save(*d, QStringLiteral(" 9101.02 ")), QStringList{});
+  EXPECT_EQ(account("9101.02"), QStringLiteral("9101.02 引用上级_引用下级 2 1"));
+}
+
+TEST_F(AccountDialog, CodeRulesRefuseWithTheirMessages) {
+  struct Case { int mode; int id; const char* code; const char* message; };
+  const Case cases[] = {
+      {1, -1, "9201.01", "上一级科目代码不存在"},
+      {1, -1, "1002.", "非法的科目代码"},
+      {1, -1, "1001", "科目代码已经存在,不能保存"},
+      {2, 2, "1002.01.5", "不能将科目移到它的下级科目之下"},
+  };
+  for (const Case& c : cases) {
+    auto d = open(c.mode, c.id);
+    if (c.mode == 1) d->edt_FName->SetText(QStringLiteral("规则测试"));
+    EXPECT_EQ(save(*d, QString::fromUtf8(c.code)), QStringList{QString::fromUtf8(c.message)}) << c.code;
+    EXPECT_FALSE(d->FResultType);
+  }
+  EXPECT_EQ(account("1002"), QStringLiteral("1002 银行存款 1 1"));
+}
+
+TEST_F(AccountDialog, DescendantsFollowANewCodeAndName) {
+  const int top = book().Account("9301", "旧名");
+  const int mid = book().Account("9301.01", "乙", top);
+  const int leaf = book().Account("9301.01.001", "丙", mid);
+  const int neighbour = book().Account("93011", "邻居");
+  auto d = open(2, top);
+  EXPECT_EQ(save(*d, QStringLiteral("9309"), QStringLiteral("新名")), QStringList{});
+  EXPECT_EQ(rowsSql(QStringLiteral("select FNo, FFullName, FLevel, FDetail, FRootID = %1 from t_VoucherAccount"
+                                   " where FID in (%1, %2, %3, %4) order by FID")
+                        .arg(top)
+                        .arg(mid)
+                        .arg(leaf)
+                        .arg(neighbour)),
+            QStringLiteral("9309 新名 1 0 1|9309.01 新名_乙 2 0 1|9309.01.001 新名_乙_丙 3 1 1|93011 邻居 1 1 0"));
+}
+
+// A code's "_" is a plain character: only the account's own subtree moves.
+TEST_F(AccountDialog, AnUnderscoreInACodeMovesOnlyItsOwnSubtree) {
+  const int moved = book().Account("10_1", "下划线");
+  book().Account("10_1.01", "下划线下级", moved);
+  book().Account("1011.01", "相似下级", book().Account("1011", "相似"));
+  auto d = open(2, moved);
+  EXPECT_EQ(save(*d, QStringLiteral("10_2")), QStringList{});
+  EXPECT_EQ(rowsSql("select FNo from t_VoucherAccount where FNo in ('10_2', '10_2.01', '1011', '1011.01', '10_1.01')"
+                    " order by FNo"),
+            QStringLiteral("1011|1011.01|10_2|10_2.01"));
+}
+
+TEST_F(AccountDialog, LeafFlagsFollowAddsAndMoves) {
+  const int parent = book().Account("9401", "加下级");
+  auto add = open(1, -1);
+  add->edt_FName->SetText(QStringLiteral("第五个"));
+  EXPECT_EQ(save(*add, QStringLiteral("9401.05")), QStringList{});
+  EXPECT_EQ(account("9401"), QStringLiteral("9401 加下级 1 0"));
+  EXPECT_EQ(account("9401.05"), QStringLiteral("9401.05 加下级_第五个 2 1"));
+  EXPECT_EQ(scalarSql("select FParentID from t_VoucherAccount where FNo = '9401.05'").toInt(), parent);
+
+  const int onlyChild = book().Account("9501.01", "独子", book().Account("9501", "独子上级"));
+  book().Account("9502", "新上级");
+  auto move = open(2, onlyChild);
+  EXPECT_EQ(save(*move, QStringLiteral("9502.01")), QStringList{});
+  EXPECT_EQ(account("9501"), QStringLiteral("9501 独子上级 1 1"));
+  EXPECT_EQ(account("9502"), QStringLiteral("9502 新上级 1 0"));
+  EXPECT_EQ(account("9502.01"), QStringLiteral("9502.01 新上级_独子 2 1"));
+}
+
+TEST_F(AccountDialog, ASingleItemIsStoredAndShownAgain) {
+  auto d = open(1, -1);
+  d->cbb_FDetailName->SetText(QStringLiteral("职员"));
+  EXPECT_EQ(save(*d, QStringLiteral("9801"), QStringLiteral("职员往来")), QStringList{});
+  EXPECT_EQ(rowsSql("select FIsCustomer, FIsSupplier, FIsDept, FIsEmployee, FDetailID from t_VoucherAccount where FNo = '9801'"),
+            QStringLiteral("0 0 0 1 1"));
+  auto again = open(2, scalarSql("select FID from t_VoucherAccount where FNo = '9801'").toInt());
+  EXPECT_TRUE(again->radio_Simple->isChecked());
+  EXPECT_EQ(again->cbb_FDetailName->Text(), QStringLiteral("职员"));
+}
+
+TEST_F(AccountDialog, ACashAccountHasNoDefaultCashFlowItems) {
+  auto d = open(1, -1);
+  d->edt_FIsCash->click();
+  EXPECT_FALSE(d->edt_FCashItemName->isEnabled());
+  EXPECT_FALSE(d->edt_FSubCashItemName->isEnabled());
+  d->edt_FIsBank->click();
+  EXPECT_FALSE(d->edt_FIsCash->isChecked());
+  d->edt_FIsBank->click();
+  EXPECT_TRUE(d->edt_FCashItemName->isEnabled());
+  d->edt_FIsCash->click();
+  EXPECT_EQ(save(*d, QStringLiteral("9802"), QStringLiteral("备用金")), QStringList{});
+  EXPECT_EQ(rowsSql("select FIsCash, FIsBank, FCashItemID, FSubCashItemID from t_VoucherAccount where FNo = '9802'"),
+            QStringLiteral("1 0 0 0"));
+}
+
+// The move of the descendants fails: the account's own row stays as it was too.
+TEST_F(AccountDialog, AFailingMoveLeavesTheChartUnchanged) {
+  const int top = book().Account("9701", "移动失败");
+  const int child = book().Account("9701.01", "移动失败下级", top);
+  const QString rows = QStringLiteral("select FNo, FName, FFullName from t_VoucherAccount where FID in (%1, %2) order by FID")
+                           .arg(top)
+                           .arg(child);
+  const QString before = rowsSql(rows);
+  execSql(QStringLiteral("create trigger account_refuse before update on t_VoucherAccount for each row"
+                         " begin if OLD.FID = %1 then signal sqlstate '45000' set message_text = 'refused'; end if; end")
+              .arg(child));
+  auto d = open(2, top);
+  const QStringList shown = save(*d, QStringLiteral("9709"), QStringLiteral("改了名"));
+  execSql("drop trigger account_refuse");
+  EXPECT_EQ(shown, QStringList{QStringLiteral("子节点编号更新失败")});
+  EXPECT_FALSE(d->FResultType);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(rowsSql(rows), before);
+}
+
+}  // namespace

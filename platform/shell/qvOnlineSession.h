@@ -1,0 +1,81 @@
+#pragma once
+// The workstation's online-user session with the server: a sequence number (61), the
+// registration with the user (74) and the row of the server's online grid (214), a heartbeat (65)
+// every 30 seconds, and the sign-off (62). The protocol runs on a thread of its own, so a server
+// that stops answering never blocks the user interface: the state shows through StateChanged and
+// the session tries again, registering anew when the server has dropped or forgotten it.
+#include "qvClientSettings.h"
+
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class QTimer;
+class TqvLineClient;
+
+struct TqvOnlineIdentity {
+  int userID = 0;
+  int serverID = 0;
+  QString hostIP;
+  QString hostName;
+  QString userName;
+  QString software = QStringLiteral("QuorvelClient");
+};
+
+class TqvDMBase;
+// The signed-in user and workstation of the shared data module; `serverID` names the set.
+TqvOnlineIdentity qvOnlineIdentityOf(const TqvDMBase& dm, int serverID);
+
+class TqvOnlineSession : public QObject {
+  Q_OBJECT
+public:
+  TqvOnlineSession(const TqvClientSettings& settings, const TqvOnlineIdentity& identity, QObject* parent = nullptr);
+  // Signs off first.
+  ~TqvOnlineSession() override;
+
+  static constexpr int HeartbeatMs = 30000;
+  static constexpr int RetryMs = 10000;
+  static constexpr int RequestTimeoutMs = 3000;
+
+  // Registers on the session's thread and starts the heartbeat; returns at once.
+  void Start();
+  // A heartbeat now (on the session's thread); returns at once.
+  void BeatNow();
+  // Sends 62 and stops; waits for the session's thread, which gives up within its time-outs.
+  void SignOff();
+
+  bool Online() const { return m_online.load(); }
+  int SequenceID() const { return m_publicSeq.load(); }
+  // Heartbeats the server answered since the start.
+  int AnsweredBeats() const { return m_answeredBeats.load(); }
+
+signals:
+  void StateChanged(bool online, const QString& text);
+
+private:
+  // These run on the session's thread only.
+  void beat();
+  bool registerSession(bool newNumber);
+  bool ensureConnected();
+  std::optional<QString> ask(const QString& request);
+  void setState(bool online, const QString& text);
+  void scheduleNext();
+
+  TqvClientSettings m_settings;
+  TqvOnlineIdentity m_identity;
+  QThread m_thread;
+  QObject* m_context = nullptr;  // lives on m_thread; the timer and the queued calls hang on it
+  QTimer* m_timer = nullptr;
+  std::unique_ptr<TqvLineClient> m_client;
+  int m_seq = 0;
+  bool m_registered = false;
+  bool m_signedOff = false;
+
+  std::atomic<bool> m_online{false};
+  std::atomic<int> m_publicSeq{0};
+  std::atomic<int> m_answeredBeats{0};
+};

@@ -1,0 +1,138 @@
+#include "qvSignInForm.h"
+
+#include "qvMessageDlg.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <memory>
+
+TFShellSignIn::TFShellSignIn(const TqvClientSettings& settings, TqvDMBase& dm, QWidget* owner)
+    : TFBaseForm(owner), m_settings(settings), m_dm(dm) {
+  setObjectName(QStringLiteral("TFShellSignIn"));
+  setWindowTitle(QStringLiteral("登录"));
+  cboAccountSet = new QComboBox(this);
+  cboAccountSet->setObjectName(QStringLiteral("cboAccountSet"));
+  cboUser = new QComboBox(this);
+  cboUser->setObjectName(QStringLiteral("cboUser"));
+  btnSignIn = new QPushButton(QStringLiteral("登录"), this);
+  btnSignIn->setObjectName(QStringLiteral("btnSignIn"));
+  btnSignIn->setEnabled(false);
+  btnRefresh = new QPushButton(QStringLiteral("刷新"), this);
+  btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
+  btnCancel = new QPushButton(QStringLiteral("取消"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  lblStatus = new QLabel(this);
+  lblStatus->setObjectName(QStringLiteral("lblStatus"));
+  lblStatus->setWordWrap(true);
+
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("帐套:"), cboAccountSet);
+  form->addRow(QStringLiteral("用户:"), cboUser);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnRefresh);
+  buttons->addStretch();
+  buttons->addWidget(btnSignIn);
+  buttons->addWidget(btnCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(lblStatus);
+  layout->addLayout(buttons);
+  resize(420, 180);
+
+  connect(cboAccountSet, &QComboBox::activated, this, &TFShellSignIn::setChosen);
+  connect(btnSignIn, &QPushButton::clicked, this, &TFShellSignIn::signIn);
+  connect(btnRefresh, &QPushButton::clicked, this, &TFShellSignIn::RefreshAccountSets);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFShellSignIn::showEvent(QShowEvent* event) {
+  TFBaseForm::showEvent(event);
+  if (!m_fetchedOnce) {
+    m_fetchedOnce = true;
+    RefreshAccountSets();
+  }
+}
+
+void TFShellSignIn::RefreshAccountSets() {
+  if (m_fetching) return;
+  m_fetching = true;
+  btnRefresh->setEnabled(false);
+  lblStatus->setText(QStringLiteral("正在连接服务器 %1:%2 ...").arg(m_settings.serverHost).arg(m_settings.serverPort));
+  auto reply = std::make_shared<TqvAccountSetReply>();
+  const TqvClientSettings settings = m_settings;
+  QThread* worker = QThread::create([reply, settings] { *reply = qvFetchAccountSets(settings); });
+  QPointer<TFShellSignIn> self(this);
+  connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  connect(worker, &QThread::finished, this, [self, reply] {
+    if (self) self->setsArrived(*reply);
+  });
+  worker->start();
+}
+
+void TFShellSignIn::setsArrived(const TqvAccountSetReply& reply) {
+  m_fetching = false;
+  btnRefresh->setEnabled(true);
+  m_sets = reply.sets;
+  cboAccountSet->clear();
+  cboUser->clear();
+  m_users.clear();
+  m_chosenSet = -1;
+  btnSignIn->setEnabled(false);
+  if (!reply.ok) {
+    lblStatus->setText(reply.error);
+    MessageDlg(reply.error, mtError, mbOK);
+    return;
+  }
+  for (const TqvAccountSetData& set : m_sets) cboAccountSet->addItem(set.DataCNName);
+  m_refusedNote = reply.refused > 0 ? QStringLiteral(" (有 %1 个帐套的连接数据无效,已略过)").arg(reply.refused) : QString();
+  lblStatus->setText((m_sets.isEmpty() ? QStringLiteral("服务器上没有可用的帐套") : QStringLiteral("请选择帐套和用户")) + m_refusedNote);
+  cboAccountSet->setCurrentIndex(-1);
+  if (m_sets.size() == 1) setChosen(0);
+}
+
+void TFShellSignIn::setChosen(int index) {
+  cboUser->clear();
+  m_users.clear();
+  m_chosenSet = -1;
+  btnSignIn->setEnabled(false);
+  if (index < 0 || index >= m_sets.size()) return;
+  cboAccountSet->setCurrentIndex(index);
+  const TqvAccountSetData& set = m_sets.at(index);
+  try {
+    qvOpenAccountSet(m_dm, set);
+    m_users = qvLoadSetUsers(m_dm);
+  } catch (const std::exception& e) {
+    m_dm.UniConnection1->Close();
+    const QString text = QStringLiteral("无法打开帐套「%1」: %2").arg(set.DataCNName, QString::fromUtf8(e.what()));
+    lblStatus->setText(text);
+    MessageDlg(text, mtError, mbOK);
+    return;
+  }
+  m_chosenSet = int(index);
+  for (const TqvSetUser& user : m_users) cboUser->addItem(user.name);
+  btnSignIn->setEnabled(!m_users.isEmpty());
+  lblStatus->setText((m_users.isEmpty() ? QStringLiteral("帐套中没有有效的用户") : QStringLiteral("请选择用户")) + m_refusedNote);
+}
+
+void TFShellSignIn::signIn() {
+  const int user = cboUser->currentIndex();
+  if (m_chosenSet < 0 || user < 0 || user >= m_users.size()) {
+    MessageDlg(QStringLiteral("请选择帐套和用户"), mtWarning, mbOK);
+    return;
+  }
+  try {
+    qvFillSession(m_dm, m_users.at(user), qvThisWorkstation());
+  } catch (const std::exception& e) {
+    MessageDlg(QStringLiteral("读取帐套参数失败: %1").arg(QString::fromUtf8(e.what())), mtError, mbOK);
+    return;
+  }
+  m_chosenUser = user;
+  accept();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The sign-in window: the account sets come from the server (request 22, asked off the UI
+// thread); choosing one opens UniConnection1 with that set's own account and lists its users;
+// signing in fills qvDMBase with the user, the workstation and the set's switches.
+#include "qvAccountSets.h"
+#include "qvClientSettings.h"
+#include "qvFBaseForm.h"
+#include "qvSessionData.h"
+
+#include <QList>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class TFShellSignIn : public TFBaseForm {
+  Q_OBJECT
+public:
+  TFShellSignIn(const TqvClientSettings& settings, TqvDMBase& dm, QWidget* owner = nullptr);
+
+  QComboBox* cboAccountSet;
+  QComboBox* cboUser;
+  QPushButton* btnSignIn;
+  QPushButton* btnRefresh;
+  QPushButton* btnCancel;
+  QLabel* lblStatus;
+
+  // Asks the server for the account sets again (done once when the window shows).
+  void RefreshAccountSets();
+  bool Fetching() const { return m_fetching; }
+
+  // After the window closed with OK.
+  const TqvAccountSetData& ChosenSet() const { return m_sets.at(m_chosenSet); }
+  // The set's place in the server's list, from 1: the server id the session registers with.
+  int ChosenServerID() const { return m_chosenSet + 1; }
+  const TqvSetUser& ChosenUser() const { return m_users.at(m_chosenUser); }
+  const QList<TqvAccountSetData>& Sets() const { return m_sets; }
+
+protected:
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void setsArrived(const TqvAccountSetReply& reply);
+  void setChosen(int index);
+  void signIn();
+
+  TqvClientSettings m_settings;
+  TqvDMBase& m_dm;
+  QList<TqvAccountSetData> m_sets;
+  QList<TqvSetUser> m_users;
+  int m_chosenSet = -1;
+  int m_chosenUser = -1;
+  QString m_refusedNote;  // how many records of the reply were left out
+  bool m_fetching = false;
+  bool m_fetchedOnce = false;
+};

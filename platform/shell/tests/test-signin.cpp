@@ -1,0 +1,227 @@
+// Signing in through the real server core to a real account set with its own account, and the
+// online-user session the server's grid shows.
+#include "qvDialogScript.h"
+#include "qvOnlineSession.h"
+#include "qvServerFixture.h"
+#include "qvShellMain.h"
+#include "qvSignInForm.h"
+#include "qvTestDatabase.h"
+#include "qvWindowDriver.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+class ShellSignIn : public ServerFixture {
+public:
+  static void SetUpTestSuite() {
+    try {
+      s_db = std::make_unique<TqvTestDatabase>(QStringLiteral("qvshell"));
+      s_account = QStringLiteral("qvsh%1").arg(QCoreApplication::applicationPid());
+      for (int i = 0; i < 20; ++i) s_password += QChar(QLatin1Char('a' + QRandomGenerator::global()->bounded(26)));
+      QString grantName = s_db->name();
+      grantName.replace(QLatin1String("_"), QLatin1String("\\_"));
+      // The set's own account, limited to its database, as the server's administration makes it.
+      Run(QString(), QStringLiteral("DROP USER IF EXISTS '%1'@'%'; CREATE USER '%1'@'%' IDENTIFIED BY '%2'; "
+                                    "GRANT ALL PRIVILEGES ON `%3`.* TO '%1'@'%'")
+                         .arg(s_account, s_password, grantName));
+      // The set's switches, dates and a second user.
+      Run(s_db->name(), QStringLiteral(
+          "UPDATE t_comParameters SET FBoolValue = 1 WHERE FName IN ('FUseCheck', 'FPriceIncludeTax', 'FSalePriceVariationHint'); "
+          "UPDATE t_comParameters SET FBoolValue = 0 WHERE FName = 'FAskNegativeStock'; "
+          "UPDATE t_comParameters SET FFloatValue = 17 WHERE FName = 'FTaxRate'; "
+          "UPDATE t_comParameters SET FDatetimeValue = '2026-03-01' WHERE FName = 'FAccCloseDate'; "
+          "UPDATE t_comParameters SET FDatetimeValue = '2026-02-01' WHERE FName = 'FVoucherAccDate'; "
+          "INSERT INTO t_comUser(FID, FNo, FName, FCode, FRightType, FIsSystem, FIsActive) VALUES "
+          "(2, 'u2', '李会计', 'LKJ', 1, 0, 1), (3, 'u3', '离职员工', 'LZYG', 0, 0, 0)"));
+    } catch (const std::exception& e) {
+      s_error = QString::fromUtf8(e.what());
+      s_db.reset();
+    }
+  }
+  static void TearDownTestSuite() {
+    if (s_db) Run(QString(), QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(s_account));
+    s_db.reset();
+  }
+
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(s_db) << s_error.toStdString();
+    ServerFixture::SetUp();
+    settings.serverHost = QStringLiteral("127.0.0.1");
+    settings.serverPort = Port;
+    settings.protocolKey = Key;
+    settings.loaded = true;
+    qvDMBase = &dm;
+  }
+  void TearDown() override {
+    qvDMBase = nullptr;
+    ServerFixture::TearDown();
+  }
+
+  void PrepareStore(TServerDataModule& s) override {
+    const QString insert = QStringLiteral(
+        "insert into t_ServerList(DataCNName, DataName, ServerName, UserName, Password, Port, IsActive, IsSystem) "
+        "values(:cn, :db, :server, :user, :pw, :port, :active, 0)");
+    Exec(s, insert, {{":cn", "测试帐套"}, {":db", s_db->name()}, {":server", "127.0.0.1"}, {":user", s_account},
+                     {":pw", s_password}, {":port", s_db->settings().port}, {":active", 1}});
+    Exec(s, insert, {{":cn", "停用帐套"}, {":db", "qv_202401010101"}, {":server", "127.0.0.1"}, {":user", "qv_old"},
+                     {":pw", "x"}, {":port", 3302}, {":active", 0}});
+    // A record whose database name is no identifier never reaches a connection.
+    Exec(s, insert, {{":cn", "坏帐套"}, {":db", "x`; drop database y"}, {":server", "127.0.0.1"}, {":user", "qv_bad"},
+                     {":pw", "x"}, {":port", 3302}, {":active", 1}});
+  }
+
+  static void Run(const QString& database, const QString& sql) {
+    QString out;
+    if (TqvTestDatabase::runClient(s_db->settings(), database, QString(), {QStringLiteral("-e"), sql}, &out) != 0)
+      throw std::runtime_error(out.toStdString());
+  }
+
+  static std::unique_ptr<TqvTestDatabase> s_db;
+  static QString s_account, s_password, s_error;
+  TqvClientSettings settings;
+  TqvDMBase dm;
+};
+
+std::unique_ptr<TqvTestDatabase> ShellSignIn::s_db;
+QString ShellSignIn::s_account, ShellSignIn::s_password, ShellSignIn::s_error;
+
+TEST_F(ShellSignIn, SignsInWithTheSetsAccountAndKeepsTheWorkstationOnline) {
+  TFShellSignIn signIn(settings, dm);
+  WhenShown<TFShellSignIn>([&](TFShellSignIn* f) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->Fetching() && f->cboAccountSet->count() > 0; }, 10000));
+    // The inactive set is not offered, the malformed one is refused.
+    EXPECT_EQ(f->cboAccountSet->count(), 1);
+    EXPECT_EQ(f->cboAccountSet->itemText(0), QStringLiteral("测试帐套"));
+    EXPECT_TRUE(f->lblStatus->text().contains(QStringLiteral("1 个帐套的连接数据无效"))) << f->lblStatus->text().toStdString();
+    emit f->cboAccountSet->activated(0);
+    ASSERT_EQ(f->cboUser->count(), 2);  // the inactive user is not offered
+    f->cboUser->setCurrentIndex(f->cboUser->findText(QStringLiteral("李会计")));
+    f->btnSignIn->click();
+  });
+  ASSERT_EQ(signIn.ShowModal(), mrOk);
+
+  // The connection is the set's own account, not the administrator's.
+  ASSERT_TRUE(dm.UniConnection1->Connected());
+  EXPECT_EQ(dm.UniConnection1->DatabaseName(), s_db->name());
+  TqvQuery q(dm.UniConnection1);
+  q.SetSQL(QStringLiteral("select current_user() as u"));
+  q.Open();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("u")).AsString(), s_account + QStringLiteral("@%"));
+
+  EXPECT_EQ(dm.FUserID, 2);
+  EXPECT_EQ(dm.FUserName, QStringLiteral("李会计"));
+  EXPECT_EQ(dm.FCheckUserRight, 1);
+  EXPECT_FALSE(dm.FHostName.isEmpty());
+  EXPECT_FALSE(dm.FIpAddr.isEmpty());
+  EXPECT_TRUE(dm.FUseCheck);
+  EXPECT_TRUE(dm.FPriceIncludeTax);
+  EXPECT_TRUE(dm.FHideSalePriceHint);
+  EXPECT_FALSE(dm.FAskNegativeStock);
+  EXPECT_FALSE(dm.FSaveCheck);
+  EXPECT_FALSE(dm.FNoNegativeStock);
+  EXPECT_DOUBLE_EQ(dm.FTaxRate, 17.0);
+  EXPECT_EQ(dm.FCloseDate.date(), QDate(2026, 3, 1));
+
+  TFShellMain shell(dm);
+  shell.ShowSignedIn(signIn.ChosenSet().DataCNName);
+  shell.show();
+  EXPECT_EQ(shell.lblPeriod->text(), QStringLiteral("会计期间: 2026年 第2期"));
+  EXPECT_EQ(HandleValue(dm.FMainFormHandle), HandleValue(shell.MainHandle()));
+  EXPECT_GT(dm.FMainWidth, 0);
+  // An entry is enabled exactly when its module's library is in the program folder; a waiting
+  // one names the missing library in its tip.
+  for (const TqvMenuEntry& entry : qvModuleMenuEntries()) {
+    QAction* action = shell.EntryAction(entry.type, entry.kind);
+    ASSERT_NE(action, nullptr) << entry.type;
+    const QString problem = qvMenuEntryProblem(entry);
+    EXPECT_EQ(action->isEnabled(), problem.isEmpty()) << entry.type;
+    if (!problem.isEmpty())
+      EXPECT_TRUE(action->toolTip().contains(QStringLiteral("lib") + entry.module.section('.', 0, 0) + QStringLiteral(".so")))
+          << entry.type;
+  }
+
+  shell.AttachSession(std::make_unique<TqvOnlineSession>(settings, qvOnlineIdentityOf(dm, signIn.ChosenServerID())));
+  TqvOnlineSession* session = shell.Session();
+  ASSERT_TRUE(WaitUntil([&] { return session->Online() && Grid().FindUserRow(session->SequenceID()) > 0; }, 10000));
+  const int seq = session->SequenceID();
+  const int row = Grid().FindUserRow(seq);
+  EXPECT_EQ(Grid().Cell(row, 0), dm.FIpAddr);
+  EXPECT_EQ(Grid().Cell(row, 1), dm.FHostName);
+  EXPECT_EQ(Grid().Cell(row, 2), QStringLiteral("QuorvelClient"));
+  EXPECT_EQ(Grid().Cell(row, 3), QStringLiteral("李会计"));
+  EXPECT_EQ(Grid().Cell(row, 7), QStringLiteral("1"));  // the set's place in reply 122
+  EXPECT_EQ(Grid().Cell(row, 8), QStringLiteral("2"));
+  ASSERT_TRUE(WaitUntil([&] { return shell.lblServer->text() == QStringLiteral("服务器: 在线"); }));
+
+  // Heartbeats keep it past the server's time-out: 90 s after sign-in, 45 s after a heartbeat.
+  TqvServerClock::Advance(45);
+  int beats = session->AnsweredBeats();
+  session->BeatNow();
+  ASSERT_TRUE(WaitUntil([&] { return session->AnsweredBeats() > beats; }));
+  TqvServerClock::Advance(45);
+  window->MyUser->RefreshOverTimeUser();
+  EXPECT_EQ(Users(), 1);
+  EXPECT_EQ(Grid().FindUserRow(seq), row);
+
+  // Without heartbeats the server drops it; the next heartbeat files it again under its number.
+  TqvServerClock::Advance(61);
+  window->MyUser->RefreshOverTimeUser();
+  EXPECT_EQ(Users(), 0);
+  EXPECT_EQ(Grid().FindUserRow(seq), -1);
+  session->BeatNow();
+  ASSERT_TRUE(WaitUntil([&] { return Users() == 1 && Grid().FindUserRow(seq) > 0; }));
+
+  // Closing the shell signs off: the registry and the grid forget the workstation.
+  EXPECT_TRUE(shell.close());
+  ASSERT_TRUE(WaitUntil([&] { return Users() == 0 && Grid().FindUserRow(seq) == -1; }));
+}
+
+TEST_F(ShellSignIn, AServerThatDoesNotAnswerNeverBlocksTheWindow) {
+  // Accepts connections and never answers.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  TqvClientSettings mute = settings;
+  mute.serverPort = silent.serverPort();
+
+  TFShellMain shell(dm);
+  shell.show();
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(20);
+  TqvOnlineIdentity who;
+  who.userID = 1;
+  who.hostIP = QStringLiteral("127.0.0.1");
+  who.hostName = QStringLiteral("pc-1");
+  shell.AttachSession(std::make_unique<TqvOnlineSession>(mute, who));
+  ASSERT_TRUE(WaitUntil([&] { return shell.lblServer->text().contains(QStringLiteral("服务器: 未应答")); }, 10000))
+      << shell.lblServer->text().toStdString();
+  // The window went on with its events while the session waited for the server (3 s).
+  EXPECT_GT(ticks, 50);
+  EXPECT_FALSE(shell.Session()->Online());
+
+  // A server that is not there: the sign-in window says so and stays usable.
+  TqvClientSettings gone = settings;
+  gone.serverPort = FreeTcpPort();
+  TqvDialogScript dialogs;
+  TFShellSignIn signIn(gone, dm);
+  WhenShown<TFShellSignIn>([&](TFShellSignIn* f) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->Fetching(); }, 10000));
+    EXPECT_EQ(f->cboAccountSet->count(), 0);
+    EXPECT_FALSE(f->btnSignIn->isEnabled());
+    EXPECT_TRUE(f->btnRefresh->isEnabled());
+    f->btnCancel->click();
+  });
+  EXPECT_EQ(signIn.ShowModal(), int(QDialog::Rejected));
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("无法连接服务器"))) << dialogs.LastText().toStdString();
+}
+
+}  // namespace
