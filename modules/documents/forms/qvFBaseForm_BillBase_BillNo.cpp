@@ -171,6 +171,10 @@ void TFBaseForm_BillBase_BillNo::buildBillNoForm() {
   GTVList->AddFooterSummary(R_FAmount, TqvSummaryKind::Sum, money);
   GTVList->AddFooterSummary(R_FProductName, TqvSummaryKind::None, QString());
   GTVList->AddFooterSummary(R_FDiscountAmount, TqvSummaryKind::Sum, money);
+  // Gift lines count in the quantity sum, not in the amounts.
+  GTVList->SetFooterRecordFilter([this](int record, const TqvGridColumn* column) {
+    return (column != R_FAmount && column != R_FDiscountAmount) || !isGift(record);
+  });
   // Lines whose sale price differs from the client's preset price are drawn blue.
   GTVList->SetCellColours([this](int record, const TqvGridColumn* column) {
     TqvCellColours colours;
@@ -258,6 +262,14 @@ void TFBaseForm_BillBase_BillNo::buildBillNoForm() {
   RzButton5 = RzPanel1->findChild<QToolButton*>(QStringLiteral("RzButton5"));
   if (RzButton5) connect(RzButton5, &QToolButton::clicked, this, [this] { qvGuard([&] { RzButton5Click(); }); });
   connect(GTVList, &TqvGridView::FocusedRecordChanged, this, [this](int) { qvGuard([&] { ShowStockBalance(); }); });
+  connect(GTVList, &TqvGridView::CellDblClick, this,
+          [this](int record, TqvGridColumn* column) { qvGuard([&] { GTVListDblClick(record, column); }); });
+  connect(GTVList, &TqvGridView::InitEdit, this, [this](TqvGridColumn* column, QWidget*) {
+    if (column == R_FUnitName) qvGuard([&] { cbb_ProductsUnitPropertiesInitPopup(GTVList->FocusedRecordIndex()); });
+  });
+  lbl_SetFSalePriceVariationHint->setText(QStringLiteral("<a href=\"#\">我知道了，下次不再提示</a>"));
+  connect(lbl_SetFSalePriceVariationHint, &QLabel::linkActivated, this,
+          [this] { qvGuard([&] { lbl_SetFSalePriceVariationHintClick(); }); });
 
   TqvConnection* connection = qvDMBase ? qvDMBase->UniConnection1 : nullptr;
   qryCash = std::make_unique<TqvQuery>(connection);
@@ -552,6 +564,10 @@ void TFBaseForm_BillBase_BillNo::actDeleteRecordExecute() {
 }
 
 void TFBaseForm_BillBase_BillNo::GTVListEditValueChanged(int record, TqvGridColumn* column) {
+  const QString text = VarToTrimStr(FDC->Values(record, column->Index()));
+  if (column == R_FProductName) R_FProductNamePropertiesEditValueChanged(record, text);
+  else if (column == R_FProductNo) R_FProductNoPropertiesEditValueChanged(record, text);
+  else if (column == R_FUnitName) R_FUnitNamePropertiesEditValueChanged(record, text);
   TFBaseForm_BillBase::GTVListEditValueChanged(record, column);
   CalcFormAmount();
 }
@@ -570,6 +586,52 @@ void TFBaseForm_BillBase_BillNo::actSelectProductExecute() {
     return;
   AddProducts(qvDMBase->FSelectIDs, one ? GTVList->FocusedRecordIndex() : -1);
   CalcFormAmount();
+}
+
+void TFBaseForm_BillBase_BillNo::GTVListDblClick(int, TqvGridColumn* column) {
+  if (FBillStatusID == 3 || FBillTypeID == qvBillType::Inventory || FBillTypeID == qvBillType::Return || !column) return;
+  if (column == R_FProductName || column == R_FProductNo) actSelectProduct->trigger();
+  else if (column == R_FPrice || column == R_FDiscountPrice) SelectRowHistoryPrice();
+  else if (column == R_FKFDate || column == R_FBatchNo1) SelectRowBatchNo();
+}
+
+void TFBaseForm_BillBase_BillNo::lbl_SetFSalePriceVariationHintClick() {
+  if (!ExecQuery(ToolQuery(), QStringLiteral("update t_comParameters SET FBoolValue = 1 WHERE FName = 'FSalePriceVariationHint'")))
+    return;
+  if (qvDMBase) qvDMBase->FHideSalePriceHint = true;
+  pnl_FSalePriceVariationHint->setVisible(false);
+}
+
+namespace {
+// The client kind of a link for a bill type: 1 customer, 2 supplier, 0 none.
+int linkClientKind(int billType, bool receivePay) {
+  using namespace qvBillType;
+  if (billType == PurOrder || billType == InPurchase || (receivePay && billType == PurReturn)) return 2;
+  if (billType == SaleOrder || billType == SaleOut || billType == SalePos || (receivePay && billType == SaleReturn))
+    return 1;
+  return 0;
+}
+}  // namespace
+
+void TFBaseForm_BillBase_BillNo::lbl_ClientInfoClick() {
+  const int kind = linkClientKind(FBillTypeID, false);
+  if (!FCbbClientName || kind == 0) return;
+  const int id = GetClientID(kind, FCbbClientName);
+  if (id > 0) ShowComRecord(kind == 2 ? 2005 : 2004, id);
+}
+
+void TFBaseForm_BillBase_BillNo::lbl_ClientReceivePayInfoClick() {
+  const int kind = linkClientKind(FBillTypeID, true);
+  if (!FCbbClientName || kind == 0) return;
+  const int id = GetClientID(kind, FCbbClientName);
+  if (id > 0) SendClientReport(kind, id, kind == 2 ? 4008 : 4009, FCbbClientName);
+}
+
+void TFBaseForm_BillBase_BillNo::lbl_FClientInOutListInfoClick() {
+  const int kind = linkClientKind(FBillTypeID, false);
+  if (!FCbbClientName || kind == 0) return;
+  const int id = GetClientID(kind, FCbbClientName);
+  if (id > 0) SendClientReport(kind, id, kind == 2 ? 4008 : 4009, FCbbClientName);
 }
 
 // ---- line arithmetic through the grid ----

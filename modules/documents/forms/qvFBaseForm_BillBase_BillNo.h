@@ -195,6 +195,19 @@ public:
   virtual void actSelectProductExecute();
   virtual void btn_BarCodeClick();
   virtual void RzButton5Click();
+  // A product name, code or unit typed or picked in a line (a document may run these first and
+  // then do its own work).
+  virtual void R_FProductNamePropertiesEditValueChanged(int record, const QString& text);
+  virtual void R_FProductNoPropertiesEditValueChanged(int record, const QString& text);
+  void R_FUnitNamePropertiesEditValueChanged(int record, const QString& text);
+  // The unit list of a line opens: only the product's units, or every unit and free text.
+  void cbb_ProductsUnitPropertiesInitPopup(int record);
+  void GTVListDblClick(int record, TqvGridColumn* column);
+  // The sale-price hint dismissed for good; the client strip's links.
+  void lbl_SetFSalePriceVariationHintClick();
+  void lbl_ClientInfoClick();
+  void lbl_ClientReceivePayInfoClick();
+  void lbl_FClientInOutListInfoClick();
   // The column validations (every call, also from code, comes through the column's OnValidate).
   virtual void R_FAmountPropertiesValidate(int record, QVariant& value);
   virtual void R_FNumberPropertiesValidate(int record, QVariant& value);

@@ -340,3 +340,94 @@ bool TFBaseForm_BillBase_BillNo::SetBatchNoRow(int row, int batchID) {
   SetModified();
   return false;
 }
+
+void TFBaseForm_BillBase_BillNo::R_FProductNamePropertiesEditValueChanged(int record, const QString& text) {
+  int clientID = 0;
+  int level = 0;
+  HeaderClient(clientID, level);
+  // The look-up by name leaves the line as far as it got when the database fails.
+  try {
+    GTVList->SetFocusedCell(record, R_FProductName);
+    LookupProductRow(text, clientID, level, record, 2);
+  } catch (...) {
+  }
+}
+
+void TFBaseForm_BillBase_BillNo::R_FProductNoPropertiesEditValueChanged(int record, const QString& text) {
+  int clientID = 0;
+  int level = 0;
+  HeaderClient(clientID, level);
+  GTVList->SetFocusedCell(record, R_FProductNo);
+  LookupProductRow(text, clientID, level, record, 1);
+}
+
+void TFBaseForm_BillBase_BillNo::cbb_ProductsUnitPropertiesInitPopup(int record) {
+  if (record < 0 || record >= FDC->RecordCount()) return;
+  const QString product = VarToTrimStr(FDC->Values(record, R_FProductName->Index()));
+  if (product.isEmpty()) return;
+  qryProducts->SetFiltered(false);
+  const bool known = qryProducts->Locate({QStringLiteral("FName")}, {product});
+  if (known)
+    OpenQuery(qryUnit.get(),
+              QStringLiteral("select T2.FID,T2.FNo,T2.FName,T2.FCode from t_comProductUnit T1 left join t_comUnit T2 on "
+                             "T1.FUnitID = T2.FID where T1.FProductId = :product"),
+              {{QStringLiteral("product"), qryProducts->FieldByName(QStringLiteral("FID")).AsInteger()}});
+  else
+    OpenQuery(qryUnit.get(), QStringLiteral("select FNo,FName,FCode from t_comUnit where 1=1"));
+  R_FUnitName->SetComboEditable(!known);
+  QStringList units;
+  for (int r = 0; r < qryUnit->RecordCount(); ++r)
+    units << qryUnit->FieldValue(r, qryUnit->FieldIndex(QStringLiteral("FName"))).toString();
+  R_FUnitName->SetComboItems(units);
+}
+
+void TFBaseForm_BillBase_BillNo::R_FUnitNamePropertiesEditValueChanged(int record, const QString& text) {
+  int clientID = 0;
+  int level = 0;
+  HeaderClient(clientID, level);
+  try {
+    GTVList->SetFocusedCell(record, R_FProductName);
+    qryProducts->SetFiltered(false);
+    if (!qryProducts->Locate({QStringLiteral("FName")}, {FDC->Values(record, R_FProductName->Index()).toString()})) return;
+    const int productID = qryProducts->FieldByName(QStringLiteral("FID")).AsInteger();
+    if (productID == 0) return;
+    TqvQuery* q = ToolQuery();
+    int unitID = 0;
+    if (OpenQuery(q, QStringLiteral("select FID from t_comUnit where FName = :name"), {{QStringLiteral("name"), text}}) > 0)
+      unitID = q->FieldByName(QStringLiteral("FID")).AsInteger();
+    const auto put = [&](TqvGridColumn* c, const QVariant& v) { FDC->SetValues(record, c->Index(), v); };
+    const int side = BillKind(FBillTypeID).lineColumns.priceSide;
+    const bool tax = qvDMBase && qvDMBase->FPriceIncludeTax;
+    const TqvDecimal hundred(100);
+    if (OpenQuery(q,
+                  QStringLiteral("select T1.FBarCode,T1.FPosPrice,T1.FPrePrice1,T1.FPrePrice2,T1.FPrePrice3,T1.FlastInPrice,"
+                                 "T1.FlastOutPrice,T1.FAtaSalePosPrice,T4.FPrice as FSalePrice from t_comProductUnit T1 "
+                                 "left join t_comProductsPrice T4 on T4.FProductID = T1.FProductID and T4.FUnitID = "
+                                 "T1.FUnitID and T4.FClientID = :client where T1.FProductID = :product and T1.FUnitID = :unit"),
+                  {{QStringLiteral("client"), clientID}, {QStringLiteral("product"), productID},
+                   {QStringLiteral("unit"), unitID}}) <= 0) {
+      for (TqvGridColumn* c : {R_FPrice, R_FAmount, R_FDiscountPrice, R_FDiscountAmount, R_FTotalAmount, R_FTaxAmount, R_FTaxPrice})
+        put(c, QVariant());
+    } else if (side != 0) {
+      const TqvDecimal d = cellDecimal(record, R_FDiscountRate);
+      const TqvDecimal price = side == 1 ? fieldDecimal(q, "FlastInPrice") : salePrice(q, clientID, level, false);
+      put(R_FPrice, QVariant::fromValue(price));
+      put(R_FDiscountPrice, QVariant::fromValue(price * d / hundred));
+      const TqvDecimal n = cellDecimal(record, R_FNumber);
+      if (!n.isZero()) {
+        put(R_FAmount, QVariant::fromValue(n * price));
+        put(R_FDiscountAmount, QVariant::fromValue(n * price * d / hundred));
+        if (tax) applyTaxStep(record);
+      } else {
+        for (TqvGridColumn* c : {R_FAmount, R_FDiscountAmount, R_FTotalAmount, R_FTaxAmount}) put(c, QVariant());
+        if (tax) {
+          const TqvDecimal t = cellDecimal(record, R_FTaxRate);
+          const TqvDecimal k = t.isZero() ? TqvDecimal(1) : TqvDecimal(1) + t / hundred;
+          put(R_FTaxPrice, QVariant::fromValue((price * d / hundred * k).rounded(FPriceDecimalPlaces)));
+        }
+      }
+    }
+    GTVList->SetFocusedCell(record, R_Number);
+  } catch (...) {
+  }
+}
