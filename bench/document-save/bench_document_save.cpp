@@ -13,6 +13,7 @@
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo_LossGainTest.h"
 #include "qvTestDatabase.h"
+#include "../qvBenchStatementLog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,29 +85,13 @@ qint64 timed(Step step, int lines, const std::function<void(TFBaseForm_BillBase_
 }
 
 QStringList record(Step step, int lines) {
-  QStringList statements;
-  execBare("SET GLOBAL log_output = 'TABLE'");
-  execBare("TRUNCATE TABLE mysql.general_log");
+  TqvStatementLog log(db());
   timed(step, lines, [&](TFBaseForm_BillBase_BillNo_LossGainTest& w) {
-    execBare("SET GLOBAL general_log = 1");
-    execBare("SELECT 'qv-bench-start'");
+    log.Start();
     if (!perform(step, w)) throw std::runtime_error("the window's run failed");
-    execBare("SELECT 'qv-bench-end'");
-    execBare("SET GLOBAL general_log = 0");
+    log.Stop();
   });
-  QSqlQuery q(db());
-  if (!q.exec("SELECT command_type, CONVERT(argument USING utf8mb4) FROM mysql.general_log "
-              "WHERE thread_id = CONNECTION_ID() ORDER BY event_time"))
-    throw std::runtime_error(q.lastError().text().toStdString());
-  bool inside = false;
-  while (q.next()) {
-    const QString kind = q.value(0).toString(), text = q.value(1).toString();
-    if (text.contains("qv-bench-start")) inside = true;
-    else if (text.contains("qv-bench-end")) inside = false;
-    else if (inside && (kind == "Query" || kind == "Execute")) statements << text;
-  }
-  execBare("TRUNCATE TABLE mysql.general_log");
-  return statements;
+  return log.Statements();
 }
 }  // namespace
 

@@ -261,7 +261,12 @@ void TFBaseForm_BillBase_BillNo::buildBillNoForm() {
   }
   RzButton5 = RzPanel1->findChild<QToolButton*>(QStringLiteral("RzButton5"));
   if (RzButton5) connect(RzButton5, &QToolButton::clicked, this, [this] { qvGuard([&] { RzButton5Click(); }); });
-  connect(GTVList, &TqvGridView::FocusedRecordChanged, this, [this](int) { qvGuard([&] { ShowStockBalance(); }); });
+  // A newly focused line shows its stock (not for inventories and rebates).
+  connect(GTVList, &TqvGridView::FocusedRecordChanged, this, [this](int record) {
+    if (FBillTypeID == qvBillType::Inventory || FBillTypeID == qvBillType::Return || record == FCurFocusRecordIndex) return;
+    FCurFocusRecordIndex = record;
+    qvGuard([&] { ShowStockBalance(); });
+  });
   connect(GTVList, &TqvGridView::CellDblClick, this,
           [this](int record, TqvGridColumn* column) { qvGuard([&] { GTVListDblClick(record, column); }); });
   connect(GTVList, &TqvGridView::InitEdit, this, [this](TqvGridColumn* column, QWidget*) {
@@ -433,17 +438,21 @@ void TFBaseForm_BillBase_BillNo::actInsertExecute() {
   WriteSysLog(QStringLiteral("新增操作"), FBillCaption);
 }
 
-void TFBaseForm_BillBase_BillNo::actPrintExecute() {
-  ShowBillReport({.MainHandle = FMainHandle, .BillTypeID = FBillTypeID, .BillID = FBillID, .PrintOrPreview = 1,
-                  .PrintStyle = FBillPrintStyle});
-  WriteSysLog(QStringLiteral("打印操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
+void TFBaseForm_BillBase_BillNo::showReport(int printOrPreview) {
+  TqvBillReportArgs args;
+  args.MainHandle = FMainHandle;
+  args.BillTypeID = FBillTypeID;
+  args.BillID = FBillID;
+  args.PrintOrPreview = printOrPreview;
+  args.PrintStyle = FBillPrintStyle;
+  ShowBillReport(args);
+  WriteSysLog((printOrPreview == 1 ? QStringLiteral("打印操作 - 单据号:") : QStringLiteral("预览操作 - 单据号:")) +
+                  edt_FBillNo->text(),
+              FBillCaption);
 }
 
-void TFBaseForm_BillBase_BillNo::actPreviewExecute() {
-  ShowBillReport({.MainHandle = FMainHandle, .BillTypeID = FBillTypeID, .BillID = FBillID, .PrintOrPreview = 2,
-                  .PrintStyle = FBillPrintStyle});
-  WriteSysLog(QStringLiteral("预览操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
-}
+void TFBaseForm_BillBase_BillNo::actPrintExecute() { showReport(1); }
+void TFBaseForm_BillBase_BillNo::actPreviewExecute() { showReport(2); }
 
 void TFBaseForm_BillBase_BillNo::act_HelpExecute() { actHelpExecute(); }
 

@@ -248,7 +248,11 @@ private:
   TqvGridColumn* lineColumn(TqvLineCell cell) const;
   bool hasProduct(int record) const;
   bool saveDocument();
+  // Prints (1) or previews (2) the document and logs it.
+  void showReport(int printOrPreview);
   void clearLine(int row, bool keepName, const QString& name);
+  // TP from the line's discounted price and tax rate; the tax step adds TA and TX.
+  void applyTaxPrice(int row);
   void applyTaxStep(int row);
   TqvDecimal cellDecimal(int record, TqvGridColumn* column) const;
   bool isGift(int record) const;

@@ -151,13 +151,17 @@ void TFBaseForm_BillBase_BillNo::SetProductRow(int clientID, int priceLevel, int
   applyTaxStep(row);
 }
 
-void TFBaseForm_BillBase_BillNo::applyTaxStep(int row) {
-  if (!qvDMBase || !qvDMBase->FPriceIncludeTax) return;
+void TFBaseForm_BillBase_BillNo::applyTaxPrice(int row) {
   const TqvDecimal t = cellDecimal(row, R_FTaxRate);
   const TqvDecimal k = t.isZero() ? TqvDecimal(1) : TqvDecimal(1) + t / TqvDecimal(100);
-  const TqvDecimal tp = (cellDecimal(row, R_FDiscountPrice) * k).rounded(FPriceDecimalPlaces);
-  const TqvDecimal ta = (cellDecimal(row, R_FNumber) * tp).rounded(FAmountDecimalPlaces);
-  FDC->SetValues(row, R_FTaxPrice->Index(), QVariant::fromValue(tp));
+  FDC->SetValues(row, R_FTaxPrice->Index(),
+                 QVariant::fromValue((cellDecimal(row, R_FDiscountPrice) * k).rounded(FPriceDecimalPlaces)));
+}
+
+void TFBaseForm_BillBase_BillNo::applyTaxStep(int row) {
+  if (!qvDMBase || !qvDMBase->FPriceIncludeTax) return;
+  applyTaxPrice(row);
+  const TqvDecimal ta = (cellDecimal(row, R_FNumber) * cellDecimal(row, R_FTaxPrice)).rounded(FAmountDecimalPlaces);
   FDC->SetValues(row, R_FTotalAmount->Index(), QVariant::fromValue(ta));
   FDC->SetValues(row, R_FTaxAmount->Index(),
                  QVariant::fromValue((ta - cellDecimal(row, R_FDiscountAmount)).rounded(FAmountDecimalPlaces)));
@@ -259,11 +263,7 @@ void TFBaseForm_BillBase_BillNo::SetHistoryPrice(int row, const QVariant& retPri
     } else {
       put(R_FAmount, QVariant());
       put(R_FDiscountAmount, QVariant());
-      if (qvDMBase && qvDMBase->FPriceIncludeTax) {
-        const TqvDecimal t = cellDecimal(row, R_FTaxRate);
-        const TqvDecimal k = t.isZero() ? TqvDecimal(1) : TqvDecimal(1) + t / hundred;
-        put(R_FTaxPrice, QVariant::fromValue((cellDecimal(row, R_FDiscountPrice) * k).rounded(FPriceDecimalPlaces)));
-      }
+      if (qvDMBase && qvDMBase->FPriceIncludeTax) applyTaxPrice(row);
     }
   }
   put(R_FPriceIsChange, VarSameValue(retClientPrice, retPrice) ? 0 : 1);
@@ -420,11 +420,7 @@ void TFBaseForm_BillBase_BillNo::R_FUnitNamePropertiesEditValueChanged(int recor
         if (tax) applyTaxStep(record);
       } else {
         for (TqvGridColumn* c : {R_FAmount, R_FDiscountAmount, R_FTotalAmount, R_FTaxAmount}) put(c, QVariant());
-        if (tax) {
-          const TqvDecimal t = cellDecimal(record, R_FTaxRate);
-          const TqvDecimal k = t.isZero() ? TqvDecimal(1) : TqvDecimal(1) + t / hundred;
-          put(R_FTaxPrice, QVariant::fromValue((price * d / hundred * k).rounded(FPriceDecimalPlaces)));
-        }
+        if (tax) applyTaxPrice(record);
       }
     }
     GTVList->SetFocusedCell(record, R_Number);
