@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -269,8 +270,9 @@ void TFBaseForm_BillBase_BillNo::buildBillNoForm() {
   });
   connect(GTVList, &TqvGridView::CellDblClick, this,
           [this](int record, TqvGridColumn* column) { qvGuard([&] { GTVListDblClick(record, column); }); });
-  connect(GTVList, &TqvGridView::InitEdit, this, [this](TqvGridColumn* column, QWidget*) {
+  connect(GTVList, &TqvGridView::InitEdit, this, [this](TqvGridColumn* column, QWidget* editor) {
     if (column == R_FUnitName) qvGuard([&] { cbb_ProductsUnitPropertiesInitPopup(GTVList->FocusedRecordIndex()); });
+    bindListEditor(column, editor);
   });
   lbl_SetFSalePriceVariationHint->setText(QStringLiteral("<a href=\"#\">我知道了，下次不再提示</a>"));
   connect(lbl_SetFSalePriceVariationHint, &QLabel::linkActivated, this,
@@ -487,13 +489,8 @@ void TFBaseForm_BillBase_BillNo::LoadPickLists() {
             QStringLiteral("select FID,FNo,FName,FCode,FCurStock, FStdUnitID,FUnitID,case when IfNull(FNo,'') = '' then '' "
                            "else concat('[',FNo,']',FName) end as FCNo from t_comProducts where IfNull(FIsActive,1) = 1 "
                            "order by FNo"));
-  FillComboItem(R_FProductName, QStringLiteral("FName"), qryProducts.get());
-  QStringList codes;
-  for (int r = 0; r < qryProducts->RecordCount(); ++r) {
-    const QString code = qryProducts->FieldValue(r, qryProducts->FieldIndex(QStringLiteral("FCNo"))).toString();
-    if (!code.isEmpty()) codes << code;
-  }
-  R_FProductNo->SetComboItems(codes);
+  cbb_ProductsPropertiesCloseUp();
+  cbb_ProductsNoPropertiesCloseUp();
   OpenQuery(qryUnit.get(), QStringLiteral("select FNo,FName,FCode from t_comUnit where 1=2"));
   OpenQuery(qryCash.get(), QStringLiteral("select FNo,FName,FCode from t_comCash where 1=1"));
   QStringList cash;
@@ -504,6 +501,56 @@ void TFBaseForm_BillBase_BillNo::LoadPickLists() {
             QStringLiteral("select T1.FStorehouseID,T1.FProductID,T1.FNumber,T2.FName as FProductName,T3.FName as "
                            "FStorehouseName from t_balance T1 left join t_comProducts T2 on T1.FProductID = T2.FID left "
                            "join t_comStorehouse T3 on T1.FStorehouseID = T3.FID"));
+}
+
+void TFBaseForm_BillBase_BillNo::cbb_ProductsPropertiesChange(const QString& text) {
+  FilterComboItem(qryProducts.get(), R_FProductName, QStringLiteral("FName"), text, QStringLiteral("FCode"),
+                  QStringLiteral("FName"), QStringLiteral("FNo"));
+}
+
+void TFBaseForm_BillBase_BillNo::cbb_ProductsNoPropertiesChange(const QString& text) {
+  FilterComboItem1(qryProducts.get(), R_FProductNo, QStringLiteral("FCNo"), text, QStringLiteral("FNo"));
+}
+
+void TFBaseForm_BillBase_BillNo::cbb_ProductsUnitPropertiesChange(const QString& text) {
+  FilterComboItem(qryUnit.get(), R_FUnitName, QStringLiteral("FName"), text, QStringLiteral("FCode"),
+                  QStringLiteral("FName"), QStringLiteral("FNo"));
+}
+
+void TFBaseForm_BillBase_BillNo::cbb_ProductsPropertiesCloseUp() {
+  qryProducts->SetFiltered(false);
+  FillComboItem(R_FProductName, QStringLiteral("FName"), qryProducts.get());
+}
+
+void TFBaseForm_BillBase_BillNo::cbb_ProductsNoPropertiesCloseUp() {
+  qryProducts->SetFiltered(false);
+  QStringList codes;
+  for (int r = 0; r < qryProducts->RecordCount(); ++r) {
+    const QString code = qryProducts->FieldValue(r, qryProducts->FieldIndex(QStringLiteral("FCNo"))).toString();
+    if (!code.isEmpty()) codes << code;
+  }
+  R_FProductNo->SetComboItems(codes);
+}
+
+void TFBaseForm_BillBase_BillNo::bindListEditor(TqvGridColumn* column, QWidget* editor) {
+  auto* box = qobject_cast<TqvComboBox*>(editor);
+  if (!box || (column != R_FProductName && column != R_FProductNo && column != R_FUnitName)) return;
+  connect(box, &QComboBox::editTextChanged, this, [this, column, box](const QString& text) {
+    qvGuard([&] {
+      if (column == R_FProductName) cbb_ProductsPropertiesChange(text);
+      else if (column == R_FProductNo) cbb_ProductsNoPropertiesChange(text);
+      else cbb_ProductsUnitPropertiesChange(text);
+      // The open list shows the narrowed items and keeps what is typed.
+      const QSignalBlocker block(box);
+      box->clear();
+      box->addItems(column->ComboItems());
+      box->setEditText(text);
+    });
+  });
+  connect(box, &QObject::destroyed, this, [this, column] {
+    if (column == R_FProductName) qvGuard([&] { cbb_ProductsPropertiesCloseUp(); });
+    else if (column == R_FProductNo) qvGuard([&] { cbb_ProductsNoPropertiesCloseUp(); });
+  });
 }
 
 void TFBaseForm_BillBase_BillNo::ShowStockBalance() {

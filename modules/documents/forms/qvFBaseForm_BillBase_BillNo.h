@@ -200,6 +200,13 @@ public:
   virtual void R_FProductNamePropertiesEditValueChanged(int record, const QString& text);
   virtual void R_FProductNoPropertiesEditValueChanged(int record, const QString& text);
   void R_FUnitNamePropertiesEditValueChanged(int record, const QString& text);
+  // Typing in the product, code and unit lists narrows them; a closed product or code list
+  // offers everything again.
+  void cbb_ProductsPropertiesChange(const QString& text);
+  void cbb_ProductsNoPropertiesChange(const QString& text);
+  void cbb_ProductsUnitPropertiesChange(const QString& text);
+  void cbb_ProductsPropertiesCloseUp();
+  void cbb_ProductsNoPropertiesCloseUp();
   // The unit list of a line opens: only the product's units, or every unit and free text.
   void cbb_ProductsUnitPropertiesInitPopup(int record);
   void GTVListDblClick(int record, TqvGridColumn* column);
@@ -248,6 +255,8 @@ private:
   TqvGridColumn* lineColumn(TqvLineCell cell) const;
   bool hasProduct(int record) const;
   bool saveDocument();
+  // Narrows an open list editor of the column as its text is typed.
+  void bindListEditor(TqvGridColumn* column, QWidget* editor);
   // Prints (1) or previews (2) the document and logs it.
   void showReport(int printOrPreview);
   void clearLine(int row, bool keepName, const QString& name);

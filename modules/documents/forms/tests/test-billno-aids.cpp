@@ -226,3 +226,28 @@ TEST_F(BillNoAidsTest, VideoHelpOpensOnlyAMediaFileOfTheCaption) {
   SetHelpOpener({});
   QFile::remove(video.fileName());
 }
+
+TEST_F(BillNoAidsTest, TypingNarrowsTheListsAndClosingOffersEverythingAgain) {
+  AddProduct(QStringLiteral("绿茶"), false);
+  AddProduct(QStringLiteral("咖啡"), false);
+  auto w = open(3021);
+  w->cbb_ProductsPropertiesChange(QStringLiteral("茶"));
+  EXPECT_EQ(w->R_FProductName->ComboItems(), (QStringList{QStringLiteral("茶叶"), QStringLiteral("绿茶")}));
+  w->cbb_ProductsPropertiesChange(QStringLiteral("(茶"));  // plain text, never an expression
+  EXPECT_TRUE(w->R_FProductName->ComboItems().isEmpty());
+  w->cbb_ProductsPropertiesCloseUp();
+  EXPECT_TRUE(w->R_FProductName->ComboItems().contains(QStringLiteral("咖啡")));
+}
+
+TEST_F(BillNoAidsTest, ClientLinksNameAMissingSupplier) {
+  auto w = std::make_unique<Window>(3021);
+  w->FBillTypeID = 3002;
+  auto* client = new TqvComboBox(w->HeaderFields);
+  w->FCbbClientName = client;
+  w->show();
+  client->setEditable(true);
+  client->SetText(QStringLiteral("没有的供应商"));
+  w->lbl_ClientInfoClick();
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("供应商不存在！")});
+  EXPECT_TRUE(shell->Messages().isEmpty());
+}

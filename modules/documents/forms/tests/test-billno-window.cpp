@@ -471,6 +471,19 @@ TEST_F(BillNoWindowTest, CheckAndUncheckRefuseAppliesAndReverse) {
   w->actChecked->trigger();
   EXPECT_EQ(stock(product), QStringLiteral("5/5"));
 
+  // Effects that fail roll the uncheck back with their code.
+  auto failing = open<FailingWindow>(3021, w->FBillID);
+  failing->failAt = QStringLiteral("effects");
+  dialogs.Clear();
+  failing->actUnChecked->trigger();
+  failing->actChecked->trigger();
+  EXPECT_EQ(stock(product), QStringLiteral("0/0"));
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("审核更新数据失败42")});
+  EXPECT_EQ(Value(QStringLiteral("select FIsChecked from t_LossGainForm where FID = :id"), {{"id", w->FBillID}}).toInt(), 0);
+  failing->failAt.clear();
+  failing->actChecked->trigger();
+  EXPECT_EQ(stock(product), QStringLiteral("5/5"));
+
   // A document dated before the stock closing date keeps its effects.
   Exec(QStringLiteral("update t_comParameters set FDatetimeValue = :d where FName = 'FAccCloseDate'"),
        {{"d", QDateTime(QDate::currentDate().addDays(1), QTime())}});
@@ -478,7 +491,7 @@ TEST_F(BillNoWindowTest, CheckAndUncheckRefuseAppliesAndReverse) {
   w->actUnChecked->trigger();
   EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("本期已结帐，不允许审核单据。")});
   EXPECT_EQ(stock(product), QStringLiteral("5/5"));
-  EXPECT_EQ(Value(QStringLiteral("select count(*) from zzsyslog where FMsgCont like '审核操作 - 单据号:%'")).toInt(), 2);
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from zzsyslog where FMsgCont like '审核操作 - 单据号:%'")).toInt(), 3);
 }
 
 TEST_F(BillNoWindowTest, StockShortageIsSummedPerProductAndRefusedOrAsked) {
