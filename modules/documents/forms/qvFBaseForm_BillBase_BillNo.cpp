@@ -399,7 +399,7 @@ bool TFBaseForm_BillBase_BillNo::FormKeyDown(int key, Qt::KeyboardModifiers modi
 void TFBaseForm_BillBase_BillNo::actClearExecute() {
   if (FSave && MessageDlg(QStringLiteral("数据未保存,是否保存?"), mtConfirmation, mbYesNo) == mrYes) {
     FSaveIsFinish = false;
-    actSave->trigger();
+    actSaveExecute();
     // A refused save keeps the document and its changes.
     if (!FSaveIsFinish) return;
   }

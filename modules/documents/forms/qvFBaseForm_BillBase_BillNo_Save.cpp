@@ -58,7 +58,8 @@ void TFBaseForm_BillBase_BillNo::actSaveExecute() { saveDocument(); }
 void TFBaseForm_BillBase_BillNo::actSaveAndInsertExecute() {
   edt_FBillerName->setFocus();
   FSaveIsFinish = false;
-  actSave->trigger();
+  // Ctrl+S saves also while the save buttons are off (a new document not yet changed).
+  actSaveExecute();
   if (FSaveIsFinish) actInsertExecute();
 }
 

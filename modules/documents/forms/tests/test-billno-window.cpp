@@ -11,10 +11,12 @@
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo_LossGainTest.h"
 #include "qvRecordingShell.h"
+#include "qvTextLog.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QTableView>
 #include <QToolButton>
@@ -58,6 +60,16 @@ public:
 
 class BillNoWindowTest : public TqvDocumentSuite {
 protected:
+  // A line noted "不可删除" cannot be deleted: the stale-line delete of a save then fails.
+  static void SetUpTestSuite() {
+    TqvDocumentSuite::SetUpTestSuite();
+    if (!DM()) return;
+    TqvQuery q(DM()->UniConnection1);
+    q.SetSQL(QStringLiteral("create trigger qv_keep_line before delete on t_LossGainList for each row begin if "
+                            "old.FNote = '不可删除' then signal sqlstate '45000' set message_text = 'kept'; end if; end"));
+    q.ExecSQL();
+  }
+
   void SetUp() override {
     TqvDocumentSuite::SetUp();
     shell = std::make_unique<TqvRecordingShell>();
@@ -525,4 +537,52 @@ TEST_F(BillNoWindowTest, StockShortageIsSummedPerProductAndRefusedOrAsked) {
   auto gain = open(3021);
   line(*gain, 0, QStringLiteral("缺货商品"), QStringLiteral("99"), QStringLiteral("1"));
   EXPECT_TRUE(gain->CheckStock());
+}
+
+TEST_F(BillNoWindowTest, AFailingStaleLineDeleteRollsTheSaveBack) {
+  const int product = AddProduct(QStringLiteral("留存商品"), false);
+  auto w = open();
+  w->edt_FStorehouseName->SetText(QStringLiteral("总仓"));
+  line(*w, 0, QStringLiteral("留存商品"), QStringLiteral("1"), QStringLiteral("1"));
+  line(*w, 1, QStringLiteral("留存商品"), QStringLiteral("2"), QStringLiteral("1"));
+  w->FDC->SetValues(1, w->R_FNote->Index(), QStringLiteral("不可删除"));
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish);
+  EXPECT_EQ(stock(product), QStringLiteral("3/3"));
+
+  w->FDC->SetValues(0, w->R_FNumber->Index(), QVariant::fromValue(TqvDecimal(5)));
+  w->GTVList->SetFocusedRecordIndex(1);
+  w->actDeleteRecordExecute();
+  dialogs.Clear();
+  w->actSave->trigger();
+  EXPECT_FALSE(w->FSaveIsFinish);
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("保存明细数据失败")});
+  EXPECT_EQ(Rows(QStringLiteral("select FNumber from t_LossGainList where FFormID = :id order by FSID"), {{"id", w->FBillID}}),
+            QStringList({"1", "2"}));
+  EXPECT_EQ(stock(product), QStringLiteral("3/3"));
+  QFile log(LogFilePath());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("[报溢单] 保存明细失败：")));
+}
+
+TEST_F(BillNoWindowTest, SaveAndNewStartsANewDocumentOnlyAfterACommit) {
+  AddProduct(QStringLiteral("连续商品"), false);
+  auto w = open();
+  line(*w, 0, QStringLiteral("连续商品"), QStringLiteral("1"), QStringLiteral("1"));
+  const QString first = w->edt_FBillNo->text();
+  w->actSaveAndInsertExecute();
+  ASSERT_TRUE(w->FSaveIsFinish);
+  EXPECT_EQ(w->FBillID, 0);
+  EXPECT_EQ(w->FBillStatusID, 1);
+  EXPECT_TRUE(w->FDC->Values(0, w->R_FProductName->Index()).isNull());
+  EXPECT_NE(w->edt_FBillNo->text(), first);
+  EXPECT_EQ(w->edt_FBillNo->text(), w->InitBillNo());
+
+  // A refused save keeps the document.
+  line(*w, 0, QStringLiteral("连续商品"), QStringLiteral("1"), QStringLiteral("1"));
+  w->edt_FBillDate->SetDate(QDate::currentDate().addYears(4));
+  dialogs.Answer(mrNo);
+  w->actSaveAndInsertExecute();
+  EXPECT_FALSE(w->FSaveIsFinish);
+  EXPECT_EQ(w->FDC->Values(0, w->R_FProductName->Index()).toString(), QStringLiteral("连续商品"));
 }
