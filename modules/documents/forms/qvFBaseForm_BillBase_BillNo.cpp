@@ -22,6 +22,7 @@
 #include "qvSysParam.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -277,6 +278,10 @@ void TFBaseForm_BillBase_BillNo::buildBillNoForm() {
   lbl_SetFSalePriceVariationHint->setText(QStringLiteral("<a href=\"#\">我知道了，下次不再提示</a>"));
   connect(lbl_SetFSalePriceVariationHint, &QLabel::linkActivated, this,
           [this] { qvGuard([&] { lbl_SetFSalePriceVariationHintClick(); }); });
+
+  // The grid holds the focus while the focus is anywhere inside it (an open cell editor too).
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* now) { IscxGridActive = now && cxGrid1->isAncestorOf(now); });
 
   TqvConnection* connection = qvDMBase ? qvDMBase->UniConnection1 : nullptr;
   qryCash = std::make_unique<TqvQuery>(connection);

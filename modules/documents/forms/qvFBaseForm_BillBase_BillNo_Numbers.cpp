@@ -36,10 +36,10 @@ QString TFBaseForm_BillBase_BillNo::ProposedBillNo(const QString& yearMonth) {
     FBillTableTypeID = q->FieldByName(QStringLiteral("FID")).AsInteger();
     prefix = q->FieldByName(QStringLiteral("FPreCode")).AsString();
   }
-  qint64 counter = 1;
   if (OpenQuery(q, QStringLiteral("select FCurNo from T_BillCode where FBillTypeID = :type and FYearMonth = :ym"),
-                {{QStringLiteral("type"), FBillTableTypeID}, {QStringLiteral("ym"), yearMonth}}) > 0)
-    counter = q->FieldByName(QStringLiteral("FCurNo")).AsLargeInt() + 1;
+                {{QStringLiteral("type"), FBillTableTypeID}, {QStringLiteral("ym"), yearMonth}}) <= 0)
+    return prefix + yearMonth + DefNo;
+  const qint64 counter = q->FieldByName(QStringLiteral("FCurNo")).AsLargeInt() + 1;
   return prefix + yearMonth + QString::number(counter).rightJustified(NoLength, QLatin1Char('0'));
 }
 
