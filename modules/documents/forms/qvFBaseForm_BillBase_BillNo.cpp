@@ -479,7 +479,7 @@ void TFBaseForm_BillBase_BillNo::actHelpExecute() {
   ProcessDelay(1000);
   wait->close();
   wait->deleteLater();
-  if (!qvOpenWithHelpOpener(QUrl::fromLocalFile(path)))
+  if (!qvOpenUrl(QUrl::fromLocalFile(path)))
     MessageDlg(QStringLiteral("没有找到视频帮助文件"), mtInformation, mbOK);
 }
 
