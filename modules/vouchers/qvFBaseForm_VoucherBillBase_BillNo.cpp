@@ -1,0 +1,359 @@
+#include "qvFBaseForm_VoucherBillBase_BillNo.h"
+
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridHelpers.h"
+#include "controls/qvVariantHelpers.h"
+#include "printing/qvFBaseForm_BillReport.h"
+#include "qvDBHelpers.h"
+#include "qvDMBase.h"
+#include "qvMessageDlg.h"
+#include "qvSysLog.h"
+#include "qvTextLog.h"
+#include "qvUpdateData.h"
+#include "qvVoucherPostFun.h"
+
+namespace {
+bool info(const QString& text) {
+  MessageDlg(text, mtInformation, mbOK);
+  return false;
+}
+bool warn(const QString& text) {
+  MessageDlg(text, mtWarning, mbOK);
+  return false;
+}
+}  // namespace
+
+TFBaseForm_VoucherBillBase_BillNo::TFBaseForm_VoucherBillBase_BillNo(QWidget* owner, HWND parentHandle)
+    : TFBaseForm_VoucherBillBase(owner, parentHandle) {
+  lbl_FAccountBalance = new QLabel(QStringLiteral("本期余额"), this);
+  lbl_FAccountBalance->setObjectName(QStringLiteral("lbl_FAccountBalance"));
+  lbl_FAccountAmount = new QLabel(QStringLiteral("本期发生额"), this);
+  lbl_FAccountAmount->setObjectName(QStringLiteral("lbl_FAccountAmount"));
+  CaptionLayout()->addWidget(lbl_FAccountAmount);
+  CaptionLayout()->addWidget(lbl_FAccountBalance);
+  edt_FBillNo = new TqvTextEdit(this);
+  edt_FBillNo->setObjectName(QStringLiteral("edt_FBillNo"));
+  edt_FBillNo->hide();
+  edt_FBillDate = new TqvDateEdit(this);
+  edt_FBillDate->setObjectName(QStringLiteral("edt_FBillDate"));
+  edt_FBillDate->hide();
+  actInsert = new QAction(this);
+  actInsert->setObjectName(QStringLiteral("actInsert"));
+
+  connect(actSave, &QAction::triggered, this, [this] { Save(); });
+  connect(actSaveAndInsert, &QAction::triggered, this, [this] { SaveAndInsert(); });
+  connect(actChecked, &QAction::triggered, this, [this] { Check(); });
+  connect(actUnChecked, &QAction::triggered, this, [this] { UnCheck(); });
+  connect(act_Add, &QAction::triggered, this, [this] { AddNew(); });
+  connect(actInsert, &QAction::triggered, this, [this] {
+    if (!act_Add->isVisible()) return;
+    InitType = true;
+    FParamTypeID = 0;
+    FParamValue.clear();
+    FBillID = 0;
+    FBillStatusID = 1;
+    actFormShow();
+    StartNewVoucher(F_Line);
+  });
+}
+
+void TFBaseForm_VoucherBillBase_BillNo::SetCursorFocus() {
+  setFocus();
+  activateWindow();
+}
+
+void TFBaseForm_VoucherBillBase_BillNo::actFormShow() {
+  TFBaseForm_VoucherBillBase::actFormShow();
+  NoLength = 5;
+  DefNo = QStringLiteral("00001");
+  if (FBillStatusID == 1) MakeHiddenBillNo();
+}
+
+void TFBaseForm_VoucherBillBase_BillNo::FormShow() {
+  GTVListIsNoNull = true;
+  TFBaseForm_VoucherBillBase::FormShow();
+  InitBillForm();
+  log(FBillID != 0 ? QStringLiteral("修改操作 - 单据号:") + LogDocumentName() : QStringLiteral("新建操作"));
+}
+
+void TFBaseForm_VoucherBillBase_BillNo::log(const QString& action) { WriteSysLog(action, FBillCaption); }
+
+void TFBaseForm_VoucherBillBase_BillNo::MakeHiddenBillNo() {
+  TqvQuery q(&Connection());
+  QString yearMonth;
+  if (OpenQuery(&q, QStringLiteral("SELECT DATE_FORMAT(now(),'%Y-%m-%d') AS BillDate, "
+                                   "DATE_FORMAT(now(),'%Y%m') AS YearMonth")) > 0) {
+    edt_FBillDate->SetDate(QDate::fromString(q.FieldByName(QStringLiteral("BillDate")).AsString(), Qt::ISODate));
+    yearMonth = q.FieldByName(QStringLiteral("YearMonth")).AsString();
+  }
+  QString prefix;
+  if (OpenQuery(&q, QStringLiteral("SELECT FID, FPreCode FROM t_BillType WHERE FBillTypeNo=:no"),
+                {{QStringLiteral("no"), FBillTypeNo}}) > 0) {
+    FBillTableTypeID = q.FieldByName(QStringLiteral("FID")).AsInteger();
+    prefix = q.FieldByName(QStringLiteral("FPreCode")).AsString();
+  }
+  FInitBillNo = prefix + yearMonth + DefNo;
+  if (OpenQuery(&q, QStringLiteral("SELECT FCurNo FROM T_BillCode WHERE FBillTypeID=:t AND FYearMonth=:ym"),
+                {{QStringLiteral("t"), FBillTableTypeID}, {QStringLiteral("ym"), yearMonth}}) > 0)
+    FInitBillNo = prefix + yearMonth + ZeroPad(QString::number(q.FieldByName(QStringLiteral("FCurNo")).AsInteger() + 1), NoLength);
+  edt_FBillNo->SetText(FInitBillNo);
+  if (qvDMBase) edt_FBillerName->SetText(qvDMBase->FUserName);
+}
+
+int TFBaseForm_VoucherBillBase_BillNo::GetVoucherState(int mode) {
+  if (mode == 4) {
+    if (!LoadPostPeriod()) return -2;
+    const QDate d = edt_FDate->Date();
+    return d.year() * 100 + d.month() < PostYear * 100 + PostMonth ? 1 : 0;
+  }
+  if (FBillID == 0) return 0;
+  static const char* const flags[] = {"FIsChecked", "FIsPost", "FIsCloseAcc"};
+  if (mode < 1 || mode > 3) return 0;
+  TqvQuery q(&Connection());
+  const int n = OpenQuery(&q, QStringLiteral("SELECT IFNULL(%1,0) AS F FROM %2 WHERE FID=:id")
+                                  .arg(QLatin1String(flags[mode - 1]), FFormTableName),
+                          {{QStringLiteral("id"), FBillID}});
+  if (n < 0) return -2;
+  if (n == 0) return -1;
+  return q.FieldByName(QStringLiteral("F")).AsInteger() == 1 ? 1 : 0;
+}
+
+bool TFBaseForm_VoucherBillBase_BillNo::IsVoucherChecked() { return GetVoucherState(1) == 1; }
+
+// The refusals before a frame's transaction. Every state that cannot be read refuses as well.
+bool TFBaseForm_VoucherBillBase_BillNo::refuseByState(Frame frame) {
+  const bool save = frame == Frame::Save;
+  if (frame == Frame::UnCheck) {
+    if (!IsVoucherChecked()) return info(QStringLiteral("该单据未审核,不能进行反审核"));
+    if (GetVoucherState(2) != 0) return info(QStringLiteral("该凭证已经过帐了,不能进行反审核"));
+    if (GetVoucherState(3) != 0) return info(QStringLiteral("该凭证已经结帐了,不能进行反审核"));
+    return true;
+  }
+  if (IsVoucherChecked())
+    return info(save ? QStringLiteral("该凭证已经被审核过了,不能进行保存,请先反审核操作")
+                     : QStringLiteral("该单据已经审核过了,不能重复审核"));
+  if (GetVoucherState(2) != 0)
+    return info(save ? QStringLiteral("该凭证已经被过帐了,不能进行保存") : QStringLiteral("该凭证已经过帐了,不能进行审核"));
+  if (GetVoucherState(3) != 0)
+    return info(save ? QStringLiteral("该凭证已经被结帐了,不能进行保存") : QStringLiteral("该凭证已经结帐了,不能进行审核"));
+  const int beforeOpen = GetVoucherState(4);
+  if (beforeOpen == -2)
+    return warn(save ? QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能进行保存")
+                     : QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能进行审核"));
+  if (beforeOpen == 1)
+    return info(save ? QStringLiteral("该凭证的日期小于结帐日期,不能进行保存")
+                     : QStringLiteral("该凭证的日期小于结帐日期,不能进行审核"));
+  return true;
+}
+
+QString TFBaseForm_VoucherBillBase_BillNo::lockedStateRefusal(Frame frame) {
+  if (FBillID == 0) return QString();
+  TqvQuery q(&Connection());
+  q.SetSQL(QStringLiteral("SELECT IFNULL(FIsChecked,0) AS C, IFNULL(FIsPost,0) AS P, IFNULL(FIsCloseAcc,0) AS A "
+                          "FROM %1 WHERE FID=:id FOR UPDATE").arg(FFormTableName));
+  q.SetParam(QStringLiteral("id"), FBillID);
+  q.Open();
+  const bool save = frame == Frame::Save;
+  if (q.IsEmpty())
+    return save ? QStringLiteral("该凭证已经被过帐了,不能进行保存") : frame == Frame::Check
+                      ? QStringLiteral("该凭证已经过帐了,不能进行审核") : QStringLiteral("该单据未审核,不能进行反审核");
+  const bool checked = q.FieldByName(QStringLiteral("C")).AsInteger() == 1;
+  const bool posted = q.FieldByName(QStringLiteral("P")).AsInteger() == 1;
+  const bool closed = q.FieldByName(QStringLiteral("A")).AsInteger() == 1;
+  if (frame == Frame::UnCheck) {
+    if (!checked) return QStringLiteral("该单据未审核,不能进行反审核");
+    if (posted) return QStringLiteral("该凭证已经过帐了,不能进行反审核");
+    if (closed) return QStringLiteral("该凭证已经结帐了,不能进行反审核");
+    return QString();
+  }
+  if (checked)
+    return save ? QStringLiteral("该凭证已经被审核过了,不能进行保存,请先反审核操作") : QStringLiteral("该单据已经审核过了,不能重复审核");
+  if (posted) return save ? QStringLiteral("该凭证已经被过帐了,不能进行保存") : QStringLiteral("该凭证已经过帐了,不能进行审核");
+  if (closed) return save ? QStringLiteral("该凭证已经被结帐了,不能进行保存") : QStringLiteral("该凭证已经结帐了,不能进行审核");
+  return QString();
+}
+
+bool TFBaseForm_VoucherBillBase_BillNo::Save() {
+  FSaveIsFinish = false;
+  GTVList->PostEditor();
+  if (!CheckBill() || !refuseByState(Frame::Save) || !CheckBeforeSave() || !CheckBeforeTransaction()) {
+    FCanSaveType = false;
+    return false;
+  }
+  const QString typedNumber = edt_FNumber->Text();
+  int id = -1;
+  QString failure;
+  try {
+    TqvTransaction guard(Connection());
+    const QString refusal = lockedStateRefusal(Frame::Save);
+    if (!refusal.isEmpty()) {
+      guard.rollback();
+      return info(refusal);
+    }
+    if (!BeforeSaveData()) failure = QStringLiteral("保存数据失败");
+    if (failure.isEmpty()) id = SaveFormData();
+    if (failure.isEmpty() && id <= 0) failure = QStringLiteral("保存表头数据失败");
+    if (failure.isEmpty() && !SaveListData(id)) failure = QStringLiteral("保存明细数据失败");
+    if (failure.isEmpty() && !AfterSaveData(id)) failure = QStringLiteral("保存现金流量数据失败");
+    if (failure.isEmpty()) guard.commit();
+    else guard.rollback();
+  } catch (const std::exception&) {
+    if (failure.isEmpty()) failure = QStringLiteral("保存数据失败");
+  }
+  if (!failure.isEmpty()) {
+    edt_FNumber->SetText(typedNumber);
+    return warn(failure);
+  }
+  FBillID = id;
+  FBillStatusID = 2;
+  FSaveIsFinish = true;
+  SetToolState(2);
+  if (qvDMBase->FUseCheck && qvDMBase->FSaveCheck && Check()) SetToolState(3);
+  log(QStringLiteral("保存操作 - 单据号:") + LogDocumentName());
+  return true;
+}
+
+bool TFBaseForm_VoucherBillBase_BillNo::Check() {
+  GTVList->PostEditor();
+  if (FBillID == 0 || !refuseByState(Frame::Check) || !CheckBeforeSave()) return false;
+  return runFlagFrame(Frame::Check);
+}
+
+bool TFBaseForm_VoucherBillBase_BillNo::UnCheck() {
+  if (!refuseByState(Frame::UnCheck)) return false;
+  return runFlagFrame(Frame::UnCheck);
+}
+
+// The transaction of check and uncheck: the locked re-read, the update routine, the tool state
+// and the log line; a failing update rolls back and shows its code.
+bool TFBaseForm_VoucherBillBase_BillNo::runFlagFrame(Frame frame) {
+  const bool check = frame == Frame::Check;
+  int code = check ? 0 : -1;
+  bool done = false;
+  QString refusal;
+  try {
+    TqvTransaction guard(Connection());
+    refusal = lockedStateRefusal(frame);
+    if (refusal.isEmpty() && (check ? CheckUpdate(FBillID, code) : UnCheckUpdate(code))) {
+      guard.commit();
+      done = true;
+    } else {
+      guard.rollback();
+    }
+  } catch (const std::exception&) {
+    done = false;
+  }
+  if (!refusal.isEmpty()) return info(refusal);
+  if (!done) return warn((check ? QStringLiteral("审核更新数据失败") : QStringLiteral("反审核更新数据失败")) + QString::number(code));
+  SetToolState(check ? 3 : 4);
+  log((check ? QStringLiteral("审核操作 - 单据号:") : QStringLiteral("反审核操作 - 单据号:")) + LogDocumentName());
+  return true;
+}
+
+void TFBaseForm_VoucherBillBase_BillNo::LogSaveFailure(const QString& part, const std::exception& error) const {
+  try {
+    WriteLogFile(QStringLiteral("[") + FBillCaption + QStringLiteral("] ") + part + QStringLiteral("：") +
+                 QString::fromUtf8(error.what()));
+  } catch (...) {
+    // A log that cannot be written does not change the save's outcome.
+  }
+}
+
+bool TFBaseForm_VoucherBillBase_BillNo::CheckUpdate(int BillID, int& errorCode) {
+  return UpdateDataOnCheck(FBillTypeID, BillID, FFormTableName, errorCode);
+}
+
+bool TFBaseForm_VoucherBillBase_BillNo::UnCheckUpdate(int& errorCode) {
+  return UpdateDataOnUnCheck(FBillTypeID, FBillID, FFormTableName, errorCode);
+}
+
+void TFBaseForm_VoucherBillBase_BillNo::SaveAndInsert() {
+  edt_FBillerName->setFocus();
+  FSaveIsFinish = false;
+  Save();
+  if (FSaveIsFinish) actInsert->trigger();
+}
+
+void TFBaseForm_VoucherBillBase_BillNo::AddNew() {
+  InitType = true;
+  if (FSave && MessageDlg(QStringLiteral("数据未保存,是否保存?"), mtConfirmation, mbYesNo, mbYes) == mrYes && !Save()) {
+    InitType = false;
+    return;
+  }
+  if (!act_Add->isVisible()) {
+    InitType = false;
+    return;
+  }
+  FSave = false;
+  FBillStatusID = 1;
+  FParamTypeID = 0;
+  FParamValue.clear();
+  FBillID = 0;
+  ClearEditors();
+  StartNewVoucher(20);
+}
+
+void TFBaseForm_VoucherBillBase_BillNo::StartNewVoucher(int rows) {
+  InitGridRows(GTVList, 1, rows);
+  ClearGridChecks(GTVList, -1);
+  MakeHiddenBillNo();
+  InitBillForm();
+  ExecQuery(qryForm, QStringLiteral("DELETE FROM tmp_CashFlowList_Bill"));
+  SetToolState(1);
+  log(QStringLiteral("新增操作"));
+  InitType = false;
+}
+
+bool TFBaseForm_VoucherBillBase_BillNo::SaveListData(int FormID) {
+  if (!IsPlainIdentifier(FListTableName)) return false;
+  const int key = R_KeyID ? R_KeyID->Index() : -1;
+  int k = 0;
+  try {
+    for (int row = 0; row < FDC->RecordCount(); ++row) {
+      if (VarIsBlank(FDC->Values(row, key))) continue;
+      ++k;
+      qryList->SetSQL(QStringLiteral("SELECT * FROM %1 WHERE FSID=:k AND FFormID=:f").arg(FListTableName));
+      qryList->SetParam(QStringLiteral("k"), k);
+      qryList->SetParam(QStringLiteral("f"), FormID);
+      qryList->Open();
+      qryList->SetUpdateTable(FListTableName, {QStringLiteral("FID")});
+      if (qryList->IsEmpty()) {
+        const int id = GetNextID(FListTableName, QStringLiteral("FID"), qryList);
+        if (id <= 0) return false;
+        qryList->SetSQL(QStringLiteral("SELECT * FROM %1 WHERE FID=:id").arg(FListTableName));
+        qryList->SetParam(QStringLiteral("id"), -1);
+        qryList->Open();
+        qryList->SetUpdateTable(FListTableName, {QStringLiteral("FID")});
+        qryList->Append();
+        qryList->SetFieldValue(QStringLiteral("FID"), id);
+      } else {
+        qryList->Edit();
+      }
+      qryList->SetFieldValue(QStringLiteral("FSID"), k);
+      qryList->SetFieldValue(QStringLiteral("FFormID"), FormID);
+      if (!SaveListRow(FormID, row)) return false;
+      qryList->Post();
+    }
+    if (FBillID != 0) {
+      qryList->SetSQL(QStringLiteral("DELETE FROM %1 WHERE FFormID=:f AND (FSID<1 OR FSID>:k)").arg(FListTableName));
+      qryList->SetParam(QStringLiteral("f"), FormID);
+      qryList->SetParam(QStringLiteral("k"), k);
+      qryList->ExecSQL();
+    }
+    return true;
+  } catch (const std::exception& e) {
+    LogSaveFailure(QStringLiteral("保存明细失败"), e);
+    return false;
+  }
+}
+
+void TFBaseForm_VoucherBillBase_BillNo::PrintBill(int mode) {
+  TqvBillReportArgs args;
+  args.MainHandle = FMainHandle;
+  args.BillTypeID = FBillTypeID;
+  args.BillID = FBillID;
+  args.PrintOrPreview = mode;
+  args.PrintStyle = FBillPrintStyle;
+  ShowBillReport(args);
+  log((mode == 1 ? QStringLiteral("打印操作 - 单据号:") : QStringLiteral("预览操作 - 单据号:")) + LogDocumentName());
+}

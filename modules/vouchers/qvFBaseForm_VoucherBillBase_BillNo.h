@@ -1,0 +1,74 @@
+#pragma once
+// The middle layer of the voucher entry window: the save, check and uncheck frames with their
+// refusals and one transaction guard each, the voucher state tests, the new-voucher actions,
+// printing and the hidden document number that is shown in no field and never stored.
+#include "qvFBaseForm_VoucherBillBase.h"
+#include <exception>
+
+class TFBaseForm_VoucherBillBase_BillNo : public TFBaseForm_VoucherBillBase {
+  Q_OBJECT
+public:
+  TFBaseForm_VoucherBillBase_BillNo(QWidget* owner, HWND parentHandle);
+
+  bool FSaveIsFinish = false;
+  int NoLength = 5;
+  QString DefNo = QStringLiteral("00001");
+  QString FInitBillNo;
+  bool FVoucherNewVchUseNumber = false;
+  bool FVoucherFFormNumberReadOnly = false;
+  QString FYear;
+  QString FMonth;
+  QString FCurYear;
+  QString FCurMonth;
+  QLabel* lbl_FAccountBalance;
+  QLabel* lbl_FAccountAmount;
+  TqvTextEdit* edt_FBillNo;
+  TqvDateEdit* edt_FBillDate;
+  QAction* actInsert;
+
+  Q_INVOKABLE void SetCursorFocus();
+  // Modes 1 checked, 2 posted, 3 closed: 0 for a new voucher, -1 when the row is gone, else the
+  // flag; mode 4: 1 when the date lies before the posting period. -2 when the state cannot be read.
+  int GetVoucherState(int mode);
+  bool IsVoucherChecked();
+
+  // The frames; true when the step reached its commit.
+  bool Save();
+  bool Check();
+  bool UnCheck();
+  void SaveAndInsert();
+  // 新增: asks to save unsaved changes first; the new voucher starts only when that save finished.
+  void AddNew();
+
+protected:
+  virtual bool CheckBeforeSave() { return true; }
+  virtual int SaveFormData() { return -1; }
+  virtual bool SaveListData(int FormID);
+  virtual bool SaveListRow(int FormID, int row) { return true; }
+  virtual bool CheckBeforeTransaction() { return true; }
+  virtual bool AfterSaveData(int FormID) { return true; }
+  // Inside the save's transaction, before the header is written (the entry takes its number).
+  virtual bool BeforeSaveData() { return true; }
+  virtual bool UnCheckUpdate(int& errorCode);
+  virtual bool CheckUpdate(int BillID, int& errorCode);
+  // What operation-log lines name the shown voucher by.
+  virtual QString LogDocumentName() const { return edt_FBillNo->Text(); }
+  // Empties the line grid and editors for a new voucher (rows blank lines).
+  virtual void StartNewVoucher(int rows);
+
+  void actFormShow() override;
+  void FormShow() override;
+  void PrintBill(int mode) override;
+  void MakeHiddenBillNo();
+  // "[caption] part：error" in the daily text log.
+  void LogSaveFailure(const QString& part, const std::exception& error) const;
+
+private:
+  enum class Frame { Save, Check, UnCheck };
+  // Re-reads the voucher's flags FOR UPDATE inside the frame's transaction: the refusal text when
+  // another workstation changed them meanwhile, empty when the frame may go on.
+  QString lockedStateRefusal(Frame frame);
+  bool refuseByState(Frame frame);
+  bool runFlagFrame(Frame frame);
+  void log(const QString& action);
+};

@@ -1,0 +1,178 @@
+// Cash-flow assignment: the window in entry mode (the entry's work copy, stored with the voucher)
+// and in list mode (stored at once in one transaction), its validation, read-only for a checked
+// voucher, and the entry's check before saving.
+#include "qvFBaseForm_CashFlow.h"
+#include "qvMessageDlg.h"
+#include "qvVoucherFixture.h"
+#include "qvWindowDriver.h"
+
+namespace {
+const QString kCashItem = QStringLiteral("01.01.01 - 销售商品、提供劳务收到的现金");
+const QString kCashItem2 = QStringLiteral("01.02.01 - 购买商品、接受劳务支付的现金");
+const QString kSubItem = QStringLiteral("05.01.01 - 净利润");
+
+void SetPart(TFBaseForm_CashFlow* w, int row, const QString& counterpart, const QString& item, const char* amount,
+             const QString& sub = QString()) {
+  TqvGridDataController* list = w->GTVList->DataController();
+  while (list->RecordCount() <= row) list->AppendRecord();
+  list->SetValue(row, QStringLiteral("RL_FAccountName"), counterpart);
+  list->SetValue(row, QStringLiteral("RL_FCashItemName"), item);
+  list->SetValue(row, QStringLiteral("RL_FSubCashItemName"), sub);
+  list->SetValue(row, QStringLiteral("RL_FAmount"), QVariant::fromValue(TqvDecimal::fromString(QLatin1String(amount))));
+}
+}  // namespace
+
+class VoucherCashFlow : public TqvVoucherSuite {
+protected:
+  // Cash received 500: income 300 and the customer account 200.
+  TFBaseForm_VoucherBillBase_BillNo_Voucher* CashVoucher() {
+    auto* form = OpenEntry();
+    TypeLine(0, QStringLiteral("1001"), "500");
+    TypeLine(1, QStringLiteral("6099"), "", "300");
+    TypeLine(2, QStringLiteral("5602.01.01"), "", "200");
+    return form;
+  }
+  QString Stored() const {
+    return value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(FSID,':',FFormAccountID,':',FListAccountID,':',FCashItemID,':',"
+                                "FSubCashItemID,':',ROUND(FAmount)) ORDER BY FFormAccountID, FSID) FROM t_vouchercashflowbal"))
+        .toString();
+  }
+};
+
+TEST_F(VoucherCashFlow, SplitIsStoredWithTheVoucher) {
+  auto* form = CashVoucher();
+  TqvDialogScript dialogs;
+  WhenShown<TFBaseForm_CashFlow>([&](TFBaseForm_CashFlow* w) {
+    ASSERT_EQ(w->GTVForm->DataController()->RecordCount(), 1);
+    EXPECT_EQ(TqvDecimal::fromVariant(w->GTVForm->DataController()->Value(0, QStringLiteral("RF_FAmount"))), TqvDecimal(500));
+    SetPart(w, 0, QStringLiteral("6099 - 其他收入"), kCashItem, "300", kSubItem);
+    SetPart(w, 1, QStringLiteral("5602.01.01 - 文具"), kCashItem2, "100");
+    EXPECT_FALSE(w->btnOKClick());
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("现金流量科目金额不等于对方科目金额"));
+    SetPart(w, 1, QStringLiteral("5602.01.01 - 文具"), kCashItem2, "200");
+    SetPart(w, 2, QStringLiteral("6099 - 其他收入"), QStringLiteral("99 - 不存在"), "0");
+    EXPECT_FALSE(w->btnOKClick());
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("第3行 主表项目不存在,请重新输入"));
+    w->GTVList->DataController()->DeleteRecord(2);
+    EXPECT_TRUE(w->btnOKClick());
+  });
+  form->act_Cash->trigger();
+  EXPECT_TRUE(form->FSave);
+  ASSERT_TRUE(form->Save()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+  const QString id = QString::number(form->FBillID);
+  EXPECT_EQ(Stored(), QStringLiteral("0:1:906:101:125:300,1:1:903:104:0:200"));
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT FVoucherID) FROM t_vouchercashflowbal WHERE FVoucherID=") + id), 1);
+
+  // Reopened, the assignment is loaded again and saved unchanged.
+  form->ForceLoadData(form->FBillID);
+  ASSERT_TRUE(form->Save()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(Stored(), QStringLiteral("0:1:906:101:125:300,1:1:903:104:0:200"));
+}
+
+TEST_F(VoucherCashFlow, MismatchOpensTheWindowAndCancelEndsTheSave) {
+  auto* form = CashVoucher();
+  exec("INSERT INTO tmp_CashFlowList_Bill (FID,FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,Famount)"
+       " VALUES (0,0,0,1,906,101,0,400)");
+  TqvDialogScript dialogs;
+  bool opened = false;
+  WhenShown<TFBaseForm_CashFlow>([&](TFBaseForm_CashFlow* w) {
+    opened = true;
+    w->btnCancel->click();
+  });
+  EXPECT_FALSE(form->Save());
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("凭证金额与现金流量金额不一致,请重新指定现金流量金额")});
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")), 0);
+}
+
+TEST_F(VoucherCashFlow, BankVoucherWithoutAssignmentSavesWhenTheSwitchIsOff) {
+  auto* form = OpenEntry();
+  TypeLine(0, QStringLiteral("1002"), "80");
+  TypeLine(1, QStringLiteral("5602.01.01"), "", "80");
+  TqvDialogScript dialogs;
+  EXPECT_TRUE(form->Save());
+  EXPECT_EQ(dialogs.Count(), 0);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_vouchercashflowbal")), 0);
+}
+
+TEST_F(VoucherCashFlow, BankAccountsAreComparedLikeCash) {
+  auto* form = OpenEntry();
+  TypeLine(0, QStringLiteral("1002"), "80");
+  TypeLine(1, QStringLiteral("5602.01.01"), "", "80");
+  exec("INSERT INTO tmp_CashFlowList_Bill (FID,FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,Famount)"
+       " VALUES (0,0,0,2,903,101,0,50)");
+  TqvDialogScript dialogs;
+  WhenShown<TFBaseForm_CashFlow>([](TFBaseForm_CashFlow* w) { w->btnCancel->click(); });
+  EXPECT_FALSE(form->Save());
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("凭证金额与现金流量金额不一致,请重新指定现金流量金额")});
+}
+
+TEST_F(VoucherCashFlow, CheckedVoucherShowsTheAssignmentReadOnly) {
+  const int id = StoreVoucher({2026, 1, 5}, 1, {{fixture::Cash, "500", ""}, {fixture::Income, "", "500"}}, 1);
+  exec("INSERT INTO t_vouchercashflowbal (FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,FAmount)"
+       " VALUES (0,:id,1,906,101,0,500)",
+       {{QStringLiteral("id"), id}});
+  auto* form = OpenEntry(id);
+  ASSERT_EQ(form->FBillStatusID, 3);
+  bool readOnly = false;
+  int parts = 0;
+  WhenShown<TFBaseForm_CashFlow>([&](TFBaseForm_CashFlow* w) {
+    readOnly = !w->btnOK->isEnabled() && !w->btnDel->isEnabled() && !w->GTVList->Editing();
+    parts = w->GTVList->DataController()->RecordCount() - 1;
+    EXPECT_FALSE(w->btnOKClick());
+  });
+  EXPECT_FALSE(form->EditCashFlow());
+  EXPECT_TRUE(readOnly);
+  EXPECT_EQ(parts, 1);
+}
+
+TEST_F(VoucherCashFlow, ListModeStoresInOneTransaction) {
+  const int id = StoreVoucher({2026, 1, 5}, 1, {{fixture::Cash, "500", ""}, {fixture::Income, "", "500"}});
+  exec("INSERT INTO t_vouchercashflowbal (FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,FAmount)"
+       " VALUES (0,:id,1,906,101,0,500)",
+       {{QStringLiteral("id"), id}});
+  auto run = [&](const char* amount) {
+    bool saved = false;
+    WhenShown<TFBaseForm_CashFlow>([&](TFBaseForm_CashFlow* shown) {
+      ASSERT_EQ(shown->GTVForm->DataController()->RecordCount(), 1);
+      SetPart(shown, 0, QStringLiteral("6099 - 其他收入"), kCashItem2, amount);
+      SetPart(shown, 1, QStringLiteral("6099 - 其他收入"), kCashItem, "100");
+      saved = shown->btnOKClick();
+    });
+    EXPECT_EQ(TFBaseForm_CashFlow::EditStoredAssignment(nullptr, id, false), saved);
+    return saved;
+  };
+  exec("CREATE TRIGGER qv_fail_cash BEFORE INSERT ON t_vouchercashflowbal FOR EACH ROW "
+       "BEGIN IF NEW.FCashItemID=101 AND NEW.FSID=1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'; END IF; END");
+  TqvDialogScript dialogs;
+  EXPECT_FALSE(run("400"));
+  exec("DROP TRIGGER qv_fail_cash");
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("保存现金流量数据失败")});
+  EXPECT_EQ(Stored(), QStringLiteral("0:1:906:101:0:500"));
+  EXPECT_TRUE(run("400"));
+  EXPECT_EQ(Stored(), QStringLiteral("0:1:906:104:0:400,1:1:906:101:0:100"));
+}
+
+TEST_F(VoucherCashFlow, LeavingAnUnbalancedCashAccountGoesBackToIt) {
+  auto* form = OpenEntry();
+  TypeLine(0, QStringLiteral("1001"), "500");
+  TypeLine(1, QStringLiteral("1002"), "", "200");
+  TypeLine(2, QStringLiteral("6099"), "", "300");
+  TqvDialogScript dialogs;
+  int focusedAfterLeaving = -1;
+  WhenShown<TFBaseForm_CashFlow>([&](TFBaseForm_CashFlow* w) {
+    ASSERT_EQ(w->GTVForm->DataController()->RecordCount(), 2);
+    SetPart(w, 0, QStringLiteral("6099 - 其他收入"), kCashItem, "100");
+    w->GTVForm->SetFocusedRecordIndex(1);
+    focusedAfterLeaving = w->GTVForm->FocusedRecordIndex();
+    // Balanced, the move goes through and the second account shows its own (empty) parts.
+    SetPart(w, 0, QStringLiteral("6099 - 其他收入"), kCashItem, "500");
+    w->GTVForm->SetFocusedRecordIndex(1);
+    EXPECT_EQ(w->GTVForm->FocusedRecordIndex(), 1);
+    EXPECT_EQ(w->GTVList->DataController()->RecordCount(), 1);
+  });
+  form->act_Cash->trigger();
+  EXPECT_EQ(focusedAfterLeaving, 0);
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("现金流量科目金额不等于对方科目金额")});
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tmp_CashFlowList_Bill")), 0) << "cancelled";
+}

@@ -1,0 +1,328 @@
+// Saving, checking and unchecking a voucher in the entry window: the refusals and their order,
+// what is written (header, lines, sides, red amounts), the line and balance rules, one
+// transaction for everything, and the check that follows a save under the workflow switches.
+#include "qvVoucherFixture.h"
+#include "qvMessageDlg.h"
+
+namespace {
+// An entry window whose voucher another workstation changes right after this window's own state
+// tests, before its transaction starts.
+class TChangedMeanwhile : public TFBaseForm_VoucherBillBase_BillNo_Voucher {
+public:
+  using TFBaseForm_VoucherBillBase_BillNo_Voucher::TFBaseForm_VoucherBillBase_BillNo_Voucher;
+  QString change;
+
+protected:
+  bool CheckBeforeTransaction() override {
+    changeElsewhere();
+    return TFBaseForm_VoucherBillBase_BillNo_Voucher::CheckBeforeTransaction();
+  }
+  bool CheckBeforeSave() override {
+    const bool ok = TFBaseForm_VoucherBillBase_BillNo_Voucher::CheckBeforeSave();
+    if (ok && !IsVoucherChecked()) changeElsewhere();  // the check frame's last step before its transaction
+    return ok;
+  }
+
+private:
+  void changeElsewhere() {
+    if (change.isEmpty()) return;
+    TqvQuery q(qvDMBase->UniConnection1);
+    ExecQuery(&q, change, {{QStringLiteral("id"), FBillID}});
+    change.clear();
+  }
+};
+}  // namespace
+
+class VoucherSave : public TqvVoucherSuite {
+protected:
+  // A new January voucher: stationery paid in cash.
+  TFBaseForm_VoucherBillBase_BillNo_Voucher* NewVoucher(const char* debit = "100", const char* credit = "100") {
+    auto* form = OpenEntry();
+    TypeLine(0, QStringLiteral("5602.01.01"), debit);
+    TypeLine(1, QStringLiteral("6099"), "", credit);
+    return form;
+  }
+  int Vouchers() const { return count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")); }
+};
+
+TEST_F(VoucherSave, WritesHeaderAndLines) {
+  auto* form = NewVoucher();
+  TypeLine(2, QStringLiteral("1001"), "20");
+  TypeLine(3, QStringLiteral("6099"), "", "20");
+  Lines()->SetValue(2, QStringLiteral("R_FNegative"), true);
+  Lines()->SetValue(3, QStringLiteral("R_FNegative"), true);
+  TqvDialogScript dialogs;
+  ASSERT_TRUE(form->Save()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(dialogs.Count(), 0);
+  EXPECT_EQ(form->ToolState(), 2);
+  EXPECT_FALSE(form->FSave);
+  const int id = form->FBillID;
+  ASSERT_GT(id, 0);
+  TqvQuery q(DM()->UniConnection1);
+  ASSERT_EQ(OpenQuery(&q, QStringLiteral("SELECT * FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), id}}), 1);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FVoucherTypeID")).AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FApproveID")).AsInteger(), -1);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FBillerID")).AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FIsChecked")).AsInteger(), 0);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FDate")).AsDate(), QDate(2026, 1, 31));
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FPeriod")).AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FNumber")).AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FDebitAmount")).AsDecimal(), TqvDecimal(80));
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FCreditAmount")).AsDecimal(), TqvDecimal(80));
+  ASSERT_EQ(OpenQuery(&q, QStringLiteral("SELECT FSID, FAccountID, FDC, FDebitAmount, FCreditAmount FROM t_VoucherList"
+                                         " WHERE FFormID=:id ORDER BY FSID"),
+                      {{QStringLiteral("id"), id}}),
+            4);
+  struct Row {
+    int account, dc;
+    int debit, credit;
+  };
+  const Row expected[] = {{fixture::Stationery, 1, 100, 0}, {fixture::Income, -1, 0, 100}, {fixture::Cash, 1, -20, 0},
+                          {fixture::Income, -1, 0, -20}};
+  for (int i = 0; i < 4; ++i, q.Next()) {
+    EXPECT_EQ(q.FieldByName(QStringLiteral("FSID")).AsInteger(), i + 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("FAccountID")).AsInteger(), expected[i].account);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("FDC")).AsInteger(), expected[i].dc);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("FDebitAmount")).AsDecimal(), TqvDecimal(expected[i].debit));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("FCreditAmount")).AsDecimal(), TqvDecimal(expected[i].credit));
+  }
+}
+
+TEST_F(VoucherSave, ReducingFiveLinesToThreeDeletesTheRest) {
+  const int id = StoreVoucher({2026, 1, 10}, 1,
+                              {{fixture::Stationery, "10", ""}, {fixture::Stationery, "20", ""}, {fixture::Stationery, "30", ""},
+                               {fixture::Income, "", "40"}, {fixture::Income, "", "20"}});
+  auto* form = OpenEntry(id);
+  ASSERT_EQ(form->FBillStatusID, 2);
+  ASSERT_EQ(Cell(4, "R_FAccountID").toInt(), fixture::Income);
+  Lines()->DeleteRecord(4);
+  Lines()->DeleteRecord(1);
+  TqvDialogScript dialogs;
+  ASSERT_TRUE(form->Save()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherList WHERE FFormID=:id"), {{QStringLiteral("id"), id}}), 3);
+  EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(FSID,':',FAccountID,':',FDebitAmount+FCreditAmount+0) ORDER BY FSID)"
+                                 " FROM t_VoucherList WHERE FFormID=:id"), {{QStringLiteral("id"), id}}).toString(),
+            QStringLiteral("1:903:10.000000,2:903:30.000000,3:906:40.000000"));
+}
+
+TEST_F(VoucherSave, LineAndBalanceRules) {
+  struct Case {
+    const char* debit;
+    const char* credit;
+    bool saves;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"100", "99.99", false, "凭证分录的借方或贷方金额不平"},
+      {"0.30", "0.30", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    auto* form = NewVoucher(c.debit, c.credit);
+    TqvDialogScript dialogs;
+    EXPECT_EQ(form->Save(), c.saves) << c.credit;
+    if (c.message) {
+      EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromUtf8(c.message)});
+    }
+    TearDown();
+    m_form = nullptr;
+  }
+  EXPECT_EQ(Vouchers(), 1);
+
+  // 0.10 + 0.20 against 0.30 is exact.
+  auto* form = NewVoucher("0.10", "0.30");
+  TypeLine(2, QStringLiteral("5602.01.01"), "0.20");
+  TqvDialogScript dialogs;
+  EXPECT_TRUE(form->Save()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(VoucherSave, ItemMessageNamesTheLineAndTheBalanceFollows) {
+  auto* form = NewVoucher("100", "90");
+  TypeLine(1, QStringLiteral("1239"), "", "90");  // customer and department items, none given
+  SetItem(1, "Customer", fixture::Customer, "C01");
+  TqvDialogScript dialogs;
+  EXPECT_FALSE(form->Save());
+  EXPECT_EQ(dialogs.Texts(), (QStringList{QStringLiteral("第 2 行请输入核算项目"), QStringLiteral("凭证分录的借方或贷方金额不平")}));
+  EXPECT_EQ(Vouchers(), 0);
+}
+
+TEST_F(VoucherSave, LineWithoutAmountGivesOnlyItsMessage) {
+  auto* form = NewVoucher("100", "90");
+  TypeLine(2, QStringLiteral("1001"), "");
+  TqvDialogScript dialogs;
+  EXPECT_FALSE(form->Save());
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("第 3 行请输入借方或贷方金额")});
+}
+
+TEST_F(VoucherSave, LinesMustBeThere) {
+  auto* form = OpenEntry();
+  TqvDialogScript dialogs;
+  EXPECT_FALSE(form->Save());
+  TypeLine(0, QStringLiteral("1001"), "10");
+  EXPECT_FALSE(form->Save());
+  EXPECT_EQ(dialogs.Texts(), (QStringList{QStringLiteral("请输入科目明细,请检查"), QStringLiteral("凭证必须要有二条以上的分录")}));
+}
+
+TEST_F(VoucherSave, FailingLineInsertRollsBackEverything) {
+  exec("CREATE TRIGGER qv_fail_line BEFORE INSERT ON t_VoucherList FOR EACH ROW "
+       "BEGIN IF NEW.FNote='boom' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'; END IF; END");
+  auto* form = NewVoucher();
+  Lines()->SetValue(1, QStringLiteral("R_FNoteName"), QStringLiteral("boom"));
+  TqvDialogScript dialogs;
+  EXPECT_FALSE(form->Save());
+  exec("DROP TRIGGER qv_fail_line");
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("保存明细数据失败")});
+  EXPECT_EQ(Vouchers(), 0);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherList")), 0);
+  EXPECT_EQ(form->FBillID, 0);
+  EXPECT_FALSE(DM()->UniConnection1->InTransaction());
+}
+
+TEST_F(VoucherSave, TakenNumberBecomesTheMonthsNextSilently) {
+  StoreVoucher({2026, 1, 3}, 4, {});
+  StoreVoucher({2026, 1, 4}, 6, {});
+  auto* form = NewVoucher();
+  form->edt_FNumber->SetText(QStringLiteral("4"));
+  TqvDialogScript dialogs;
+  ASSERT_TRUE(form->Save());
+  EXPECT_EQ(dialogs.Count(), 0);
+  EXPECT_EQ(form->edt_FNumber->Text(), QStringLiteral("7"));
+  EXPECT_EQ(count(QStringLiteral("SELECT FNumber FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), form->FBillID}}), 7);
+}
+
+TEST_F(VoucherSave, RefusalsWriteNothing) {
+  struct Case {
+    int checked, posted, closed;
+    QDate date;
+    const char* save;
+    const char* check;
+  };
+  const Case cases[] = {
+      {1, 0, 0, {2026, 1, 5}, "该凭证已经被审核过了,不能进行保存,请先反审核操作", "该单据已经审核过了,不能重复审核"},
+      {0, 1, 0, {2026, 1, 5}, "该凭证已经被过帐了,不能进行保存", "该凭证已经过帐了,不能进行审核"},
+      {0, 0, 1, {2026, 1, 5}, "该凭证已经被结帐了,不能进行保存", "该凭证已经结帐了,不能进行审核"},
+      {0, 0, 0, {2025, 12, 5}, "该凭证的日期小于结帐日期,不能进行保存", "该凭证的日期小于结帐日期,不能进行审核"},
+  };
+  for (const Case& c : cases) {
+    exec("DELETE FROM t_VoucherForm");
+    exec("DELETE FROM t_VoucherList");
+    const int id = StoreVoucher(c.date, 1, {{fixture::Stationery, "10", ""}, {fixture::Income, "", "10"}}, c.checked,
+                                c.posted, 0, c.closed);
+    auto* form = OpenEntry(id);
+    form->FBillStatusID = 2;  // as if opened before another workstation changed it
+    Lines()->SetValue(0, QStringLiteral("R_FNoteName"), QStringLiteral("changed"));
+    TqvDialogScript dialogs;
+    EXPECT_FALSE(form->Save());
+    EXPECT_FALSE(form->Check());
+    EXPECT_EQ(dialogs.Texts(), (QStringList{QString::fromUtf8(c.save), QString::fromUtf8(c.check)}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherList WHERE FNote='changed'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), id}}), c.checked);
+    TearDown();
+    m_form = nullptr;
+  }
+}
+
+TEST_F(VoucherSave, VanishedVoucherAndMissingPeriodRefuse) {
+  const int id = StoreVoucher({2026, 1, 5}, 1, {{fixture::Stationery, "10", ""}, {fixture::Income, "", "10"}});
+  auto* form = OpenEntry(id);
+  exec("DELETE FROM t_VoucherForm WHERE FID=:id", {{QStringLiteral("id"), id}});
+  TqvDialogScript dialogs;
+  EXPECT_FALSE(form->Save());
+  EXPECT_FALSE(form->Check());
+  EXPECT_EQ(dialogs.Texts(), (QStringList{QStringLiteral("该凭证已经被过帐了,不能进行保存"), QStringLiteral("该凭证已经过帐了,不能进行审核")}));
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")), 0);
+
+  exec("DELETE FROM t_comParameters WHERE FName='FVoucherAccDate'");
+  form->FBillID = StoreVoucher({2026, 1, 5}, 2, {{fixture::Stationery, "10", ""}, {fixture::Income, "", "10"}});
+  dialogs.Clear();
+  EXPECT_FALSE(form->Save());
+  EXPECT_FALSE(form->Check());
+  exec("INSERT INTO t_comParameters (FName,FTypeID,FDatetimeValue,FNote) VALUES ('FVoucherAccDate',5,'2026-01-01','当前会计期间的第一天')");
+  ASSERT_EQ(dialogs.Count(), 2);
+  EXPECT_TRUE(dialogs.Texts()[0].contains(QStringLiteral("不能进行保存")) && dialogs.Texts()[0].contains(QStringLiteral("会计期间")));
+  EXPECT_TRUE(dialogs.Texts()[1].contains(QStringLiteral("不能进行审核")));
+  EXPECT_EQ(count(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm")), 0);
+}
+
+TEST_F(VoucherSave, CheckAndUncheck) {
+  auto* form = NewVoucher();
+  TqvDialogScript dialogs;
+  ASSERT_TRUE(form->Save());
+  ASSERT_TRUE(form->Check());
+  auto row = [&] {
+    return value(QStringLiteral("SELECT CONCAT(FIsChecked,'/',IFNULL(FCheckerID,'-'),'/',FCheckerDate IS NULL)"
+                                " FROM t_VoucherForm WHERE FID=:id"),
+                 {{QStringLiteral("id"), form->FBillID}})
+        .toString();
+  };
+  EXPECT_EQ(row(), QStringLiteral("1/1/0"));
+  EXPECT_EQ(form->ToolState(), 3);
+  EXPECT_FALSE(form->GTVList->Editing());
+  EXPECT_FALSE(form->actSave->isEnabled());
+  EXPECT_TRUE(form->actUnChecked->isEnabled());
+  ASSERT_TRUE(form->UnCheck());
+  EXPECT_EQ(row(), QStringLiteral("0/-/1"));
+  EXPECT_EQ(form->ToolState(), 4);
+  EXPECT_TRUE(form->GTVList->Editing());
+  EXPECT_EQ(dialogs.Count(), 0);
+
+  // Uncheck has no date test: a checked voucher before the open month can be unchecked.
+  exec("UPDATE t_VoucherForm SET FIsChecked=1, FDate='2025-12-31', FYear=2025, FPeriod=12 WHERE FID=:id",
+       {{QStringLiteral("id"), form->FBillID}});
+  EXPECT_TRUE(form->UnCheck());
+}
+
+TEST_F(VoucherSave, SaveWithTheWorkflowSwitchesChecks) {
+  DM()->FUseCheck = true;
+  DM()->FSaveCheck = true;
+  auto* form = NewVoucher();
+  TqvDialogScript dialogs;
+  ASSERT_TRUE(form->Save());
+  EXPECT_EQ(count(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), form->FBillID}}), 1);
+  EXPECT_EQ(form->ToolState(), 3);
+  EXPECT_TRUE(form->actUnChecked->isEnabled());
+}
+
+TEST_F(VoucherSave, FailingCheckRollsBackAndSaysSo) {
+  auto* form = NewVoucher();
+  TqvDialogScript dialogs;
+  ASSERT_TRUE(form->Save());
+  exec("CREATE TRIGGER qv_fail_check BEFORE UPDATE ON t_VoucherForm FOR EACH ROW "
+       "BEGIN IF NEW.FIsChecked=1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'; END IF; END");
+  EXPECT_FALSE(form->Check());
+  exec("DROP TRIGGER qv_fail_check");
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("审核更新数据失败")));
+  EXPECT_EQ(form->ToolState(), 2);
+  EXPECT_EQ(count(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), form->FBillID}}), 0);
+}
+
+TEST_F(VoucherSave, ChangesByAnotherWorkstationAreSeenInsideTheTransaction) {
+  struct Case {
+    const char* change;
+    bool save;  // else check
+    const char* message;
+    int checkedAfter;  // what the other workstation left
+  };
+  const Case cases[] = {
+      {"UPDATE t_VoucherForm SET FIsChecked=1 WHERE FID=:id", true, "该凭证已经被审核过了,不能进行保存,请先反审核操作", 1},
+      {"UPDATE t_VoucherForm SET FIsCloseAcc=1 WHERE FID=:id", true, "该凭证已经被结帐了,不能进行保存", 0},
+      {"UPDATE t_VoucherForm SET FIsPost=1 WHERE FID=:id", false, "该凭证已经过帐了,不能进行审核", 0},
+  };
+  for (const Case& c : cases) {
+    const int id = StoreVoucher({2026, 1, 5}, 1, {{fixture::Stationery, "10", ""}, {fixture::Income, "", "10"}});
+    auto* form = OpenEntry<TChangedMeanwhile>(id);
+    Lines()->SetValue(0, QStringLiteral("R_FNoteName"), QStringLiteral("changed"));
+    form->change = QString::fromLatin1(c.change);
+    TqvDialogScript dialogs;
+    EXPECT_FALSE(c.save ? form->Save() : form->Check());
+    EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromUtf8(c.message)});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherList WHERE FNote='changed'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), id}}),
+              c.checkedAfter);
+    EXPECT_FALSE(DM()->UniConnection1->InTransaction());
+    TearDown();
+    m_form = nullptr;
+    exec("DELETE FROM t_VoucherForm");
+    exec("DELETE FROM t_VoucherList");
+  }
+}
