@@ -135,11 +135,17 @@ TEST_F(ShellSignIn, SignsInWithTheSetsAccountAndKeepsTheWorkstationOnline) {
   EXPECT_EQ(shell.lblPeriod->text(), QStringLiteral("会计期间: 2026年 第2期"));
   EXPECT_EQ(HandleValue(dm.FMainFormHandle), HandleValue(shell.MainHandle()));
   EXPECT_GT(dm.FMainWidth, 0);
-  // The delivered modules are not in the test folder: their entries wait, disabled, with the reason.
-  QAction* accounts = shell.EntryAction(2030, TqvWindowKind::List);
-  ASSERT_NE(accounts, nullptr);
-  EXPECT_FALSE(accounts->isEnabled());
-  EXPECT_TRUE(accounts->toolTip().contains(QStringLiteral("libCalvetta.so")));
+  // An entry is enabled exactly when its module's library is in the program folder; a waiting
+  // one names the missing library in its tip.
+  for (const TqvMenuEntry& entry : qvModuleMenuEntries()) {
+    QAction* action = shell.EntryAction(entry.type, entry.kind);
+    ASSERT_NE(action, nullptr) << entry.type;
+    const QString problem = qvMenuEntryProblem(entry);
+    EXPECT_EQ(action->isEnabled(), problem.isEmpty()) << entry.type;
+    if (!problem.isEmpty())
+      EXPECT_TRUE(action->toolTip().contains(QStringLiteral("lib") + entry.module.section('.', 0, 0) + QStringLiteral(".so")))
+          << entry.type;
+  }
 
   shell.AttachSession(std::make_unique<TqvOnlineSession>(settings, qvOnlineIdentityOf(dm, signIn.ChosenServerID())));
   TqvOnlineSession* session = shell.Session();
