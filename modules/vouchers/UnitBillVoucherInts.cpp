@@ -2,6 +2,8 @@
 
 #include "qvBillType.h"
 #include "qvFBaseForm_VoucherBillBase_BillNo_Voucher.h"
+#include "qvFBaseForm_VoucherCloseAcc.h"
+#include "qvFBaseForm_VoucherPost.h"
 #include "qvMessageDlg.h"
 
 namespace {
@@ -16,6 +18,15 @@ TFBaseForm* createEntryForm(const TqvVoucherOpenArgs& args) {
   return form;
 }
 
+// The dialogs get their bill type and the shell's handle only.
+template <class Dialog>
+TFBaseForm* createDialog(const TqvVoucherOpenArgs& args) {
+  auto* form = new Dialog(nullptr, args.SheelHandle);
+  form->FBillTypeID = args.BillTypeID;
+  form->FMainHandle = args.MainHandle;
+  return form;
+}
+
 constexpr int kEntryRow = 0;
 constexpr int kListRow = 4;
 
@@ -27,8 +38,8 @@ TFBaseForm_VoucherBillBase_BillNo_Voucher* entryForm() {
 const QList<TqvVoucherWindowKind>& VoucherWindowKinds() {
   static const QList<TqvVoucherWindowKind> kinds = {
       {"BillEdit", qvBillType::Voucher, true, true, &createEntryForm},
-      {"BillEdit", qvBillType::VoucherPost, true, true, nullptr},
-      {"BillEdit", qvBillType::VoucherCloseAcc, true, true, nullptr},
+      {"BillEdit", qvBillType::VoucherPost, true, true, &createDialog<TFBaseForm_VoucherPost>},
+      {"BillEdit", qvBillType::VoucherCloseAcc, true, true, &createDialog<TFBaseForm_VoucherCloseAcc>},
       {"BillEdit", qvBillType::VoucherGainLoss, true, true, nullptr},
       {"BillList", qvBillType::Voucher, false, false, nullptr},
   };
