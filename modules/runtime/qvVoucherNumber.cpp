@@ -4,9 +4,7 @@
 
 int TakeVoucherNumber(TqvConnection& connection, int year, int month, int wanted, int voucherId) {
   if (!connection.InTransaction()) return 0;
-  const QString lockName =
-      QStringLiteral("qvVoucherNo.%1.%2.%3").arg(connection.DatabaseName()).arg(year).arg(month).left(64);
-  if (!connection.HoldNamedLock(lockName, 30)) return 0;
+  if (!connection.HoldNamedLock(QString::fromLatin1(kqvVoucherNumberLock), kqvVoucherNumberLockSeconds)) return 0;
   try {
     TqvQuery q(&connection);
     q.SetSQL(QStringLiteral("SELECT IFNULL(MAX(FNumber),0) AS FMax FROM t_VoucherForm "

@@ -4,8 +4,12 @@
 // writes it, so two workstations never store one number twice in a month.
 #include "qvConnection.h"
 
-// Inside an open guard on the connection: serialises the month's numbering until the outermost
-// guard ends (a named lock, so concurrent savers wait instead of deadlocking), reads the month's
+// The named lock every voucher writer holds while it numbers (until its outermost guard ends), so
+// that concurrent savers wait for each other instead of deadlocking on the month's rows.
+constexpr const char* kqvVoucherNumberLock = "quorvel.voucher.numbers";
+constexpr int kqvVoucherNumberLockSeconds = 30;
+
+// Inside an open guard on the connection: takes the numbering lock, reads the month's
 // greatest FNumber FOR UPDATE and answers the number to store: `wanted` when it is above 0 and no
 // other voucher of the month (FID other than voucherId) has it, else the greatest number plus 1.
 // 0 when no guard is open or a statement fails; the guard is then failed.

@@ -7,6 +7,7 @@
 #include "qvFBaseForm_CreateVoucher_Result.h"
 #include "qvMessageDlg.h"
 #include "qvSysParam.h"
+#include "qvVoucherNumber.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>
@@ -14,9 +15,6 @@
 
 namespace {
 const char* const kWorkTables[] = {"tmpTID", "TmpVoucher"};
-// Serialises generation runs across workstations while they draw voucher ids and numbers.
-const char* const kNumberLock = "quorvel.voucher.numbers";
-constexpr int kNumberLockSeconds = 30;
 
 void dropWorkTables() {
   for (const char* t : kWorkTables)
@@ -279,7 +277,8 @@ bool TBillCreateVoucher::WriteVouchers() {
 
     TqvTransaction transaction(*qvDMBase->UniConnection1);
     // Held until the transaction ends, so no other run draws numbers of the same period meanwhile.
-    if (!qvDMBase->UniConnection1->HoldNamedLock(QString::fromLatin1(kNumberLock), kNumberLockSeconds)) return false;
+    if (!qvDMBase->UniConnection1->HoldNamedLock(QString::fromLatin1(kqvVoucherNumberLock), kqvVoucherNumberLockSeconds))
+      return false;
     int created = 0;
     progress(QStringLiteral("正在生成凭证......"), 0, int(ready.size()));
     for (int i = 0; i < ready.size(); ++i) {
@@ -317,11 +316,8 @@ bool TBillCreateVoucher::writeOneVoucher(int billID, const QString& billName) {
   const int year = q->FieldByName(QStringLiteral("FYear")).AsInteger();
   const int period = q->FieldByName(QStringLiteral("Fperiod")).AsInteger();
   const QString billNo = q->FieldByName(QStringLiteral("FFromBillNo")).AsString();
-  if (OpenQuery(q, QStringLiteral("select IfNull(Max(FNumber),0) + 1 as FNext from t_VoucherForm where FYear = :year "
-                                  "and FPeriod = :period for update"),
-                {{QStringLiteral("year"), year}, {QStringLiteral("period"), period}}) <= 0)
-    throw EDatabaseError(QStringLiteral("no voucher number"));
-  const int number = q->FieldByName(QStringLiteral("FNext")).AsInteger();
+  const int number = TakeVoucherNumber(*qvDMBase->UniConnection1, year, period, 0, 0);
+  if (number <= 0) throw EDatabaseError(QStringLiteral("no voucher number"));
   exec(QStringLiteral("insert into t_VoucherForm (FID, FDate, FYear, FPeriod, FVoucherTypeID, FNumber, FSID, "
                       "FAttachmentNumber, FDebitAmount, FCreditAmount, FBillerID, FBillDate, FIsBillcreate, "
                       "FFromBillTypeID, FFromBillID, FFromBillNo, FIsChecked, FIsPost, FIsCloseAcc) select :voucher, "

@@ -95,18 +95,22 @@ TEST_F(ModuleLoading, ALibraryPlantedInTheDataFolderIsNotLoaded) {
   // A real module library (loaded, it would answer "no GetCommInts" instead of "no library").
   const QString real = QDir(qvExecutableFolder()).filePath(QStringLiteral("libTestBill.so"));
   ASSERT_TRUE(QFileInfo::exists(real));
-  for (const QString name : {QStringLiteral("libPlanted.so"), QStringLiteral("libKolmeta.so")}) {
-    QFile::remove(qvProgramPath(name));
-    ASSERT_TRUE(QFile::copy(real, qvProgramPath(name))) << name.toStdString();
-  }
-  for (const char* module : {"Planted.dll", "Kolmeta.dll"}) {
+  // A module of the system that is not built into this test folder (built ones are copied here).
+  QString module;
+  for (const char* name : {"Pemrica", "Jomvira", "Lissara", "Dusmera", "Fenlowa", "Garrina", "Hextora", "Kolmeta"})
+    if (module.isEmpty() && !QFileInfo::exists(QDir(qvExecutableFolder()).filePath(QStringLiteral("lib%1.so").arg(QLatin1String(name)))))
+      module = QLatin1String(name);
+  ASSERT_FALSE(module.isEmpty());
+  for (const QString& name : {QStringLiteral("Planted"), module}) {
+    const QString file = QStringLiteral("lib%1.so").arg(name);
+    QFile::remove(qvProgramPath(file));
+    ASSERT_TRUE(QFile::copy(real, qvProgramPath(file))) << file.toStdString();
     TqvDialogScript dialogs;
-    EXPECT_FALSE(PickFromCommonModule(2003, qvPickOne, QString(), QLatin1String(module))) << module;
-    EXPECT_EQ(dialogs.Texts(), (QStringList{"不存在的DLL文件"})) << module;
-    EXPECT_THROW(TCallDLL(QLatin1String(module)), EqvDLLError) << module;
+    EXPECT_FALSE(PickFromCommonModule(2003, qvPickOne, QString(), name + QStringLiteral(".dll"))) << file.toStdString();
+    EXPECT_EQ(dialogs.Texts(), (QStringList{"不存在的DLL文件"})) << file.toStdString();
+    EXPECT_THROW(TCallDLL(name + QStringLiteral(".dll")), EqvDLLError) << file.toStdString();
+    EXPECT_FALSE(qvLibraryMapped(file));
   }
-  EXPECT_FALSE(qvLibraryMapped(QStringLiteral("libPlanted.so")));
-  EXPECT_FALSE(qvLibraryMapped(QStringLiteral("libKolmeta.so")));
 }
 
 TEST_F(ModuleLoading, LoaderLoadsOnceAndKeepsOneLoaderPerName) {
