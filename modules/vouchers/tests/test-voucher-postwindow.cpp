@@ -1,5 +1,8 @@
 // The posting window: the number-gap check and the posting run with its progress window, its
 // result text and 中止, which leaves every balance and flag as before the run.
+#include "UnitBillVoucherInts.h"
+#include "qvCallDLL.h"
+#include "qvFBaseForm_VoucherCloseAcc.h"
 #include "qvFBaseForm_VoucherPost.h"
 #include "qvFBaseForm_VoucherPost_Progress.h"
 #include "qvPostingFixture.h"
@@ -118,4 +121,29 @@ TEST_F(VoucherPostWindow, OneVoucherClosesItsProgressByItselfAndNothingToPostSho
   m_window->RzButton1->click();
   QApplication::processEvents();
   EXPECT_EQ(info.texts.size(), 1);
+}
+
+TEST_F(VoucherPostWindow, TheServiceOpensEachDialogOnce) {
+  TqvRecordingShell shell;
+  shell.show();
+  auto service = TqvInterfaceRef<IBillInterface>(qvCreateObject<TVoucherService>());
+  const auto edit = [&](int command, int billType) {
+    return service->BillEdit(command, shell.MainHandle(), shell.SheelHandle(), billType, 1, 0, 0, QString(), 0);
+  };
+  EXPECT_EQ(edit(1021, 3045), 0);
+  EXPECT_EQ(edit(1010, 3044), 0);
+  EXPECT_EQ(edit(1001, 3044), 0);
+  EXPECT_EQ(edit(1001, 3044), 0);
+  EXPECT_EQ(shell.ClientArea()->findChildren<TFBaseForm_VoucherPost*>().size(), 1);
+  auto* post = qobject_cast<TFBaseForm_VoucherPost*>(VoucherWindow(1).data());
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->FBillTypeID, 3044);
+  EXPECT_EQ(post->lbl_VoucherPeriod->text(), "当前财务期间：2026年度第1期");
+  EXPECT_EQ(edit(1001, 3045), 0);
+  EXPECT_EQ(edit(1010, 3045), 1);
+  EXPECT_EQ(edit(1021, 3045), 0);  // never unsaved
+  EXPECT_EQ(edit(1020, 3044), 0);
+  EXPECT_EQ(edit(1020, 3045), 0);
+  EXPECT_EQ(edit(1010, 3044), 0);
+  EXPECT_FALSE(VoucherWindow(2));
 }
