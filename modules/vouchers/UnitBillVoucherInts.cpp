@@ -3,6 +3,7 @@
 #include "qvBillType.h"
 #include "qvFBaseForm_VoucherBillBase_BillNo_Voucher.h"
 #include "qvFBaseForm_VoucherCloseAcc.h"
+#include "qvFBaseForm_VoucherGainLoss.h"
 #include "qvFBaseForm_VoucherPost.h"
 #include "qvMessageDlg.h"
 
@@ -40,7 +41,7 @@ const QList<TqvVoucherWindowKind>& VoucherWindowKinds() {
       {"BillEdit", qvBillType::Voucher, true, true, &createEntryForm},
       {"BillEdit", qvBillType::VoucherPost, true, true, &createDialog<TFBaseForm_VoucherPost>},
       {"BillEdit", qvBillType::VoucherCloseAcc, true, true, &createDialog<TFBaseForm_VoucherCloseAcc>},
-      {"BillEdit", qvBillType::VoucherGainLoss, true, true, nullptr},
+      {"BillEdit", qvBillType::VoucherGainLoss, true, true, &createDialog<TFBaseForm_VoucherGainLoss>},
       {"BillList", qvBillType::Voucher, false, false, nullptr},
   };
   return kinds;

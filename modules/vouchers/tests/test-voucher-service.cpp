@@ -90,7 +90,7 @@ TEST_F(VoucherService, OpenQueryAndClose) {
 }
 
 TEST_F(VoucherService, KindsNotBuiltHereAndUnknownCommandsDoNothing) {
-  for (int billType : {3046, 3001}) {
+  for (int billType : {3001}) {
     EXPECT_EQ(Edit(1001, billType), 0);
     EXPECT_EQ(Edit(1010, billType), 0) << billType;
   }
