@@ -110,6 +110,27 @@ bool TFBaseForm_CashFlow::FillLines(const QList<Line>& lines) {
   return true;
 }
 
+bool TFBaseForm_CashFlow::FillStoredLines() {
+  TqvQuery q(&connection());
+  if (OpenQuery(&q, QStringLiteral("SELECT FAccountID, IF(FDebitAmount<>0, FDebitAmount, -FCreditAmount) AS FAmount"
+                                   " FROM t_VoucherList WHERE FFormID=:id AND IFNULL(FAccountID,0)<>0 ORDER BY FSID"),
+                {{QStringLiteral("id"), FVoucherID}}) < 0)
+    return false;
+  QList<Line> lines;
+  for (q.First(); !q.Eof(); q.Next())
+    lines << Line{q.FieldByName(QStringLiteral("FAccountID")).AsInteger(), q.FieldByName(QStringLiteral("FAmount")).AsDecimal()};
+  return FillLines(lines);
+}
+
+bool TFBaseForm_CashFlow::EditStoredAssignment(QWidget* owner, int voucherId, bool checked) {
+  TFBaseForm_CashFlow window(owner);
+  window.FEnterInType = 2;
+  window.FVoucherID = voucherId;
+  window.FIsChecked = checked;
+  if (!window.createTmpTable() || !window.FLoadHisData() || !window.FillStoredLines()) return false;
+  return window.ShowModal() == mrOk;
+}
+
 void TFBaseForm_CashFlow::showEvent(QShowEvent* event) {
   TFBaseForm::showEvent(event);
   if (m_shown) return;

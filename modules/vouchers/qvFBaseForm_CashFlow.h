@@ -36,6 +36,12 @@ public:
   bool createTmpTable();
   bool FLoadHisData();
   bool FillLines(const QList<Line>& lines);
+  // The same from the stored lines of FVoucherID (red lines are stored negative already).
+  bool FillStoredLines();
+
+  // List mode in one call: the opening protocol for a stored voucher, shown modally; true when
+  // the assignment was stored.
+  static bool EditStoredAssignment(QWidget* owner, int voucherId, bool checked);
 
   // Validates the parts of the focused cash account (message shown, cursor on the failing cell).
   bool CheckAssignRows(int formRow);

@@ -699,7 +699,8 @@ bool TFBaseForm_VoucherBillBase_BillNo_Voucher::rowChanged(int from, int to) {
       RenumberGridRows(GTVList);
     }
   }
-  if (hasAccountText(from) && from != to) return ResolveLineAccount(from) || true;
+  // The row left behind is resolved once more; a message it shows does not hold the move.
+  if (hasAccountText(from) && from != to) ResolveLineAccount(from);
   return true;
 }
 

@@ -109,17 +109,19 @@ protected:
   }
 
   // Opens the entry window for a new voucher (id 0) or a stored one, shown in a recording shell.
-  TFBaseForm_VoucherBillBase_BillNo_Voucher* OpenEntry(int id = 0, int operation = 2) {
+  template <class Form = TFBaseForm_VoucherBillBase_BillNo_Voucher>
+  Form* OpenEntry(int id = 0, int operation = 2) {
     m_shell = std::make_unique<TqvRecordingShell>();
     m_shell->show();
-    m_form = new TFBaseForm_VoucherBillBase_BillNo_Voucher(nullptr, m_shell->SheelHandle());
+    auto* form = new Form(nullptr, m_shell->SheelHandle());
+    m_form = form;
     m_form->FBillTypeID = 3027;
     m_form->FBillStatusID = id == 0 ? 1 : operation;
     m_form->FMainHandle = m_shell->MainHandle();
     m_form->FBillID = id;
     m_form->show();
     QApplication::processEvents();
-    return m_form;
+    return form;
   }
 
   TqvGridDataController* Lines() const { return m_form->GTVList->DataController(); }

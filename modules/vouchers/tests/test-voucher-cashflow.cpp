@@ -132,19 +132,14 @@ TEST_F(VoucherCashFlow, ListModeStoresInOneTransaction) {
        " VALUES (0,:id,1,906,101,0,500)",
        {{QStringLiteral("id"), id}});
   auto run = [&](const char* amount) {
-    TFBaseForm_CashFlow w;
-    w.FEnterInType = 2;
-    w.FVoucherID = id;
-    w.createTmpTable();
-    w.FLoadHisData();
-    w.FillLines({{fixture::Cash, TqvDecimal(500)}, {fixture::Income, TqvDecimal(-500)}});
     bool saved = false;
     WhenShown<TFBaseForm_CashFlow>([&](TFBaseForm_CashFlow* shown) {
+      ASSERT_EQ(shown->GTVForm->DataController()->RecordCount(), 1);
       SetPart(shown, 0, QStringLiteral("6099 - 其他收入"), kCashItem2, amount);
       SetPart(shown, 1, QStringLiteral("6099 - 其他收入"), kCashItem, "100");
       saved = shown->btnOKClick();
     });
-    w.ShowModal();
+    EXPECT_EQ(TFBaseForm_CashFlow::EditStoredAssignment(nullptr, id, false), saved);
     return saved;
   };
   exec("CREATE TRIGGER qv_fail_cash BEFORE INSERT ON t_vouchercashflowbal FOR EACH ROW "

@@ -3,6 +3,7 @@
 // never store one number twice.
 #include "qvVoucherFixture.h"
 #include "qvVoucherNumber.h"
+#include "qvVoucherPostFun.h"
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -62,4 +63,18 @@ TEST_F(VoucherNumber, TwoWorkstationsAtOnceGetTwoNumbers) {
   EXPECT_NE(numbers[0].load(), numbers[1].load());
   EXPECT_EQ(std::min(numbers[0].load(), numbers[1].load()), 4);
   EXPECT_EQ(std::max(numbers[0].load(), numbers[1].load()), 5);
+}
+
+TEST_F(VoucherNumber, PostingPeriodIsReadOrReportedMissing) {
+  exec("UPDATE t_comParameters SET FDatetimeValue='2026-04-01' WHERE FName='FVoucherAccDate'");
+  ASSERT_TRUE(LoadPostPeriod());
+  EXPECT_EQ(PostYear, 2026);
+  EXPECT_EQ(PostMonth, 4);
+  for (const char* broken : {"UPDATE t_comParameters SET FDatetimeValue=NULL WHERE FName='FVoucherAccDate'",
+                             "DELETE FROM t_comParameters WHERE FName='FVoucherAccDate'"}) {
+    exec(QLatin1String(broken));
+    EXPECT_FALSE(LoadPostPeriod()) << broken;
+    EXPECT_EQ(PostYear * 100 + PostMonth, 202604) << "kept";
+  }
+  exec("INSERT INTO t_comParameters (FName,FTypeID,FDatetimeValue,FNote) VALUES ('FVoucherAccDate',5,'2026-01-01','当前会计期间的第一天')");
 }

@@ -4,6 +4,35 @@
 #include "qvVoucherFixture.h"
 #include "qvMessageDlg.h"
 
+namespace {
+// An entry window whose voucher another workstation changes right after this window's own state
+// tests, before its transaction starts.
+class TChangedMeanwhile : public TFBaseForm_VoucherBillBase_BillNo_Voucher {
+public:
+  using TFBaseForm_VoucherBillBase_BillNo_Voucher::TFBaseForm_VoucherBillBase_BillNo_Voucher;
+  QString change;
+
+protected:
+  bool CheckBeforeTransaction() override {
+    changeElsewhere();
+    return TFBaseForm_VoucherBillBase_BillNo_Voucher::CheckBeforeTransaction();
+  }
+  bool CheckBeforeSave() override {
+    const bool ok = TFBaseForm_VoucherBillBase_BillNo_Voucher::CheckBeforeSave();
+    if (ok && !IsVoucherChecked()) changeElsewhere();  // the check frame's last step before its transaction
+    return ok;
+  }
+
+private:
+  void changeElsewhere() {
+    if (change.isEmpty()) return;
+    TqvQuery q(qvDMBase->UniConnection1);
+    ExecQuery(&q, change, {{QStringLiteral("id"), FBillID}});
+    change.clear();
+  }
+};
+}  // namespace
+
 class VoucherSave : public TqvVoucherSuite {
 protected:
   // A new January voucher: stationery paid in cash.
@@ -265,4 +294,35 @@ TEST_F(VoucherSave, FailingCheckRollsBackAndSaysSo) {
   EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("审核更新数据失败")));
   EXPECT_EQ(form->ToolState(), 2);
   EXPECT_EQ(count(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), form->FBillID}}), 0);
+}
+
+TEST_F(VoucherSave, ChangesByAnotherWorkstationAreSeenInsideTheTransaction) {
+  struct Case {
+    const char* change;
+    bool save;  // else check
+    const char* message;
+    int checkedAfter;  // what the other workstation left
+  };
+  const Case cases[] = {
+      {"UPDATE t_VoucherForm SET FIsChecked=1 WHERE FID=:id", true, "该凭证已经被审核过了,不能进行保存,请先反审核操作", 1},
+      {"UPDATE t_VoucherForm SET FIsCloseAcc=1 WHERE FID=:id", true, "该凭证已经被结帐了,不能进行保存", 0},
+      {"UPDATE t_VoucherForm SET FIsPost=1 WHERE FID=:id", false, "该凭证已经过帐了,不能进行审核", 0},
+  };
+  for (const Case& c : cases) {
+    const int id = StoreVoucher({2026, 1, 5}, 1, {{fixture::Stationery, "10", ""}, {fixture::Income, "", "10"}});
+    auto* form = OpenEntry<TChangedMeanwhile>(id);
+    Lines()->SetValue(0, QStringLiteral("R_FNoteName"), QStringLiteral("changed"));
+    form->change = QString::fromLatin1(c.change);
+    TqvDialogScript dialogs;
+    EXPECT_FALSE(c.save ? form->Save() : form->Check());
+    EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromUtf8(c.message)});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherList WHERE FNote='changed'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), id}}),
+              c.checkedAfter);
+    EXPECT_FALSE(DM()->UniConnection1->InTransaction());
+    TearDown();
+    m_form = nullptr;
+    exec("DELETE FROM t_VoucherForm");
+    exec("DELETE FROM t_VoucherList");
+  }
 }
