@@ -2,6 +2,7 @@
 
 #include "qvBillType.h"
 #include "qvFBaseForm_VoucherBillBase_BillNo_Voucher.h"
+#include "qvFBaseForm_VoucherBillList.h"
 #include "qvFBaseForm_VoucherCloseAcc.h"
 #include "qvFBaseForm_VoucherGainLoss.h"
 #include "qvFBaseForm_VoucherPost.h"
@@ -19,7 +20,7 @@ TFBaseForm* createEntryForm(const TqvVoucherOpenArgs& args) {
   return form;
 }
 
-// The dialogs get their bill type and the shell's handle only.
+// The dialogs and the list get their bill type and the shell's handle only.
 template <class Dialog>
 TFBaseForm* createDialog(const TqvVoucherOpenArgs& args) {
   auto* form = new Dialog(nullptr, args.SheelHandle);
@@ -42,7 +43,7 @@ const QList<TqvVoucherWindowKind>& VoucherWindowKinds() {
       {"BillEdit", qvBillType::VoucherPost, true, true, &createDialog<TFBaseForm_VoucherPost>},
       {"BillEdit", qvBillType::VoucherCloseAcc, true, true, &createDialog<TFBaseForm_VoucherCloseAcc>},
       {"BillEdit", qvBillType::VoucherGainLoss, true, true, &createDialog<TFBaseForm_VoucherGainLoss>},
-      {"BillList", qvBillType::Voucher, false, false, nullptr},
+      {"BillList", qvBillType::Voucher, false, false, &createDialog<TFBaseForm_VoucherBillList>},
   };
   return kinds;
 }
