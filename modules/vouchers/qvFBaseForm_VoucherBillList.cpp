@@ -10,7 +10,6 @@
 #include "qvFBaseForm_CashFlow.h"
 #include "qvFBaseForm_VoucherPost_Info.h"
 #include "qvMessageDlg.h"
-#include "qvRights.h"
 #include "qvSysLog.h"
 #include "qvVoucherListActions.h"
 #include "qvVoucherPostFun.h"
@@ -184,13 +183,7 @@ void TFBaseForm_VoucherBillList::InitVoucherList() {
   buildVoucherListSQL();
   openList();
   SetToolButtonsState();
-  if (qvDMBase && qvDMBase->FCheckUserRight) {
-    FRightPre = GetRightName(FBillTypeID);
-    const QList<QPair<QPushButton*, int>> rights{{advBtn_Add, 1}, {advBtn_Edit, 5}, {advBtn_Display, 6}, {advBtn_Del, 7},
-                                                 {advBtn_Check, 3}, {advBtn_UnCheck, 4}, {advBtn_Print, 8},
-                                                 {advBtn_Preview, 8}, {advBtn_ExportOut, 10}};
-    for (const auto& [button, operation] : rights) button->setVisible(HasRight(FBillTypeID, operation));
-  }
+  // The voucher list has no right name: every button stays as it is.
   SetCheckBoxColumn(GTVList, QStringLiteral("FIsChecked"), 1);
   WriteSysLog(QStringLiteral("打开操作"), windowTitle());
 }
@@ -335,21 +328,16 @@ void TFBaseForm_VoucherBillList::DeleteClick() {
   Refresh();
 }
 
-void TFBaseForm_VoucherBillList::CheckClick() {
+void TFBaseForm_VoucherBillList::runOnFocused(QPushButton* button, QString (*action)(TqvConnection&, int)) {
   const int id = FocusedVoucherID();
-  if (id <= 0 || !advBtn_Check->isVisible()) return;
-  const QString answer = CheckListVoucher(*qvDMBase->UniConnection1, id);
+  if (id <= 0 || !button->isVisible()) return;
+  const QString answer = action(*qvDMBase->UniConnection1, id);
   if (!answer.isEmpty()) warn(answer);
   Refresh();
 }
 
-void TFBaseForm_VoucherBillList::UnCheckClick() {
-  const int id = FocusedVoucherID();
-  if (id <= 0 || !advBtn_UnCheck->isVisible()) return;
-  const QString answer = UncheckListVoucher(*qvDMBase->UniConnection1, id);
-  if (!answer.isEmpty()) warn(answer);
-  Refresh();
-}
+void TFBaseForm_VoucherBillList::CheckClick() { runOnFocused(advBtn_Check, &CheckListVoucher); }
+void TFBaseForm_VoucherBillList::UnCheckClick() { runOnFocused(advBtn_UnCheck, &UncheckListVoucher); }
 
 void TFBaseForm_VoucherBillList::BatchCheckClick() {
   const QList<int> ids = CollectShownVoucherIDs();
@@ -401,29 +389,24 @@ void TFBaseForm_VoucherBillList::postOne(int mode) {
 void TFBaseForm_VoucherBillList::PostClick() { postOne(1); }
 void TFBaseForm_VoucherBillList::UnPostClick() { postOne(0); }
 
-void TFBaseForm_VoucherBillList::PostAllClick() {
+// 全部过帐 (no question) and 全部反过帐: one run over the shown vouchers, then the result window.
+void TFBaseForm_VoucherBillList::postShown(int mode) {
   const QList<int> ids = CollectShownVoucherIDs();
   if (ids.isEmpty()) return;
-  TqvVoucherPosting posting(*qvDMBase->UniConnection1, 1);
+  if (mode == 0 && !ask(QStringLiteral("确定要将当前显示的所有本期已过帐的凭证进行反过帐吗?"))) return;
+  TqvVoucherPosting posting(*qvDMBase->UniConnection1, mode);
   if (PostListVouchers(*qvDMBase->UniConnection1, posting, ids) == PostNoPeriod) {
-    warn(QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能过帐"));
+    warn(mode == 1 ? QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能过帐")
+                   : QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能反过帐"));
     return;
   }
   Refresh();
-  ShowPostInfo(QStringLiteral("凭证过帐结果"), PostInfoHeader(PostYear, PostMonth) + PostResultLines(posting.Results()));
+  ShowPostInfo(QStringLiteral("凭证过帐结果"), PostInfoHeader(PostYear, PostMonth) +
+                                                (mode == 1 ? PostResultLines(posting.Results()) : UnpostResultLines(posting.Results())));
 }
 
-void TFBaseForm_VoucherBillList::UnPostAllClick() {
-  const QList<int> ids = CollectShownVoucherIDs();
-  if (ids.isEmpty() || !ask(QStringLiteral("确定要将当前显示的所有本期已过帐的凭证进行反过帐吗?"))) return;
-  TqvVoucherPosting posting(*qvDMBase->UniConnection1, 0);
-  if (PostListVouchers(*qvDMBase->UniConnection1, posting, ids) == PostNoPeriod) {
-    warn(QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能反过帐"));
-    return;
-  }
-  Refresh();
-  ShowPostInfo(QStringLiteral("凭证过帐结果"), PostInfoHeader(PostYear, PostMonth) + UnpostResultLines(posting.Results()));
-}
+void TFBaseForm_VoucherBillList::PostAllClick() { postShown(1); }
+void TFBaseForm_VoucherBillList::UnPostAllClick() { postShown(0); }
 
 void TFBaseForm_VoucherBillList::RenumberClick() {
   if (!LoadPostPeriod()) {

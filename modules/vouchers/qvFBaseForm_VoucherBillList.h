@@ -85,6 +85,8 @@ private:
   void buildVoucherListSQL();
   void openList();
   void postOne(int mode);
+  void postShown(int mode);
+  void runOnFocused(QPushButton* button, QString (*action)(TqvConnection&, int));
   QString focusedNumber() const;
   bool m_initialised = false;
 };

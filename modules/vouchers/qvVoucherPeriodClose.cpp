@@ -32,12 +32,6 @@ bool runAll(TqvConnection& connection, const QStringList& statements, const TqvP
   return true;
 }
 
-int countOf(TqvConnection& connection, const QString& sql, const TqvParams& params) {
-  TqvQuery q(&connection);
-  if (OpenQuery(&q, sql, params) <= 0) return -1;
-  return q.FieldValue(0, 0).toInt();
-}
-
 // Moves FVoucherAccDate to the first day of a month: exactly one row must change.
 bool writeOpenMonth(TqvConnection& connection, int year, int month) {
   TqvQuery q(&connection);
@@ -82,7 +76,7 @@ bool CloseAccountPeriodData(TqvConnection& connection, int year, int month, QStr
   const TqvParams params{{QStringLiteral("y"), year}, {QStringLiteral("m"), month},
                          {QStringLiteral("ny"), next.year()}, {QStringLiteral("nm"), next.month()}};
   return inPeriodTransaction(connection, year, month, failure, [&]() -> QString {
-    if (countOf(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
+    if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
                                            "(IFNULL(FIsChecked,0)=0 OR IFNULL(FIsPost,0)=0)"), params) != 0)
       return QStringLiteral("本期有未审核或未过帐的凭证,不能结帐");
     const QString lines = QStringLiteral("t_VoucherList L JOIN t_VoucherForm F ON F.FID=L.FFormID WHERE F.FYear=:y AND "
@@ -134,7 +128,7 @@ bool ReopenAccountPeriodData(TqvConnection& connection, int year, int month, boo
                          {QStringLiteral("py"), prior.year()}, {QStringLiteral("pm"), prior.month()}};
   return inPeriodTransaction(connection, year, month, failure, [&]() -> QString {
     // Reopening removes the open month's balances: its posted vouchers must be unposted first.
-    if (countOf(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
+    if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
                                            "IFNULL(FIsPost,0)=1"), params) != 0)
       return QStringLiteral("本期有已过帐的凭证,请先反过帐");
     QStringList statements{
@@ -159,10 +153,10 @@ bool CloseAccountPeriod() {
   if (!LoadPostPeriod()) return warn(QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能结帐"));
   TqvConnection& connection = *qvDMBase->UniConnection1;
   const TqvParams params{{QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}};
-  if (countOf(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
+  if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
                                          "IFNULL(FIsChecked,0)=0"), params) != 0)
     return warn(QStringLiteral("本期有未审核的凭证,不能结帐"));
-  if (countOf(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
+  if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
                                          "IFNULL(FIsPost,0)=0"), params) != 0)
     return warn(QStringLiteral("本期有未过帐的凭证,不能结帐"));
   if (!ask(QStringLiteral("确定对 ") + periodText(PostYear, PostMonth) + QStringLiteral(" 进行结帐吗?"))) return false;
@@ -181,12 +175,12 @@ bool ReopenAccountPeriod() {
   if (prior.year() * 100 + prior.month() < first.year() * 100 + first.month())
     return warn(QStringLiteral("初始化期间，不能反结帐，请使用反初始化"));
   TqvConnection& connection = *qvDMBase->UniConnection1;
-  if (countOf(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND IFNULL(FIsPost,0)=1"),
+  if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND IFNULL(FIsPost,0)=1"),
               {{QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}}) != 0)
     return warn(QStringLiteral("本期有已过帐的凭证,请先反过帐后再反结帐"));
   if (!ask(QStringLiteral("确定对 ") + periodText(prior.year(), prior.month()) + QStringLiteral(" 进行反结帐吗?"))) return false;
   bool unpost = false;
-  if (countOf(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND IFNULL(FIsPost,0)=1"),
+  if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND IFNULL(FIsPost,0)=1"),
               {{QStringLiteral("y"), prior.year()}, {QStringLiteral("m"), prior.month()}}) > 0)
     unpost = ask(QStringLiteral("本期有已过帐凭证,是否将已过帐凭证全部反过帐?"));
   QString failure;

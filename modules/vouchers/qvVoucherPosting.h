@@ -94,3 +94,6 @@ bool ApplyEndAmounts(TqvConnection& connection, int year, int month);
 
 // Leaves "action：reason" in the daily text log; a log that cannot be written changes nothing.
 void LogPostingFailure(const QString& action, const QString& reason);
+
+// The first column of the first row of a count query as an integer; -1 when it fails.
+int QueryCount(TqvConnection& connection, const QString& sql, const QList<QPair<QString, QVariant>>& params);

@@ -10,21 +10,15 @@
 #include <algorithm>
 
 namespace {
-int countOf(TqvConnection& connection, const QString& sql, const TqvParams& params) {
-  TqvQuery q(&connection);
-  if (OpenQuery(&q, sql, params) <= 0) return -1;
-  return q.FieldValue(0, 0).toInt();
-}
-
 // A refusal under the lock, before anything is written; empty when the transfer may go on.
 QString refusal(TqvConnection& connection, const QDate& date, int profitID) {
   if (!LockPostPeriod(connection)) return QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能结转损益");
   if (date.year() != PostYear || date.month() != PostMonth) return QStringLiteral("您输入的凭证日期不在本期期间,请重新输入");
   const TqvParams period{{QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}};
-  if (countOf(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND FFromBillTypeID=99"),
+  if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND FFromBillTypeID=99"),
               period) != 0)
     return QStringLiteral("本期已经生成过结转损益了,不能重复生成");
-  if (countOf(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
+  if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
                                          "IFNULL(FIsChecked,0)=0"), period) != 0)
     return QStringLiteral("本期有未审核的凭证,请审核后再结转损益");
   if (profitID == 0) return QStringLiteral("本年利润科目(FProfitAccount)未设置或不存在,不能结转损益");
