@@ -207,6 +207,16 @@ bool TFBaseForm_VoucherBillBase::FormKeyDown(int key, Qt::KeyboardModifiers modi
   return true;
 }
 
+void TFBaseForm_VoucherBillBase::FormKeyPress(QObject* sender, QChar& key) {
+  // Ctrl+letter arrives as the control character (Ctrl+A is 1).
+  const ushort c = key.unicode();
+  if (c >= 1 && c <= 26 && c != 13 && FormKeyDown(Qt::Key_A + c - 1, Qt::ControlModifier)) {
+    key = QChar();
+    return;
+  }
+  TFBaseForm::FormKeyPress(sender, key);
+}
+
 void TFBaseForm_VoucherBillBase::FormShow() {
   actChecked->setVisible(true);
   actUnChecked->setVisible(true);

@@ -52,6 +52,8 @@ public:
   int ToolState() const { return m_toolState; }
   // The form's key-down handler (Ctrl+Q, F1, Ctrl+N, Ctrl+S, Ctrl+P, Ctrl+L, Ctrl+A); true when used.
   virtual bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // Key preview: the control shortcuts reach the form before the control that has the focus.
+  void FormKeyPress(QObject* sender, QChar& key) override;
 
   // Toolbar.
   QToolBar* ToolBar;

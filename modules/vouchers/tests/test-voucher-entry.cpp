@@ -86,6 +86,10 @@ TEST_F(VoucherEntry, ShortcutsReachTheShell) {
   Key(form, Qt::Key_A, Qt::ControlModifier);
   ASSERT_EQ(m_shell->MessagesOf(qvMsg::OpenList).size(), 1);
   EXPECT_EQ(m_shell->MessagesOf(qvMsg::OpenList).first().wParam, 3027);
+  // From inside the grid as well: the form previews the key.
+  form->GTVList->Table()->setFocus();
+  Key(form->GTVList->Table(), Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+  EXPECT_EQ(m_shell->MessagesOf(qvMsg::OpenList).size(), 2);
   Key(form, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_TRUE(m_shell->MessagesOf(qvMsg::CloseWindow).isEmpty()) << "posted, not sent";
   QApplication::processEvents();
