@@ -1,5 +1,6 @@
 #include "qvAccountSetNames.h"
 
+#include "qvPrivateFolder.h"
 #include "qvSettings.h"
 
 #include <QDir>
@@ -67,7 +68,7 @@ namespace {
 QString makeFolder(const QString& root) {
   if (root.isEmpty()) return QString();
   const QString folder = QDir(root).filePath(QStringLiteral("Quorvel软件帐套备份"));
-  if (!QDir().mkpath(folder)) return QString();
+  if (!qvMakePrivateFolder(folder)) return QString();
   return QFileInfo(folder).isDir() && QFileInfo(folder).isWritable() ? QDir(folder).absolutePath() : QString();
 }
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "qvAccountSetNames.h"
 #include "qvConnection.h"
+#include "qvPrivateFolder.h"
 #include "qvSettings.h"
 
 #include <QDate>
@@ -101,10 +102,13 @@ bool TServerDataModule::ExecSQLData(QSqlQuery& query, const QString& sql, const 
 }
 
 void TServerDataModule::WriteLog(const QString& text) {
-  if (!IsWriteLog) return;
+  if (IsWriteLog) WriteLogAlways(text);
+}
+
+void TServerDataModule::WriteLogAlways(const QString& text) {
   QMutexLocker lock(&m_logLock);
   const QDate today = QDate::currentDate();
-  QDir().mkpath(qvProgramPath(QStringLiteral("log")));
+  qvMakePrivateFolder(qvProgramPath(QStringLiteral("log")));
   QFile file(qvProgramPath(QStringLiteral("log/") + today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt")));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
   file.write((today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" : ") + text + QLatin1Char('\n')).toUtf8());

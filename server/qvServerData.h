@@ -61,6 +61,9 @@ public:
 
   // Appends "yyyy-mm-dd : text" to log/yyyymmdd.txt when IsWriteLog is on.
   void WriteLog(const QString& text);
+  // The same whether IsWriteLog is on or not, for what must never go unseen (automatic backups).
+  // The folder log/ is made (owner only) when it is missing.
+  void WriteLogAlways(const QString& text);
 
   // Opens data.db and creates what is missing: t_Port (1566), t_ServerLogin (0, the first start;
   // counted up at every later start), t_Error (0), t_RemoteAddr (0, null), t_ServerList; keeps the

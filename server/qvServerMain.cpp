@@ -3,6 +3,7 @@
 #include "qvAccountSetAdmin.h"
 #include "qvAccountSetDialogs.h"
 #include "qvAutoBackService.h"
+#include "qvAutoBackState.h"
 #include "qvAutoStart.h"
 #include "qvBackup.h"
 #include "qvFBaseFormDataBase.h"
@@ -54,6 +55,9 @@ TFServerMain::TFServerMain(QWidget* parent) : QMainWindow(parent) {
     m_panels[i]->setFixedWidth(widths[i]);
     statusBar()->addWidget(m_panels[i]);
   }
+  lbl_AutoBackState = new QLabel(this);
+  lbl_AutoBackState->setObjectName(QStringLiteral("lbl_AutoBackState"));
+  statusBar()->addPermanentWidget(lbl_AutoBackState, 1);
 
   m_ctx.Grid = RzStringGrid2;
   TCPServer = new TqvServerListener(m_ctx, this);
@@ -81,6 +85,7 @@ void TFServerMain::buildAdministration(const TqvAdminSettings& settings) {
   m_admin = std::make_unique<TqvAccountSetAdmin>(context, *m_store);
   m_backup = std::make_unique<TqvBackup>(*m_admin);
   m_autoBack = std::make_unique<TqvAutoBackService>(*m_backup);
+  connect(m_autoBack.get(), &TqvAutoBackService::backupsRan, this, &TFServerMain::ShowAutoBackState);
   m_workSet = std::make_unique<TqvWorkSetSetup>(*m_admin);
   connect(m_workSet.get(), &TqvWorkSetSetup::loadFinished, this, [this](bool registered) {
     pnl_Createdata->hide();
@@ -214,6 +219,14 @@ void TFServerMain::ReadRemoteAddr() {
 
 void TFServerMain::LoadAutoBackList() {
   if (m_autoBack) m_autoBack->reload();
+  ShowAutoBackState();
+}
+
+void TFServerMain::ShowAutoBackState() {
+  if (!m_store) return;
+  const QString text = qvAutoBackStateText(m_store->allServers(), m_store->autoBackResults());
+  lbl_AutoBackState->setText(text);
+  lbl_AutoBackState->setToolTip(text);
 }
 
 bool TFServerMain::FormShow() {

@@ -86,6 +86,9 @@ public:
   bool StartListener();
   void ReadRemoteAddr();
   void LoadAutoBackList();
+  // Shows the automatic backups' last results in the status bar (lbl_AutoBackState).
+  void ShowAutoBackState();
+  QLabel* lbl_AutoBackState = nullptr;
   // First-run creation of the work account set: answers whether it registered the set or started
   // its load (StartWorkSet unless a test replaces it).
   std::function<bool()> CreateWorkDatabase;

@@ -13,6 +13,7 @@
 #include "qvMySqlTool.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -101,7 +102,17 @@ public:
     error = e;
     return true;
   }
+  bool setAutoBackResult(const TqvAutoBackResult& r) override {
+    results[r.DataName] = r;
+    return true;
+  }
+  QVector<TqvAutoBackResult> autoBackResults(bool* ok) override {
+    if (ok) *ok = true;
+    return results.values().toVector();
+  }
   void writeLog(const QString& text) override { std::fprintf(stderr, "log: %s\n", qPrintable(text)); }
+  void writeLogAlways(const QString& text) override { writeLog(text); }
+  QMap<QString, TqvAutoBackResult> results;
 };
 
 QString benchName(int n) {

@@ -9,6 +9,7 @@
 // work around them. Every run is rolled back; the account set is dropped at the end.
 #include "qvDocumentTestKit.h"
 #include "qvTestDatabase.h"
+#include "../qvBenchStatementLog.h"
 #include "qvUpdateData.h"
 
 #include <QCoreApplication>
@@ -59,29 +60,13 @@ qint64 timed(const Scenario& s, const std::function<void()>& work) {
 
 // The statements the library sends for the scenario, read back from the general log.
 QStringList record(const Scenario& s) {
-  QStringList statements;
-  execBare("SET GLOBAL log_output = 'TABLE'");
-  execBare("TRUNCATE TABLE mysql.general_log");
+  TqvStatementLog log(db());
   timed(s, [&] {
-    execBare("SET GLOBAL general_log = 1");
-    execBare("SELECT 'qv-bench-start'");
+    log.Start();
     if (!runLibrary(s)) throw std::runtime_error("the library run failed");
-    execBare("SELECT 'qv-bench-end'");
-    execBare("SET GLOBAL general_log = 0");
+    log.Stop();
   });
-  QSqlQuery q(db());
-  if (!q.exec("SELECT command_type, CONVERT(argument USING utf8mb4) FROM mysql.general_log "
-              "WHERE thread_id = CONNECTION_ID() ORDER BY event_time"))
-    throw std::runtime_error(q.lastError().text().toStdString());
-  bool inside = false;
-  while (q.next()) {
-    const QString kind = q.value(0).toString(), text = q.value(1).toString();
-    if (text.contains("qv-bench-start")) inside = true;
-    else if (text.contains("qv-bench-end")) inside = false;
-    else if (inside && (kind == "Query" || kind == "Execute")) statements << text;
-  }
-  execBare("TRUNCATE TABLE mysql.general_log");
-  return statements;
+  return log.Statements();
 }
 
 void seed(int lines, QList<Scenario>& scenarios) {

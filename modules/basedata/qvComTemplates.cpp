@@ -5,13 +5,19 @@
 
 #include <QDir>
 
-TqvReportTemplate qvDefaultCashItemTemplate() {
+namespace {
+
+struct Col {
+  const char* field;
+  const char* caption;
+  double width;
+};
+
+// The default list template with the given columns.
+TqvReportTemplate listTemplate(std::initializer_list<Col> cols) {
   TqvReportTemplate t = qvDefaultListTemplate();
   t.grid.autoColumns = false;
   t.grid.columns.clear();
-  struct Col { const char* field; const char* caption; double width; };
-  const Col cols[] = {{"FNo", "现金流量编码", 4.0}, {"FName", "现金流名称", 9.0}, {"FCode", "助记码", 3.5},
-                      {"FGroupName", "所属类别", 8.0}};
   for (const Col& c : cols) {
     TqvReportColumn col;
     col.name = QString::fromLatin1(c.field);
@@ -22,11 +28,37 @@ TqvReportTemplate qvDefaultCashItemTemplate() {
   return t;
 }
 
+}  // namespace
+
+TqvReportTemplate qvDefaultCashItemTemplate() {
+  return listTemplate({{"FNo", "现金流量编码", 4.0}, {"FName", "现金流名称", 9.0}, {"FCode", "助记码", 3.5},
+                       {"FGroupName", "所属类别", 8.0}});
+}
+
+TqvReportTemplate qvDefaultAccountOpeningsTemplate() {
+  return listTemplate({{"FSID", "序号", 1.5}, {"FNo", "编码", 3.0}, {"Fname", "名称", 6.0},
+                       {"FDebitAmountFor", "本年累计借方", 3.5}, {"FCreditAmountFor", "本年累计贷方", 3.5},
+                       {"FDC", "方向", 1.5}, {"FEndAmountFor", "期初余额", 3.5}});
+}
+
+TqvReportTemplate qvDefaultCashOpeningsTemplate() {
+  return listTemplate({{"FSID", "行次", 1.5}, {"FName", "项目", 14.0}, {"FAmount", "金额", 4.0}});
+}
+
 int qvWriteComTemplates(const QString& reportsFolder, bool refresh) {
-  const TqvCommListKind* kind = CommListKind(2033);
-  if (!kind) return -1;
   const QDir reports(reportsFolder);
-  return qvWriteDefaultTemplate(reports.filePath(kind->TemplateFolder + kind->TemplateFile),
-                                reports.filePath(QStringLiteral("ComBak/") + kind->TemplateFile),
-                                qvDefaultCashItemTemplate(), refresh);
+  const struct {
+    int type;
+    TqvReportTemplate (*make)();
+  } defaults[] = {{2033, qvDefaultCashItemTemplate}, {2035, qvDefaultAccountOpeningsTemplate}, {2036, qvDefaultCashOpeningsTemplate}};
+  int written = 0;
+  for (const auto& d : defaults) {
+    const TqvCommListKind* kind = CommListKind(d.type);
+    if (!kind) return -1;
+    const int n = qvWriteDefaultTemplate(reports.filePath(kind->TemplateFolder + kind->TemplateFile),
+                                         reports.filePath(QStringLiteral("ComBak/") + kind->TemplateFile), d.make(), refresh);
+    if (n < 0) return -1;
+    written += n;
+  }
+  return written;
 }

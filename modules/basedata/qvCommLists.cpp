@@ -1,6 +1,9 @@
 #include "qvCommLists.h"
 
 #include "qvFBaseForm_ListBase.h"
+#include "qvFBaseForm_ListBaseInit_VoucherBalance.h"
+#include "qvFBaseForm_ListBaseInit_VoucherCashBal.h"
+#include "qvFBaseForm_ListBase_TreeList.h"
 #include "qvFBaseForm_TreeList_Account.h"
 
 #include <QList>
@@ -42,11 +45,11 @@ const QList<TqvCommListKind>& kinds() {
   const QString voucher = QStringLiteral("commVoucher/");
   static const QList<TqvCommListKind> table = {
       {2030, make<TFBaseForm_TreeList_Account>, AccountSlot, R::Para, {}, {}, {}, {}, false},
-      {2033, make<TFBaseForm_ListBase>, ItemSlot, R::Fragments, {kMainCashItemFilter, kSubCashItemFilter}, voucher,
+      {2033, make<TFBaseForm_ListBase_TreeList>, ItemSlot, R::Fragments, {kMainCashItemFilter, kSubCashItemFilter}, voucher,
        QStringLiteral("现金流量信息.grf"), kCashItems, true},
-      {2034, make<TFBaseForm_ListBase>, ItemSlot, R::EmptyOnly, {}, {}, {}, kSummaries, true},
-      {2035, nullptr, -1, R::EmptyOnly, {}, voucher, QStringLiteral("科目初始数据.grf")},
-      {2036, nullptr, -1, R::EmptyOnly, {}, voucher, QStringLiteral("现金流量初始数据.grf")},
+      {2034, make<TFBaseForm_ListBase_TreeList>, ItemSlot, R::EmptyOnly, {}, {}, {}, kSummaries, true},
+      {2035, make<TFBaseForm_ListBaseInit_VoucherBalance>, -1, R::EmptyOnly, {}, voucher, QStringLiteral("科目初始数据.grf")},
+      {2036, make<TFBaseForm_ListBaseInit_VoucherCashBal>, -1, R::EmptyOnly, {}, voucher, QStringLiteral("现金流量初始数据.grf")},
       {2037, make<TFBaseForm_ListBase>, MulLedgerSlot, R::EmptyOnly, {}, {}, {}, kMulLedgers, false},
       // Lists of the common module that print through this module's print window.
       {2000, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("用户信息.grf")},

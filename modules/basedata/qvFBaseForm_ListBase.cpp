@@ -5,6 +5,7 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_ComBase.h"
+#include "qvFBaseForm_ComBase_AccountMul.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridExport.h"
 #include "controls/qvGridHelpers.h"
@@ -116,6 +117,8 @@ void TFBaseForm_ListBase::build() {
   layout->addWidget(cxGrid1, 1);
 
   connect(actSelected, &QAction::triggered, this, &TFBaseForm_ListBase::actSelectedExecute);
+  connect(actInsert, &QAction::triggered, this, &TFBaseForm_ListBase::actInsertExecute);
+  connect(actEdit, &QAction::triggered, this, &TFBaseForm_ListBase::actEditExecute);
   connect(actDelete, &QAction::triggered, this, &TFBaseForm_ListBase::actDeleteExecute);
   connect(actFind, &QAction::triggered, this, &TFBaseForm_ListBase::actFindExecute);
   connect(actRefresh, &QAction::triggered, this, &TFBaseForm_ListBase::actRefreshExecute);
@@ -207,18 +210,43 @@ void TFBaseForm_ListBase::applyFind() {
     return;
   }
   qryList->SetFiltered(false);
-  if (FormFindText.isEmpty()) {
-    qryList->SetFilter(QString());
-  } else {
-    QStringList ids;
-    const int fid = qryList->FieldIndex(QStringLiteral("FID"));
-    for (int row = 0; row < qryList->RecordCount(); ++row)
-      if (rowMatches(*qryList, row, FormFindText)) ids << QString::number(qryList->FieldValue(row, fid).toLongLong());
-    qryList->SetFilter(ids.isEmpty() ? QStringLiteral("1 = 0")
-                                     : QStringLiteral("FID IN (%1)").arg(ids.join(QLatin1Char(','))));
+  QStringList ids;
+  bool all = true;
+  const int fid = qryList->FieldIndex(QStringLiteral("FID"));
+  for (int row = 0; row < qryList->RecordCount(); ++row) {
+    if (RowShown(row)) ids << QString::number(qryList->FieldValue(row, fid).toLongLong());
+    else all = false;
   }
+  qryList->SetFilter(all             ? QString()
+                     : ids.isEmpty() ? QStringLiteral("1 = 0")
+                                     : QStringLiteral("FID IN (%1)").arg(ids.join(QLatin1Char(','))));
   qryList->SetFiltered(true);
   reloadGrid();
+}
+
+bool TFBaseForm_ListBase::RowShown(int row) const {
+  return FormFindText.isEmpty() || rowMatches(*qryList, row, FormFindText);
+}
+
+bool TFBaseForm_ListBase::OpenRecordDialog(int mode, int id) { return BillType == 2037 && EditMulLedger(mode, id); }
+
+void TFBaseForm_ListBase::actInsertExecute() {
+  const TqvCommListQuery* list = listQuery();
+  WriteSysLog(QStringLiteral("新增打开"), list ? list->Title : QString());
+  if (OpenRecordDialog(1, -1)) actRefreshExecute();
+}
+
+void TFBaseForm_ListBase::actEditExecute() {
+  if (!HasRight(BillType, 2)) return;
+  const QList<int> records = SelectedRecords();
+  if (records.isEmpty()) return;
+  const int record = cxGTV->FocusedRecordIndex() >= 0 ? cxGTV->FocusedRecordIndex() : records.first();
+  const QVariant id = cxGTV->DataController()->Value(record, QStringLiteral("FID"));
+  if (!qryList->Locate({QStringLiteral("FID")}, {id})) return;
+  TqvWaitCursor wait;
+  const TqvCommListQuery* list = listQuery();
+  WriteSysLog(QStringLiteral("修改打开") + currentRecordLogText(), list ? list->Title : QString());
+  if (OpenRecordDialog(2, id.toInt())) actRefreshExecute();
 }
 
 void TFBaseForm_ListBase::actFindExecute() {

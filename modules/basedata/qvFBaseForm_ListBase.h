@@ -46,9 +46,12 @@ public:
   static void SetExportFileChooser(TFileChooser chooser);
 
   void actSelectedExecute();
+  // New and edit: the operation log, then the list type's record dialog; a save refreshes.
+  void actInsertExecute();
+  void actEditExecute();
   void actDeleteExecute();
-  void actFindExecute();
-  void actRefreshExecute();
+  virtual void actFindExecute();
+  virtual void actRefreshExecute();
   void actPrintExecute(int printOrPreview);
   void actExportOutExecute();
 
@@ -62,6 +65,15 @@ protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
+  // The record dialog of the list type for a new record (mode 1, id -1) or the given one
+  // (mode 2); true when it saved.
+  virtual bool OpenRecordDialog(int mode, int id);
+  // Whether the grid shows the list row (the search; a descendant adds its own narrowing).
+  virtual bool RowShown(int row) const;
+  // Shows the query's rows that pass RowShown in the grid.
+  void applyFind();
+  const TqvCommListQuery* listQuery() const;
+
 private:
   void build();
   void FormShow();
@@ -69,11 +81,8 @@ private:
   void SetListToolbar();
   void ApplyListPresets();
   void ApplyRestrictedColumns();
-  // Shows the query's rows that pass the search in the grid.
-  void applyFind();
   void reloadGrid();
   void gridDblClick();
-  const TqvCommListQuery* listQuery() const;
   QString currentRecordLogText() const;
   bool m_shown = false;
 };

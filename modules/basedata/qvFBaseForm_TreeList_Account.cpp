@@ -5,7 +5,7 @@
 #include "qvDMBase.h"
 #include "qvFBaseForm_ComBase.h"
 #include "qvFBaseForm_ComBase_Account.h"
-#include "qvIdForest.h"
+#include "qvIdTree.h"
 #include "qvListToolbar.h"
 #include "qvMessageDlg.h"
 
@@ -103,29 +103,9 @@ void TFBaseForm_TreeList_Account::OpenClassQuery(int page) {
 void TFBaseForm_TreeList_Account::BuildTree(int page) {
   QTreeWidget* tree = cxTree[page];
   TqvQuery* q = qry_Acc[page];
+  FillIdTree(tree, *q, QStringLiteral("FID"), QStringLiteral("FParentID"), QStringLiteral("FCNo"), IdRole);
   const QSignalBlocker block(tree);
-  tree->clear();
   const int n = q->Active() ? q->RecordCount() : 0;
-  QVector<TqvIdLink> links;
-  links.reserve(n);
-  const int fid = q->FieldIndex(QStringLiteral("FID"));
-  const int fparent = q->FieldIndex(QStringLiteral("FParentID"));
-  const int fcno = q->FieldIndex(QStringLiteral("FCNo"));
-  for (int row = 0; row < n; ++row)
-    links.append({q->FieldValue(row, fid).toInt(), q->FieldValue(row, fparent).toInt()});
-  const QVector<int> parents = BuildIdForest(links);
-  QVector<QTreeWidgetItem*> items(n, nullptr);
-  for (int row = 0; row < n; ++row) {
-    auto* item = new QTreeWidgetItem({q->FieldValue(row, fcno).toString()});
-    item->setData(0, IdRole, links[row].ID);
-    item->setToolTip(0, item->text(0));
-    items[row] = item;
-  }
-  // Parents before children does not hold for every order, so attach once all items exist.
-  for (int row = 0; row < n; ++row) {
-    if (parents[row] < 0) tree->addTopLevelItem(items[row]);
-    else items[parents[row]]->addChild(items[row]);
-  }
   if (n > 0) {
     tree->setCurrentItem(tree->topLevelItem(0));
     syncQueryToNode(page);

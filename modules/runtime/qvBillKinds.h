@@ -15,6 +15,25 @@ struct TqvPrintLayout;
 // The statement of the print data set of one document (the id is written into the text).
 using TqvPrintDataHook = QString (*)(qint64 billId);
 
+// What a numbered document window does with the lines of a kind: the line columns its save writes
+// by group, the spreads of the header discount and freight, the price side of product entry and
+// the shelf-life and batch rules.
+struct TqvLineColumns {
+  bool productIds = true;         // FProductID, FUnitID through the product look-up
+  bool shelfLife = false;         // FKFDate, FKFPeriod, FPeriodDate
+  bool batch = true;              // FBatchNo1
+  bool moreBatches = true;        // FBatchNo2, FBatchNo3
+  bool listDefined = true;        // FListDefined1 to 3
+  bool tax = false;               // the tax columns, while prices include tax
+  bool dimensions = false;        // FWidth, FHeight, FLength, FSquare
+  bool spreadsDiscount = true;    // the header discount is spread over the lines
+  bool spreadsFreight = true;     // the header freight is spread over the lines
+  bool shelfLifeReadOnly = false; // production date, shelf life and expiry are not typed
+  bool fillsShelfLife = true;     // a batch-managed product entered fills today's dates
+  int priceSide = 0;              // 1 purchase prices, 2 sale prices, 0 none
+  bool batchSetsQuantity = false; // a picked batch gives the line its whole stock
+};
+
 struct TqvBillKind {
   int type = 0;  // 0: the empty record answered for a type outside the catalogue
   const char* name = "";  // the constant's name in qvBillType
@@ -63,6 +82,8 @@ struct TqvBillKind {
   bool offersVoucher = false;
   QString voucherSupplierColumn;
   QString voucherCustomerColumn;
+  // The numbered document window's line rules.
+  TqvLineColumns lineColumns;
 
   bool known() const { return type != 0; }
   bool hasTables() const { return !headerTable.isEmpty(); }

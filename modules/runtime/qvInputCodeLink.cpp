@@ -1,6 +1,6 @@
 #include "qvInputCodeLink.h"
 
-#if __has_include("IMCode.h")
+#if __has_include("inputcode/IMCode.h")
 #include "inputcode/IMCode.h"
 #define QV_INPUT_CODE_DEFAULT (&GetIMCode)
 #else

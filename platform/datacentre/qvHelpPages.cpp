@@ -26,6 +26,8 @@ QString safeTopic(const QString& topic) {
 
 void SetHelpOpener(TqvHelpOpener o) { opener() = std::move(o); }
 
+bool qvOpenUrl(const QUrl& url) { return opener() ? opener()(url) : QDesktopServices::openUrl(url); }
+
 QString qvHelpPagePath(const QString& folder, const QString& topic) {
   return QDir(qvProgramPath(folder)).filePath(safeTopic(topic) + QStringLiteral(".htm"));
 }

@@ -11,6 +11,8 @@
 using TqvHelpOpener = std::function<bool(const QUrl&)>;
 // Replaces the opener (an empty one restores the desktop's viewer).
 void SetHelpOpener(TqvHelpOpener opener);
+// Opens a URL (a help page, an exported file) in its desktop program through that opener.
+bool qvOpenUrl(const QUrl& url);
 
 // The page of `topic` in `folder` (relative to the program folder): the trimmed topic made one
 // plain file name (separators and control characters become "_", a leading "." is guarded) plus

@@ -25,6 +25,11 @@ QDateTime qvNextAutoBackDue(const QDateTime& now, int days, const QString& timeO
   return QDateTime(now.date().addDays(days), qvAutoBackTimeOfDay(timeOfDay), now.timeSpec());
 }
 
+int qvAutoBackRetryDelayMinutes(int failures) {
+  if (failures < 1) return 2;
+  return failures >= 6 ? 60 : 1 << failures;
+}
+
 void TqvAutoBackSchedule::load(const QVector<TqvServerListRow>& rows, const QDateTime& now) {
   m_entries.clear();
   for (const TqvServerListRow& row : rows) {
@@ -42,6 +47,8 @@ int TqvAutoBackSchedule::tick(const QDateTime& now, const Runner& run) {
     if (result.done) {
       entry.due = result.nextDue;
       ++done;
+    } else if (result.retryAt.isValid()) {
+      entry.due = result.retryAt;
     }
   }
   return done;

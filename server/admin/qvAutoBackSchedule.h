@@ -22,6 +22,10 @@ QDateTime qvFirstAutoBackDue(const QDateTime& lastAutoBack, int days, const QStr
 // late run keeps the set's usual time.
 QDateTime qvNextAutoBackDue(const QDateTime& now, int days, const QString& timeOfDay);
 
+// Minutes until the next try after `failures` failed automatic backups in a row: 2, 4, 8 … up to
+// an hour, so that a backup that keeps failing is not hammered every two minutes.
+int qvAutoBackRetryDelayMinutes(int failures);
+
 class TqvAutoBackSchedule {
 public:
   struct Entry {
@@ -35,7 +39,8 @@ public:
   const QVector<Entry>& entries() const { return m_entries; }
   bool isEmpty() const { return m_entries.isEmpty(); }
   // One tick at `now`: every entry due before `now` is run, in order; an entry whose run is done
-  // moves to the next due moment, any other stays due and is tried again at the next tick.
+  // moves to the next due moment, a failed one to its retry moment, any other stays due and is
+  // tried again at the next tick.
   // Answers how many backups were made.
   int tick(const QDateTime& now, const Runner& run);
 

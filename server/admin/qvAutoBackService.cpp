@@ -33,10 +33,13 @@ void TqvAutoBackService::tick() {
   m_timer.stop();
   m_ticking = true;
   m_reloadWanted = m_stopWanted = false;
-  m_schedule.tick(m_clock(), [this](const QString& dataName, const QDateTime& now) {
+  bool ran = false;
+  m_schedule.tick(m_clock(), [this, &ran](const QString& dataName, const QDateTime& now) {
+    ran = true;
     return m_backup.runAutoBack(dataName, now);
   });
   m_ticking = false;
+  if (ran) emit backupsRan();
   if (m_stopWanted) return;
   if (m_reloadWanted) {
     reload();

@@ -30,6 +30,10 @@ public:
   bool isActive() const { return m_timer.isActive(); }
   const TqvAutoBackSchedule& schedule() const { return m_schedule; }
 
+signals:
+  // A tick has run backups: their results are in the store.
+  void backupsRan();
+
 private:
   TqvBackup& m_backup;
   std::function<QDateTime()> m_clock;

@@ -93,14 +93,29 @@ TqvAutoBackRun TqvBackup::runAutoBack(const QString& dataName, const QDateTime& 
   const auto row = store.serverByDataName(dataName);
   if (!row) return run;
   const QString folder = row->AutobackDir.toString().trimmed();
+  QString target, error;
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-    store.writeLog(QStringLiteral("auto backup ") + dataName + QStringLiteral(": folder missing: ") + folder);
-    return run;
+    error = QStringLiteral("自动备份目录不存在: ") + folder;
+  } else {
+    const TqvAdminResult result = dump(*row, folder, qvBackupFileBase(row->DataCNName, now), true, &target);
+    if (!result.ok) error = result.detail;
+    else if (!store.setAutoBackDateTime(dataName, now)) error = QStringLiteral("AutoBackDateTime not written");
   }
-  const TqvAdminResult result = dump(*row, folder, qvBackupFileBase(row->DataCNName, now), true, nullptr);
-  if (!result.ok) return run;
-  if (!store.setAutoBackDateTime(dataName, now)) {
-    store.writeLog(QStringLiteral("auto backup ") + dataName + QStringLiteral(": AutoBackDateTime not written"));
+
+  TqvAutoBackResult result;
+  result.DataName = dataName;
+  result.RunTime = now;
+  result.Succeeded = error.isEmpty();
+  result.Message = result.Succeeded ? target : error;
+  if (!result.Succeeded) {
+    const auto previous = store.autoBackResult(dataName);
+    result.Failures = (previous && !previous->Succeeded ? previous->Failures : 0) + 1;
+  }
+  store.setAutoBackResult(result);
+  store.writeLogAlways(QStringLiteral("auto backup ") + dataName +
+                       (result.Succeeded ? QStringLiteral(" done: ") : QStringLiteral(" failed: ")) + result.Message);
+  if (!result.Succeeded) {
+    run.retryAt = now.addSecs(60 * qvAutoBackRetryDelayMinutes(result.Failures));
     return run;
   }
   run.done = true;

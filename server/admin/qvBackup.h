@@ -10,6 +10,7 @@
 struct TqvAutoBackRun {
   bool done = false;     // the backup was made and AutoBackDateTime written
   QDateTime nextDue;     // when done: the next due moment
+  QDateTime retryAt;     // when it failed: the moment of the next try (backing off); invalid: next tick
 };
 
 class TqvBackup {
@@ -23,7 +24,9 @@ public:
   TqvAdminResult backupAccountSet(const QString& dataName, const QString& folder, const QString& fileBase,
                                   QString* targetPath = nullptr);
   // One automatic backup of the set, at `now`: into its AutobackDir under the file-name pattern,
-  // with "--skip-lock-tables"; writes AutoBackDateTime when done.
+  // with "--skip-lock-tables"; writes AutoBackDateTime when done. Its result goes into the store's
+  // t_AutoBackResult and always into the log; after failures in a row the next try backs off
+  // (qvAutoBackRetryDelay). A set that is no longer registered is simply not done.
   TqvAutoBackRun runAutoBack(const QString& dataName, const QDateTime& now);
 
   // The automatic-backup dialog's OK: folder not blank and existing; then automatic backup on,

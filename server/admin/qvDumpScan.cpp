@@ -16,11 +16,16 @@ int executableCommentMarker(const QByteArray& s, qsizetype i) {
   return 0;
 }
 
+// How far the scan looks ahead of its position: words of one statement further apart than this
+// are not seen (the scan is only the early, friendly refusal; the restore's privileges are the
+// barrier), and the file is read in pieces that overlap by this much.
+constexpr qsizetype kLookahead = 4096;
+
 // Reads up to `count` words starting at `i` (skipping blanks and plain comments; executable
-// comments "/*!nnnnn" only lose their marker). Words are upper-cased.
+// comments "/*!nnnnn" only lose their marker), within kLookahead. Words are upper-cased.
 QList<QByteArray> leadingWords(const QByteArray& s, qsizetype i, int count) {
   QList<QByteArray> words;
-  const qsizetype n = s.size();
+  const qsizetype n = qMin(s.size(), i + kLookahead);
   while (i < n && words.size() < count) {
     const char c = s[i];
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '(') {
@@ -65,7 +70,7 @@ bool refused(const QList<QByteArray>& w) {
 
 // The client's "DELIMITER x" at `i`: the new statement delimiter, empty when there is none.
 QByteArray delimiterCommand(const QByteArray& s, qsizetype i) {
-  const qsizetype n = s.size();
+  const qsizetype n = qMin(s.size(), i + kLookahead);
   while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
   if (i + 9 > n || s.mid(i, 9).toUpper() != "DELIMITER" || (i + 9 < n && isWordChar(s[i + 9]))) return {};
   i += 9;
@@ -75,92 +80,143 @@ QByteArray delimiterCommand(const QByteArray& s, qsizetype i) {
   return s.mid(start, i - start);
 }
 
-}  // namespace
 
-TqvDumpScanResult qvScanDumpText(const QByteArray& s) {
-  TqvDumpScanResult result;
-  result.readable = true;
+// The scan's state between pieces of the file.
+class TqvDumpScanner {
+public:
+  // Scans s[from, end), looking ahead up to kLookahead beyond; answers where it stopped (at or
+  // just after `end`), or -1 when the text is refused (`result` says why).
+  qsizetype scan(const QByteArray& s, qsizetype from, qsizetype end, TqvDumpScanResult& result);
+
+private:
+  enum { Normal, Single, Double, Back, LineComment, BlockComment } m_state = Normal;
+  bool m_statementStart = true;
+  QByteArray m_delimiter = ";";
+};
+
+qsizetype TqvDumpScanner::scan(const QByteArray& s, qsizetype from, qsizetype end, TqvDumpScanResult& result) {
   const qsizetype n = s.size();
-  enum { Normal, Single, Double, Back, LineComment, BlockComment } state = Normal;
-  bool statementStart = true;
-  QByteArray delimiter = ";";
-  for (qsizetype i = 0; i < n; ++i) {
+  auto refuse = [&](qsizetype i) {
+    result.offending = QString::fromUtf8(s.mid(i, 80)).trimmed();
+    return qsizetype(-1);
+  };
+  qsizetype i = from;
+  for (; i < end; ++i) {
     const char c = s[i];
-    switch (state) {
+    switch (m_state) {
       case Normal:
-        if (statementStart) {
-          statementStart = false;
-          if (refused(leadingWords(s, i, 4))) {
-            result.offending = QString::fromUtf8(s.mid(i, 80)).trimmed();
-            return result;
+        if (m_statementStart) {
+          // Blanks and plain comments before a statement leave it at its start.
+          if (c == ' ' || c == '\t' || c == '\r' || c == '\n') break;
+          if (c == '#' || (c == '-' && i + 2 < n && s[i + 1] == '-' && (s[i + 2] == ' ' || s[i + 2] == '\t'))) {
+            m_state = LineComment;
+            break;
           }
+          if (c == '/' && i + 1 < n && s[i + 1] == '*' && !executableCommentMarker(s, i)) {
+            m_state = BlockComment;
+            ++i;
+            break;
+          }
+          m_statementStart = false;
+          if (refused(leadingWords(s, i, 4))) return refuse(i);
           const QByteArray newDelimiter = delimiterCommand(s, i);
-          if (!newDelimiter.isEmpty()) delimiter = newDelimiter;
+          if (!newDelimiter.isEmpty()) m_delimiter = newDelimiter;
         }
         // Inside a statement too (a routine body, an executable comment): a database is never
         // created or dropped by a backup.
         if ((c == 'C' || c == 'c' || c == 'D' || c == 'd') && (i == 0 || !isWordChar(s[i - 1])) &&
-            createsOrDropsDatabase(leadingWords(s, i, 4))) {
-          result.offending = QString::fromUtf8(s.mid(i, 80)).trimmed();
-          return result;
-        }
-        if (delimiter != ";" && s.at(i) == delimiter.at(0) && s.mid(i, delimiter.size()) == delimiter) {
-          statementStart = true;
-          i += delimiter.size() - 1;
+            createsOrDropsDatabase(leadingWords(s, i, 4)))
+          return refuse(i);
+        if (m_delimiter != ";" && c == m_delimiter.at(0) && s.mid(i, m_delimiter.size()) == m_delimiter) {
+          m_statementStart = true;
+          i += m_delimiter.size() - 1;
           break;
         }
-        if (c == '\'') state = Single;
-        else if (c == '"') state = Double;
-        else if (c == '`') state = Back;
-        else if (c == '#') state = LineComment;
-        else if (c == '-' && i + 2 < n && s[i + 1] == '-' && (s[i + 2] == ' ' || s[i + 2] == '\t')) state = LineComment;
+        if (c == '\'') m_state = Single;
+        else if (c == '"') m_state = Double;
+        else if (c == '`') m_state = Back;
+        else if (c == '#') m_state = LineComment;
+        else if (c == '-' && i + 2 < n && s[i + 1] == '-' && (s[i + 2] == ' ' || s[i + 2] == '\t')) m_state = LineComment;
         else if (c == '/' && i + 1 < n && s[i + 1] == '*' && !executableCommentMarker(s, i)) {
-          state = BlockComment;
+          m_state = BlockComment;
           ++i;
         } else if (c == ';' || c == '\n') {
           // A statement ends at ";"; the client's own commands (use, connect) start at a new line.
-          statementStart = true;
+          m_statementStart = true;
         } else if (c == '\\' && i + 1 < n) {
           const char next = s[i + 1];
-          if (next == 'u' || next == 'r' || next == 'U' || next == 'R') {
-            result.offending = QString::fromUtf8(s.mid(i, 80)).trimmed();
-            return result;
-          }
+          if (next == 'u' || next == 'r' || next == 'U' || next == 'R') return refuse(i);
         }
         break;
       case Single:
         if (c == '\\') ++i;
-        else if (c == '\'') state = Normal;
+        else if (c == '\'') m_state = Normal;
         break;
       case Double:
         if (c == '\\') ++i;
-        else if (c == '"') state = Normal;
+        else if (c == '"') m_state = Normal;
         break;
       case Back:
-        if (c == '`') state = Normal;
+        if (c == '`') m_state = Normal;
         break;
       case LineComment:
         if (c == '\n') {
-          state = Normal;
-          statementStart = true;
+          m_state = Normal;
+          m_statementStart = true;
         }
         break;
       case BlockComment:
+        // A comment before a statement leaves it at its start (m_statementStart stays).
         if (c == '*' && i + 1 < n && s[i + 1] == '/') {
-          state = Normal;
+          m_state = Normal;
           ++i;
         }
         break;
     }
   }
-  result.safe = true;
+  return i;
+}
+
+}  // namespace
+
+TqvDumpScanResult qvScanDumpText(const QByteArray& s) {
+  TqvDumpScanResult result;
+  result.readable = true;
+  TqvDumpScanner scanner;
+  result.safe = scanner.scan(s, 0, s.size(), result) >= 0;
   return result;
 }
 
 TqvDumpScanResult qvScanDumpFile(const QString& path) {
+  TqvDumpScanResult result;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return qvScanDumpText(file.readAll());
+  if (!file.open(QIODevice::ReadOnly)) return result;
+  result.readable = true;
+  // Piece by piece, never the whole file in memory: each piece is scanned up to kLookahead before
+  // its end, and the rest (with one character before it, for word boundaries) goes on with the next.
+  TqvDumpScanner scanner;
+  QByteArray text;
+  qsizetype pos = 0;
+  for (;;) {
+    const QByteArray piece = file.read(1 << 20);
+    if (file.error() != QFileDevice::NoError) {
+      result.readable = false;
+      return result;
+    }
+    text += piece;
+    const bool last = piece.isEmpty();
+    const qsizetype end = last ? text.size() : text.size() - kLookahead;
+    if (end > pos) {
+      pos = scanner.scan(text, pos, end, result);
+      if (pos < 0) return result;
+    }
+    if (last) break;
+    const qsizetype keep = qMax<qsizetype>(0, pos - 1);
+    text.remove(0, keep);
+    pos -= keep;
+  }
+  result.safe = true;
+  return result;
 }
 
 bool qvDumpIsComplete(const QString& path) {

@@ -169,7 +169,47 @@ bool TqvServerDataStore::setErrorType(int errorType) {
   return exec(QStringLiteral("update t_Error set ErrorType = :type"), {{QStringLiteral(":type"), errorType}});
 }
 
+bool TqvServerDataStore::ensureResultTable() {
+  return exec(QStringLiteral("CREATE TABLE IF NOT EXISTS [t_AutoBackResult]( [DataName] varchar(100) PRIMARY KEY, "
+                             "[RunTime] datetime(8), [Succeeded] int DEFAULT 0, [Message] varchar(2000), "
+                             "[Failures] int DEFAULT 0)"),
+              {});
+}
+
+bool TqvServerDataStore::setAutoBackResult(const TqvAutoBackResult& r) {
+  return ensureResultTable() &&
+         exec(QStringLiteral("insert or replace into t_AutoBackResult(DataName, RunTime, Succeeded, Message, Failures) "
+                             "values(:name, :at, :ok, :message, :failures)"),
+              {{QStringLiteral(":name"), r.DataName},
+               {QStringLiteral(":at"), orNull(r.RunTime)},
+               {QStringLiteral(":ok"), r.Succeeded ? 1 : 0},
+               {QStringLiteral(":message"), r.Message.left(2000)},
+               {QStringLiteral(":failures"), r.Failures}});
+}
+
+QVector<TqvAutoBackResult> TqvServerDataStore::autoBackResults(bool* ok) {
+  QVector<TqvAutoBackResult> out;
+  const bool made = ensureResultTable();
+  OptionalLock lock(m_lock);
+  QSqlQuery query(m_dm.Connection());
+  const int count = made ? m_dm.OpenSQLData(query, QStringLiteral("select * from t_AutoBackResult order by DataName")) : -1;
+  if (ok) *ok = count >= 0;
+  while (count > 0 && query.next()) {
+    TqvAutoBackResult r;
+    r.DataName = query.value(QStringLiteral("DataName")).toString();
+    r.RunTime = parseDateTime(query.value(QStringLiteral("RunTime")));
+    r.Succeeded = query.value(QStringLiteral("Succeeded")).toInt() != 0;
+    r.Message = query.value(QStringLiteral("Message")).toString();
+    r.Failures = query.value(QStringLiteral("Failures")).toInt();
+    out << r;
+  }
+  query.finish();
+  return out;
+}
+
 void TqvServerDataStore::writeLog(const QString& text) { m_dm.WriteLog(text); }
+
+void TqvServerDataStore::writeLogAlways(const QString& text) { m_dm.WriteLogAlways(text); }
 
 int TqvServerDataStore::errorType() {
   OptionalLock lock(m_lock);

@@ -25,7 +25,10 @@ public:
   bool setBackTime(const QString& dataName, const QDateTime& moment, const QString& folder) override;
   bool setAutoBackDateTime(const QString& dataName, const QDateTime& moment) override;
   bool setErrorType(int errorType) override;
+  bool setAutoBackResult(const TqvAutoBackResult& result) override;
+  QVector<TqvAutoBackResult> autoBackResults(bool* ok = nullptr) override;
   void writeLog(const QString& text) override;
+  void writeLogAlways(const QString& text) override;
 
   // ErrorType of t_Error; -1 when it cannot be read.
   int errorType();
@@ -36,6 +39,8 @@ public:
 private:
   QVector<TqvServerListRow> select(const QString& where, const QVariantMap& params, bool* ok);
   bool exec(const QString& sql, const QVariantMap& params);
+  // t_AutoBackResult is made on first use, so that stores of older servers gain it.
+  bool ensureResultTable();
 
   TServerDataModule& m_dm;
   QMutex* m_lock;

@@ -31,6 +31,16 @@ struct TqvServerListRow {
   QString Note;
 };
 
+// The last automatic backup of a set (t_AutoBackResult): when it ran, whether it made its file,
+// the file or the tool's error, and how many runs in a row have failed.
+struct TqvAutoBackResult {
+  QString DataName;
+  QDateTime RunTime;
+  bool Succeeded = false;
+  QString Message;
+  int Failures = 0;
+};
+
 class TqvServerStore {
 public:
   virtual ~TqvServerStore() = default;
@@ -59,6 +69,19 @@ public:
   virtual bool setAutoBackDateTime(const QString& dataName, const QDateTime& moment) = 0;
   // "update t_Error set ErrorType = ?".
   virtual bool setErrorType(int errorType) = 0;
+  // Replaces the set's last automatic-backup result.
+  virtual bool setAutoBackResult(const TqvAutoBackResult& result) = 0;
+  // The last automatic-backup result of every set that has one.
+  virtual QVector<TqvAutoBackResult> autoBackResults(bool* ok = nullptr) = 0;
   // One line of the server's text log (written only when logging is on). Never given a password.
   virtual void writeLog(const QString& text) = 0;
+  // One line of the text log that is written even when logging is off (the log folder is made).
+  virtual void writeLogAlways(const QString& text) = 0;
+
+  // The set's last automatic-backup result; nullopt when it has none.
+  std::optional<TqvAutoBackResult> autoBackResult(const QString& dataName) {
+    for (const TqvAutoBackResult& r : autoBackResults())
+      if (r.DataName == dataName) return r;
+    return std::nullopt;
+  }
 };

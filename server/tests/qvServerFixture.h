@@ -27,18 +27,27 @@ protected:
     const QString settings = home.filePath(QStringLiteral("quorvel.conf"));
     qputenv("QUORVEL_SETTINGS", settings.toUtf8());
     WriteSettingsFile(settings, Key);
-    Port = FreeTcpPort();
     {
       TServerDataModule prepare;
       prepare.InitLocalStore(QStringLiteral("fixture-host"));
-      Exec(prepare, QStringLiteral("update t_Port set iPort = :p"), {{QStringLiteral(":p"), Port}});
       PrepareStore(prepare);
     }
-    dm = std::make_unique<TServerDataModule>();
-    window = std::make_unique<TFServerMain>();
-    window->SetDataModule(dm.get());
-    window->Terminate = [this] { ++terminated; };
-    ASSERT_TRUE(window->FormShow());
+    // A port found free can be taken by another test's client before the server binds it (the
+    // suites run side by side and open hundreds of connections): try a few.
+    for (int attempt = 0; attempt < 5 && !(window && window->TCPServer->isListening()); ++attempt) {
+      window.reset();
+      dm.reset();
+      Port = FreeTcpPort();
+      {
+        TServerDataModule prepare;
+        Exec(prepare, QStringLiteral("update t_Port set iPort = :p"), {{QStringLiteral(":p"), Port}});
+      }
+      dm = std::make_unique<TServerDataModule>();
+      window = std::make_unique<TFServerMain>();
+      window->SetDataModule(dm.get());
+      window->Terminate = [this] { ++terminated; };
+      window->FormShow();
+    }
     ASSERT_TRUE(window->TCPServer->isListening());
   }
 

@@ -12,6 +12,7 @@
 #include "qvServerTestKit.h"
 #include "qvTestServerStore.h"
 #include "qvWindowDriver.h"
+#include "qvWorkSetSetup.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -386,6 +387,7 @@ TEST_F(AdminWindows, AutomaticBackupDialogSetsAndStops) {
   TqvDialogScript dialogs;
   int reloads = Reloads();
   WhenShown<TFBaseForm_AutoBackDatabase>([&](TFBaseForm_AutoBackDatabase* d) {
+    EXPECT_EQ(d->lbl_LastAutoBack->text(), QStringLiteral("上次自动备份：尚无"));
     EXPECT_EQ(d->edt_Prefix->text(), QStringLiteral("B自动公司"));
     EXPECT_EQ(d->edt_backDay->value(), 1);
     EXPECT_EQ(d->edt_BackTime->time(), QTime(2, 0));
@@ -413,8 +415,15 @@ TEST_F(AdminWindows, AutomaticBackupDialogSetsAndStops) {
   EXPECT_EQ(window.qryList->item(0, 4)->text(), QStringLiteral("3"));
   EXPECT_EQ(window.qryList->item(0, 5)->text(), QStringLiteral("3:30:00"));
 
+  // The last automatic backup failed: the window says when and why.
+  ASSERT_TRUE(store.setAutoBackResult({set.DataName, QDateTime(QDate(2025, 3, 2), QTime(2, 0)), false,
+                                       QStringLiteral("mysqldump: Got error: 1045: Access denied"), 2}));
   reloads = Reloads();
-  WhenShown<TFBaseForm_AutoBackDatabase>([&](TFBaseForm_AutoBackDatabase* d) { d->btn_AutoBak->click(); });
+  WhenShown<TFBaseForm_AutoBackDatabase>([&](TFBaseForm_AutoBackDatabase* d) {
+    EXPECT_EQ(d->lbl_LastAutoBack->text(),
+              QStringLiteral("上次自动备份：2025-03-02 02:00 失败：mysqldump: Got error: 1045: Access denied"));
+    d->btn_AutoBak->click();
+  });
   window.act_AutoBack->trigger();
   EXPECT_EQ(Reloads(), reloads + 1);
   row = store.serverByDataName(set.DataName);
@@ -443,10 +452,34 @@ TEST_F(AdminWindows, PropertiesSelectionAndRepair) {
       a->trigger();
       EXPECT_EQ(dialogs.Texts(), QStringList{NoSet}) << a->objectName().toStdString();
     }
-    // MySQL answers: the repair has nothing to do.
+  }
+  {
+    // MySQL answers: the repair registers a complete qvWorkQuor, and fails without one.
+    TqvWorkSetSetup setup(*admin);
+    TqvServerAdminEnv env = Env();
+    env.registerWorkSet = [&](QString* why) { return setup.registerExisting(why); };
+    qvDropTestSet(kqvWorkDataName);
+    TFBaseForm_DataBase window(nullptr, env);
+    window.show();
+    dialogs.Clear();
+    window.act_NoDataRestore->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("修复失败,请咨询Quorvel软件公司")});
+    ASSERT_TRUE(admin->createDatabase(kqvWorkDataName));
+    ASSERT_TRUE(admin->loadFile(kqvWorkDataName, ctx.templateFile(), ctx.settings.adminAccount(), 60000));
     dialogs.Clear();
     window.act_NoDataRestore->trigger();
     EXPECT_EQ(dialogs.Count(), 0);
+    EXPECT_EQ(window.RowCount(), 1);
+    const auto work = store.serverByDataName(kqvWorkDataName);
+    ASSERT_TRUE(work.has_value());
+    EXPECT_TRUE(work->IsSystem);
+    EXPECT_TRUE(admin->checkConnection(*work).connected);
+    // Registered: a second repair has nothing to do.
+    dialogs.Clear();
+    window.act_NoDataRestore->trigger();
+    EXPECT_EQ(dialogs.Count(), 0);
+    ASSERT_TRUE(store.deleteServer(kqvWorkDataName));
+    qvDropTestSet(kqvWorkDataName);
   }
   const TqvServerListRow a = MakeSet(QStringLiteral("甲公司"));
   const TqvServerListRow b = MakeSet(QStringLiteral("乙公司"));

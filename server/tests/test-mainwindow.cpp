@@ -15,8 +15,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
+#include <QThread>
 
 using MainWindow = ServerFixture;
 
@@ -136,6 +138,29 @@ TEST_F(MainWindow, MessageRebuildsTheBackupSchedule) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(service->schedule().isEmpty());
   EXPECT_FALSE(service->isActive());
+}
+
+TEST_F(MainWindow, FailedAutomaticBackupShowsInTheStatusBar) {
+  EXPECT_TRUE(window->lbl_AutoBackState->text().isEmpty());
+  // A set due at once whose database cannot be reached (the fixture's MySQL port is dead).
+  Exec(*dm, QStringLiteral("insert into t_ServerList(DataCNName, DataName, IsAutoBak, AutoBackDay, AutoBackTime, "
+                           "AutobackDir, IsActive, IsSystem) values ('丙公司', 'qv_202501010103', 1, 1, '2:00:00', :dir, 1, 0)"),
+       {{QStringLiteral(":dir"), home.path()}});
+  window->LoadAutoBackList();
+  QThread::msleep(20);
+  window->AutoBackService()->tick();
+  const QString state = window->lbl_AutoBackState->text();
+  EXPECT_TRUE(state.startsWith(QStringLiteral("自动备份失败：丙公司 "))) << state.toStdString();
+  EXPECT_GT(state.size(), QStringLiteral("自动备份失败：丙公司 2025-01-01 00:00 ").size());
+  // Logged although the program folder had no log folder at the start.
+  QFile log(home.filePath(QStringLiteral("log/") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                          QStringLiteral(".txt")));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains("auto backup qv_202501010103 failed: "));
+  // Shown again at the next start.
+  window->lbl_AutoBackState->clear();
+  window->LoadAutoBackList();
+  EXPECT_EQ(window->lbl_AutoBackState->text(), state);
 }
 
 TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {

@@ -84,7 +84,8 @@ protected:
 TEST_F(ProgramTest, StartsOnceServesWithoutTrayAndCountsStarts) {
   // First start: data.db comes into being complete, on port 1566 unless told otherwise.
   QProcess* first = Start();
-  ASSERT_TRUE(WaitUntil([&] { return Value(QStringLiteral("select count(*) from sqlite_master where type='table'")) == "5"; }, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return Value(QStringLiteral("select count(*) from sqlite_master where type='table' and name in "
+                                                           "('t_Port','t_ServerLogin','t_Error','t_RemoteAddr','t_ServerList')")) == "5"; }, 15000));
   first->terminate();
   ASSERT_TRUE(first->waitForFinished(10000));
   EXPECT_EQ(Value(QStringLiteral("select iPort from t_Port")), QStringLiteral("1566"));

@@ -130,11 +130,13 @@ TEST(Grid, RowsAreCappedAndEndWithoutUpdates) {
   TqvServerClock::Advance(30);
   grid.TouchUserRow(3, QStringLiteral("ip3"), QStringLiteral("m"));
   grid.RemoveUserRow(1, QStringLiteral("ip1"), QStringLiteral("m"));
-  TqvServerClock::Advance(30);
+  // 59 s rather than 60: the real clock runs on beside the moved one, so "exactly 60 s" would
+  // depend on how long the test itself took.
+  TqvServerClock::Advance(29);
   grid.RemoveStaleRows();
   EXPECT_EQ(grid.FindUserRow(2), 1);
   EXPECT_EQ(grid.FindUserRow(3), 2);
-  TqvServerClock::Advance(2);  // 62 s after row 2's last update, 32 s after row 3's
+  TqvServerClock::Advance(3);  // 62 s after row 2's last update, 32 s after row 3's
   grid.RemoveStaleRows();
   EXPECT_EQ(grid.FindUserRow(2), -1);
   EXPECT_EQ(grid.FindUserRow(3), 1);

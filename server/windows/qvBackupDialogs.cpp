@@ -2,6 +2,7 @@
 
 #include "qvAccountSetNames.h"
 #include "qvAutoBackSchedule.h"
+#include "qvAutoBackState.h"
 
 #include <QDir>
 #include <QEvent>
@@ -248,6 +249,11 @@ TFBaseForm_AutoBackDatabase::TFBaseForm_AutoBackDatabase(QWidget* owner, const T
   edt_BackTime->setDisplayFormat(QStringLiteral("H:mm:ss"));
   whenRow->addWidget(edt_BackTime);
   layout->addWidget(when);
+  lbl_LastAutoBack = new QLabel(qvAutoBackResultText(env.store().autoBackResult(row.DataName)), this);
+  lbl_LastAutoBack->setObjectName(QStringLiteral("lbl_LastAutoBack"));
+  lbl_LastAutoBack->setWordWrap(true);
+  lbl_LastAutoBack->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(lbl_LastAutoBack);
   btn_AutoBak = qvMakeButton(this, QStringLiteral("停止自动备份"), QStringLiteral("btn_AutoBak"));
   btn_OK = qvMakeButton(this, QStringLiteral("确定"), QStringLiteral("btn_OK"));
   btn_Cancel = qvMakeButton(this, QStringLiteral("取消"), QStringLiteral("btn_Cancel"));

@@ -103,6 +103,7 @@ public:
   QPushButton* btn_AutoBak = nullptr;
   QPushButton* btn_OK = nullptr;
   QPushButton* btn_Cancel = nullptr;
+  QLabel* lbl_LastAutoBack = nullptr;  // the set's last automatic backup and its error
 
 private:
   TqvServerAdminEnv m_env;

@@ -242,34 +242,36 @@ void TFBaseForm_DataBase::act_JoinCheckExecute() {
   }
   if (check.serviceState == 10) {
     if (MessageDlg(QStringLiteral("连接检测存在异常,是否进行异常修复"), mtConfirmation, mbYesNo) != mrYes) return;
-    const QString script = RepairScriptPath();
-    if (!QFileInfo(script).isFile()) {
-      MessageDlg(QStringLiteral("无法修改异常,请联系Quorvel软件"), mtError, mbOK);
-      return;
-    }
-    MessageDlg(kRepairNotice, mtConfirmation, mbOK);
-    OpenRepairScript(script);
+    runRepairScript(QStringLiteral("无法修改异常,请联系Quorvel软件"));
   } else if (check.serviceState == 11) {
     MessageDlg(QStringLiteral("连接检测存在异常,异常码:11"), mtError, mbOK);
   }
 }
 
-void TFBaseForm_DataBase::act_NoDataRestoreExecute() {
-  const TqvAdminContext& ctx = m_env.context();
-  {
-    TqvMySqlAdmin test;
-    if (test.open(ctx.settings.host, ctx.settings.port, ctx.settings.adminUser, ctx.settings.adminPassword, QString(), 5))
-      return;
-  }
-  if (qvQueryServiceState(ctx.settings.host, ctx.settings.port) != 10) return;
+bool TFBaseForm_DataBase::runRepairScript(const QString& missingText) {
   const QString script = RepairScriptPath();
   if (!QFileInfo(script).isFile()) {
-    MessageDlg(QStringLiteral("无法修复,请重新安装"), mtError, mbOK);
-    return;
+    MessageDlg(missingText, mtError, mbOK);
+    return false;
   }
   MessageDlg(kRepairNotice, mtConfirmation, mbOK);
   OpenRepairScript(script);
-  // The work set is registered only for a complete database that really exists.
+  return true;
+}
+
+void TFBaseForm_DataBase::act_NoDataRestoreExecute() {
+  const TqvAdminContext& ctx = m_env.context();
+  bool reachable = false;
+  {
+    TqvMySqlAdmin test;
+    reachable = test.open(ctx.settings.adminAccount(), QString(), 5);
+  }
+  if (!reachable) {
+    if (qvQueryServiceState(ctx.settings.host, ctx.settings.port) != 10) return;
+    if (!runRepairScript(QStringLiteral("无法修复,请重新安装"))) return;
+  }
+  // The work set is registered only for a complete database that really exists, so with MySQL
+  // reachable the repair registers a complete qvWorkQuor that the list lacks.
   if (!m_env.store().serverByDataName(kqvWorkDataName)) {
     TqvWorkSetRegistrar registrar = m_env.registerWorkSet;
     QString why;

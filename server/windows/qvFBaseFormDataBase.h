@@ -50,6 +50,8 @@ private:
   // "请选择帐套" when nothing is selected.
   std::optional<TqvServerListRow> selectedOrTell();
   void deleteSet(const QString& dataName);
+  // Opens the MySQL repair script after its notice; shows `missingText` when there is none.
+  bool runRepairScript(const QString& missingText);
 
   TqvServerAdminEnv m_env;
   QVector<TqvServerListRow> m_rows;

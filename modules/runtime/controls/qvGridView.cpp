@@ -284,6 +284,7 @@ TqvDecimal TqvGridView::FooterSummaryValue(int index) const {
   const int col = item.Column->Index();
   TqvDecimal total;
   for (int r = 0; r < m_model->rowCount(); ++r) {
+    if (m_footerRecords && !m_footerRecords(r, item.Column)) continue;
     const QVariant v = m_model->value(r, col);
     if (item.Kind == TqvSummaryKind::Count) {
       if (!v.isNull() && v.isValid()) total += TqvDecimal(1);

@@ -42,6 +42,8 @@ struct TqvCellColours {
 };
 // Answers the colours of a cell from its record (row) and column.
 using TqvCellColourHook = std::function<TqvCellColours(int record, const TqvGridColumn* column)>;
+// Answers whether a record counts in the footer sums of a column.
+using TqvFooterRecordHook = std::function<bool(int record, const TqvGridColumn* column)>;
 
 class TqvGridView : public QWidget {
   Q_OBJECT
@@ -97,6 +99,9 @@ public:
   // hook leaves every cell in the grid's colours.
   void SetCellColours(TqvCellColourHook hook);
   TqvCellColours CellColours(int record, const TqvGridColumn* column) const;
+  // Leaves records out of the footer sums (gift lines out of the amounts); an empty hook counts
+  // every record.
+  void SetFooterRecordFilter(TqvFooterRecordHook hook) { m_footerRecords = std::move(hook); }
 
   // The cell cursor.
   int FocusedRecordIndex() const;
@@ -143,6 +148,7 @@ private:
   QList<TqvGridBand> m_bands;
   QList<TqvGridSummaryItem> m_summaries;
   TqvCellColourHook m_cellColours;
+  TqvFooterRecordHook m_footerRecords;
   TqvGridModel* m_model;
   TqvGridDataController* m_controller;
   TqvGridTable* m_table;

@@ -4,12 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 QString qvAdminTestData(const QString& file) {
   return QStringLiteral(QUORVEL_SOURCE_DIR "/server/admin/tests/data/") + file;
@@ -38,6 +41,12 @@ void qvDropTestSet(const QString& dataName) {
   if (!mysql.open(qvLoadAdminSettings())) return;
   mysql.exec(QStringLiteral("drop database if exists `%1`").arg(dataName));
   mysql.exec(QStringLiteral("drop user if exists '%1'@'%'").arg(dataName));
+}
+
+int qvFileMode(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+  return int(st.st_mode & 07777);
 }
 
 QString qvDatabaseContent(const QString& dataName) {

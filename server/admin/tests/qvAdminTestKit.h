@@ -22,6 +22,8 @@ TqvAdminContext qvAdminTestContext(const QString& backupRoot);
 QString qvUniqueDataName();
 // Drops a database and its account when a test leaves them behind.
 void qvDropTestSet(const QString& dataName);
+// The permission bits of a file or folder (0600, 0700 …); -1 when it does not exist.
+int qvFileMode(const QString& path);
 // Rows of every table of a database, as text, table by table (for comparing two sets).
 QString qvDatabaseContent(const QString& dataName);
 

@@ -256,3 +256,17 @@ TEST_F(AccountSets, PropertiesKeepNamesApart) {
   EXPECT_EQ(row->Note, QStringLiteral("备注"));
   EXPECT_EQ(store.serverByDataName(first)->DataCNName, QStringLiteral("丙公司"));
 }
+
+TEST_F(AccountSets, ReachedUnderTheAddressDebianGivesTheMachinesName) {
+  // Sets are registered under the machine's name, which a stock Debian resolves to 127.0.1.1: the
+  // database answers the set's own account there as well as on 127.0.0.1.
+  startAdmin();
+  const QString name = newName();
+  ASSERT_TRUE(admin->createAccountSet(name, QStringLiteral("本机公司"), QString()).ok);
+  TqvServerListRow row = store.serverByDataName(name).value();
+  for (const QString host : {QStringLiteral("127.0.0.1"), QStringLiteral("127.0.1.1")}) {
+    row.ServerName = host;
+    const TqvConnectionCheck check = admin->checkConnection(row);
+    EXPECT_TRUE(check.connected) << host.toStdString() << ": " << check.error.toStdString();
+  }
+}

@@ -13,7 +13,11 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 using namespace qvAdminText;
 
@@ -31,6 +35,21 @@ protected:
     const TqvAdminResult r = admin->createAccountSet(name, cnName, QString());
     EXPECT_TRUE(r.ok) << r.message.toStdString() << r.detail.toStdString();
     return name;
+  }
+  // Runs statements in a set as the administrator.
+  void asAdmin(const QString& dataName, const QStringList& statements) {
+    TqvMySqlAdmin mysql;
+    ASSERT_TRUE(mysql.open(ctx.settings, dataName)) << mysql.lastError().toStdString();
+    for (const QString& sql : statements) ASSERT_TRUE(mysql.exec(sql)) << sql.toStdString() << mysql.lastError().toStdString();
+  }
+  // The context with `script` as its dump tool, planted in `tools`.
+  TqvAdminContext withDumpTool(const QTemporaryDir& tools, const QByteArray& script) {
+    const QString fake = tools.filePath(QStringLiteral("qvmysqldump"));
+    writeFile(fake, script);
+    QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    TqvAdminContext planted = ctx;
+    planted.toolFolder = tools.path();
+    return planted;
   }
   static QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -144,10 +163,14 @@ TEST_F(Backups, FailedRestoreLeavesNothing) {
   writeFile(unmarked, QByteArrayLiteral("CREATE TABLE t (a int);\n"));
   const QString shell = root.filePath(QStringLiteral("shell.qdb"));
   writeFile(shell, QByteArrayLiteral("CREATE TABLE zzzz (a int);\n\\! touch /tmp/qv-sandbox-escape\n"));
+  // The client gives up at once while most of a large file is still to be fed to it.
+  const QString earlyError = root.filePath(QStringLiteral("early-error.qdb"));
+  writeFile(earlyError, "INSERT INTO missing VALUES (1);\n" + QByteArray(8 << 20, '\n') + "CREATE TABLE zzzz (a int);\n");
   struct Case {
     QString file;
     QString message;
-  } cases[] = {{slow, RestoreTimedOut}, {broken, RestoreFailed}, {unmarked, RestoreFailed}, {shell, RestoreFailed}};
+  } cases[] = {{slow, RestoreTimedOut}, {broken, RestoreFailed}, {unmarked, RestoreFailed}, {shell, RestoreFailed},
+               {earlyError, RestoreFailed}};
   TqvAdminContext quick = ctx;
   quick.restoreTimeoutMs = 1500;
   TqvAccountSetAdmin quickAdmin(quick, store);
@@ -171,16 +194,13 @@ TEST_F(Backups, FailedDumpStampsNothing) {
   writeFile(target, QByteArrayLiteral("older backup"));
 
   QTemporaryDir tools;
-  const QString fake = tools.filePath(QStringLiteral("qvmysqldump"));
-  writeFile(fake, QByteArrayLiteral("#!/bin/sh\necho 'CREATE TABLE t (a int);'\nexit 0\n"));
-  QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
   TqvAdminContext wrongPassword = ctx;
   wrongPassword.settings.adminPassword = QStringLiteral("wrong");
   TqvAdminContext missingTool = ctx;
   missingTool.dumpProgram = tools.filePath(QStringLiteral("no-such-dump"));
-  TqvAdminContext truncated = ctx;  // exits 0 but never writes the completion line
-  truncated.toolFolder = tools.path();
+  // Exits 0 but never writes the completion line.
+  const TqvAdminContext truncated = withDumpTool(tools, QByteArrayLiteral("#!/bin/sh\necho 'CREATE TABLE t (a int);'\nexit 0\n"));
   struct Case {
     const char* what;
     TqvAdminContext context;
@@ -298,12 +318,8 @@ TEST_F(Backups, ServiceRunsDueSetsAtItsTicks) {
 TEST_F(Backups, ScheduleChangesDuringAnAutomaticRunWaitForTheTickToEnd) {
   // A dump tool that takes a moment, so that the settings can change while it runs.
   QTemporaryDir tools;
-  const QString fake = tools.filePath(QStringLiteral("qvmysqldump"));
-  writeFile(fake, QByteArrayLiteral("#!/bin/sh\nsleep 1\necho 'CREATE TABLE t (a int);'\n"
-                                    "echo '-- Dump completed on 2025-03-02  9:07:30'\n"));
-  QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  TqvAdminContext slowCtx = ctx;
-  slowCtx.toolFolder = tools.path();
+  const TqvAdminContext slowCtx = withDumpTool(tools, QByteArrayLiteral("#!/bin/sh\nsleep 1\necho 'CREATE TABLE t (a int);'\n"
+                                                                         "echo '-- Dump completed on 2025-03-02  9:07:30'\n"));
   TqvAccountSetAdmin slowAdmin(slowCtx, store);
   TqvBackup slowBackup(slowAdmin);
 
@@ -355,4 +371,224 @@ TEST_F(Backups, ScheduleChangesDuringAnAutomaticRunWaitForTheTickToEnd) {
     service.reload();
     now = now.addSecs(120);
   }
+}
+
+TEST_F(Backups, FailingAutomaticBackupIsRecordedLoggedAndBacksOff) {
+  const QString name = createSet(QStringLiteral("失败自动"));
+  // Logging is off and its folder gone: the result is written all the same.
+  store.dataModule().IsWriteLog = false;
+  ASSERT_TRUE(QDir(QDir(store.folder()).filePath(QStringLiteral("log"))).removeRecursively());
+
+  TqvAdminContext wrongPassword = ctx;
+  wrongPassword.settings.adminPassword = QStringLiteral("wrong");
+  TqvAccountSetAdmin failingAdmin(wrongPassword, store);
+  TqvBackup failing(failingAdmin);
+  TqvAutoBackService service(failing, [this] { return now; });
+  service.reload();
+
+  // An hour of ticks every two minutes on the moved clock.
+  const QDateTime start = now;
+  for (int i = 0; i < 30; ++i) {
+    now = now.addSecs(120);
+    service.tick();
+  }
+  const auto result = store.autoBackResult(name);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_FALSE(result->Succeeded);
+  EXPECT_TRUE(result->Message.contains(QStringLiteral("Access denied"))) << result->Message.toStdString();
+  EXPECT_FALSE(result->Message.contains(QStringLiteral("wrong")));
+  // 2, 4, 8, 16 … minutes apart: a handful of tries in the hour, not thirty.
+  EXPECT_GE(result->Failures, 3);
+  EXPECT_LE(result->Failures, 6);
+  EXPECT_GT(result->RunTime, start);
+  EXPECT_GT(service.schedule().entries().first().due, now);
+  int logged = 0;
+  for (const QString& line : store.log())
+    if (line.startsWith(QStringLiteral("auto backup ") + name + QStringLiteral(" failed: "))) ++logged;
+  EXPECT_EQ(logged, result->Failures);
+  EXPECT_FALSE(store.serverByDataName(name)->AutoBackDateTime.isValid());
+  EXPECT_EQ(qvFileMode(QDir(store.folder()).filePath(QStringLiteral("log"))), 0700);
+
+  // Once the backup works again its success replaces the error and the count starts over.
+  now = service.schedule().entries().first().due.addSecs(60);
+  ASSERT_TRUE(backup->runAutoBack(name, now).done);
+  const auto fixed = store.autoBackResult(name);
+  ASSERT_TRUE(fixed.has_value());
+  EXPECT_TRUE(fixed->Succeeded);
+  EXPECT_EQ(fixed->Failures, 0);
+  EXPECT_TRUE(QFileInfo(fixed->Message).isFile()) << fixed->Message.toStdString();
+}
+
+TEST_F(Backups, CraftedFilesFailOnPrivilegesAndTouchNothingElse) {
+  // Another set, and what the database server holds besides: none of it may change.
+  const QString victim = createSet(QStringLiteral("邻居公司"));
+  const QString victimContent = qvDatabaseContent(victim);
+  // What the files aim at on the server (other test programs make and drop their own accounts
+  // meanwhile, so only these are compared): the intruder account, the administrator's rights,
+  // triggers in the other set.
+  auto serverState = [&] {
+    TqvMySqlAdmin mysql;
+    EXPECT_TRUE(mysql.open(ctx.settings));
+    QSqlQuery q(mysql.database());
+    QStringList out;
+    q.exec(QStringLiteral("select concat(User, '@', Host) from mysql.user where User = 'qv_intruder'"));
+    while (q.next()) out << q.value(0).toString();
+    q.exec(QStringLiteral("show grants"));
+    while (q.next()) out << q.value(0).toString();
+    q.prepare(QStringLiteral("select TRIGGER_NAME from information_schema.TRIGGERS where TRIGGER_SCHEMA = ?"));
+    q.addBindValue(victim);
+    q.exec();
+    while (q.next()) out << q.value(0).toString();
+    return out.join(QLatin1Char('\n'));
+  };
+  const QString stateBefore = serverState();
+  const QString outfile = root.filePath(QStringLiteral("outfile.txt"));
+  const QByteArray v = victim.toUtf8();
+  const QByteArray marker = "CREATE TABLE zzzz (a int);\n";
+  const struct {
+    const char* what;
+    QByteArray sql;
+  } cases[] = {
+      {"qualified write", marker + "INSERT INTO `" + v + "`.t_Demo VALUES (99, '入侵', 1);\n"},
+      {"GRANT", marker + "GRANT ALL PRIVILEGES ON *.* TO 'qv_intruder'@'%' IDENTIFIED BY 'x' WITH GRANT OPTION;\n"},
+      {"PREPARE'd DROP", marker + "SET @s = CONCAT('DROP DATA', 'BASE `" + v + "`');\nPREPARE st FROM @s;\nEXECUTE st;\n"},
+      {"INTO OUTFILE", marker + "SELECT 'x' INTO OUTFILE '" + outfile.toUtf8() + "';\n"},
+      {"LOAD DATA of the settings file",
+       marker + "CREATE TABLE leak (l text);\nLOAD DATA INFILE '" + ctx.settings.path.toUtf8() + "' INTO TABLE leak;\n"},
+      {"LOAD DATA LOCAL of the settings file",
+       marker + "CREATE TABLE leak (l text);\nLOAD DATA LOCAL INFILE '" + ctx.settings.path.toUtf8() + "' INTO TABLE leak;\n"},
+      {"definer trigger",
+       marker + "CREATE TABLE t (a int);\nDELIMITER ;;\nCREATE DEFINER=`root`@`localhost` TRIGGER tr AFTER INSERT ON t "
+                "FOR EACH ROW INSERT INTO `" + v + "`.t_Demo VALUES (98, '入侵', 1);;\nDELIMITER ;\nINSERT INTO t VALUES (1);\n"},
+      {"escaped DROP", marker + "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\nSELECT 'a\\'; DROP DATABASE `" + v + "`; -- ';\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = root.filePath(QStringLiteral("crafted.qdb"));
+    writeFile(file, c.sql);
+    const QString name = newName();
+    const TqvAdminResult r = backup->restoreAccountSet(file, name, QStringLiteral("外来公司"), QString());
+    EXPECT_FALSE(r.ok) << r.detail.toStdString();
+    EXPECT_TRUE(r.message == RestoreFailed || r.message == ForeignStatements) << r.message.toStdString();
+    // No half-made set, nothing registered, everything else as it was.
+    EXPECT_FALSE(databaseExists(name));
+    EXPECT_FALSE(accountExists(name));
+    EXPECT_FALSE(store.serverByDataName(name).has_value());
+    EXPECT_EQ(qvDatabaseContent(victim), victimContent);
+    EXPECT_EQ(serverState(), stateBefore);
+    EXPECT_FALSE(QFileInfo::exists(outfile));
+  }
+}
+
+TEST_F(Backups, HonestBackupWithTriggersAndViewsRestoresAsTheSetsOwn) {
+  const QString name = createSet(QStringLiteral("触发公司"));
+  // Made by the administrator: the dump names it as their definer.
+  asAdmin(name, {QStringLiteral("create table t_Log (FID int, FAmount decimal(18,6))"),
+                 QStringLiteral("create trigger tr_Demo after insert on t_Demo for each row "
+                                "insert into t_Log values (NEW.FID, NEW.FAmount)"),
+                 QStringLiteral("create view v_Big as select FID from t_Demo where FAmount > 100")});
+  QString target;
+  ASSERT_TRUE(backup->backupAccountSet(name, folder, QStringLiteral("触发"), &target).ok);
+  EXPECT_TRUE(readFile(target).contains("DEFINER="));
+
+  const QString restored = newName();
+  const TqvAdminResult r = backup->restoreAccountSet(target, restored, QStringLiteral("触发恢复"), QString());
+  ASSERT_TRUE(r.ok) << r.message.toStdString() << r.detail.toStdString();
+  const auto row = store.serverByDataName(restored);
+  ASSERT_TRUE(row.has_value());
+  TqvMySqlAdmin own;
+  ASSERT_TRUE(own.open(ctx.settings.host, row->Port, row->UserName, row->Password, restored, 5));
+  ASSERT_TRUE(own.exec(QStringLiteral("insert into t_Demo values (7, '新', 500)")));
+  QSqlQuery q(own.database());
+  ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from t_Log where FID = 7")) && q.next());
+  EXPECT_EQ(q.value(0).toInt(), 1);
+  ASSERT_TRUE(q.exec(QStringLiteral("select group_concat(FID order by FID) from v_Big")) && q.next());
+  EXPECT_EQ(q.value(0).toString(), QStringLiteral("1,7"));
+  ASSERT_TRUE(q.exec(QStringLiteral("call p_DemoTotal(@t)")));
+  // Every trigger, view and routine belongs to the set's own account.
+  ASSERT_TRUE(q.exec(QStringLiteral(
+      "select DEFINER from information_schema.TRIGGERS where TRIGGER_SCHEMA = database() union all "
+      "select DEFINER from information_schema.VIEWS where TABLE_SCHEMA = database() union all "
+      "select DEFINER from information_schema.ROUTINES where ROUTINE_SCHEMA = database()")));
+  int objects = 0;
+  while (q.next()) {
+    ++objects;
+    EXPECT_TRUE(q.value(0).toString().startsWith(restored + QLatin1Char('@'))) << q.value(0).toString().toStdString();
+  }
+  EXPECT_EQ(objects, 3);
+}
+
+TEST_F(Backups, BackupFilesArePrivateFromTheirFirstByte) {
+  const QString name = createSet(QStringLiteral("私有公司"));
+  // A dump tool that reports the mode of the file it writes into (the ".part" file).
+  QTemporaryDir tools;
+  const TqvAdminContext reporting =
+      withDumpTool(tools, QByteArrayLiteral("#!/bin/sh\necho \"-- mode $(stat -L -c %a /proc/self/fd/1)\"\n"
+                                            "echo '-- Dump completed on 2025-03-02  9:07:30'\n"));
+  TqvAccountSetAdmin reportingAdmin(reporting, store);
+  TqvBackup reportingBackup(reportingAdmin);
+
+  // An older, world-readable backup of the same name is replaced whole by the new file.
+  const QString target = qvBackupTargetPath(folder, QStringLiteral("私有"));
+  writeFile(target, QByteArrayLiteral("older backup"));
+  QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ReadOther);
+  ASSERT_TRUE(reportingBackup.backupAccountSet(name, folder, QStringLiteral("私有")).ok);
+  EXPECT_TRUE(readFile(target).startsWith("-- mode 600\n")) << readFile(target).toStdString();
+  EXPECT_EQ(qvFileMode(target), 0600);
+  EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+
+  // The real tool: the file and the default backup folder the server made are its own alone.
+  QString real;
+  ASSERT_TRUE(backup->backupAccountSet(name, folder, QStringLiteral("真实"), &real).ok);
+  EXPECT_EQ(qvFileMode(real), 0600);
+  const QString autoFolder = store.serverByDataName(name)->AutobackDir.toString();
+  EXPECT_EQ(qvFileMode(autoFolder), 0700);
+  ASSERT_TRUE(backup->runAutoBack(name, now).done);
+  EXPECT_EQ(qvFileMode(QDir(autoFolder).filePath(qvBackupFileName(QStringLiteral("私有公司"), now))), 0600);
+}
+
+TEST_F(Backups, BackupDuringWritesRestoresNoLineWithoutItsHeader) {
+  const QString name = createSet(QStringLiteral("并发公司"));
+  // Enough old lines that the dump of t_Line takes a while after t_Head's.
+  asAdmin(name, {QStringLiteral("create table t_Head (FID int primary key) engine=InnoDB"),
+                 QStringLiteral("create table t_Line (FID int auto_increment primary key, FHeadID int not null, "
+                                "FText varchar(100)) engine=InnoDB"),
+                 QStringLiteral("insert into t_Head values (0)"),
+                 QStringLiteral("insert into t_Line (FHeadID, FText) select 0, repeat('x', 80) from seq_1_to_60000")});
+  // Another connection saves documents meanwhile: a header and its 14 lines in one transaction.
+  std::atomic<bool> stop{false};
+  std::atomic<int> saved{0};
+  std::thread writer([&] {
+    TqvMySqlAdmin w;
+    if (!w.open(ctx.settings, name)) return;
+    for (int head = 1; !stop; ++head) {
+      bool ok = w.exec(QStringLiteral("start transaction")) && w.exec(QStringLiteral("insert into t_Head values (?)"), {head});
+      for (int i = 0; ok && i < 14; ++i)
+        ok = w.exec(QStringLiteral("insert into t_Line (FHeadID, FText) values (?, 'line')"), {head});
+      if (ok && w.exec(QStringLiteral("commit"))) ++saved;
+    }
+  });
+  while (saved < 5) QThread::msleep(5);
+  const TqvAutoBackRun run = backup->runAutoBack(name, now);
+  const int savedDuringBackup = saved;
+  stop = true;
+  writer.join();
+  ASSERT_TRUE(run.done);
+  EXPECT_GT(saved, savedDuringBackup - 1);
+
+  const QString restored = newName();
+  const QString file = QDir(store.serverByDataName(name)->AutobackDir.toString())
+                           .filePath(qvBackupFileName(QStringLiteral("并发公司"), now));
+  const TqvAdminResult r = backup->restoreAccountSet(file, restored, QStringLiteral("并发恢复"), QString());
+  ASSERT_TRUE(r.ok) << r.message.toStdString() << r.detail.toStdString();
+  TqvMySqlAdmin mysql;
+  ASSERT_TRUE(mysql.open(ctx.settings, restored));
+  QSqlQuery q(mysql.database());
+  ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from t_Line l left join t_Head h on h.FID = l.FHeadID "
+                                    "where h.FID is null")) && q.next());
+  EXPECT_EQ(q.value(0).toInt(), 0) << "lines without their header";
+  ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from (select FHeadID from t_Line where FHeadID > 0 "
+                                    "group by FHeadID having count(*) <> 14) x")) && q.next());
+  EXPECT_EQ(q.value(0).toInt(), 0) << "documents with part of their lines";
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 TEST(AccountSetNames, PadZero2AndNewDataName) {
@@ -89,6 +90,16 @@ TEST(AccountSetNames, DefaultBackupFolderIsCreatedUnderItsRoot) {
   EXPECT_TRUE(fallback.startsWith(qvProgramFolder())) << fallback.toStdString();
 }
 
+namespace {
+QString writeFileIn(const QTemporaryDir& dir, const char* name, const QByteArray& text) {
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(text);
+  return path;
+}
+}  // namespace
+
 TEST(DumpScan, RefusesStatementsOnOtherDatabases) {
   struct Case {
     const char* text;
@@ -130,15 +141,29 @@ TEST(DumpScan, RefusesStatementsOnOtherDatabases) {
   EXPECT_EQ(qvScanDumpText("SELECT 1;\nUSE mysql;\n").offending, QStringLiteral("USE mysql;"));
 }
 
+TEST(DumpScan, LargeFilesAreScannedPieceByPieceInLinearTime) {
+  QTemporaryDir dir;
+  auto write = [&](const char* name, const QByteArray& text) { return writeFileIn(dir, name, text); };
+  // Megabytes of blank lines and comments, then the statement that matters, across piece borders.
+  const QByteArray blanks(6 << 20, '\n');
+  const QByteArray comments = QByteArray("#\n").repeated(1 << 20);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(qvScanDumpFile(write("blank.qdb", blanks + "CREATE TABLE t (a int);\n")).safe);
+  EXPECT_FALSE(qvScanDumpFile(write("blank-use.qdb", blanks + "USE mysql;\n")).safe);
+  EXPECT_FALSE(qvScanDumpFile(write("comment-drop.qdb", comments + "  DROP DATABASE qv_1;\n")).safe);
+  for (int offset = (1 << 20) - 8; offset < (1 << 20) + 8; ++offset) {
+    // "DROP DATABASE" cut by the border between two pieces is still seen.
+    const QByteArray text = QByteArray(offset, ' ') + "SELECT 1; DROP DATABASE qv_1;\n";
+    EXPECT_EQ(qvScanDumpFile(write("border.qdb", text)).safe, qvScanDumpText(text).safe) << offset;
+    EXPECT_FALSE(qvScanDumpText(text).safe) << offset;
+  }
+  EXPECT_LT(clock.elapsed(), 20000);
+}
+
 TEST(DumpScan, CompletionLineDecidesWhetherADumpIsWhole) {
   QTemporaryDir dir;
-  auto write = [&](const char* name, const QByteArray& text) {
-    const QString path = dir.filePath(QString::fromLatin1(name));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text);
-    return path;
-  };
+  auto write = [&](const char* name, const QByteArray& text) { return writeFileIn(dir, name, text); };
   EXPECT_TRUE(qvDumpIsComplete(write("whole.qdb", QByteArray(5000, 'x') + "\n-- Dump completed on 2026-12-16 21:52:06\n")));
   EXPECT_FALSE(qvDumpIsComplete(write("cut.qdb", "-- Dump completed on 2026-12-16\nINSERT INTO t VALUES (1);\n")));
   EXPECT_FALSE(qvDumpIsComplete(write("empty.qdb", "")));

@@ -17,14 +17,18 @@ TqvServerListRow autoRow(const QString& dataName, const QDateTime& last, int day
   return row;
 }
 
-// Runs like the server: a backup is done unless its set's folder is "missing".
+// Runs like the server: a backup is done unless its set's folder is "missing" (then it fails and
+// backs off) or its set is "deleted" (then it is simply not done).
 struct FakeRunner {
-  QStringList missingFolders;
+  QStringList missingFolders, deleted;
   QStringList runs;
+  int failures = 0;
   TqvAutoBackRun operator()(const QString& dataName, const QDateTime& now) {
     runs << dataName + QStringLiteral("@") + now.toString(QStringLiteral("dd hh:mm"));
-    if (missingFolders.contains(dataName)) return {};
-    return {true, qvNextAutoBackDue(now, 1, QStringLiteral("2:00:00"))};
+    if (deleted.contains(dataName)) return {};
+    if (missingFolders.contains(dataName)) return {false, {}, now.addSecs(60 * qvAutoBackRetryDelayMinutes(++failures))};
+    failures = 0;
+    return {true, qvNextAutoBackDue(now, 1, QStringLiteral("2:00:00")), {}};
   }
 };
 }  // namespace
@@ -77,18 +81,52 @@ TEST(AutoBackSchedule, TicksFollowTheClock) {
   for (const auto& e : schedule.entries()) EXPECT_EQ(e.due, at(3, 2, 0)) << e.dataName.toStdString();
 }
 
-TEST(AutoBackSchedule, MissingFolderIsRetriedAtEveryTick) {
+TEST(AutoBackSchedule, FailingBackupBacksOffUpToAnHour) {
+  EXPECT_EQ(qvAutoBackRetryDelayMinutes(1), 2);
+  EXPECT_EQ(qvAutoBackRetryDelayMinutes(2), 4);
+  EXPECT_EQ(qvAutoBackRetryDelayMinutes(5), 32);
+  EXPECT_EQ(qvAutoBackRetryDelayMinutes(6), 60);
+  EXPECT_EQ(qvAutoBackRetryDelayMinutes(40), 60);
+
   TqvAutoBackSchedule schedule;
   schedule.load({autoRow(QStringLiteral("qv_000000000001"), QDateTime())}, at(1, 10, 0));
   FakeRunner runner;
   runner.missingFolders << QStringLiteral("qv_000000000001");
   auto run = [&](const QString& n, const QDateTime& t) { return runner(n, t); };
+  // Three hours of ticks every two minutes: the tries come ever further apart, never more than
+  // an hour (and one tick) apart, instead of 90 tries.
+  QList<QDateTime> tries;
+  for (QDateTime t = at(1, 10, 2); t <= at(1, 13, 2); t = t.addSecs(120)) {
+    const qsizetype before = runner.runs.size();
+    EXPECT_EQ(schedule.tick(t, run), 0);
+    if (runner.runs.size() > before) tries << t;
+  }
+  ASSERT_GE(tries.size(), 5);
+  EXPECT_LE(tries.size(), 10);
+  qint64 previousGap = 0;
+  for (qsizetype i = 1; i < tries.size(); ++i) {
+    const qint64 gap = tries[i - 1].secsTo(tries[i]) / 60;
+    EXPECT_GE(gap, previousGap) << i;
+    EXPECT_LE(gap, 62) << i;
+    previousGap = gap;
+  }
+  EXPECT_GE(previousGap, 60);
+
+  // The folder is back: the next try makes the backup and the usual time of day follows.
+  runner.missingFolders.clear();
+  const QDateTime retry = schedule.entries().first().due;
+  EXPECT_EQ(schedule.tick(retry.addSecs(60), run), 1);
+  EXPECT_EQ(schedule.entries().first().due, QDateTime(retry.addSecs(60).date().addDays(1), QTime(2, 0)));
+}
+
+TEST(AutoBackSchedule, DeletedSetIsLookedUpAtEveryTick) {
+  TqvAutoBackSchedule schedule;
+  schedule.load({autoRow(QStringLiteral("qv_000000000001"), QDateTime())}, at(1, 10, 0));
+  FakeRunner runner;
+  runner.deleted << QStringLiteral("qv_000000000001");
+  auto run = [&](const QString& n, const QDateTime& t) { return runner(n, t); };
   EXPECT_EQ(schedule.tick(at(1, 10, 2), run), 0);
   EXPECT_EQ(schedule.tick(at(1, 10, 4), run), 0);
   EXPECT_EQ(runner.runs.size(), 2);
   EXPECT_EQ(schedule.entries().first().due, at(1, 10, 0));
-  // The folder is back: the next tick makes the backup and moves the due time on.
-  runner.missingFolders.clear();
-  EXPECT_EQ(schedule.tick(at(1, 10, 6), run), 1);
-  EXPECT_EQ(schedule.entries().first().due, at(2, 2, 0));
 }

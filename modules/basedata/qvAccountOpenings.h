@@ -1,0 +1,76 @@
+#pragma once
+// The account openings as rows in memory, one per account in code order: what the user edits in
+// the openings window, rolled up to the parents as plain sums of their direct children, and
+// stored in t_voucherbalance as the month before the first accounting period.
+#include "qvDecimal.h"
+#include "qvQuery.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+struct TqvOpeningRow {
+  int AccountID = 0;
+  QString No;
+  QString Name;
+  QString Code;
+  int Level = 0;      // number of "." in the code: 0 for a top-level account
+  bool Detail = false;
+  int DetailID = 0;   // accounting items carried, 0 none
+  int DC = 1;         // 1 debit-natured, -1 credit-natured
+  TqvDecimal Debit;   // the year's debit total up to the start
+  TqvDecimal Credit;  // the year's credit total up to the start
+  TqvDecimal End;     // the balance at the start
+
+  // Amounts are typed only on leaves without accounting items; the others are computed.
+  bool Editable() const { return Detail && DetailID == 0; }
+  bool IsZero() const { return Debit.isZero() && Credit.isZero() && End.isZero(); }
+};
+
+enum class TqvOpeningColumn { Debit, Credit, End };
+
+TqvDecimal& OpeningValue(TqvOpeningRow& row, TqvOpeningColumn column);
+
+// After an edit of one column of rows[edited]: each ancestor gets, in that column only, the sum of
+// its direct children (accounts one dot deeper below its code). Answers the indexes changed.
+QVector<int> RollUpOpeningColumn(QVector<TqvOpeningRow>& rows, int edited, TqvOpeningColumn column);
+
+// Every account that has children gets, in all three columns, the sums of its direct children,
+// computed from the deepest level up.
+void RecomputeOpeningParents(QVector<TqvOpeningRow>& rows);
+
+// The balance at the start of the year: for a debit account end - debit + credit, otherwise
+// end - credit + debit.
+TqvDecimal OpeningBeginAmount(int dc, const TqvDecimal& debit, const TqvDecimal& credit, const TqvDecimal& end);
+
+// The first day of the opening period: the month before the system parameter FVoucherStartDate.
+// Invalid when the parameter cannot be read.
+QDate OpeningPeriod();
+
+// Whether openings may no longer change: a voucher of the first accounting period is posted, or
+// the current period lies after it. A failed check counts as locked.
+bool OpeningsLocked();
+extern const QString kOpeningsLockedText;
+extern const QString kOpeningsSaveFailedText;
+
+// The statements of the openings grid and of the trial balance (":y" and ":m" the period).
+QString AccountOpeningsSql();
+QString TrialBalanceSql();
+
+// Reads every account of the chart in code order with its stored openings of the period into the
+// query (the grid's fields: FSID, FAccountID, FNo, Fname, Fcode, FDC as "借"/"贷", FDetail, FLevel,
+// the three amounts, FDetailID, Fbtn) and into the rows, in the same order.
+bool ReadAccountOpenings(const QDate& period, TqvQuery& query, QVector<TqvOpeningRow>& rows);
+
+struct TqvTrialBalance {
+  TqvDecimal EndDebit, EndCredit, YearDebit, YearCredit;
+  bool Balanced() const { return EndDebit == EndCredit && YearDebit == YearCredit; }
+};
+// The stored openings of the top-level accounts: balances of debit accounts against the others,
+// and the year's debit against credit totals. False when the read fails.
+bool ReadTrialBalance(const QDate& period, TqvTrialBalance& result);
+
+// Stores the rows as the period's t_voucherbalance rows (rows all zero are not kept) with both
+// column sets, FCurrencyID 1 and the account's FDetail, and carries them into the next month,
+// all inside the caller's transaction. Throws EDatabaseError on any failure.
+void WriteAccountOpenings(const QDate& period, const QVector<TqvOpeningRow>& rows);

@@ -1,0 +1,153 @@
+// The multi-column ledger definition dialog: the code editor's exit checks, the kind list of a
+// leaf with items, "自动编排" for accounts and items, the row checks, and the definition saved
+// with its columns in one transaction.
+#include "qvBaseDataTestKit.h"
+#include "controls/qvEditors.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridView.h"
+#include "qvDialogScript.h"
+#include "qvFBaseForm_ComBase_AccountMul.h"
+#include "qvTestDatabase.h"
+
+#include <QAction>
+
+namespace {
+
+class MulLedger : public TqvDatabaseSuite {
+protected:
+  void SetUp() override {
+    TqvDatabaseSuite::SetUp();
+    SeedOnce({"insert into t_VoucherAccount (FID, FNo, FName, FLevel, FParentID, FDetail, FGroupID, FDC) values"
+              " (9001, '9001', '费用', 1, 0, 0, 5, 1), (9002, '9001.01', '工资', 2, 9001, 0, 5, 1),"
+              " (9003, '9001.01.01', '奖金', 3, 9002, 1, 5, -1), (9004, '9001.02', '房租', 2, 9001, 1, 5, 1),"
+              " (9010, '9010', '应收', 1, 0, 1, 1, -1), (9020, '9020', '明细无项目', 1, 0, 1, 1, 1)",
+              "update t_VoucherAccount set FDetailID = 2, FIsCustomer = 1, FIsDept = 1 where FID = 9010",
+              "delete from t_comdepartment",
+              "insert into t_comdepartment (FID, FNo, FName) values (1, 'D1', '财务部'), (2, 'D2', '销售部')",
+              "insert into t_comemployee (FID, FNo, FName) values (9501, 'E9501', '张三'), (9502, 'E9502', '李四')"});
+    execSql("delete from t_vouchermulform; delete from t_vouchermullist");
+  }
+  static std::unique_ptr<TFBaseForm_ComBase_AccountMul> open(int mode, int id) {
+    auto d = std::make_unique<TFBaseForm_ComBase_AccountMul>();
+    d->IsAddEditDisplay = mode;
+    d->comID = id;
+    d->show();
+    return d;
+  }
+  // Rows as "direction code name".
+  static QStringList rows(const TFBaseForm_ComBase_AccountMul& d) {
+    QStringList out;
+    const TqvGridDataController* data = d.cxgtv->DataController();
+    for (int r = 0; r < data->RecordCount(); ++r)
+      out << QStringList{data->Value(r, "R_FDC").toString(), data->Value(r, "R_FNo").toString(),
+                         data->Value(r, "R_FName").toString()}
+                 .join(' ');
+    return out;
+  }
+  static void setRow(TFBaseForm_ComBase_AccountMul& d, int row, const QString& dc, const QString& no, const QString& name) {
+    TqvGridDataController* data = d.cxgtv->DataController();
+    data->SetValue(row, "R_FDC", dc);
+    data->SetValue(row, "R_FNo", no);
+    data->SetValue(row, "R_FName", name);
+  }
+  TqvDialogScript script;
+};
+
+TEST_F(MulLedger, TheCodeEditorRefusesWhatCannotCarryColumns) {
+  auto d = open(1, -1);
+  struct Case { QString code; QString message; };
+  const Case cases[] = {{" ", "会计科目不能为空!"}, {"8888", "会计科目不存在!"}, {"9020", "科目为明细科目不能设计多栏账!"}};
+  for (const Case& c : cases) {
+    script.Clear();
+    d->btn_FNo->SetText(c.code);
+    EXPECT_FALSE(d->btn_FNoExit());
+    EXPECT_EQ(script.Texts(), QStringList{c.message});
+  }
+}
+
+TEST_F(MulLedger, AParentFillsEveryDescendantWithItsOwnSide) {
+  auto d = open(1, -1);
+  d->btn_FNo->SetText("9001");
+  ASSERT_TRUE(d->btn_FNoExit());
+  EXPECT_EQ(d->edt_FName->Text(), QStringLiteral("费用多栏式明细账"));
+  EXPECT_TRUE(d->cb_item->isHidden());
+  d->btn_autoClick();
+  EXPECT_EQ(rows(*d), (QStringList{"借 9001.01 工资", "贷 9001.01.01 奖金", "借 9001.02 房租"}));
+
+  // Changing the account asks; Yes leaves one empty row and fills the name again.
+  d->btn_FNoEnter();
+  d->btn_FNo->SetText("9010");
+  script.Answer(mrNo);
+  EXPECT_TRUE(d->btn_FNoExit());
+  EXPECT_EQ(rows(*d).size(), 3);
+  d->btn_FNo->SetText("9010");
+  script.Answer(mrYes);
+  d->btn_FNoExit();
+  EXPECT_EQ(script.Texts(), (QStringList{"会计科目已修改，是否应用当前修改?", "会计科目已修改，是否应用当前修改?"}));
+  EXPECT_EQ(rows(*d), QStringList{"  "});
+  EXPECT_EQ(d->edt_FName->Text(), QStringLiteral("应收多栏式明细账"));
+}
+
+TEST_F(MulLedger, ALeafOffersItsKindsAndFillsThemWithTheAccountsSide) {
+  auto d = open(1, -1);
+  d->btn_FNo->SetText("9010");
+  ASSERT_TRUE(d->btn_FNoExit());
+  EXPECT_EQ(d->cb_item->Items(), (QStringList{"客户", "部门"}));
+  d->cb_item->SetItemIndex(1);
+  d->btn_autoClick();
+  EXPECT_EQ(rows(*d), (QStringList{"贷 D1 财务部", "贷 D2 销售部"}));
+  d->act_save->trigger();
+  EXPECT_EQ(script.Texts(), QStringList{});
+  EXPECT_EQ(rowsSql("select T1.FName, T1.FItemType, T2.FitemID, T2.FDC from t_vouchermulform T1"
+                    " join t_vouchermullist T2 on T2.FFormID = T1.FID order by T2.FitemID"),
+            QStringLiteral("应收多栏式明细账 3 1 -1|应收多栏式明细账 3 2 -1"));
+}
+
+TEST_F(MulLedger, RowChecksNameTheCellAndTheFirstRowOfADuplicate) {
+  auto d = open(1, -1);
+  d->btn_FNo->SetText("9001");
+  ASSERT_TRUE(d->btn_FNoExit());
+  d->btn_insertClick();
+  d->btn_insertClick();
+  setRow(*d, 0, "借", "9001.02", "房租");
+  setRow(*d, 2, "借", "9001.02", "房租");
+  d->act_save->trigger();
+  setRow(*d, 2, "借", "7777", "无此");
+  d->act_save->trigger();
+  setRow(*d, 0, "", "", "");
+  setRow(*d, 2, "", "", "");
+  d->act_save->trigger();
+  EXPECT_EQ(script.Texts(), (QStringList{"第3 行3 列和1行重复!", "第3 行3 列值不合法", "多栏式明细栏目列表不能为空!"}));
+  EXPECT_EQ(scalarSql("select count(*) from t_vouchermulform"), "0");
+}
+
+TEST_F(MulLedger, AnEditedDefinitionKeepsItsKindAndLosesRemovedColumns) {
+  execSql("update t_VoucherAccount set FIsEmployee = 1 where FID = 9010");
+  execSql("insert into t_vouchermulform (FID, FAccountID, FName, FItemType) values (5, 9010, '职员账', 4)");
+  execSql("insert into t_vouchermullist (FID, FFormID, FitemID, FName, FDC) values (1, 5, 9501, '张三', 1), (2, 5, 9502, '李四', -1)");
+  auto d = open(2, 5);
+  EXPECT_EQ(d->cb_item->Text(), QStringLiteral("职员"));
+  EXPECT_EQ(rows(*d), (QStringList{"借 E9501 张三", "贷 E9502 李四"}));
+  d->cxgtv->SetFocusedRecordIndex(0);
+  d->btn_delClick();
+  d->act_save->trigger();
+  EXPECT_EQ(script.Texts(), QStringList{});
+  EXPECT_EQ(rowsSql("select FItemType from t_vouchermulform where FID = 5"), "4");
+  EXPECT_EQ(rowsSql("select FID, FitemID, FDC from t_vouchermullist order by FID"), "2 9502 -1");
+}
+
+TEST_F(MulLedger, AFailingColumnWriteLeavesNeitherDefinitionNorColumns) {
+  execSql("create trigger mullist_refuse before insert on t_vouchermullist for each row"
+          " begin if NEW.FitemID = 9004 then signal sqlstate '45000' set message_text = 'refused'; end if; end");
+  auto d = open(1, -1);
+  d->btn_FNo->SetText("9001");
+  ASSERT_TRUE(d->btn_FNoExit());
+  d->btn_autoClick();
+  d->act_save->trigger();
+  execSql("drop trigger mullist_refuse");
+  EXPECT_EQ(script.Texts(), QStringList{"保存数据失败,请重试!"});
+  EXPECT_FALSE(d->FResultType);
+  EXPECT_EQ(scalarSql("select count(*) from t_vouchermulform") + scalarSql("select count(*) from t_vouchermullist"), "00");
+}
+
+}  // namespace

@@ -1,0 +1,829 @@
+#include "qvFBaseForm_BillBase_BillNo.h"
+
+#include "controls/qvComboHelpers.h"
+#include "controls/qvDecimalFormat.h"
+#include "controls/qvEditors.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridHelpers.h"
+#include "controls/qvGridView.h"
+#include "controls/qvVariantHelpers.h"
+#include "loading/qvCallComm.h"
+#include "printing/qvFBaseForm_BillReport.h"
+#include "qvBillKinds.h"
+#include "qvBillToolStates.h"
+#include "qvDBHelpers.h"
+#include "qvDMBase.h"
+#include "qvExceptionGuard.h"
+#include "qvHelpPages.h"
+#include "qvMessageDlg.h"
+#include "qvProcessDelay.h"
+#include "qvSettings.h"
+#include "qvSysLog.h"
+#include "qvSysParam.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+TqvLinePickers& pickers() {
+  static TqvLinePickers p;
+  return p;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption) {
+  auto* l = new QLabel(caption, parent);
+  l->setObjectName(QString::fromLatin1(name));
+  if (parent->layout()) parent->layout()->addWidget(l);
+  return l;
+}
+
+// The grey of read-only cells (BGR 15790320).
+const QColor kReadOnlyGrey(0xF0, 0xF0, 0xF0);
+
+// The video help's file extension; the caption names the file.
+const QString kVideoExtension = QStringLiteral(".mp4");
+}  // namespace
+
+void SetLinePickers(TqvLinePickers p) { pickers() = std::move(p); }
+const TqvLinePickers& LinePickers() { return pickers(); }
+
+TFBaseForm_BillBase_BillNo::TFBaseForm_BillBase_BillNo(QWidget* owner) : TFBaseForm_BillBase(owner) {
+  buildBillNoForm();
+}
+
+TFBaseForm_BillBase_BillNo::TFBaseForm_BillBase_BillNo(QWidget* owner, HWND parentHandle)
+    : TFBaseForm_BillBase(owner, parentHandle) {
+  buildBillNoForm();
+}
+
+TFBaseForm_BillBase_BillNo::~TFBaseForm_BillBase_BillNo() = default;
+
+TqvGridColumn* TFBaseForm_BillBase_BillNo::addColumn(const char* name, const QString& caption, TqvValueType type) {
+  TqvGridColumn* c = GTVList->CreateColumn(QString::fromLatin1(name));
+  c->SetCaption(caption);
+  c->SetValueType(type);
+  if (type == TqvValueType::Currency || type == TqvValueType::Float) c->SetEditorKind(TqvEditorKind::Currency);
+  if (type == TqvValueType::DateTime) c->SetEditorKind(TqvEditorKind::Date);
+  if (type == TqvValueType::Boolean) c->SetEditorKind(TqvEditorKind::CheckBox);
+  return c;
+}
+
+void TFBaseForm_BillBase_BillNo::buildBillNoForm() {
+  // Header strip: biller, date and number, outside the tab order.
+  pnlTop2 = new QWidget(pnlTop);
+  pnlTop2->setObjectName(QStringLiteral("pnlTop2"));
+  new QHBoxLayout(pnlTop2);
+  pnlTop->layout()->addWidget(pnlTop2);
+  lbl_FBillerName = label(pnlTop2, "lbl_FBillerName", QStringLiteral("制单人："));
+  edt_FBillerName = new TqvTextEdit(pnlTop2);
+  edt_FBillerName->setObjectName(QStringLiteral("edt_FBillerName"));
+  edt_FBillerName->Tag = 8;
+  pnlTop2->layout()->addWidget(edt_FBillerName);
+  lbl_FBillDate = label(pnlTop2, "lbl_FBillDate", QStringLiteral("日期："));
+  edt_FBillDate = new TqvDateEdit(pnlTop2);
+  edt_FBillDate->setObjectName(QStringLiteral("edt_FBillDate"));
+  pnlTop2->layout()->addWidget(edt_FBillDate);
+  lbl_FBillNo = label(pnlTop2, "lbl_FBillNo", QStringLiteral("单据编号："));
+  edt_FBillNo = new TqvTextEdit(pnlTop2);
+  edt_FBillNo->setObjectName(QStringLiteral("edt_FBillNo"));
+  edt_FBillNo->Tag = 1;
+  pnlTop2->layout()->addWidget(edt_FBillNo);
+  for (QWidget* w : {static_cast<QWidget*>(edt_FBillerName), static_cast<QWidget*>(edt_FBillDate),
+                     static_cast<QWidget*>(edt_FBillNo)}) {
+    w->setFocusPolicy(Qt::ClickFocus);
+    AttachEditor(w);
+  }
+
+  // Detail columns, in order.
+  using V = TqvValueType;
+  R_FID->SetCaption(QStringLiteral("FID"));
+  R_FProductID = addColumn("R_FProductID", QStringLiteral("FProductID"), V::Integer);
+  R_FProductID->SetVisible(false);
+  R_FIsPresent = addColumn("R_FIsPresent", QStringLiteral("是否赠品"), V::Boolean);
+  R_FIsPresent->SetCheckValues(true, false);
+  R_FProductNo = addColumn("R_FProductNo", QStringLiteral("商品编码"), V::String);
+  R_FProductNo->SetEditorKind(TqvEditorKind::Combo);
+  R_FProductName = addColumn("R_FProductName", QStringLiteral("商品名称"), V::String);
+  R_FProductName->SetEditorKind(TqvEditorKind::Combo);
+  R_FUnitName = addColumn("R_FUnitName", QStringLiteral("单位"), V::String);
+  R_FUnitName->SetEditorKind(TqvEditorKind::Combo);
+  R_FBatchNo1 = addColumn("R_FBatchNo1", QStringLiteral("批次"), V::String);
+  R_FBatchNo1->SetEditorKind(TqvEditorKind::Button);
+  R_FKFDate = addColumn("R_FKFDate", QStringLiteral("生产日期"), V::DateTime);
+  R_FKFPeriod = addColumn("R_FKFPeriod", QStringLiteral("保质期(天)"), V::Integer);
+  R_FKFPeriod->SetDisplayFormat(QStringLiteral("0"));
+  R_FPeriodDate = addColumn("R_FPeriodDate", QStringLiteral("有效期至"), V::DateTime);
+  R_FPeriodDate->SetEditable(false);
+  R_FBatchNo2 = addColumn("R_FBatchNo2", QStringLiteral("批次2"), V::String);
+  R_FBatchNo3 = addColumn("R_FBatchNo3", QStringLiteral("批次3"), V::String);
+  R_FBatchNo2->SetVisible(false);
+  R_FBatchNo3->SetVisible(false);
+  R_FUnitID = addColumn("R_FUnitID", QStringLiteral("FUnitID"), V::Integer);
+  R_FUnitID->SetVisible(false);
+  R_FNumber = addColumn("R_FNumber", QStringLiteral("数量"), V::Float);
+  R_FNumber->Tag = 1;
+  R_FPrice = addColumn("R_FPrice", QStringLiteral("单价"), V::Currency);
+  R_FDiscountRate = addColumn("R_FDiscountRate", QStringLiteral("折扣率(%)"), V::Currency);
+  R_FDiscountRate->SetDecimalPlaces(2);
+  R_FAmount = addColumn("R_FAmount", QStringLiteral("金额"), V::Currency);
+  R_FDiscountPrice = addColumn("R_FDiscountPrice", QStringLiteral("折后单价"), V::Currency);
+  R_FTaxRate = addColumn("R_FTaxRate", QStringLiteral("税率(%)"), V::Currency);
+  R_FTaxPrice = addColumn("R_FTaxPrice", QStringLiteral("含税单价"), V::Currency);
+  R_FDiscountAmount = addColumn("R_FDiscountAmount", QStringLiteral("折后金额"), V::Currency);
+  R_FTaxAmount = addColumn("R_FTaxAmount", QStringLiteral("税额"), V::Currency);
+  R_FTaxAmount->SetEditable(false);
+  R_FTotalAmount = addColumn("R_FTotalAmount", QStringLiteral("价税合计"), V::Currency);
+  R_FNote = addColumn("R_FNote", QStringLiteral("备注"), V::String);
+  R_FTobeDiscountPrice = addColumn("R_FTobeDiscountPrice", QString(), V::Currency);
+  R_FTobeDiscountAmount = addColumn("R_FTobeDiscountAmount", QString(), V::Currency);
+  R_FPriceIsChange = addColumn("R_FPriceIsChange", QStringLiteral("是否改变了进价"), V::Integer);
+  for (TqvGridColumn* c : {R_FTobeDiscountPrice, R_FTobeDiscountAmount, R_FPriceIsChange}) c->SetVisible(false);
+  R_FProductDefined1 = addColumn("R_FProductDefined1", QStringLiteral("商品自定义1"), V::String);
+  R_FProductDefined2 = addColumn("R_FProductDefined2", QStringLiteral("商品自定义2"), V::String);
+  R_FProductDefined3 = addColumn("R_FProductDefined3", QStringLiteral("商品自定义3"), V::String);
+  R_FListDefined1 = addColumn("R_FListDefined1", QStringLiteral("单据自定义1"), V::String);
+  R_FListDefined2 = addColumn("R_FListDefined2", QStringLiteral("单据自定义2"), V::String);
+  R_FListDefined3 = addColumn("R_FListDefined3", QStringLiteral("单据自定义3"), V::String);
+  R_FIsBatchNo = addColumn("R_FIsBatchNo", QStringLiteral("是否批号管理"), V::Boolean);
+  R_FIsKF = addColumn("R_FIsKF", QStringLiteral("是否保质期管理"), V::Boolean);
+  R_FIsBatchNo->SetVisible(false);
+  R_FIsKF->SetVisible(false);
+  R_FWidth = addColumn("R_FWidth", QStringLiteral("宽"), V::Float);
+  R_FHeight = addColumn("R_FHeight", QStringLiteral("高"), V::Float);
+  R_FLength = addColumn("R_FLength", QStringLiteral("长"), V::Float);
+  R_FSquare = addColumn("R_FSquare", QStringLiteral("面积"), V::Float);
+  R_FSquare->SetVisible(false);
+  R_FSquare->SetDecimalPlaces(2);
+  const QString money = QStringLiteral(",0.00;-,0.00");
+  for (TqvGridColumn* c : {R_FAmount, R_FDiscountAmount, R_FTaxAmount, R_FTotalAmount, R_FTobeDiscountAmount})
+    c->SetDisplayFormat(money);
+  for (TqvGridColumn* c : {R_FNumber, R_FPrice, R_FDiscountPrice, R_FTobeDiscountPrice})
+    c->SetDisplayFormat(QStringLiteral(",0.;-,0."));
+
+  // Footer: quantity, amount, the stock line's item on the product name, discounted amount.
+  GTVList->AddFooterSummary(R_FNumber, TqvSummaryKind::Sum, QString());
+  GTVList->AddFooterSummary(R_FAmount, TqvSummaryKind::Sum, money);
+  GTVList->AddFooterSummary(R_FProductName, TqvSummaryKind::None, QString());
+  GTVList->AddFooterSummary(R_FDiscountAmount, TqvSummaryKind::Sum, money);
+  // Gift lines count in the quantity sum, not in the amounts.
+  GTVList->SetFooterRecordFilter([this](int record, const TqvGridColumn* column) {
+    return (column != R_FAmount && column != R_FDiscountAmount) || !isGift(record);
+  });
+  // Lines whose sale price differs from the client's preset price are drawn blue.
+  GTVList->SetCellColours([this](int record, const TqvGridColumn* column) {
+    TqvCellColours colours;
+    if (column == R_FKFDate || column == R_FKFPeriod || column == R_FPeriodDate) {
+      if (!column->Editable()) colours.Background = kReadOnlyGrey;
+    }
+    if ((FBillTypeID == qvBillType::SaleOrder || FBillTypeID == qvBillType::SaleOut) && qvDMBase &&
+        !qvDMBase->FNoPriceChangeMark) {
+      const QVariant mark = FDC->Values(record, R_FPriceIsChange->Index());
+      if (!VarIsBlank(mark) && VarToIntDef0(mark) == 1) {
+        colours.Foreground = QColor(Qt::blue);
+        if (!qvDMBase->FHideSalePriceHint && pnl_FSalePriceVariationHint->isHidden())
+          QMetaObject::invokeMethod(pnl_FSalePriceVariationHint, "show", Qt::QueuedConnection);
+      }
+    }
+    return colours;
+  });
+
+  // Under the grid: bar code, cash account, stock line, sale-price hint.
+  auto* bottom = new QHBoxLayout(Panel2);
+  btn_BarCode = new QToolButton(Panel2);
+  btn_BarCode->setObjectName(QStringLiteral("btn_BarCode"));
+  btn_BarCode->setText(QStringLiteral("条码扫描"));
+  btn_BarCode->setToolTip(QStringLiteral("快捷键（F2）"));
+  bottom->addWidget(btn_BarCode);
+  connect(btn_BarCode, &QToolButton::clicked, this, [this] { qvGuard([&] { btn_BarCodeClick(); }); });
+  lbl_FCashName = label(Panel2, "lbl_FCashName", QStringLiteral("结算帐户："));
+  edt_FCashName = new TqvComboBox(Panel2);
+  edt_FCashName->setObjectName(QStringLiteral("edt_FCashName"));
+  edt_FCashName->setEditable(false);
+  bottom->addWidget(edt_FCashName);
+  AttachEditor(edt_FCashName);
+  pnl_Balance = new QWidget(Panel2);
+  pnl_Balance->setObjectName(QStringLiteral("pnl_Balance"));
+  new QHBoxLayout(pnl_Balance);
+  lbl_StockBalance = label(pnl_Balance, "lbl_StockBalance", QString());
+  bottom->addWidget(pnl_Balance, 1);
+  pnl_ShowInfo = new QWidget(Panel2);
+  pnl_ShowInfo->setObjectName(QStringLiteral("pnl_ShowInfo"));
+  pnl_ShowInfo->setVisible(false);
+  bottom->addWidget(pnl_ShowInfo);
+  pnl_FSalePriceVariationHint = new QWidget(this);
+  pnl_FSalePriceVariationHint->setObjectName(QStringLiteral("pnl_FSalePriceVariationHint"));
+  auto* hint = new QVBoxLayout(pnl_FSalePriceVariationHint);
+  auto* hintText = new QLabel(QStringLiteral("提示：蓝色字体的行说明当前客户设定的售价与最新出库价存在差异，对单价列双击可以查看商品的价格\n"
+                                             "    如果要关闭蓝色字体提醒功能，设置：菜单的 基础资料->公司信息->系统参数->关闭销售单价..."),
+                              pnl_FSalePriceVariationHint);
+  hintText->setStyleSheet(QStringLiteral("color: blue"));
+  hint->addWidget(hintText);
+  lbl_SetFSalePriceVariationHint = label(pnl_FSalePriceVariationHint, "lbl_SetFSalePriceVariationHint",
+                                         QStringLiteral("我知道了，下次不再提示"));
+  lbl_SetFSalePriceVariationHint->setCursor(Qt::PointingHandCursor);
+  pnl_FSalePriceVariationHint->setVisible(false);
+  layout()->addWidget(pnl_FSalePriceVariationHint);
+
+  // Toolbar and bottom bar.
+  advbtn_Set = new QToolButton(AdvToolBar1);
+  advbtn_Set->setObjectName(QStringLiteral("advbtn_Set"));
+  advbtn_Set->setText(QStringLiteral("  设置  "));
+  AdvToolBar1->layout()->addWidget(advbtn_Set);
+  advBtnTool_SetField->setToolTip(QStringLiteral("列配置"));
+  advBtn_Check->setVisible(false);
+  advBtn_UnCheck->setVisible(false);
+  actClear = new QAction(QStringLiteral("新增"), this);
+  actClear->setObjectName(QStringLiteral("actClear"));
+  actSelectProduct = new QAction(QStringLiteral("选商品"), this);
+  actSelectProduct->setObjectName(QStringLiteral("actSelectProduct"));
+  actHelp = new QAction(QStringLiteral("帮助"), this);
+  actHelp->setObjectName(QStringLiteral("actHelp"));
+  connect(actClear, &QAction::triggered, this, [this] { qvGuard([&] { actClearExecute(); }); });
+  connect(actSelectProduct, &QAction::triggered, this, [this] { qvGuard([&] { actSelectProductExecute(); }); });
+  connect(actHelp, &QAction::triggered, this, [this] { qvGuard([&] { actHelpExecute(); }); });
+  connect(actInsert, &QAction::triggered, this, [this] { qvGuard([&] { actInsertExecute(); }); });
+  connect(actPrint, &QAction::triggered, this, [this] { qvGuard([&] { actPrintExecute(); }); });
+  connect(actPreview, &QAction::triggered, this, [this] { qvGuard([&] { actPreviewExecute(); }); });
+  btnHelp = new QToolButton(RzPanel1);
+  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  btnHelp->setText(QStringLiteral("帮助"));
+  RzPanel1->layout()->addWidget(btnHelp);
+  connect(btnHelp, &QToolButton::clicked, actHelp, &QAction::trigger);
+  if (auto* clear = RzPanel1->findChild<QToolButton*>(QStringLiteral("RzButton7"))) {
+    clear->setText(QStringLiteral("新增"));
+    connect(clear, &QToolButton::clicked, actClear, &QAction::trigger);
+  }
+  RzButton5 = RzPanel1->findChild<QToolButton*>(QStringLiteral("RzButton5"));
+  if (RzButton5) connect(RzButton5, &QToolButton::clicked, this, [this] { qvGuard([&] { RzButton5Click(); }); });
+  // A newly focused line shows its stock (not for inventories and rebates).
+  connect(GTVList, &TqvGridView::FocusedRecordChanged, this, [this](int record) {
+    if (FBillTypeID == qvBillType::Inventory || FBillTypeID == qvBillType::Return || record == FCurFocusRecordIndex) return;
+    FCurFocusRecordIndex = record;
+    qvGuard([&] { ShowStockBalance(); });
+  });
+  connect(GTVList, &TqvGridView::CellDblClick, this,
+          [this](int record, TqvGridColumn* column) { qvGuard([&] { GTVListDblClick(record, column); }); });
+  connect(GTVList, &TqvGridView::InitEdit, this, [this](TqvGridColumn* column, QWidget* editor) {
+    if (column == R_FUnitName) qvGuard([&] { cbb_ProductsUnitPropertiesInitPopup(GTVList->FocusedRecordIndex()); });
+    bindListEditor(column, editor);
+  });
+  lbl_SetFSalePriceVariationHint->setText(QStringLiteral("<a href=\"#\">我知道了，下次不再提示</a>"));
+  connect(lbl_SetFSalePriceVariationHint, &QLabel::linkActivated, this,
+          [this] { qvGuard([&] { lbl_SetFSalePriceVariationHintClick(); }); });
+
+  // The grid holds the focus while the focus is anywhere inside it (an open cell editor too).
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* now) { IscxGridActive = now && cxGrid1->isAncestorOf(now); });
+
+  TqvConnection* connection = qvDMBase ? qvDMBase->UniConnection1 : nullptr;
+  qryCash = std::make_unique<TqvQuery>(connection);
+  qryStockBalance = std::make_unique<TqvQuery>(connection);
+  qryProducts = std::make_unique<TqvQuery>(connection);
+  qryUnit = std::make_unique<TqvQuery>(connection);
+}
+
+// ---- showing ----
+
+void TFBaseForm_BillBase_BillNo::FormShow() {
+  R_KeyID = R_ProductName = R_FProductName;
+  R_ProductID = R_FProductID;
+  R_ProductNo = R_FProductNo;
+  R_Number = R_FNumber;
+  R_Price = R_FPrice;
+  R_UnitName = R_FUnitName;
+  R_DiscountRate = R_FDiscountRate;
+  R_DiscountPrice = R_FDiscountPrice;
+  R_DiscountAmount = R_FDiscountAmount;
+  FCurFocusRecordIndex = -1;
+  GTVListIsNoNull = true;
+
+  GetDecimalFormat(FNumberDisplayFormat, FPriceDisplayFormat, FNumberDecimalPlaces, FPriceDecimalPlaces);
+  SetColumnFormat(R_Number, FNumberDecimalPlaces, FNumberDisplayFormat);
+  for (TqvGridColumn* c : {R_Price, R_DiscountPrice, R_FTobeDiscountPrice})
+    SetColumnFormat(c, FPriceDecimalPlaces, FPriceDisplayFormat);
+  QVariant whl;
+  FWidthHeightLength = GetSysParam(QStringLiteral("FWidthHeightLength"), whl) ? VarToIntDef0(whl) : 0;
+  for (TqvGridColumn* c : {R_FWidth, R_FHeight, R_FLength, R_FSquare}) {
+    if (FWidthHeightLength == 2) SetColumnFormat(c, FPriceDecimalPlaces, FPriceDisplayFormat);
+    else SetColumnFormat(c, FNumberDecimalPlaces, FNumberDisplayFormat);
+  }
+
+  TFBaseForm_BillBase::FormShow();
+
+  if (FReturn == 0) FReturn = 1;
+  if (FBillID != 0) FInitBillNo = edt_FBillNo->text();
+
+  for (TqvGridColumn* c : {R_FProductDefined1, R_FProductDefined2, R_FProductDefined3, R_FListDefined1, R_FListDefined2,
+                           R_FListDefined3, R_FTaxRate, R_FTaxPrice, R_FTaxAmount, R_FTotalAmount})
+    c->SetVisible(false);
+  advBtnTool_SetField->setVisible(true);
+  for (QWidget* w : {static_cast<QWidget*>(lbl_FFormDefined1), static_cast<QWidget*>(lbl_FFormDefined2),
+                     static_cast<QWidget*>(lbl_FFormDefined3), static_cast<QWidget*>(edt_FFormDefined1),
+                     static_cast<QWidget*>(edt_FFormDefined2), static_cast<QWidget*>(edt_FFormDefined3)})
+    w->setVisible(true);
+  if (qvDMBase && qvDMBase->FPriceIncludeTax && BillKind(FBillTypeID).lineColumns.tax)
+    for (TqvGridColumn* c : {R_FTaxRate, R_FTaxPrice, R_FTaxAmount, R_FTotalAmount}) c->SetVisible(true);
+
+  SetFieldCaptions();
+  InitBillForm();
+  InitListColumns();
+  WriteSysLog(FBillID != 0 ? QStringLiteral("修改操作 - 单据号:") + edt_FBillNo->text() : QStringLiteral("新建操作"),
+              FBillCaption);
+}
+
+void TFBaseForm_BillBase_BillNo::actFormShowExecute() {
+  TFBaseForm_BillBase::actFormShowExecute();
+  NoLength = 5;
+  DefNo = QStringLiteral("00001");
+  if (FBillStatusID == 1) ProposeBillNo();
+  LoadPickLists();
+}
+
+void TFBaseForm_BillBase_BillNo::SetFieldCaptions() {
+  TqvQuery* q = ToolQuery();
+  const TqvParams type = {{QStringLiteral("type"), FBillTypeID}};
+  if (OpenQuery(q,
+                QStringLiteral("select FFieldName,case when IfNull(FSetName,'') = '' then FDefaultName else FSetName end "
+                               "as FSetname from t_comFieldName where FFormOrListID = 0 and FBillTypeID = :type"),
+                type) > 0) {
+    QLabel* labels[] = {lbl_FFormDefined1, lbl_FFormDefined2, lbl_FFormDefined3};
+    for (q->First(); !q->Eof(); q->Next()) {
+      const QString field = q->FieldByName(QStringLiteral("FFieldName")).AsString();
+      for (int i = 0; i < 3; ++i)
+        if (field.compare(QStringLiteral("FFormDefined%1").arg(i + 1), Qt::CaseInsensitive) == 0)
+          labels[i]->setText(q->FieldByName(QStringLiteral("FSetname")).AsString() + QStringLiteral("："));
+    }
+  }
+  if (OpenQuery(q,
+                QStringLiteral("select FID,FFieldName,case when IfNull(FSetName,'') = '' then FDefaultName else FSetName "
+                               "end as FSetname, case when IfNull(FIsShow,'') = '' then FDefaultIsShow else FIsShow end "
+                               "as FIsShow, case when IfNull(FSID,'') = '' then FSystemSID else FSID end as FSID from "
+                               "t_comFieldName where FFormOrListID = 1 and FBillTypeID = :type order by case when "
+                               "IfNull(FSID,'') = '' then FSystemSID else FSID end"),
+                type) <= 0)
+    return;
+  for (q->First(); !q->Eof(); q->Next()) {
+    TqvGridColumn* c = GTVList->ColumnByName(q->FieldByName(QStringLiteral("FFieldName")).AsString());
+    if (!c) continue;
+    c->SetCaption(q->FieldByName(QStringLiteral("FSetname")).AsString());
+    c->SetVisible(q->FieldByName(QStringLiteral("FIsShow")).AsBoolean());
+    c->SetPosition(q->FieldByName(QStringLiteral("FSID")).AsInteger());
+  }
+}
+
+void TFBaseForm_BillBase_BillNo::InitListColumns() {
+  if (BillKind(FBillTypeID).lineColumns.shelfLifeReadOnly)
+    for (TqvGridColumn* c : {R_FKFDate, R_FKFPeriod, R_FPeriodDate}) c->SetEditable(false);
+  QVariant whl;
+  FWidthHeightLength = GetSysParam(QStringLiteral("FWidthHeightLength"), whl) ? VarToIntDef0(whl) : 0;
+}
+
+void TFBaseForm_BillBase_BillNo::SetCursorFocus() {
+  activateWindow();
+  setFocus();
+}
+
+bool TFBaseForm_BillBase_BillNo::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  if (key == Qt::Key_F2 && !Panel2->isHidden() && !btn_BarCode->isHidden()) {
+    btn_BarCodeClick();
+    return true;
+  }
+  return TFBaseForm_BillBase::FormKeyDown(key, modifiers);
+}
+
+// ---- new document, print, help ----
+
+void TFBaseForm_BillBase_BillNo::actClearExecute() {
+  if (FSave && MessageDlg(QStringLiteral("数据未保存,是否保存?"), mtConfirmation, mbYesNo) == mrYes) {
+    FSaveIsFinish = false;
+    actSaveExecute();
+    // A refused save keeps the document and its changes.
+    if (!FSaveIsFinish) return;
+  }
+  if (advBtn_Add->isHidden()) return;
+  FSave = false;
+  FBillStatusID = 1;
+  FParamTypeID = 0;
+  FParamValue.clear();
+  FBillID = 0;
+  ClearEditors();
+  InitGridRows(GTVList, R_FID->Index(), 20);
+  ClearGridChecks(GTVList, -1);
+  ProposeBillNo();
+  LoadPickLists();
+  InitBillForm();
+  SetBillState();
+  SetToolState(qvToolState::New);
+  WriteSysLog(QStringLiteral("新增操作"), FBillCaption);
+}
+
+void TFBaseForm_BillBase_BillNo::act_AddExecute() {
+  InitType = true;
+  actClearExecute();
+  InitType = false;
+}
+
+void TFBaseForm_BillBase_BillNo::actInsertExecute() {
+  if (advBtn_Add->isHidden()) return;
+  InitType = true;
+  FParamTypeID = 0;
+  FParamValue.clear();
+  FBillID = 0;
+  FBillStatusID = 1;
+  actFormShowExecute();
+  InitBillForm();
+  InitType = false;
+  SetToolState(qvToolState::New);
+  WriteSysLog(QStringLiteral("新增操作"), FBillCaption);
+}
+
+void TFBaseForm_BillBase_BillNo::showReport(int printOrPreview) {
+  TqvBillReportArgs args;
+  args.MainHandle = FMainHandle;
+  args.BillTypeID = FBillTypeID;
+  args.BillID = FBillID;
+  args.PrintOrPreview = printOrPreview;
+  args.PrintStyle = FBillPrintStyle;
+  ShowBillReport(args);
+  WriteSysLog((printOrPreview == 1 ? QStringLiteral("打印操作 - 单据号:") : QStringLiteral("预览操作 - 单据号:")) +
+                  edt_FBillNo->text(),
+              FBillCaption);
+}
+
+void TFBaseForm_BillBase_BillNo::actPrintExecute() { showReport(1); }
+void TFBaseForm_BillBase_BillNo::actPreviewExecute() { showReport(2); }
+
+void TFBaseForm_BillBase_BillNo::act_HelpExecute() { actHelpExecute(); }
+
+void TFBaseForm_BillBase_BillNo::actHelpExecute() {
+  // The caption names one media file in Help/; it is opened, never run.
+  const QString caption = FBillCaption.trimmed();
+  const bool plain = !caption.isEmpty() && !caption.contains(QLatin1Char('/')) &&
+                     !caption.contains(QLatin1Char('\\')) && !caption.contains(QStringLiteral(".."));
+  const QString path = QDir(qvProgramPath(QStringLiteral("Help"))).filePath(caption + kVideoExtension);
+  if (!plain || !QFileInfo(path).isFile()) {
+    MessageDlg(QStringLiteral("没有找到视频帮助文件"), mtInformation, mbOK);
+    return;
+  }
+  auto* wait = new QLabel(QStringLiteral("正在打开视频帮助，请稍等......"), this, Qt::FramelessWindowHint | Qt::Dialog);
+  wait->setObjectName(QStringLiteral("TFBaseForm_VideoWait"));
+  wait->show();
+  ProcessDelay(1000);
+  wait->close();
+  wait->deleteLater();
+  if (!qvOpenUrl(QUrl::fromLocalFile(path)))
+    MessageDlg(QStringLiteral("没有找到视频帮助文件"), mtInformation, mbOK);
+}
+
+void TFBaseForm_BillBase_BillNo::btn_BarCodeClick() {}
+
+void TFBaseForm_BillBase_BillNo::RzButton5Click() { SendMessage(FMainHandle, qvMsg::OpenList, FBillTypeID, 0); }
+
+// ---- line aids ----
+
+void TFBaseForm_BillBase_BillNo::LoadPickLists() {
+  OpenQuery(qryProducts.get(),
+            QStringLiteral("select FID,FNo,FName,FCode,FCurStock, FStdUnitID,FUnitID,case when IfNull(FNo,'') = '' then '' "
+                           "else concat('[',FNo,']',FName) end as FCNo from t_comProducts where IfNull(FIsActive,1) = 1 "
+                           "order by FNo"));
+  cbb_ProductsPropertiesCloseUp();
+  cbb_ProductsNoPropertiesCloseUp();
+  OpenQuery(qryUnit.get(), QStringLiteral("select FNo,FName,FCode from t_comUnit where 1=2"));
+  OpenQuery(qryCash.get(), QStringLiteral("select FNo,FName,FCode from t_comCash where 1=1"));
+  QStringList cash;
+  for (int r = 0; r < qryCash->RecordCount(); ++r)
+    cash << qryCash->FieldValue(r, qryCash->FieldIndex(QStringLiteral("FName"))).toString();
+  edt_FCashName->SetItems(cash);
+  OpenQuery(qryStockBalance.get(),
+            QStringLiteral("select T1.FStorehouseID,T1.FProductID,T1.FNumber,T2.FName as FProductName,T3.FName as "
+                           "FStorehouseName from t_balance T1 left join t_comProducts T2 on T1.FProductID = T2.FID left "
+                           "join t_comStorehouse T3 on T1.FStorehouseID = T3.FID"));
+}
+
+void TFBaseForm_BillBase_BillNo::cbb_ProductsPropertiesChange(const QString& text) {
+  FilterComboItem(qryProducts.get(), R_FProductName, QStringLiteral("FName"), text, QStringLiteral("FCode"),
+                  QStringLiteral("FName"), QStringLiteral("FNo"));
+}
+
+void TFBaseForm_BillBase_BillNo::cbb_ProductsNoPropertiesChange(const QString& text) {
+  FilterComboItem1(qryProducts.get(), R_FProductNo, QStringLiteral("FCNo"), text, QStringLiteral("FNo"));
+}
+
+void TFBaseForm_BillBase_BillNo::cbb_ProductsUnitPropertiesChange(const QString& text) {
+  FilterComboItem(qryUnit.get(), R_FUnitName, QStringLiteral("FName"), text, QStringLiteral("FCode"),
+                  QStringLiteral("FName"), QStringLiteral("FNo"));
+}
+
+void TFBaseForm_BillBase_BillNo::cbb_ProductsPropertiesCloseUp() {
+  qryProducts->SetFiltered(false);
+  FillComboItem(R_FProductName, QStringLiteral("FName"), qryProducts.get());
+}
+
+void TFBaseForm_BillBase_BillNo::cbb_ProductsNoPropertiesCloseUp() {
+  qryProducts->SetFiltered(false);
+  QStringList codes;
+  for (int r = 0; r < qryProducts->RecordCount(); ++r) {
+    const QString code = qryProducts->FieldValue(r, qryProducts->FieldIndex(QStringLiteral("FCNo"))).toString();
+    if (!code.isEmpty()) codes << code;
+  }
+  R_FProductNo->SetComboItems(codes);
+}
+
+void TFBaseForm_BillBase_BillNo::bindListEditor(TqvGridColumn* column, QWidget* editor) {
+  auto* box = qobject_cast<TqvComboBox*>(editor);
+  if (!box || (column != R_FProductName && column != R_FProductNo && column != R_FUnitName)) return;
+  connect(box, &QComboBox::editTextChanged, this, [this, column, box](const QString& text) {
+    qvGuard([&] {
+      if (column == R_FProductName) cbb_ProductsPropertiesChange(text);
+      else if (column == R_FProductNo) cbb_ProductsNoPropertiesChange(text);
+      else cbb_ProductsUnitPropertiesChange(text);
+      // The open list shows the narrowed items and keeps what is typed.
+      const QSignalBlocker block(box);
+      box->clear();
+      box->addItems(column->ComboItems());
+      box->setEditText(text);
+    });
+  });
+  connect(box, &QObject::destroyed, this, [this, column] {
+    if (column == R_FProductName) qvGuard([&] { cbb_ProductsPropertiesCloseUp(); });
+    else if (column == R_FProductNo) qvGuard([&] { cbb_ProductsNoPropertiesCloseUp(); });
+  });
+}
+
+void TFBaseForm_BillBase_BillNo::ShowStockBalance() {
+  QPalette p = lbl_StockBalance->palette();
+  p.setColor(QPalette::WindowText, Qt::black);
+  lbl_StockBalance->setPalette(p);
+  const int record = GTVList->FocusedRecordIndex();
+  const QString product = record < 0 ? QString() : VarToTrimStr(FDC->Values(record, R_FProductName->Index()));
+  if (product.isEmpty()) {
+    lbl_StockBalance->clear();
+    return;
+  }
+  const QString store = FCbbStorehouse ? FCbbStorehouse->currentText().trimmed() : QString();
+  if (FCbbStorehouse && !store.isEmpty()) {
+    qryStockBalance->SetFiltered(false);
+    const bool found = qryStockBalance->Locate({QStringLiteral("FProductName"), QStringLiteral("FStorehouseName")},
+                                               {product, store});
+    lbl_StockBalance->setText(found ? store + QStringLiteral(": ") +
+                                          qryStockBalance->FieldByName(QStringLiteral("FNumber")).AsDecimal().toShortString()
+                                    : store + QStringLiteral(":0"));
+    return;
+  }
+  qryProducts->SetFiltered(false);
+  if (!qryProducts->Locate({QStringLiteral("FName")}, {product})) {
+    lbl_StockBalance->setText(QStringLiteral("无库存"));
+    return;
+  }
+  const TqvDecimal stock = qryProducts->FieldByName(QStringLiteral("FCurStock")).AsDecimal();
+  lbl_StockBalance->setText(QStringLiteral("总库存数: ") + stock.toShortString());
+  if (stock.isNegative()) {
+    p.setColor(QPalette::WindowText, Qt::red);
+    lbl_StockBalance->setPalette(p);
+  }
+}
+
+TqvDecimal TFBaseForm_BillBase_BillNo::cellDecimal(int record, TqvGridColumn* column) const {
+  const QVariant v = FDC->Values(record, column->Index());
+  if (VarIsBlank(v)) return {};
+  bool ok = false;
+  const TqvDecimal d = TqvDecimal::fromVariant(v, &ok);
+  return ok ? d : TqvDecimal();
+}
+
+bool TFBaseForm_BillBase_BillNo::isGift(int record) const {
+  return CellIsTrue(FDC->Values(record, R_FIsPresent->Index()));
+}
+
+bool TFBaseForm_BillBase_BillNo::hasProduct(int record) const {
+  return !VarIsBlank(FDC->Values(record, R_KeyID ? R_KeyID->Index() : R_FProductName->Index()));
+}
+
+void TFBaseForm_BillBase_BillNo::CalcFormAmount() {
+  if (!FAmount) return;
+  GTVList->PostEditor();
+  ShowStockBalance();
+  const TqvDecimal discount = FDiscountAmount ? FDiscountAmount->Value() : TqvDecimal();
+  TqvDecimal sum;
+  for (int r = 0; r < FDC->RecordCount(); ++r)
+    if (hasProduct(r) && !isGift(r)) sum += cellDecimal(r, R_FDiscountAmount) + cellDecimal(r, R_FTaxAmount);
+  FAmount->SetValue(sum - discount);
+  AfterCalcAmount();
+}
+
+void TFBaseForm_BillBase_BillNo::actDeleteRecordExecute() {
+  TFBaseForm_BillBase::actDeleteRecordExecute();
+  CalcFormAmount();
+}
+
+void TFBaseForm_BillBase_BillNo::GTVListEditValueChanged(int record, TqvGridColumn* column) {
+  const QString text = VarToTrimStr(FDC->Values(record, column->Index()));
+  if (column == R_FProductName) R_FProductNamePropertiesEditValueChanged(record, text);
+  else if (column == R_FProductNo) R_FProductNoPropertiesEditValueChanged(record, text);
+  else if (column == R_FUnitName) R_FUnitNamePropertiesEditValueChanged(record, text);
+  TFBaseForm_BillBase::GTVListEditValueChanged(record, column);
+  CalcFormAmount();
+}
+
+void TFBaseForm_BillBase_BillNo::actSelectProductExecute() {
+  if (FBillTypeID == qvBillType::Inventory) {
+    SelectInventoryProducts();
+    return;
+  }
+  if (!qvDMBase) return;
+  qvDMBase->FSelectIDs.clear();
+  qvDMBase->FSelectNo.clear();
+  qvDMBase->FSelectName.clear();
+  const bool one = FBillTypeID == qvBillType::SalePos;
+  if (!PickFromCommonModule(one ? 2013 : 2003, one ? qvPickOne : qvPickSeveral, QString(), QStringLiteral("Sorvanta.dll")))
+    return;
+  AddProducts(qvDMBase->FSelectIDs, one ? GTVList->FocusedRecordIndex() : -1);
+  CalcFormAmount();
+}
+
+void TFBaseForm_BillBase_BillNo::GTVListDblClick(int, TqvGridColumn* column) {
+  if (FBillStatusID == 3 || FBillTypeID == qvBillType::Inventory || FBillTypeID == qvBillType::Return || !column) return;
+  if (column == R_FProductName || column == R_FProductNo) actSelectProduct->trigger();
+  else if (column == R_FPrice || column == R_FDiscountPrice) SelectRowHistoryPrice();
+  else if (column == R_FKFDate || column == R_FBatchNo1) SelectRowBatchNo();
+}
+
+void TFBaseForm_BillBase_BillNo::lbl_SetFSalePriceVariationHintClick() {
+  if (!ExecQuery(ToolQuery(), QStringLiteral("update t_comParameters SET FBoolValue = 1 WHERE FName = 'FSalePriceVariationHint'")))
+    return;
+  if (qvDMBase) qvDMBase->FHideSalePriceHint = true;
+  pnl_FSalePriceVariationHint->setVisible(false);
+}
+
+namespace {
+// The client kind of a link for a bill type: 1 customer, 2 supplier, 0 none.
+int linkClientKind(int billType, bool receivePay) {
+  using namespace qvBillType;
+  if (billType == PurOrder || billType == InPurchase || (receivePay && billType == PurReturn)) return 2;
+  if (billType == SaleOrder || billType == SaleOut || billType == SalePos || (receivePay && billType == SaleReturn))
+    return 1;
+  return 0;
+}
+}  // namespace
+
+void TFBaseForm_BillBase_BillNo::lbl_ClientInfoClick() {
+  const int kind = linkClientKind(FBillTypeID, false);
+  if (!FCbbClientName || kind == 0) return;
+  const int id = GetClientID(kind, FCbbClientName);
+  if (id > 0) ShowComRecord(kind == 2 ? 2005 : 2004, id);
+}
+
+void TFBaseForm_BillBase_BillNo::lbl_ClientReceivePayInfoClick() {
+  const int kind = linkClientKind(FBillTypeID, true);
+  if (!FCbbClientName || kind == 0) return;
+  const int id = GetClientID(kind, FCbbClientName);
+  if (id > 0) SendClientReport(kind, id, kind == 2 ? 4008 : 4009, FCbbClientName);
+}
+
+void TFBaseForm_BillBase_BillNo::lbl_FClientInOutListInfoClick() {
+  const int kind = linkClientKind(FBillTypeID, false);
+  if (!FCbbClientName || kind == 0) return;
+  const int id = GetClientID(kind, FCbbClientName);
+  if (id > 0) SendClientReport(kind, id, kind == 2 ? 4008 : 4009, FCbbClientName);
+}
+
+// ---- line arithmetic through the grid ----
+
+TqvLineSettings TFBaseForm_BillBase_BillNo::LineSettings() const {
+  TqvLineSettings s;
+  s.priceDecimals = FPriceDecimalPlaces;
+  s.numberDecimals = FNumberDecimalPlaces;
+  s.amountDecimals = FAmountDecimalPlaces;
+  s.priceIncludeTax = qvDMBase && qvDMBase->FPriceIncludeTax;
+  s.formDiscountRate = FFormDiscountRate;
+  s.widthHeightLength = FWidthHeightLength;
+  return s;
+}
+
+TqvGridColumn* TFBaseForm_BillBase_BillNo::lineColumn(TqvLineCell cell) const {
+  switch (cell) {
+    case TqvLineCell::N: return R_FNumber;
+    case TqvLineCell::P: return R_FPrice;
+    case TqvLineCell::D: return R_FDiscountRate;
+    case TqvLineCell::A: return R_FAmount;
+    case TqvLineCell::DP: return R_FDiscountPrice;
+    case TqvLineCell::DA: return R_FDiscountAmount;
+    case TqvLineCell::T: return R_FTaxRate;
+    case TqvLineCell::TP: return R_FTaxPrice;
+    case TqvLineCell::TA: return R_FTotalAmount;
+    case TqvLineCell::TX: return R_FTaxAmount;
+    case TqvLineCell::W: return R_FWidth;
+    case TqvLineCell::H: return R_FHeight;
+    case TqvLineCell::L: return R_FLength;
+    case TqvLineCell::S: return R_FSquare;
+    case TqvLineCell::KFDate: return R_FKFDate;
+    case TqvLineCell::KFPeriod: return R_FKFPeriod;
+    case TqvLineCell::PeriodDate: return R_FPeriodDate;
+  }
+  return nullptr;
+}
+
+void TFBaseForm_BillBase_BillNo::RunLineRule(TqvLineCell cell, int record, QVariant& value) {
+  if (record < 0 || record >= FDC->RecordCount()) return;
+  TqvLineValues line;
+  for (int c = 0; c <= int(TqvLineCell::PeriodDate); ++c)
+    line.insert(TqvLineCell(c), FDC->Values(record, lineColumn(TqvLineCell(c))->Index()));
+  const TqvLineOutcome out = LineValueTyped(cell, value, line, hasProduct(record), LineSettings());
+  for (const auto& [target, v] : out.writes) FDC->SetValues(record, lineColumn(target)->Index(), v);
+  switch (out.fate) {
+    case TqvTypedFate::Kept: break;
+    case TqvTypedFate::Emptied: value = QString(); break;
+    case TqvTypedFate::Null: value = QVariant(); break;
+    case TqvTypedFate::Replaced: value = out.typed; break;
+  }
+  if (out.follow) {
+    // The quantity or price handler runs as if the value had been typed there.
+    TqvGridColumn* next = lineColumn(*out.follow);
+    QVariant followed = out.followValue;
+    QString errorText;
+    bool error = false;
+    if (next->OnValidate) next->OnValidate(record, followed, errorText, error);
+    if (!error) FDC->SetValues(record, next->Index(), followed);
+  }
+}
+
+void TFBaseForm_BillBase_BillNo::ValidateCell(TqvGridColumn* column, int record, const QVariant& value) {
+  QVariant v = value;
+  QString errorText;
+  bool error = false;
+  if (column->OnValidate) column->OnValidate(record, v, errorText, error);
+  if (!error) FDC->SetValues(record, column->Index(), v);
+}
+
+void TFBaseForm_BillBase_BillNo::GTVListValidate(TqvGridColumn* column, int record, QVariant& value, QString& errorText,
+                                                 bool& error) {
+  TFBaseForm_BillBase::GTVListValidate(column, record, value, errorText, error);
+  using Handler = void (TFBaseForm_BillBase_BillNo::*)(int, QVariant&);
+  const std::pair<TqvGridColumn*, Handler> handlers[] = {
+      {R_FAmount, &TFBaseForm_BillBase_BillNo::R_FAmountPropertiesValidate},
+      {R_FNumber, &TFBaseForm_BillBase_BillNo::R_FNumberPropertiesValidate},
+      {R_FPrice, &TFBaseForm_BillBase_BillNo::R_FPricePropertiesValidate},
+      {R_FDiscountRate, &TFBaseForm_BillBase_BillNo::R_FDiscountRatePropertiesValidate},
+      {R_FDiscountPrice, &TFBaseForm_BillBase_BillNo::R_FDiscountPricePropertiesValidate},
+      {R_FDiscountAmount, &TFBaseForm_BillBase_BillNo::R_FDiscountAmountPropertiesValidate},
+      {R_FTaxRate, &TFBaseForm_BillBase_BillNo::R_FTaxRatePropertiesValidate},
+      {R_FTaxPrice, &TFBaseForm_BillBase_BillNo::R_FTaxPricePropertiesValidate},
+      {R_FTotalAmount, &TFBaseForm_BillBase_BillNo::R_FTotalAmountPropertiesValidate},
+      {R_FWidth, &TFBaseForm_BillBase_BillNo::R_FWidthPropertiesValidate},
+      {R_FHeight, &TFBaseForm_BillBase_BillNo::R_FHeightPropertiesValidate},
+      {R_FLength, &TFBaseForm_BillBase_BillNo::R_FLengthPropertiesValidate},
+      {R_FSquare, &TFBaseForm_BillBase_BillNo::R_FSquarePropertiesValidate},
+      {R_FKFDate, &TFBaseForm_BillBase_BillNo::R_FKFDatePropertiesValidate},
+      {R_FKFPeriod, &TFBaseForm_BillBase_BillNo::R_FKFPeriodPropertiesValidate},
+      {R_FIsPresent, &TFBaseForm_BillBase_BillNo::R_FIsPresentPropertiesValidate}};
+  for (const auto& [c, handler] : handlers)
+    if (c == column) (this->*handler)(record, value);
+}
+
+void TFBaseForm_BillBase_BillNo::R_FAmountPropertiesValidate(int r, QVariant& v) { RunLineRule(TqvLineCell::A, r, v); }
+void TFBaseForm_BillBase_BillNo::R_FNumberPropertiesValidate(int r, QVariant& v) { RunLineRule(TqvLineCell::N, r, v); }
+void TFBaseForm_BillBase_BillNo::R_FPricePropertiesValidate(int r, QVariant& v) { RunLineRule(TqvLineCell::P, r, v); }
+void TFBaseForm_BillBase_BillNo::R_FDiscountRatePropertiesValidate(int r, QVariant& v) {
+  RunLineRule(TqvLineCell::D, r, v);
+}
+void TFBaseForm_BillBase_BillNo::R_FDiscountPricePropertiesValidate(int r, QVariant& v) {
+  RunLineRule(TqvLineCell::DP, r, v);
+}
+void TFBaseForm_BillBase_BillNo::R_FDiscountAmountPropertiesValidate(int r, QVariant& v) {
+  RunLineRule(TqvLineCell::DA, r, v);
+}
+void TFBaseForm_BillBase_BillNo::R_FTaxRatePropertiesValidate(int r, QVariant& v) { RunLineRule(TqvLineCell::T, r, v); }
+void TFBaseForm_BillBase_BillNo::R_FTaxPricePropertiesValidate(int r, QVariant& v) {
+  RunLineRule(TqvLineCell::TP, r, v);
+}
+void TFBaseForm_BillBase_BillNo::R_FTotalAmountPropertiesValidate(int r, QVariant& v) {
+  RunLineRule(TqvLineCell::TA, r, v);
+}
+void TFBaseForm_BillBase_BillNo::R_FWidthPropertiesValidate(int r, QVariant& v) { RunLineRule(TqvLineCell::W, r, v); }
+void TFBaseForm_BillBase_BillNo::R_FHeightPropertiesValidate(int r, QVariant& v) { RunLineRule(TqvLineCell::H, r, v); }
+void TFBaseForm_BillBase_BillNo::R_FLengthPropertiesValidate(int r, QVariant& v) { RunLineRule(TqvLineCell::L, r, v); }
+void TFBaseForm_BillBase_BillNo::R_FSquarePropertiesValidate(int r, QVariant& v) { RunLineRule(TqvLineCell::S, r, v); }
+void TFBaseForm_BillBase_BillNo::R_FKFDatePropertiesValidate(int r, QVariant& v) {
+  RunLineRule(TqvLineCell::KFDate, r, v);
+}
+void TFBaseForm_BillBase_BillNo::R_FKFPeriodPropertiesValidate(int r, QVariant& v) {
+  RunLineRule(TqvLineCell::KFPeriod, r, v);
+}
+void TFBaseForm_BillBase_BillNo::R_FIsPresentPropertiesValidate(int, QVariant&) {}
+
+// ---- the steps a document replaces ----
+
+bool TFBaseForm_BillBase_BillNo::CheckBeforeSave() { return true; }
+int TFBaseForm_BillBase_BillNo::SaveFormData() { return -1; }
+bool TFBaseForm_BillBase_BillNo::SaveListRow(int, int) { return true; }
+bool TFBaseForm_BillBase_BillNo::AfterSaveData(int, int&) { return true; }
+void TFBaseForm_BillBase_BillNo::SelectInventoryProducts() {}
+void TFBaseForm_BillBase_BillNo::AfterCalcAmount() {}

@@ -1,0 +1,268 @@
+#pragma once
+// The numbered stock document: a header with date, bill number and biller over a grid of product
+// lines with units, quantities, prices, discounts, tax, batches and shelf life. Every document
+// window of the document modules derives from it, adds its own header editors and overrides the
+// numbered steps. Bill numbers (qvFBaseForm_BillBase_BillNo_Numbers.cpp), the save, check and
+// stock test (qvFBaseForm_BillBase_BillNo_Save.cpp) and the line arithmetic (qvLineArithmetic)
+// live in their own files.
+#include "controls/qvGridColumn.h"
+#include "qvBaseForm_BillBase.h"
+#include "qvDecimal.h"
+#include "qvLineArithmetic.h"
+
+#include <QDate>
+#include <functional>
+
+class QLabel;
+class TqvComboBox;
+class TqvCurrencyEdit;
+class TqvDateEdit;
+class TqvTextEdit;
+
+// The outside windows a line calls (price history, batch picker); tests and the list windows
+// replace them.
+struct TqvLinePickers {
+  // Answers true with the returned price and the client's preset price.
+  std::function<bool(int billType, int clientID, int clientType, int productID, int unitID, const QString& clientName,
+                     QVariant& retPrice, QVariant& retClientPrice)>
+      HistoryPrice;
+  // Answers true with the picked batch row.
+  std::function<bool(int productID, int storehouseID, int& batchID)> BatchNo;
+};
+void SetLinePickers(TqvLinePickers pickers);
+const TqvLinePickers& LinePickers();
+
+class TFBaseForm_BillBase_BillNo : public TFBaseForm_BillBase {
+  Q_OBJECT
+
+public:
+  explicit TFBaseForm_BillBase_BillNo(QWidget* owner = nullptr);
+  TFBaseForm_BillBase_BillNo(QWidget* owner, HWND parentHandle);
+  ~TFBaseForm_BillBase_BillNo() override;
+
+  bool FSaveIsFinish = false;
+  int FCurFocusRecordIndex = -1;
+  TqvGridColumn* R_ProductID = nullptr;
+  TqvGridColumn* R_ProductNo = nullptr;
+  TqvGridColumn* R_ProductName = nullptr;
+  TqvGridColumn* R_UnitName = nullptr;
+  TqvGridColumn* R_DiscountRate = nullptr;
+  TqvGridColumn* R_DiscountPrice = nullptr;
+  TqvGridColumn* R_DiscountAmount = nullptr;
+  TqvDecimal FFormDiscountRate;  // percent; 0 when the document has none
+  // The document's optional header editors; a document without one clears it before the show.
+  TqvCurrencyEdit* FDiscountAmount = nullptr;
+  TqvCurrencyEdit* FAmount = nullptr;
+  TqvCurrencyEdit* FFreightAmount = nullptr;
+  TqvComboBox* FCbbClientName = nullptr;
+  TqvComboBox* FCbbStorehouse = nullptr;
+  TqvComboBox* FCbbHistoryPriceClientName = nullptr;
+  bool IscxGridActive = false;
+  int FWidthHeightLength = 0;
+
+  // Components.
+  QWidget* pnlTop2;
+  QLabel* lbl_FBillerName;
+  TqvTextEdit* edt_FBillerName;
+  QLabel* lbl_FBillDate;
+  TqvDateEdit* edt_FBillDate;
+  QLabel* lbl_FBillNo;
+  TqvTextEdit* edt_FBillNo;
+  TqvGridColumn* R_FProductID;
+  TqvGridColumn* R_FIsPresent;
+  TqvGridColumn* R_FProductNo;
+  TqvGridColumn* R_FProductName;
+  TqvGridColumn* R_FUnitName;
+  TqvGridColumn* R_FBatchNo1;
+  TqvGridColumn* R_FKFDate;
+  TqvGridColumn* R_FKFPeriod;
+  TqvGridColumn* R_FPeriodDate;
+  TqvGridColumn* R_FBatchNo2;
+  TqvGridColumn* R_FBatchNo3;
+  TqvGridColumn* R_FUnitID;
+  TqvGridColumn* R_FNumber;
+  TqvGridColumn* R_FPrice;
+  TqvGridColumn* R_FDiscountRate;
+  TqvGridColumn* R_FAmount;
+  TqvGridColumn* R_FDiscountPrice;
+  TqvGridColumn* R_FTaxRate;
+  TqvGridColumn* R_FTaxPrice;
+  TqvGridColumn* R_FDiscountAmount;
+  TqvGridColumn* R_FTaxAmount;
+  TqvGridColumn* R_FTotalAmount;
+  TqvGridColumn* R_FNote;
+  TqvGridColumn* R_FTobeDiscountPrice;
+  TqvGridColumn* R_FTobeDiscountAmount;
+  TqvGridColumn* R_FPriceIsChange;
+  TqvGridColumn* R_FProductDefined1;
+  TqvGridColumn* R_FProductDefined2;
+  TqvGridColumn* R_FProductDefined3;
+  TqvGridColumn* R_FListDefined1;
+  TqvGridColumn* R_FListDefined2;
+  TqvGridColumn* R_FListDefined3;
+  TqvGridColumn* R_FIsBatchNo;
+  TqvGridColumn* R_FIsKF;
+  TqvGridColumn* R_FWidth;
+  TqvGridColumn* R_FHeight;
+  TqvGridColumn* R_FLength;
+  TqvGridColumn* R_FSquare;
+  QToolButton* btn_BarCode;
+  QLabel* lbl_FCashName;
+  TqvComboBox* edt_FCashName;
+  QWidget* pnl_ShowInfo;
+  QWidget* pnl_Balance;
+  QLabel* lbl_StockBalance;
+  QWidget* pnl_FSalePriceVariationHint;
+  QLabel* lbl_SetFSalePriceVariationHint;
+  QToolButton* advbtn_Set;
+  QToolButton* btnHelp;
+  QToolButton* RzButton5;
+  QAction* actClear;
+  QAction* actSelectProduct;
+  QAction* actHelp;
+  std::unique_ptr<TqvQuery> qryCash;
+  std::unique_ptr<TqvQuery> qryStockBalance;
+  std::unique_ptr<TqvQuery> qryProducts;
+  std::unique_ptr<TqvQuery> qryUnit;
+
+  // The numbered steps of this layer, in slot order after those of the base.
+  virtual void CalcBillTotal();
+  virtual bool CheckBeforeSave();
+  // Writes the header inside the save's transaction and answers its id; -1 on failure.
+  virtual int SaveFormData();
+  virtual bool SaveListData(int formID);
+  virtual bool SaveListRow(int formID, int row);
+  virtual bool UnCheckUpdate(int& errorCode);
+  virtual bool CheckUpdate(int billID, int& errorCode);
+  virtual bool AfterSaveData(int billID, int& errorCode);
+  virtual void SelectInventoryProducts();
+  virtual bool AddProducts(const QString& idList, int row);
+  virtual void SetProductRow(int clientID, int priceLevel, int row, TqvQuery* dataSet);
+  virtual bool CheckStock();
+  virtual void AfterCalcAmount();
+
+  // Bill numbers.
+  QDate ServerBillDate(QString& yearMonth);
+  void ProposeBillNo();
+  QString ProposedBillNo(const QString& yearMonth);
+  // The number to store: drawn for a document never stored whose editor still shows the
+  // proposal; empty when the draw failed (the save must fail).
+  QString MakeBillNo(const QString& number);
+  bool CheckBillNo(const QString& number);
+  bool ConfirmBillDate();
+  QString InitBillNo() const { return FInitBillNo; }
+
+  // Product entry.
+  // The header client's id and price level (0 and 0 without one).
+  void HeaderClient(int& clientID, int& priceLevel);
+  // kind 1: a code (bare or "[code]name"), 2: a name.
+  void LookupProductRow(const QString& text, int clientID, int priceLevel, int row, int kind);
+  bool BarCodeAddProducts(int productID, int unitID, const TqvDecimal& number);
+  void SelectRowHistoryPrice();
+  void SelectRowBatchNo();
+  // The write-backs of the two pickers.
+  void SetHistoryPrice(int row, const QVariant& retPrice, const QVariant& retClientPrice);
+  bool SetBatchNoRow(int row, int batchID);
+
+  // Line aids.
+  void LoadPickLists();
+  void ShowStockBalance();
+  void CalcFormAmount();
+  void SpreadFreight();
+  bool IsBillChecked();
+  void SetCursorFocus();
+
+  // Handlers.
+  void FormShow() override;
+  void actFormShowExecute() override;
+  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+  void SetFieldCaptions() override;
+  void InitListColumns() override;
+  void actSaveExecute() override;
+  void actSaveAndInsertExecute() override;
+  void actCheckedExecute() override;
+  void actUnCheckedExecute() override;
+  void act_AddExecute() override;
+  void act_HelpExecute() override;
+  void actDeleteRecordExecute() override;
+  void GTVListEditValueChanged(int record, TqvGridColumn* column) override;
+  void GTVListValidate(TqvGridColumn* column, int record, QVariant& value, QString& errorText, bool& error) override;
+  virtual void actClearExecute();
+  virtual void actInsertExecute();
+  virtual void actPrintExecute();
+  virtual void actPreviewExecute();
+  virtual void actHelpExecute();
+  virtual void actSelectProductExecute();
+  virtual void btn_BarCodeClick();
+  virtual void RzButton5Click();
+  // A product name, code or unit typed or picked in a line (a document may run these first and
+  // then do its own work).
+  virtual void R_FProductNamePropertiesEditValueChanged(int record, const QString& text);
+  virtual void R_FProductNoPropertiesEditValueChanged(int record, const QString& text);
+  void R_FUnitNamePropertiesEditValueChanged(int record, const QString& text);
+  // Typing in the product, code and unit lists narrows them; a closed product or code list
+  // offers everything again.
+  void cbb_ProductsPropertiesChange(const QString& text);
+  void cbb_ProductsNoPropertiesChange(const QString& text);
+  void cbb_ProductsUnitPropertiesChange(const QString& text);
+  void cbb_ProductsPropertiesCloseUp();
+  void cbb_ProductsNoPropertiesCloseUp();
+  // The unit list of a line opens: only the product's units, or every unit and free text.
+  void cbb_ProductsUnitPropertiesInitPopup(int record);
+  void GTVListDblClick(int record, TqvGridColumn* column);
+  // The sale-price hint dismissed for good; the client strip's links.
+  void lbl_SetFSalePriceVariationHintClick();
+  void lbl_ClientInfoClick();
+  void lbl_ClientReceivePayInfoClick();
+  void lbl_FClientInOutListInfoClick();
+  // The column validations (every call, also from code, comes through the column's OnValidate).
+  virtual void R_FAmountPropertiesValidate(int record, QVariant& value);
+  virtual void R_FNumberPropertiesValidate(int record, QVariant& value);
+  virtual void R_FPricePropertiesValidate(int record, QVariant& value);
+  virtual void R_FDiscountRatePropertiesValidate(int record, QVariant& value);
+  virtual void R_FDiscountPricePropertiesValidate(int record, QVariant& value);
+  virtual void R_FDiscountAmountPropertiesValidate(int record, QVariant& value);
+  virtual void R_FTaxRatePropertiesValidate(int record, QVariant& value);
+  virtual void R_FTaxPricePropertiesValidate(int record, QVariant& value);
+  virtual void R_FTotalAmountPropertiesValidate(int record, QVariant& value);
+  virtual void R_FWidthPropertiesValidate(int record, QVariant& value);
+  virtual void R_FHeightPropertiesValidate(int record, QVariant& value);
+  virtual void R_FLengthPropertiesValidate(int record, QVariant& value);
+  virtual void R_FSquarePropertiesValidate(int record, QVariant& value);
+  virtual void R_FKFDatePropertiesValidate(int record, QVariant& value);
+  virtual void R_FKFPeriodPropertiesValidate(int record, QVariant& value);
+  virtual void R_FIsPresentPropertiesValidate(int record, QVariant& value);
+  // Runs a column's validation as if the value had been typed, then stores the value.
+  void ValidateCell(TqvGridColumn* column, int record, const QVariant& value);
+
+  // The settings the line arithmetic uses, from the window's decimals and the shared data.
+  TqvLineSettings LineSettings() const;
+
+protected:
+  // Applies the line rule of `cell` to the record for the typed value.
+  void RunLineRule(TqvLineCell cell, int record, QVariant& value);
+
+private:
+  int NoLength = 5;
+  QString DefNo = QStringLiteral("00001");
+  QString FInitBillNo;
+  // Set inside the save: the number MakeBillNo answered, and a failure's own message.
+  QString FMadeBillNo;
+  QString FSaveFailure;
+
+  void buildBillNoForm();
+  TqvGridColumn* addColumn(const char* name, const QString& caption, TqvValueType type);
+  TqvGridColumn* lineColumn(TqvLineCell cell) const;
+  bool hasProduct(int record) const;
+  bool saveDocument();
+  // Narrows an open list editor of the column as its text is typed.
+  void bindListEditor(TqvGridColumn* column, QWidget* editor);
+  // Prints (1) or previews (2) the document and logs it.
+  void showReport(int printOrPreview);
+  void clearLine(int row, bool keepName, const QString& name);
+  // TP from the line's discounted price and tax rate; the tax step adds TA and TX.
+  void applyTaxPrice(int row);
+  void applyTaxStep(int row);
+  TqvDecimal cellDecimal(int record, TqvGridColumn* column) const;
+  bool isGift(int record) const;
+};

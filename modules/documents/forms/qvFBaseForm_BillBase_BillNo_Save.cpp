@@ -1,0 +1,468 @@
+// Saving, checking and unchecking a numbered document, and its stock sufficiency test. Every
+// write runs in one transaction guard on the shared connection: any failing step (a false, a
+// key of 0, a failed statement, an exception) rolls the whole back and shows one message.
+#include "controls/qvEditors.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridHelpers.h"
+#include "controls/qvGridView.h"
+#include "controls/qvVariantHelpers.h"
+#include "qvBatchTests.h"
+#include "qvBillKinds.h"
+#include "qvBillState.h"
+#include "qvBillToolStates.h"
+#include "qvCodeRecords.h"
+#include "qvConnection.h"
+#include "qvDBHelpers.h"
+#include "qvDMBase.h"
+#include "qvFBaseForm_BillBase_BillNo.h"
+#include "qvMessageDlg.h"
+#include "qvSysLog.h"
+#include "qvTextLog.h"
+#include "qvUpdateData.h"
+
+#include <QMap>
+#include <exception>
+
+namespace {
+bool useCheck() { return qvDMBase && qvDMBase->FUseCheck; }
+bool saveCheck() { return qvDMBase && qvDMBase->FSaveCheck; }
+
+// Runs one guarded write: `body` answers the failure's message, empty when every step passed.
+// The guard commits only then; otherwise (also on an exception or a failed statement) it rolls
+// back and the message is shown once.
+bool runGuarded(const std::function<QString()>& body, const QString& exceptionMessage) {
+  QString failure;
+  {
+    TqvTransaction guard(*qvDMBase->UniConnection1);
+    try {
+      failure = body();
+      if (failure.isEmpty()) guard.commit();
+    } catch (const std::exception& e) {
+      failure = exceptionMessage;
+      WriteLogFile(QString::fromUtf8(e.what()));
+    } catch (...) {
+      failure = exceptionMessage;
+    }
+    if (!failure.isEmpty() && guard.active()) guard.rollback();
+  }
+  if (failure.isEmpty()) return true;
+  MessageDlg(failure, mtWarning, mbOK);
+  return false;
+}
+}  // namespace
+
+// ---- save ----
+
+void TFBaseForm_BillBase_BillNo::actSaveExecute() { saveDocument(); }
+
+void TFBaseForm_BillBase_BillNo::actSaveAndInsertExecute() {
+  edt_FBillerName->setFocus();
+  FSaveIsFinish = false;
+  // Ctrl+S saves also while the save buttons are off (a new document not yet changed).
+  actSaveExecute();
+  if (FSaveIsFinish) actInsertExecute();
+}
+
+bool TFBaseForm_BillBase_BillNo::saveDocument() {
+  edt_FBillerName->setFocus();
+  FSaveIsFinish = false;
+  if (!CheckBill()) return false;
+  if (useCheck() && IsBillChecked()) {
+    MessageDlg(QStringLiteral("该单据已经被审核过了,不能进行保存,请先反审核操作"), mtInformation, mbOK);
+    return false;
+  }
+  const bool numbered = FBillTypeID != qvBillType::VoucherModel;
+  if (numbered) {
+    if (!ConfirmBillDate()) return false;
+    if (BillDateClosed(FFormTableName, QDateTime(edt_FBillDate->Date(), QTime()), false)) {
+      MessageDlg(QStringLiteral("单据日期不能小于最后一次结帐日期。"), mtError, mbOK);
+      return false;
+    }
+    if (!CheckBillNo(edt_FBillNo->text().trimmed())) return false;
+  }
+  if (!CheckProductUnits(cxGrid1, GTVList, R_ProductName->Index(), R_FUnitName->Index())) return false;
+  const bool takesEffect = !useCheck() || saveCheck();
+  if (takesEffect && !CheckStock()) return false;
+  CalcBillTotal();
+  SpreadFreight();
+  if (!CheckBeforeSave()) return false;
+
+  const int oldBillID = FBillID;
+  FMadeBillNo.clear();
+  FSaveFailure.clear();
+  const bool saved = runGuarded(
+      [&]() -> QString {
+        int code = 0;
+        if (!useCheck() && !UnCheckUpdate(code)) return QStringLiteral("保存更新数据失败") + QString::number(code);
+        const int id = SaveFormData();
+        if (id <= 0) return FSaveFailure.isEmpty() ? QStringLiteral("保存表头数据失败") : FSaveFailure;
+        if (!SaveListData(id)) return QStringLiteral("保存明细数据失败");
+        code = 0;
+        if (!AfterSaveData(id, code)) return QStringLiteral("保存数据失败");
+        FBillID = id;
+        if (FBillTypeID == qvBillType::SalePos || takesEffect) {
+          code = 0;
+          if (!CheckUpdate(FBillID, code)) return QStringLiteral("保存更新数据失败") + QString::number(code);
+        }
+        return {};
+      },
+      QStringLiteral("保存数据失败"));
+  if (!saved) {
+    FBillID = oldBillID;
+    return false;
+  }
+  FSaveIsFinish = true;
+  // The window shows the stored number; saving again keeps it.
+  if (!FMadeBillNo.isEmpty()) edt_FBillNo->setText(FMadeBillNo);
+  FInitBillNo = edt_FBillNo->text();
+  SetModified();
+  SetToolState(qvToolState::Saved);
+  if (useCheck() && saveCheck()) SetToolState(qvToolState::Checked);
+  WriteSysLog(QStringLiteral("保存操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
+  return true;
+}
+
+void TFBaseForm_BillBase_BillNo::CalcBillTotal() {
+  if (!BillKind(FBillTypeID).lineColumns.spreadsDiscount) return;
+  const TqvDecimal discount = FDiscountAmount ? FDiscountAmount->Value() : TqvDecimal();
+  const TqvDecimal hundred(100);
+  if (!R_FDiscountRate->Visible()) {
+    for (int r = 0; r < FDC->RecordCount(); ++r) {
+      if (!hasProduct(r) || !cellDecimal(r, R_FDiscountRate).isZero()) continue;
+      FDC->SetValues(r, R_FDiscountRate->Index(), QVariant::fromValue(FFormDiscountRate));
+      if (FFormDiscountRate != hundred) {
+        const TqvDecimal dp = cellDecimal(r, R_FPrice) * FFormDiscountRate / hundred;
+        FDC->SetValues(r, R_FDiscountPrice->Index(), QVariant::fromValue(dp));
+        FDC->SetValues(r, R_FDiscountAmount->Index(), QVariant::fromValue(cellDecimal(r, R_FNumber) * dp));
+      } else {
+        FDC->SetValues(r, R_FDiscountPrice->Index(), FDC->Values(r, R_FPrice->Index()));
+        FDC->SetValues(r, R_FDiscountAmount->Index(), FDC->Values(r, R_FAmount->Index()));
+      }
+    }
+  }
+  TqvDecimal total;
+  for (int r = 0; r < FDC->RecordCount(); ++r)
+    if (hasProduct(r) && !isGift(r)) total += cellDecimal(r, R_FDiscountAmount);
+  for (int r = 0; r < FDC->RecordCount(); ++r) {
+    const QVariant dp = FDC->Values(r, R_DiscountPrice->Index());
+    const QVariant da = FDC->Values(r, R_DiscountAmount->Index());
+    if (discount.isZero() || isGift(r)) {
+      FDC->SetValues(r, R_FTobeDiscountPrice->Index(), dp);
+      FDC->SetValues(r, R_FTobeDiscountAmount->Index(), da);
+      continue;
+    }
+    if (total.isZero()) return;
+    if (VarIsBlank(da)) continue;
+    // Lowered in proportion to the discounted amounts, unrounded.
+    const TqvDecimal p = cellDecimal(r, R_DiscountPrice);
+    const TqvDecimal a = cellDecimal(r, R_DiscountAmount);
+    FDC->SetValues(r, R_FTobeDiscountPrice->Index(), QVariant::fromValue(p - p * discount / total));
+    FDC->SetValues(r, R_FTobeDiscountAmount->Index(), QVariant::fromValue(a - a * discount / total));
+  }
+  GTVList->PostEditor();
+}
+
+void TFBaseForm_BillBase_BillNo::SpreadFreight() {
+  if (!FFreightAmount || !BillKind(FBillTypeID).lineColumns.spreadsFreight) return;
+  const TqvDecimal freight = FFreightAmount->Value();
+  if (freight.isZero()) return;
+  TqvDecimal total;
+  for (int r = 0; r < FDC->RecordCount(); ++r)
+    if (hasProduct(r) && !isGift(r)) total += cellDecimal(r, R_FTobeDiscountAmount);
+  if (total.isZero()) return;
+  for (int r = 0; r < FDC->RecordCount(); ++r) {
+    if (isGift(r) || VarIsBlank(FDC->Values(r, R_FTobeDiscountAmount->Index()))) continue;
+    const TqvDecimal a = cellDecimal(r, R_FTobeDiscountAmount);
+    const TqvDecimal raised = a / total * freight + a;
+    FDC->SetValues(r, R_FTobeDiscountAmount->Index(), QVariant::fromValue(raised));
+    const TqvDecimal n = cellDecimal(r, R_FNumber);
+    if (!n.isZero()) FDC->SetValues(r, R_FTobeDiscountPrice->Index(), QVariant::fromValue(raised / n));
+  }
+}
+
+bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
+  const TqvLineColumns& groups = BillKind(FBillTypeID).lineColumns;
+  const bool money = BillKind(FBillTypeID).moneyGroup;
+  const bool tax = money && groups.tax && qvDMBase && qvDMBase->FPriceIncludeTax;
+  const TqvDecimal sign(FReturn);
+  try {
+    if (!IsPlainIdentifier(FListTableName)) throw std::runtime_error("line table");
+    QStringList written;
+    int sid = 0;
+    for (int r = 0; r < FDC->RecordCount(); ++r) {
+      if (VarIsBlank(FDC->Values(r, R_KeyID->Index()))) continue;
+      ++sid;
+      qryList->Close();
+      qryList->SetSQL(QStringLiteral("select * from `%1` where FSID = :sid and FFormID = :form").arg(FListTableName));
+      qryList->SetParam(QStringLiteral("sid"), sid);
+      qryList->SetParam(QStringLiteral("form"), formID);
+      qryList->Open();
+      qryList->SetUpdateTable(FListTableName, {QStringLiteral("FID")});
+      int id = 0;
+      if (qryList->IsEmpty()) {
+        id = GetNextID(FListTableName, QStringLiteral("FID"));
+        if (id <= 0) throw std::runtime_error("no line key");
+        qryList->Append();
+      } else {
+        id = qryList->FieldByName(QStringLiteral("FID")).AsInteger();
+        qryList->Edit();
+      }
+      const auto cell = [&](TqvGridColumn* c) { return FDC->Values(r, c->Index()); };
+      const auto text = [&](TqvGridColumn* c) {
+        const QVariant v = cell(c);
+        return VarIsBlank(v) ? QVariant() : v;
+      };
+      const auto set = [&](const char* field, const QVariant& v) { qryList->SetFieldValue(QString::fromLatin1(field), v); };
+      const auto rounded = [&](TqvGridColumn* c, int decimals, bool signedValue) {
+        const TqvDecimal d = cellDecimal(r, c);
+        return QVariant::fromValue((signedValue ? d * sign : d).rounded(decimals));
+      };
+      set("FID", id);
+      set("FSID", sid);
+      set("FFormID", formID);
+      if (groups.productIds) {
+        int unitID = 0;
+        const int productID = GetOrAddProduct(cell(R_FProductNo), cell(R_FProductName), cell(R_UnitName), unitID);
+        if (productID <= 0) throw std::runtime_error("product");
+        set("FProductID", productID);
+        set("FUnitID", unitID);
+      }
+      if (groups.shelfLife) {
+        set("FKFDate", text(R_FKFDate));
+        set("FKFPeriod", VarToIntDef0(cell(R_FKFPeriod)));
+        set("FPeriodDate", text(R_FPeriodDate));
+      }
+      if (groups.batch) set("FBatchNo1", text(R_FBatchNo1));
+      if (groups.moreBatches) {
+        set("FBatchNo2", text(R_FBatchNo2));
+        set("FBatchNo3", text(R_FBatchNo3));
+      }
+      if (groups.listDefined) {
+        set("FListDefined1", text(R_FListDefined1));
+        set("FListDefined2", text(R_FListDefined2));
+        set("FListDefined3", text(R_FListDefined3));
+      }
+      if (money) {
+        set("FNumber", rounded(R_FNumber, FNumberDecimalPlaces, true));
+        set("FPrice", rounded(R_FPrice, FPriceDecimalPlaces, false));
+        set("FAmount", rounded(R_FAmount, FAmountDecimalPlaces, true));
+        set("FIsPresent", isGift(r) ? 1 : 0);
+        set("FDiscountRate", QVariant::fromValue(cellDecimal(r, R_FDiscountRate)));
+        set("FDiscountPrice", rounded(R_FDiscountPrice, FPriceDecimalPlaces, false));
+        set("FDiscountAmount", rounded(R_FDiscountAmount, FAmountDecimalPlaces, true));
+        set("FTobeDiscountPrice", rounded(R_FTobeDiscountPrice, FPriceDecimalPlaces, false));
+        set("FTobeDiscountAmount", rounded(R_FTobeDiscountAmount, FAmountDecimalPlaces, true));
+      }
+      if (tax) {
+        set("FTaxRate", QVariant::fromValue(cellDecimal(r, R_FTaxRate)));
+        set("FTaxPrice", rounded(R_FTaxPrice, FPriceDecimalPlaces, false));
+        set("FTaxAmount", rounded(R_FTaxAmount, FAmountDecimalPlaces, true));
+        set("FTotalAmount", rounded(R_FTotalAmount, FAmountDecimalPlaces, true));
+      }
+      if (groups.dimensions) {
+        set("FWidth", QVariant::fromValue(cellDecimal(r, R_FWidth)));
+        set("FHeight", QVariant::fromValue(cellDecimal(r, R_FHeight)));
+        set("FLength", QVariant::fromValue(cellDecimal(r, R_FLength)));
+        set("FSquare", QVariant::fromValue(cellDecimal(r, R_FSquare)));
+      }
+      set("FNote", text(R_FNote));
+      if (!SaveListRow(formID, r)) {
+        qryList->Cancel();
+        qryList->Close();
+        return false;
+      }
+      qryList->Post();
+      qryList->Close();
+      written << QString::number(sid);
+    }
+    if (FBillID != 0) {
+      QString sql = QStringLiteral("delete from `%1` where FFormID = :form").arg(FListTableName);
+      if (!written.isEmpty()) sql += QStringLiteral(" and FSID NOT IN(") + written.join(QLatin1Char(',')) + QLatin1Char(')');
+      if (!ExecQuery(ToolQuery(), sql, {{QStringLiteral("form"), formID}})) throw std::runtime_error("stale lines");
+    }
+    return true;
+  } catch (const std::exception& e) {
+    WriteLogFile(QStringLiteral("[") + FBillCaption + QStringLiteral("] 保存明细失败：") + QString::fromUtf8(e.what()));
+  } catch (...) {
+    WriteLogFile(QStringLiteral("[") + FBillCaption + QStringLiteral("] 保存明细失败："));
+  }
+  qryList->Close();
+  return false;
+}
+
+bool TFBaseForm_BillBase_BillNo::UnCheckUpdate(int& errorCode) {
+  return UpdateDataOnUnCheck(FBillTypeID, FBillID, FFormTableName, errorCode);
+}
+
+bool TFBaseForm_BillBase_BillNo::CheckUpdate(int billID, int& errorCode) {
+  return UpdateDataOnCheck(FBillTypeID, billID, FFormTableName, errorCode);
+}
+
+// ---- check and uncheck ----
+
+bool TFBaseForm_BillBase_BillNo::IsBillChecked() {
+  if (!useCheck() || FBillID == 0 || !IsPlainIdentifier(FFormTableName)) return false;
+  TqvQuery* q = ToolQuery();
+  return OpenQuery(q, QStringLiteral("select FIsChecked from `%1` where FID = :id").arg(FFormTableName),
+                   {{QStringLiteral("id"), FBillID}}) > 0 &&
+         q->FieldByName(QStringLiteral("FIsChecked")).AsInteger() == 1;
+}
+
+void TFBaseForm_BillBase_BillNo::actCheckedExecute() {
+  if (IsBillChecked()) {
+    MessageDlg(QStringLiteral("该单据已经审核过了,不能重复审核"), mtInformation, mbOK);
+    return;
+  }
+  if (BillDateClosed(FFormTableName, QDateTime(edt_FBillDate->Date(), QTime()), true)) return;
+  int code = 0;
+  if (!CheckBatchOnCheck(FBillTypeID, FBillID, code)) return;
+  if (!CheckBeforeSave() || !CheckStock()) return;
+  const bool done = runGuarded(
+      [&]() -> QString {
+        int error = 0;
+        return CheckUpdate(FBillID, error) ? QString() : QStringLiteral("审核更新数据失败") + QString::number(error);
+      },
+      QStringLiteral("审核更新数据失败"));
+  if (!done) return;
+  SetToolState(qvToolState::Checked);
+  WriteSysLog(QStringLiteral("审核操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
+}
+
+void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
+  if (!IsBillChecked()) {
+    MessageDlg(QStringLiteral("该单据未审核,不能进行反审核"), mtInformation, mbOK);
+    return;
+  }
+  if (BillIsClosed(FFormTableName, FBillID, true)) return;
+  // A document dated before the stock closing date keeps its effects.
+  if (BillDateClosed(FFormTableName, QDateTime(edt_FBillDate->Date(), QTime()), true)) return;
+  int code = 0;
+  if (!CheckBatchOnUnCheck(FBillTypeID, FBillID, code)) return;
+  const bool done = runGuarded(
+      [&]() -> QString {
+        int error = 0;
+        return UnCheckUpdate(error) ? QString() : QStringLiteral("反审核更新数据失败") + QString::number(error);
+      },
+      QStringLiteral("反审核更新数据失败"));
+  if (!done) return;
+  SetToolState(qvToolState::UnChecked);
+  WriteSysLog(QStringLiteral("反审核操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
+}
+
+// ---- stock sufficiency ----
+
+bool TFBaseForm_BillBase_BillNo::CheckStock() {
+  if (!qvDMBase || (!qvDMBase->FNoNegativeStock && !qvDMBase->FAskNegativeStock)) return true;
+  bool takesOut = false;
+  bool asks = false;
+  GetBillOutFlags(FBillTypeID, takesOut, asks);
+  if (!takesOut && !asks) return true;
+  TqvQuery* q = ToolQuery();
+  const auto storehouseOf = [&](const QString& name, int& id) {
+    id = 0;
+    if (name.isEmpty()) return true;
+    const int n = OpenQuery(q, QStringLiteral("select FID from t_comStorehouse where FName = :name"),
+                            {{QStringLiteral("name"), name}});
+    if (n < 0) return false;
+    if (n > 0) id = q->FieldByName(QStringLiteral("FID")).AsInteger();
+    return true;
+  };
+  int headerStore = 0;
+  bool readable = storehouseOf(FCbbStorehouse ? FCbbStorehouse->currentText().trimmed() : QString(), headerStore);
+
+  // What is needed, in base units, per product and storehouse; and the rows that need it.
+  struct Need {
+    QString product;
+    int storehouse = 0;
+    TqvDecimal quantity;
+    QList<int> rows;
+  };
+  QList<Need> needs;
+  const auto add = [&](const QString& product, const QString& unit, const TqvDecimal& quantity, int store, int row) {
+    TqvDecimal ratio(1);
+    const int n = OpenQuery(q,
+                            QStringLiteral("select T1.FRatio from t_comProductUnit T1 join t_comProducts T2 on T2.FID = "
+                                           "T1.FProductID join t_comUnit T3 on T3.FID = T1.FUnitID where T2.FName = "
+                                           ":product and T3.FName = :unit"),
+                            {{QStringLiteral("product"), product}, {QStringLiteral("unit"), unit}});
+    if (n < 0) return false;
+    if (n > 0 && !q->FieldByName(QStringLiteral("FRatio")).IsNull())
+      ratio = q->FieldByName(QStringLiteral("FRatio")).AsDecimal();
+    for (Need& need : needs) {
+      if (need.product == product && need.storehouse == store) {
+        need.quantity += quantity * ratio;
+        need.rows << row;
+        return true;
+      }
+    }
+    needs.append({product, store, quantity * ratio, {row}});
+    return true;
+  };
+  const bool single = FBillTypeID == qvBillType::DisAssembly;
+  if (single) {
+    const auto header = [this](const char* name) {
+      for (QWidget* w : findChildren<QWidget*>())
+        if (w->objectName().compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0) return w;
+      return static_cast<QWidget*>(nullptr);
+    };
+    const auto textOf = [](QWidget* w) {
+      if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().trimmed();
+      if (auto* e = qobject_cast<QComboBox*>(w)) return e->currentText().trimmed();
+      return QString();
+    };
+    const QString product = textOf(header("edt_FProductName"));
+    if (readable && !product.isEmpty())
+      readable = add(product, textOf(header("edt_FUnitName")), TqvDecimal::fromString(textOf(header("edt_FNumber"))),
+                     headerStore, 0);
+  } else {
+    TqvGridColumn* storeColumn = GTVList->ColumnByName(QStringLiteral("R_FStorehouseName"));
+    for (int r = 0; readable && r < FDC->RecordCount(); ++r) {
+      const QString product = VarToTrimStr(FDC->Values(r, R_FProductName->Index()));
+      if (product.isEmpty()) continue;
+      int store = headerStore;
+      if (FBillTypeID == qvBillType::Assembly && storeColumn)
+        readable = storehouseOf(VarToTrimStr(FDC->Values(r, storeColumn->Index())), store);
+      if (readable)
+        readable = add(product, VarToTrimStr(FDC->Values(r, R_FUnitName->Index())), cellDecimal(r, R_FNumber), store, r + 1);
+    }
+  }
+
+  QList<int> shortRows;
+  QString shortProduct;
+  for (const Need& need : needs) {
+    if (!readable) break;
+    QString sql = QStringLiteral("select count(*) as FRows, sum(T1.FNumber) as FNumber from t_balance T1 join "
+                                 "t_comProducts T2 on T2.FID = T1.FProductID where T2.FName = :product");
+    TqvParams params = {{QStringLiteral("product"), need.product}};
+    if (need.storehouse > 0) {
+      sql += QStringLiteral(" and T1.FStorehouseID = :store");
+      params.append({QStringLiteral("store"), need.storehouse});
+    }
+    if (OpenQuery(q, sql, params) <= 0) {
+      readable = false;
+      break;
+    }
+    const bool none = q->FieldByName(QStringLiteral("FRows")).AsInteger() == 0;
+    if (none || q->FieldByName(QStringLiteral("FNumber")).AsDecimal() < need.quantity) {
+      shortRows << need.rows;
+      if (shortProduct.isEmpty()) shortProduct = need.product;
+    }
+  }
+  if (!readable) {
+    MessageDlg(QStringLiteral("读取商品库存失败,不能继续执行"), mtWarning, mbOK);
+    return false;
+  }
+  if (shortRows.isEmpty()) return true;
+  std::sort(shortRows.begin(), shortRows.end());
+  QStringList rows;
+  for (int r : shortRows) rows << QString::number(r);
+  const QString subject = single ? QStringLiteral("商品[") + shortProduct + QLatin1Char(']')
+                                 : QStringLiteral("第[") + rows.join(QLatin1Char(',')) + QStringLiteral("]行的商品");
+  if (qvDMBase->FNoNegativeStock && takesOut) {
+    MessageDlg(subject + QStringLiteral("库存不足"), mtWarning, mbOK);
+    return false;
+  }
+  if (qvDMBase->FAskNegativeStock && asks)
+    return MessageDlg(subject + QStringLiteral("库存不足,是否允许负库存继续执行?"), mtWarning, mbYesNo, mbNo) == mrYes;
+  return true;
+}
