@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -144,10 +145,9 @@ TFBaseForm_VoucherBillList::TFBaseForm_VoucherBillList(QWidget* owner, HWND pare
     SetToolButtonsState();
     GTVList->refreshDecorations();
   });
-  connect(GTVList, &TqvGridView::CellDblClick, this, [this] {
-    if (advBtn_Edit->isEnabled()) EditClick();
-    else DisplayClick();
-  });
+  connect(GTVList, &TqvGridView::CellDblClick, this, [this] { openFocused(); });
+  // Enter in the grid opens the voucher as a double click does.
+  GTVList->Table()->installEventFilter(this);
   // The focused voucher's rows navy on white; negative amounts red.
   GTVList->SetCellColours([this](int record, const TqvGridColumn*) {
     TqvCellColours colours;
@@ -470,6 +470,22 @@ void TFBaseForm_VoucherBillList::PrintClick(int printOrPreview) {
   if (!(printOrPreview == 1 ? advBtn_Print : advBtn_Preview)->isVisible()) return;
   ShowBillReport(ListReportArgs(printOrPreview));
   WriteSysLog(printOrPreview == 1 ? QStringLiteral("打印操作") : QStringLiteral("预览操作"), windowTitle());
+}
+
+void TFBaseForm_VoucherBillList::openFocused() {
+  if (advBtn_Edit->isEnabled()) EditClick();
+  else DisplayClick();
+}
+
+bool TFBaseForm_VoucherBillList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == GTVList->Table() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      openFocused();
+      return true;
+    }
+  }
+  return TFBaseForm::eventFilter(watched, event);
 }
 
 void TFBaseForm_VoucherBillList::keyPressEvent(QKeyEvent* event) {

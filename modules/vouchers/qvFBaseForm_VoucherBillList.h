@@ -80,12 +80,15 @@ public:
 protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void buildVoucherListSQL();
   void openList();
   void postOne(int mode);
   void postShown(int mode);
+  // 修改 for an unchecked voucher, 查看 for a checked one.
+  void openFocused();
   void runOnFocused(QPushButton* button, QString (*action)(TqvConnection&, int));
   QString focusedNumber() const;
   bool m_initialised = false;

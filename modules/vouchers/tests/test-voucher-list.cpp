@@ -8,6 +8,8 @@
 #include "qvVoucherListActions.h"
 
 #include <QFile>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -80,7 +82,8 @@ TEST_F(VoucherList, SearchButtonsAndMessagesToTheShell) {
   Focus(checked);
   EXPECT_FALSE(m_list->advBtn_Edit->isEnabled());
   EXPECT_TRUE(m_list->advBtn_Display->isEnabled());
-  emit m_list->GTVList->CellDblClick(m_list->GTVList->FocusedRecordIndex(), nullptr);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(m_list->GTVList->Table(), &enter);
   m_list->advBtn_Add->click();
   m_list->advBtn_Close->click();
   QApplication::processEvents();
