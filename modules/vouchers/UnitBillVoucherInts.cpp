@@ -2,6 +2,10 @@
 
 #include "qvBillType.h"
 #include "qvFBaseForm_VoucherBillBase_BillNo_Voucher.h"
+#include "qvFBaseForm_VoucherBillList.h"
+#include "qvFBaseForm_VoucherCloseAcc.h"
+#include "qvFBaseForm_VoucherGainLoss.h"
+#include "qvFBaseForm_VoucherPost.h"
 #include "qvMessageDlg.h"
 
 namespace {
@@ -16,6 +20,15 @@ TFBaseForm* createEntryForm(const TqvVoucherOpenArgs& args) {
   return form;
 }
 
+// The dialogs and the list get their bill type and the shell's handle only.
+template <class Dialog>
+TFBaseForm* createDialog(const TqvVoucherOpenArgs& args) {
+  auto* form = new Dialog(nullptr, args.SheelHandle);
+  form->FBillTypeID = args.BillTypeID;
+  form->FMainHandle = args.MainHandle;
+  return form;
+}
+
 constexpr int kEntryRow = 0;
 constexpr int kListRow = 4;
 
@@ -27,10 +40,10 @@ TFBaseForm_VoucherBillBase_BillNo_Voucher* entryForm() {
 const QList<TqvVoucherWindowKind>& VoucherWindowKinds() {
   static const QList<TqvVoucherWindowKind> kinds = {
       {"BillEdit", qvBillType::Voucher, true, true, &createEntryForm},
-      {"BillEdit", qvBillType::VoucherPost, true, true, nullptr},
-      {"BillEdit", qvBillType::VoucherCloseAcc, true, true, nullptr},
-      {"BillEdit", qvBillType::VoucherGainLoss, true, true, nullptr},
-      {"BillList", qvBillType::Voucher, false, false, nullptr},
+      {"BillEdit", qvBillType::VoucherPost, true, true, &createDialog<TFBaseForm_VoucherPost>},
+      {"BillEdit", qvBillType::VoucherCloseAcc, true, true, &createDialog<TFBaseForm_VoucherCloseAcc>},
+      {"BillEdit", qvBillType::VoucherGainLoss, true, true, &createDialog<TFBaseForm_VoucherGainLoss>},
+      {"BillList", qvBillType::Voucher, false, false, &createDialog<TFBaseForm_VoucherBillList>},
   };
   return kinds;
 }

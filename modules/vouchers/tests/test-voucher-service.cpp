@@ -90,11 +90,10 @@ TEST_F(VoucherService, OpenQueryAndClose) {
 }
 
 TEST_F(VoucherService, KindsNotBuiltHereAndUnknownCommandsDoNothing) {
-  for (int billType : {3044, 3045, 3046, 3001}) {
+  for (int billType : {3001}) {
     EXPECT_EQ(Edit(1001, billType), 0);
     EXPECT_EQ(Edit(1010, billType), 0) << billType;
   }
-  EXPECT_EQ(m_service->BillList(1001, m_shell->MainHandle(), m_shell->SheelHandle(), 3027), 0);
   EXPECT_EQ(m_service->BillList(1001, m_shell->MainHandle(), m_shell->SheelHandle(), 3001), 0);
   EXPECT_EQ(Edit(1999), 0);
   EXPECT_FALSE(Entry());

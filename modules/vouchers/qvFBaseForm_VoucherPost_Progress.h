@@ -1,0 +1,45 @@
+#pragma once
+// The progress window of a posting run: works through the comma-separated voucher ids, several
+// per timer tick within a short time slice so that a month of thousands does not take minutes, and
+// stays responsive to 中止 between ticks. OK when every voucher was handled, Cancel when stopped.
+#include "qvFBaseForm.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+class TFBaseForm_VoucherPost_Progress : public TFBaseForm {
+  Q_OBJECT
+public:
+  explicit TFBaseForm_VoucherPost_Progress(QWidget* owner = nullptr);
+  QString FID;  // the voucher ids, comma-separated
+  QStringList SLList;
+  int FCount = -1;
+  int FCurrentIndex = 0;
+  // Handles one voucher (the owner's PostVoucher).
+  std::function<void(int voucherId)> FPostOne;
+  // How long one tick may go on posting; 0 posts one voucher per tick.
+  int FSliceMs = 50;
+  // Called after every tick with the number of vouchers handled so far (tests stop the run here).
+  std::function<void(int handled)> FAfterTick;
+
+  QLabel* lbl1;
+  QProgressBar* pb1;
+  QPlainTextEdit* mmo1;
+  QPushButton* RzBitBtn1;  // 中止
+  QPushButton* btnCancel;  // 退出
+  QTimer* tmr1;
+
+  // 中止: stops the timer and closes with Cancel.
+  void Stop();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void tick();
+  void showProgress();
+};

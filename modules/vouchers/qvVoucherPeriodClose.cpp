@@ -1,0 +1,190 @@
+#include "qvVoucherPeriodClose.h"
+
+#include "qvDBHelpers.h"
+#include "qvDMBase.h"
+#include "qvMessageDlg.h"
+#include "qvSysParam.h"
+#include "qvVoucherPostFun.h"
+#include "qvVoucherPosting.h"
+
+namespace {
+// One item combination, the same in every statement: a missing id counts as 0.
+const char* const kSameItems =
+    "IFNULL(%1.FCustomerID,0)=IFNULL(%2.FCustomerID,0) AND IFNULL(%1.FSupplierID,0)=IFNULL(%2.FSupplierID,0) AND "
+    "IFNULL(%1.FDeptID,0)=IFNULL(%2.FDeptID,0) AND IFNULL(%1.FEmployeeID,0)=IFNULL(%2.FEmployeeID,0) AND "
+    "%1.FAccountID=%2.FAccountID";
+const char* const kHasItems =
+    "(IFNULL(L.FCustomerID,0)<>0 OR IFNULL(L.FSupplierID,0)<>0 OR IFNULL(L.FDeptID,0)<>0 OR IFNULL(L.FEmployeeID,0)<>0)";
+
+QString sameItems(const char* a, const char* b) {
+  return QString::fromLatin1(kSameItems).arg(QLatin1String(a), QLatin1String(b));
+}
+
+// Runs the statements in order with the period's parameters; false at the first failure.
+bool runAll(TqvConnection& connection, const QStringList& statements, const TqvParams& params, QString* failed) {
+  TqvQuery q(&connection);
+  for (const QString& sql : statements) {
+    if (!ExecQuery(&q, sql, params)) {
+      *failed = sql;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Moves FVoucherAccDate to the first day of a month: exactly one row must change.
+bool writeOpenMonth(TqvConnection& connection, int year, int month) {
+  TqvQuery q(&connection);
+  return ExecQuery(&q, QStringLiteral("UPDATE t_comParameters SET FDatetimeValue=:d WHERE FName='FVoucherAccDate'"),
+                   {{QStringLiteral("d"), QDateTime(QDate(year, month, 1), QTime(0, 0))}}) &&
+         q.RowsAffected() == 1;
+}
+
+// The transaction frame both share: the period lock, the month check, the body, the commit.
+template <typename Body>
+bool inPeriodTransaction(TqvConnection& connection, int year, int month, QString* failure, Body body) {
+  QString reason;
+  try {
+    TqvTransaction guard(connection);
+    if (!LockPostPeriod(connection)) reason = QStringLiteral("未能读取当前会计期间(FVoucherAccDate)");
+    else if (PostYear != year || PostMonth != month) reason = QStringLiteral("当前会计期间已被其他用户改变");
+    else reason = body();
+    if (reason.isEmpty()) guard.commit();
+    else guard.rollback();
+  } catch (const std::exception& e) {
+    if (reason.isEmpty()) reason = QString::fromUtf8(e.what());
+  }
+  if (failure) *failure = reason;
+  return reason.isEmpty();
+}
+
+bool warn(const QString& text) {
+  MessageDlg(text, mtWarning, mbOK);
+  return false;
+}
+
+bool ask(const QString& text) { return MessageDlg(text, mtWarning, mbYesNo, mbNo) == mrYes; }
+
+QString periodText(int year, int month) {
+  return QString::number(year) + QStringLiteral("年度第") + QString::number(month) + QStringLiteral("期");
+}
+
+}  // namespace
+
+bool CloseAccountPeriodData(TqvConnection& connection, int year, int month, QString* failure) {
+  const QDate next = QDate(year, month, 1).addMonths(1);
+  const TqvParams params{{QStringLiteral("y"), year}, {QStringLiteral("m"), month},
+                         {QStringLiteral("ny"), next.year()}, {QStringLiteral("nm"), next.month()}};
+  return inPeriodTransaction(connection, year, month, failure, [&]() -> QString {
+    if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
+                                           "(IFNULL(FIsChecked,0)=0 OR IFNULL(FIsPost,0)=0)"), params) != 0)
+      return QStringLiteral("本期有未审核或未过帐的凭证,不能结帐");
+    const QString lines = QStringLiteral("t_VoucherList L JOIN t_VoucherForm F ON F.FID=L.FFormID WHERE F.FYear=:y AND "
+                                         "F.FPeriod=:m AND ") + QLatin1String(kHasItems);
+    const QString endRule = QStringLiteral(
+        "UPDATE %1 B JOIN t_voucheraccount A ON A.FID=B.FAccountID SET B.FEndAmount=IFNULL(B.FBeginAmount,0)+"
+        "(IFNULL(B.FDebitAmount,0)-IFNULL(B.FCreditAmount,0))*A.FDC WHERE B.FYear=:y AND B.FPeriod=:m");
+    const QStringList statements{
+        endRule.arg(QLatin1String("t_voucherbalance")),
+        // A next-month row that already exists has its opening replaced: never a second row.
+        QStringLiteral("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FDetail,FBeginAmount,FEndAmount) "
+                       "SELECT :ny,:nm,FAccountID,FDetail,FEndAmount,FEndAmount FROM t_voucherbalance WHERE FYear=:y AND "
+                       "FPeriod=:m AND IFNULL(FEndAmount,0)<>0 ON DUPLICATE KEY UPDATE FDetail=VALUES(FDetail), "
+                       "FBeginAmount=VALUES(FBeginAmount), FEndAmount=VALUES(FEndAmount)"),
+        QStringLiteral("UPDATE t_VoucherForm SET FIsCloseAcc=1 WHERE FYear=:y AND FPeriod=:m"),
+        // The item rows are rebuilt from the month's lines.
+        QStringLiteral("INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,"
+                       "FEmployeeID) SELECT DISTINCT :y,:m,L.FAccountID,IFNULL(L.FCustomerID,0),IFNULL(L.FSupplierID,0),"
+                       "IFNULL(L.FDeptID,0),IFNULL(L.FEmployeeID,0) FROM ") + lines +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM t_VoucherBalanceItem I WHERE I.FYear=:y AND I.FPeriod=:m AND ") +
+            sameItems("I", "L") + QStringLiteral(")"),
+        QStringLiteral("UPDATE t_VoucherBalanceItem SET FDebitAmount=0, FCreditAmount=0, FEndAmount=0 WHERE FYear=:y AND FPeriod=:m"),
+        QStringLiteral("UPDATE t_VoucherBalanceItem I JOIN (SELECT L.FAccountID, IFNULL(L.FCustomerID,0) AS FCustomerID, "
+                       "IFNULL(L.FSupplierID,0) AS FSupplierID, IFNULL(L.FDeptID,0) AS FDeptID, IFNULL(L.FEmployeeID,0) AS "
+                       "FEmployeeID, SUM(IFNULL(L.FDebitAmount,0)) AS D, SUM(IFNULL(L.FCreditAmount,0)) AS C FROM ") + lines +
+            QStringLiteral(" GROUP BY 1,2,3,4,5) S ON ") + sameItems("I", "S") +
+            QStringLiteral(" SET I.FDebitAmount=S.D, I.FCreditAmount=S.C WHERE I.FYear=:y AND I.FPeriod=:m"),
+        endRule.arg(QLatin1String("t_VoucherBalanceItem")),
+        QStringLiteral("UPDATE t_VoucherBalanceItem N JOIN t_VoucherBalanceItem I ON ") + sameItems("N", "I") +
+            QStringLiteral(" SET N.FBeginAmount=I.FEndAmount, N.FEndAmount=I.FEndAmount WHERE N.FYear=:ny AND "
+                           "N.FPeriod=:nm AND I.FYear=:y AND I.FPeriod=:m AND IFNULL(I.FEndAmount,0)<>0"),
+        QStringLiteral("INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,"
+                       "FEmployeeID,FBeginAmount,FEndAmount) SELECT :ny,:nm,I.FAccountID,IFNULL(I.FCustomerID,0),"
+                       "IFNULL(I.FSupplierID,0),IFNULL(I.FDeptID,0),IFNULL(I.FEmployeeID,0),I.FEndAmount,I.FEndAmount "
+                       "FROM t_VoucherBalanceItem I WHERE I.FYear=:y AND I.FPeriod=:m AND IFNULL(I.FEndAmount,0)<>0 AND "
+                       "NOT EXISTS (SELECT 1 FROM t_VoucherBalanceItem N WHERE N.FYear=:ny AND N.FPeriod=:nm AND ") +
+            sameItems("N", "I") + QStringLiteral(")"),
+    };
+    QString failed;
+    if (!runAll(connection, statements, params, &failed)) return QStringLiteral("结帐语句失败: ") + failed;
+    if (!writeOpenMonth(connection, next.year(), next.month())) return QStringLiteral("会计期间(FVoucherAccDate)更新失败");
+    return QString();
+  });
+}
+
+bool ReopenAccountPeriodData(TqvConnection& connection, int year, int month, bool unpost, QString* failure) {
+  const QDate prior = QDate(year, month, 1).addMonths(-1);
+  const TqvParams params{{QStringLiteral("y"), year}, {QStringLiteral("m"), month},
+                         {QStringLiteral("py"), prior.year()}, {QStringLiteral("pm"), prior.month()}};
+  return inPeriodTransaction(connection, year, month, failure, [&]() -> QString {
+    // Reopening removes the open month's balances: its posted vouchers must be unposted first.
+    if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
+                                           "IFNULL(FIsPost,0)=1"), params) != 0)
+      return QStringLiteral("本期有已过帐的凭证,请先反过帐");
+    QStringList statements{
+        QStringLiteral("UPDATE t_VoucherForm SET FIsCloseAcc=0 WHERE FYear=:py AND FPeriod=:pm"),
+        QStringLiteral("DELETE FROM t_voucherbalance WHERE FYear=:y AND FPeriod=:m"),
+        QStringLiteral("DELETE FROM t_VoucherBalanceItem WHERE FYear=:y AND FPeriod=:m"),
+    };
+    if (unpost)
+      statements << QStringLiteral("UPDATE t_VoucherForm SET FIsPost=0, FPostID=NULL, FPostDate=NULL WHERE FYear=:py AND FPeriod=:pm")
+                 << QStringLiteral("UPDATE t_voucherbalance SET FDebitAmount=0, FCreditAmount=0, FEndAmount=FBeginAmount "
+                                   "WHERE FYear=:py AND FPeriod=:pm")
+                 << QStringLiteral("UPDATE t_VoucherBalanceItem SET FDebitAmount=0, FCreditAmount=0, FEndAmount=FBeginAmount "
+                                   "WHERE FYear=:py AND FPeriod=:pm");
+    QString failed;
+    if (!runAll(connection, statements, params, &failed)) return QStringLiteral("反结帐语句失败: ") + failed;
+    if (!writeOpenMonth(connection, prior.year(), prior.month())) return QStringLiteral("会计期间(FVoucherAccDate)更新失败");
+    return QString();
+  });
+}
+
+bool CloseAccountPeriod() {
+  if (!LoadPostPeriod()) return warn(QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能结帐"));
+  TqvConnection& connection = *qvDMBase->UniConnection1;
+  const TqvParams params{{QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}};
+  if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
+                                         "IFNULL(FIsChecked,0)=0"), params) != 0)
+    return warn(QStringLiteral("本期有未审核的凭证,不能结帐"));
+  if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
+                                         "IFNULL(FIsPost,0)=0"), params) != 0)
+    return warn(QStringLiteral("本期有未过帐的凭证,不能结帐"));
+  if (!ask(QStringLiteral("确定对 ") + periodText(PostYear, PostMonth) + QStringLiteral(" 进行结帐吗?"))) return false;
+  QString failure;
+  if (CloseAccountPeriodData(connection, PostYear, PostMonth, &failure)) return true;
+  LogPostingFailure(QStringLiteral("期末结帐"), failure);
+  return warn(QStringLiteral("期末结帐失败,数据没有改变：") + failure);
+}
+
+bool ReopenAccountPeriod() {
+  if (!LoadPostPeriod()) return warn(QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能反结帐"));
+  const QDate prior = QDate(PostYear, PostMonth, 1).addMonths(-1);
+  QVariant start;
+  if (!GetSysParam(QStringLiteral("FVoucherStartDate"), start)) return warn(QStringLiteral("未能读取凭证启用期间,不能反结帐"));
+  const QDate first = start.toDateTime().date();
+  if (prior.year() * 100 + prior.month() < first.year() * 100 + first.month())
+    return warn(QStringLiteral("初始化期间，不能反结帐，请使用反初始化"));
+  TqvConnection& connection = *qvDMBase->UniConnection1;
+  if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND IFNULL(FIsPost,0)=1"),
+              {{QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}}) != 0)
+    return warn(QStringLiteral("本期有已过帐的凭证,请先反过帐后再反结帐"));
+  if (!ask(QStringLiteral("确定对 ") + periodText(prior.year(), prior.month()) + QStringLiteral(" 进行反结帐吗?"))) return false;
+  bool unpost = false;
+  if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND IFNULL(FIsPost,0)=1"),
+              {{QStringLiteral("y"), prior.year()}, {QStringLiteral("m"), prior.month()}}) > 0)
+    unpost = ask(QStringLiteral("本期有已过帐凭证,是否将已过帐凭证全部反过帐?"));
+  QString failure;
+  if (ReopenAccountPeriodData(connection, PostYear, PostMonth, unpost, &failure)) return true;
+  LogPostingFailure(QStringLiteral("反结帐"), failure);
+  return warn(QStringLiteral("反结帐失败,数据没有改变：") + failure);
+}

@@ -1,0 +1,91 @@
+#include "qvVoucherPostTexts.h"
+
+#include "qvDBHelpers.h"
+#include "qvDMBase.h"
+#include "qvFBaseForm_VoucherPost_Info.h"
+#include "qvMessageDlg.h"
+#include "qvVoucherPostFun.h"
+
+#include <algorithm>
+
+namespace {
+QList<TqvPostResult> inListOrder(QList<TqvPostResult> rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const TqvPostResult& a, const TqvPostResult& b) {
+    return std::tie(a.date, a.year, a.number) < std::tie(b.date, b.year, b.number);
+  });
+  return rows;
+}
+
+QString voucherLine(const TqvPostResult& r, const QString& info) {
+  return r.typeName + QStringLiteral(" - ") + QString::number(r.number) + QStringLiteral("  ") + info;
+}
+}  // namespace
+
+QStringList PostInfoHeader(int year, int month) {
+  return {QStringLiteral("    期间 ") + QString::number(year) + QLatin1Char('.') + QString::number(month),
+          QString(40, QLatin1Char('-')), QStringLiteral(" ")};
+}
+
+QStringList PostResultLines(const QList<TqvPostResult>& results) {
+  QList<TqvPostResult> refused, posted;
+  for (const TqvPostResult& r : inListOrder(results)) (r.error ? refused : posted).append(r);
+  QStringList lines;
+  if (!refused.isEmpty()) {
+    lines << QStringLiteral("没有审核的凭证共 ") + QString::number(refused.size()) + QStringLiteral(" 张,不能过账") << QString();
+    for (const TqvPostResult& r : refused) lines << voucherLine(r, r.info);
+    lines << QString() << QString() << QString();
+  }
+  if (!posted.isEmpty()) {
+    lines << QString(40, QLatin1Char('-')) << QStringLiteral("成功过账的凭证共 ") + QString::number(posted.size()) + QStringLiteral(" 张")
+          << QString();
+    for (const TqvPostResult& r : posted) lines << voucherLine(r, r.info);
+    lines << QString() << QString() << QString();
+  }
+  return lines;
+}
+
+QStringList UnpostResultLines(const QList<TqvPostResult>& results) {
+  QList<TqvPostResult> done;
+  for (const TqvPostResult& r : inListOrder(results))
+    if (!r.error) done.append(r);
+  if (done.isEmpty()) return {QStringLiteral("没有本期已过帐的凭证")};
+  QStringList lines{QStringLiteral("成功反过账的凭证共 ") + QString::number(done.size()) + QStringLiteral(" 张"), QString()};
+  for (const TqvPostResult& r : done) lines << voucherLine(r, QStringLiteral(" 成功反过帐"));
+  lines << QString() << QString() << QString();
+  return lines;
+}
+
+QStringList VoucherNumberGapLines(const QList<int>& numbers) {
+  if (numbers.isEmpty()) return {QStringLiteral("  本期没有录入凭证单据")};
+  QStringList lines;
+  int prev = 0, missing = 0;
+  for (int n : numbers) {
+    if (n <= prev) continue;  // a repeated number
+    if (n != prev + 1) {
+      missing += n - prev - 1;
+      QString line = QStringLiteral("  记 --- ") + QString::number(prev + 1);
+      if (n != prev + 2) line += QStringLiteral(" - ") + QString::number(n - 1);
+      lines << line;
+    }
+    prev = n;
+  }
+  if (missing == 0) return {QStringLiteral("  本期没有凭证断号")};
+  lines << QString(30, QLatin1Char('-')) << QStringLiteral("  记字共有") + QString::number(missing) + QStringLiteral("个凭证断号");
+  return lines;
+}
+
+void CheckVoucherNumberGaps() {
+  if (!LoadPostPeriod()) {
+    MessageDlg(QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能进行断号检查"), mtWarning, mbOK);
+    return;
+  }
+  TqvQuery q(qvDMBase->UniConnection1);
+  if (OpenQuery(&q, QStringLiteral("SELECT FNumber FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m ORDER BY FNumber"),
+                {{QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}}) < 0) {
+    MessageDlg(QStringLiteral("读取本期凭证失败,不能进行断号检查"), mtWarning, mbOK);
+    return;
+  }
+  QList<int> numbers;
+  for (q.First(); !q.Eof(); q.Next()) numbers << q.FieldByName(QStringLiteral("FNumber")).AsInteger();
+  ShowPostInfo(QStringLiteral("断号检查结果"), PostInfoHeader(PostYear, PostMonth) + VoucherNumberGapLines(numbers));
+}

@@ -1,0 +1,265 @@
+#include "qvVoucherPosting.h"
+
+#include "qvDBHelpers.h"
+#include "qvDMBase.h"
+#include "qvTextLog.h"
+#include "qvVoucherPostFun.h"
+
+#include <QSet>
+
+namespace {
+QString amount(const TqvDecimal& d) { return d.toString(); }
+}  // namespace
+
+bool LockPostPeriod(TqvConnection& connection) {
+  if (!connection.InTransaction()) return false;
+  TqvQuery q(&connection);
+  if (OpenQuery(&q, QStringLiteral("SELECT FDatetimeValue FROM t_comParameters WHERE FName='FVoucherAccDate' FOR UPDATE")) <= 0)
+    return false;
+  const QDate date = q.FieldByName(QStringLiteral("FDatetimeValue")).AsDate();
+  if (!date.isValid() || date.year() < 1900) return false;
+  PostYear = date.year();
+  PostMonth = date.month();
+  return true;
+}
+
+TqvVoucherPosting::TqvVoucherPosting(TqvConnection& connection, int mode) : m_connection(connection), m_mode(mode) {}
+
+QList<TqvPostResult> TqvVoucherPosting::Results(bool errors) const {
+  QList<TqvPostResult> out;
+  for (const TqvPostResult& r : m_results)
+    if (r.error == errors) out.append(r);
+  return out;
+}
+
+bool TqvVoucherPosting::loadChart() {
+  if (m_chartLoaded) return true;
+  TqvQuery q(&m_connection);
+  if (OpenQuery(&q, QStringLiteral("SELECT FID, IFNULL(FParentID,0) AS P, IFNULL(FDC,1) AS D FROM t_voucheraccount")) < 0)
+    return false;
+  for (q.First(); !q.Eof(); q.Next())
+    m_chart.insert(q.FieldByName(QStringLiteral("FID")).AsInteger(),
+                   {q.FieldByName(QStringLiteral("P")).AsInteger(), q.FieldByName(QStringLiteral("D")).AsInteger() < 0 ? -1 : 1});
+  if (OpenQuery(&q, QStringLiteral("SELECT FID, FName FROM t_VoucherType")) < 0) return false;
+  for (q.First(); !q.Eof(); q.Next())
+    m_typeNames.insert(q.FieldByName(QStringLiteral("FID")).AsInteger(), q.FieldByName(QStringLiteral("FName")).AsString());
+  m_chartLoaded = true;
+  return true;
+}
+
+int TqvVoucherPosting::PostVoucher(int voucherId) {
+  m_failure.clear();
+  if (!loadChart()) {
+    m_failure = QStringLiteral("科目表读取失败");
+    return PostLinesFailed;
+  }
+  int answer = PostUnchecked;
+  try {
+    TqvTransaction guard(m_connection);
+    if (!guard.nested() && !LockPostPeriod(m_connection)) {
+      guard.rollback();
+      m_failure = QStringLiteral("未能读取当前会计期间(FVoucherAccDate)");
+      return PostNotInPeriod;
+    }
+    answer = postLocked(voucherId);
+    if (answer != PostDone) {
+      guard.rollback();
+    } else {
+      guard.commit();
+    }
+  } catch (const std::exception& e) {
+    m_failure = QString::fromUtf8(e.what());
+    if (answer == PostDone) answer = PostUnchecked;
+    if (!m_results.isEmpty() && m_results.last().id == voucherId && !m_results.last().error) m_results.removeLast();
+  }
+  return answer;
+}
+
+// The voucher's steps inside its transaction or savepoint; the result row of a done voucher is
+// added here and taken back by PostVoucher when the commit fails.
+int TqvVoucherPosting::postLocked(int voucherId) {
+  TqvQuery q(&m_connection);
+  const int found = OpenQuery(&q, QStringLiteral(
+      "SELECT FDate, FYear, FPeriod, FNumber, FVoucherTypeID, IFNULL(FIsChecked,0) AS C, IFNULL(FIsPost,0) AS P, "
+      "IFNULL(FIsCloseAcc,0) AS A FROM t_VoucherForm WHERE FID=:id AND FYear=:y AND FPeriod=:m FOR UPDATE"),
+      {{QStringLiteral("id"), voucherId}, {QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}});
+  if (found < 0) {
+    m_failure = QStringLiteral("凭证读取失败");
+    return PostLinesFailed;
+  }
+  if (found == 0) return PostNotInPeriod;
+  TqvPostResult row;
+  row.id = voucherId;
+  row.date = q.FieldByName(QStringLiteral("FDate")).AsDate();
+  row.year = q.FieldByName(QStringLiteral("FYear")).AsInteger();
+  row.period = q.FieldByName(QStringLiteral("FPeriod")).AsInteger();
+  row.number = q.FieldByName(QStringLiteral("FNumber")).AsInteger();
+  row.typeName = m_typeNames.value(q.FieldByName(QStringLiteral("FVoucherTypeID")).AsInteger());
+  row.checked = q.FieldByName(QStringLiteral("C")).AsInteger() == 1;
+  const bool posted = q.FieldByName(QStringLiteral("P")).AsInteger() == 1;
+  const bool closed = q.FieldByName(QStringLiteral("A")).AsInteger() == 1;
+  if (m_mode == 1) {
+    if (!row.checked) {
+      row.error = true;
+      row.info = QStringLiteral("单据未审核");
+      m_results.append(row);
+      return PostUnchecked;
+    }
+    if (posted) return PostWrongState;
+  } else {
+    if (!row.checked) return PostUnchecked;
+    if (!posted) return PostWrongState;
+    if (closed) return PostClosed;
+  }
+  const int sign = m_mode == 1 ? 1 : -1;
+
+  // The voucher's account sums; the item sums are read by the item step itself.
+  if (OpenQuery(&q, QStringLiteral("SELECT FAccountID, SUM(IFNULL(FDebitAmount,0)) AS D, SUM(IFNULL(FCreditAmount,0)) AS C "
+                                   "FROM t_VoucherList WHERE FFormID=:id GROUP BY FAccountID"),
+                {{QStringLiteral("id"), voucherId}}) < 0) {
+    m_failure = QStringLiteral("凭证分录读取失败");
+    return PostLinesFailed;
+  }
+  QHash<int, Sums> own;
+  for (q.First(); !q.Eof(); q.Next())
+    own.insert(q.FieldByName(QStringLiteral("FAccountID")).AsInteger(),
+               {q.FieldByName(QStringLiteral("D")).AsDecimal(), q.FieldByName(QStringLiteral("C")).AsDecimal()});
+  const int balances = PostAccountBalances(own, sign);
+  if (balances != PostDone) return balances;
+  if (!PostVoucherItems(voucherId, sign)) {
+    if (m_failure.isEmpty()) m_failure = QStringLiteral("核算项目余额更新失败");
+    return PostUnchecked;
+  }
+  if (!setPostedFlag(voucherId)) {
+    m_failure = QStringLiteral("过帐标志更新失败");
+    return PostUnchecked;
+  }
+  row.info = m_mode == 1 ? QStringLiteral("成功过帐") : QStringLiteral("成功反过帐");
+  m_results.append(row);
+  return PostDone;
+}
+
+int TqvVoucherPosting::PostAccountBalances(const QHash<int, Sums>& own, int sign) {
+  // Each line reaches its own account and every ancestor up to the root, once each. A parent
+  // chain that comes back to an account already seen is a broken chart: the voucher fails.
+  QHash<int, Sums> total;
+  for (auto it = own.cbegin(); it != own.cend(); ++it) {
+    QSet<int> seen{it.key()};
+    int account = it.key();
+    while (account != 0) {
+      Sums& s = total[account];
+      s.debit += it.value().debit;
+      s.credit += it.value().credit;
+      account = m_chart.value(account).parent;
+      if (account != 0 && seen.contains(account)) {
+        m_failure = QStringLiteral("科目上级循环: ") + QString::number(it.key());
+        return PostRollUpFailed;
+      }
+      seen.insert(account);
+    }
+  }
+  // One upsert per direction, so the end amount is kept fresh with a constant FDC.
+  for (const int dc : {1, -1}) {
+    QStringList rows;
+    TqvParams params{{QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}};
+    for (auto it = total.cbegin(); it != total.cend(); ++it) {
+      if (accountDC(it.key()) != dc) continue;
+      const int i = int(rows.size());
+      rows << QStringLiteral("(:y,:m,:a%1,:d%1,:c%1,:e%1)").arg(i);
+      const TqvDecimal d = it.value().debit * sign, c = it.value().credit * sign;
+      params << qMakePair(QStringLiteral("a%1").arg(i), QVariant(it.key())) << qMakePair(QStringLiteral("d%1").arg(i), QVariant(amount(d)))
+             << qMakePair(QStringLiteral("c%1").arg(i), QVariant(amount(c)))
+             << qMakePair(QStringLiteral("e%1").arg(i), QVariant(amount((d - c) * dc)));
+    }
+    if (rows.isEmpty()) continue;
+    TqvQuery q(&m_connection);
+    const QString sql = QStringLiteral(
+        "INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FDebitAmount,FCreditAmount,FEndAmount) VALUES %1 "
+        "ON DUPLICATE KEY UPDATE FDebitAmount=IFNULL(FDebitAmount,0)+VALUES(FDebitAmount), "
+        "FCreditAmount=IFNULL(FCreditAmount,0)+VALUES(FCreditAmount), "
+        "FEndAmount=IFNULL(FBeginAmount,0)+(FDebitAmount-FCreditAmount)*(%2)")
+                            .arg(rows.join(QLatin1Char(',')))
+                            .arg(dc);
+    if (!ExecQuery(&q, sql, params)) {
+      m_failure = QStringLiteral("科目余额更新失败");
+      return PostBalancesFailed;
+    }
+  }
+  return PostDone;
+}
+
+bool TqvVoucherPosting::PostVoucherItems(int voucherId, int sign) {
+  TqvQuery lines(&m_connection);
+  if (OpenQuery(&lines, QStringLiteral(
+          "SELECT FAccountID, IFNULL(FCustomerID,0) AS CU, IFNULL(FSupplierID,0) AS SU, IFNULL(FDeptID,0) AS DE, "
+          "IFNULL(FEmployeeID,0) AS EM, SUM(IFNULL(FDebitAmount,0)) AS D, SUM(IFNULL(FCreditAmount,0)) AS C "
+          "FROM t_VoucherList WHERE FFormID=:id AND (IFNULL(FCustomerID,0)<>0 OR IFNULL(FSupplierID,0)<>0 OR "
+          "IFNULL(FDeptID,0)<>0 OR IFNULL(FEmployeeID,0)<>0) GROUP BY FAccountID, CU, SU, DE, EM"),
+                {{QStringLiteral("id"), voucherId}}) < 0)
+    return false;
+  TqvQuery q(&m_connection);
+  for (lines.First(); !lines.Eof(); lines.Next()) {
+    const int account = lines.FieldByName(QStringLiteral("FAccountID")).AsInteger();
+    const TqvDecimal d = lines.FieldByName(QStringLiteral("D")).AsDecimal() * sign;
+    const TqvDecimal c = lines.FieldByName(QStringLiteral("C")).AsDecimal() * sign;
+    const TqvParams params{{QStringLiteral("y"), PostYear},
+                           {QStringLiteral("m"), PostMonth},
+                           {QStringLiteral("a"), account},
+                           {QStringLiteral("cu"), lines.FieldByName(QStringLiteral("CU")).AsInteger()},
+                           {QStringLiteral("su"), lines.FieldByName(QStringLiteral("SU")).AsInteger()},
+                           {QStringLiteral("de"), lines.FieldByName(QStringLiteral("DE")).AsInteger()},
+                           {QStringLiteral("em"), lines.FieldByName(QStringLiteral("EM")).AsInteger()},
+                           {QStringLiteral("d"), amount(d)},
+                           {QStringLiteral("c"), amount(c)},
+                           {QStringLiteral("dc"), accountDC(account)},
+                           {QStringLiteral("e"), amount((d - c) * accountDC(account))}};
+    if (!ExecQuery(&q, QStringLiteral(
+            "UPDATE t_VoucherBalanceItem SET FDebitAmount=IFNULL(FDebitAmount,0)+:d, FCreditAmount=IFNULL(FCreditAmount,0)+:c, "
+            "FEndAmount=IFNULL(FBeginAmount,0)+(FDebitAmount-FCreditAmount)*:dc WHERE FYear=:y AND FPeriod=:m AND "
+            "FAccountID=:a AND IFNULL(FCustomerID,0)=:cu AND IFNULL(FSupplierID,0)=:su AND IFNULL(FDeptID,0)=:de AND "
+            "IFNULL(FEmployeeID,0)=:em"), params))
+      return false;
+    // Unposting only takes back what posting wrote: it makes no rows.
+    if (q.RowsAffected() > 0 || sign < 0) continue;
+    if (!ExecQuery(&q, QStringLiteral(
+            "INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,"
+            "FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) VALUES (:y,:m,:a,:cu,:su,:de,:em,0,:d,:c,:e)"), params))
+      return false;
+  }
+  return true;
+}
+
+bool TqvVoucherPosting::setPostedFlag(int voucherId) {
+  TqvQuery q(&m_connection);
+  const bool ok = m_mode == 1
+      ? ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FIsPost=1, FPostID=:u, FPostDate=NOW() WHERE FID=:id"),
+                  {{QStringLiteral("u"), qvDMBase ? qvDMBase->FUserID : 0}, {QStringLiteral("id"), voucherId}})
+      : ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FIsPost=0, FPostID=NULL, FPostDate=NULL WHERE FID=:id"),
+                  {{QStringLiteral("id"), voucherId}});
+  return ok && q.RowsAffected() == 1;
+}
+
+bool ApplyEndAmounts(TqvConnection& connection, int year, int month) {
+  TqvQuery q(&connection);
+  const TqvParams period{{QStringLiteral("y"), year}, {QStringLiteral("m"), month}};
+  for (const char* table : {"t_voucherbalance", "t_VoucherBalanceItem"})
+    if (!ExecQuery(&q, QStringLiteral("UPDATE %1 B JOIN t_voucheraccount A ON A.FID=B.FAccountID SET B.FEndAmount="
+                                      "IFNULL(B.FBeginAmount,0)+(IFNULL(B.FDebitAmount,0)-IFNULL(B.FCreditAmount,0))*A.FDC "
+                                      "WHERE B.FYear=:y AND B.FPeriod=:m").arg(QLatin1String(table)), period))
+      return false;
+  return true;
+}
+
+void LogPostingFailure(const QString& action, const QString& reason) {
+  try {
+    WriteLogFile(action + QStringLiteral("：") + reason);
+  } catch (...) {
+    // The outcome stands whether or not the log could be written.
+  }
+}
+
+int QueryCount(TqvConnection& connection, const QString& sql, const TqvParams& params) {
+  TqvQuery q(&connection);
+  if (OpenQuery(&q, sql, params) <= 0) return -1;
+  return q.FieldValue(0, 0).toInt();
+}

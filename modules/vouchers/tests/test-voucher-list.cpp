@@ -1,0 +1,233 @@
+// The voucher list: search, buttons and messages to the shell, delete / check / uncheck against
+// another workstation, batch actions, posting from the list, renumbering, export and print.
+#include "UnitBillVoucherInts.h"
+#include "controls/qvGridDataController.h"
+#include "qvCallDLL.h"
+#include "qvFBaseForm_VoucherBillList.h"
+#include "qvPostingFixture.h"
+#include "qvVoucherListActions.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace fixture;
+
+namespace {
+const QDate Jan(2026, 1, 10);
+}
+
+class VoucherList : public TqvPostingSuite {
+protected:
+  void SetUp() override {
+    TqvPostingSuite::SetUp();
+    m_shell = std::make_unique<TqvRecordingShell>();
+    m_shell->show();
+  }
+  void TearDown() override {
+    m_list.reset();
+    TqvPostingSuite::TearDown();
+  }
+  // Opens the list over every date.
+  TFBaseForm_VoucherBillList* Open() {
+    m_list = std::make_unique<TFBaseForm_VoucherBillList>(nullptr, m_shell->SheelHandle());
+    m_list->FMainHandle = m_shell->MainHandle();
+    m_list->show();
+    m_list->cxComboBox1->SetItemIndex(4);
+    m_list->btn_FindClick();
+    return m_list.get();
+  }
+  // Puts the cursor on the first row of the voucher.
+  void Focus(int id) {
+    TqvGridDataController* rows = m_list->GTVList->DataController();
+    for (int r = 0; r < rows->RecordCount(); ++r)
+      if (rows->Value(r, "FID").toInt() == id) {
+        m_list->GTVList->SetFocusedRecordIndex(r);
+        return;
+      }
+    FAIL() << "voucher " << id << " not listed";
+  }
+  QList<int> Shown() const { return m_list->CollectShownVoucherIDs(); }
+  std::unique_ptr<TFBaseForm_VoucherBillList> m_list;
+};
+
+TEST_F(VoucherList, SearchButtonsAndMessagesToTheShell) {
+  const int quoted = StoreVoucher(Jan, 1, {{Cash, "5", ""}, {Bank, "", "5"}});
+  const int checked = StoreVoucher(Jan, 2, {{Stationery, "7", ""}, {Cash, "", "7"}}, 1);
+  exec("UPDATE t_VoucherList SET FNote=\"O'Brien 报销\" WHERE FFormID=1 AND FSID=1");
+  Open();
+  EXPECT_EQ(Shown(), (QList<int>{quoted, checked}));
+  EXPECT_EQ(m_list->GTVList->DataController()->Value(0, "FAccountName").toString(), "库存现金");
+
+  m_list->edt_Find->SetText("o'brien");
+  m_list->btn_FindClick();
+  EXPECT_EQ(Shown(), QList<int>{quoted});
+  m_list->edt_Find->SetText("' OR 1=1 -- ");
+  m_list->btn_FindClick();
+  EXPECT_TRUE(Shown().isEmpty());
+  m_list->edt_Find->SetText("文具");  // the account's full name
+  m_list->btn_FindClick();
+  EXPECT_EQ(Shown(), QList<int>{checked});
+  m_list->edt_Find->SetText("");
+  m_list->cbbCheck->SetItemIndex(2);
+  EXPECT_EQ(Shown(), QList<int>{quoted});
+  m_list->cbbCheck->SetItemIndex(0);
+
+  Focus(quoted);
+  EXPECT_TRUE(m_list->advBtn_Edit->isEnabled());
+  EXPECT_FALSE(m_list->advBtn_UnCheck->isEnabled());
+  emit m_list->GTVList->CellDblClick(m_list->GTVList->FocusedRecordIndex(), nullptr);
+  Focus(checked);
+  EXPECT_FALSE(m_list->advBtn_Edit->isEnabled());
+  EXPECT_TRUE(m_list->advBtn_Display->isEnabled());
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(m_list->GTVList->Table(), &enter);
+  m_list->advBtn_Add->click();
+  m_list->advBtn_Close->click();
+  QApplication::processEvents();
+  QList<QList<qintptr>> got;
+  for (const auto& m : m_shell->Messages()) got << QList<qintptr>{qintptr(m.msg), m.wParam, m.lParam};
+  EXPECT_EQ(got, (QList<QList<qintptr>>{{1036, 3027, quoted}, {1040, 3027, checked}, {1041, 3027, 0}, {1035, 3027, 0}}));
+}
+
+TEST_F(VoucherList, DeleteFreesTheSourceAndRefusesAVoucherCheckedMeanwhile) {
+  const int made = StoreVoucher(Jan, 1, {{Cash, "5", ""}, {Bank, "", "5"}}, 0, 0, 3002);
+  exec(QStringLiteral("UPDATE t_VoucherForm SET FFromBillID=77 WHERE FID=%1").arg(made));
+  exec(QStringLiteral("INSERT INTO t_PurForm (FID,FIsCreateVoucher,FVoucherID) VALUES (77,1,%1)").arg(made));
+  exec(QStringLiteral("INSERT INTO t_vouchercashflowbal (FVoucherID) VALUES (%1)").arg(made));
+  const int other = StoreVoucher(Jan, 2, {{Cash, "5", ""}, {Bank, "", "5"}});
+  Open();
+  TqvDialogScript script;
+  script.Answer(mrYes);
+  Focus(made);
+  m_list->advBtn_Del->click();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FID=" + QString::number(made)), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherList WHERE FFormID=" + QString::number(made)), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_vouchercashflowbal"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_PurForm WHERE FID=77 AND FIsCreateVoucher IS NULL AND FVoucherID IS NULL"), 1);
+  exec("DELETE FROM t_PurForm WHERE FID=77");
+
+  // Another workstation checks the voucher the list still shows unchecked.
+  auto second = OpenSecondConnection();
+  TqvQuery q(second.get());
+  ASSERT_TRUE(ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FIsChecked=1 WHERE FID=%1").arg(other)));
+  Focus(other);
+  script.Clear();
+  script.Answer(mrYes);
+  m_list->advBtn_Del->click();
+  EXPECT_EQ(script.Texts(), (QStringList{"确定要删除所选单据?", "本单凭证已被审核、过帐或结帐,不能删除"}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FID=" + QString::number(other)), 1);
+  // …and posts it: the list's uncheck refuses.
+  ASSERT_TRUE(ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FIsPost=1 WHERE FID=%1").arg(other)));
+  EXPECT_EQ(UncheckListVoucher(*DM()->UniConnection1, other), "本单凭证已经过帐,不能进行反审核");
+}
+
+TEST_F(VoucherList, BatchUncheckSkipsPostedAndClosed) {
+  const int plain = StoreVoucher(Jan, 1, {{Cash, "1", ""}, {Bank, "", "1"}}, 1);
+  const int posted = StoreVoucher(Jan, 2, {{Cash, "1", ""}, {Bank, "", "1"}}, 1, 1);
+  const int closed = StoreVoucher(Jan, 3, {{Cash, "1", ""}, {Bank, "", "1"}}, 1, 0, 0, 1);
+  const int open = StoreVoucher(Jan, 4, {{Cash, "1", ""}, {Bank, "", "1"}});
+  Open();
+  TqvDialogScript script;
+  script.Answer(mrYes);
+  m_list->actBatchUnCheck->trigger();
+  EXPECT_EQ(value("SELECT GROUP_CONCAT(FID ORDER BY FID) FROM t_VoucherForm WHERE FIsChecked=1").toString(),
+            QStringLiteral("%1,%2").arg(posted).arg(closed));
+  script.Answer(mrYes);
+  m_list->actBatchCheck->trigger();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsChecked=1 AND FCheckerID=1"), 2);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsChecked=1 AND FID IN (%1,%2)").arg(plain).arg(open)), 2);
+}
+
+TEST_F(VoucherList, PostingMessagesAsTabled) {
+  struct Case {
+    const char* name;
+    QDate date;
+    int checked, posted, closed;
+    bool unpost;
+    QString message;
+  };
+  const Case cases[] = {
+      {"post", Jan, 1, 0, 0, false, "记 - 1 过帐成功"},
+      {"post unchecked", Jan, 0, 0, 0, false, "记 - 1 未审核,不能进行过帐"},
+      {"post another month", QDate(2026, 2, 1), 1, 0, 0, false, "记 - 1 不是本期的凭证,不能进行过帐"},
+      {"post posted", Jan, 1, 1, 0, false, "记 - 1 已过帐,不能重复过帐"},
+      {"unpost", Jan, 1, 1, 0, true, "记 - 1 反过帐成功"},
+      {"unpost not posted", Jan, 1, 0, 0, true, "记 - 1 已未过帐,不能进行反过帐"},
+      {"unpost closed", Jan, 1, 1, 1, true, "记 - 1 已经结帐,不能进行反过帐"},
+      {"unpost unchecked", Jan, 0, 1, 0, true, "记 - 1 未审核,不能进行反过帐"},
+  };
+  for (const Case& c : cases) {
+    exec("DELETE FROM t_VoucherForm");
+    exec("DELETE FROM t_VoucherList");
+    const int id = StoreVoucher(c.date, 1, {{Stationery, "3", ""}, {Cash, "", "3"}}, c.checked, c.posted, 0, c.closed);
+    Open();
+    Focus(id);
+    TqvDialogScript script;
+    (c.unpost ? m_list->actUnPost : m_list->actPost)->trigger();
+    EXPECT_EQ(script.Texts(), QStringList{c.message}) << c.name;
+  }
+  EXPECT_EQ(Balance(901), "0.00/0.00/0.00");  // posted and unposted again
+}
+
+TEST_F(VoucherList, PostAllPostsOnlyTheOpenMonth) {
+  StoreVoucher(QDate(2025, 12, 20), 1, {{Cash, "1", ""}, {Bank, "", "1"}}, 1);
+  StoreVoucher(Jan, 1, {{Cash, "2", ""}, {Bank, "", "2"}}, 1);
+  StoreVoucher(Jan, 2, {{Cash, "3", ""}, {Bank, "", "3"}}, 0);
+  Open();
+  TqvInfoCatcher info;
+  m_list->actPostAll->trigger();
+  ASSERT_EQ(info.texts.size(), 1);
+  EXPECT_EQ(info.texts[0], (QStringList{"    期间 2026.1", QString(40, '-'), " ", "没有审核的凭证共 1 张,不能过账", "", "记 - 2  单据未审核",
+                                        "", "", "", QString(40, '-'), "成功过账的凭证共 1 张", "", "记 - 1  成功过帐", "", "", ""}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsPost=1"), 1);
+  EXPECT_EQ(Balance(Cash), "2.00/0.00/2.00");
+
+  TqvDialogScript script;
+  script.Answer(mrYes);
+  m_list->actUnPostAll->trigger();
+  ASSERT_EQ(info.texts.size(), 2);
+  EXPECT_EQ(info.texts[1].mid(3, 3), (QStringList{"成功反过账的凭证共 1 张", "", "记 - 1   成功反过帐"}));
+  EXPECT_EQ(Balance(Cash), "0.00/0.00/0.00");
+}
+
+TEST_F(VoucherList, RenumberingClosesTheGapsOfUncheckedVouchers) {
+  QList<int> ids;
+  for (auto [n, checked] : QList<QPair<int, int>>{{1, 0}, {2, 1}, {4, 0}, {5, 0}, {7, 1}})
+    ids << StoreVoucher(Jan, n, {{Cash, "1", ""}, {Bank, "", "1"}}, checked);
+  StoreVoucher(QDate(2026, 2, 1), 9, {{Cash, "1", ""}, {Bank, "", "1"}});
+  Open();
+  TqvDialogScript script;
+  script.Answer(mrYes);
+  m_list->actRenumber->trigger();
+  EXPECT_EQ(script.LastText(), "凭证整理完成,共整理凭证[2]张");
+  EXPECT_EQ(value("SELECT GROUP_CONCAT(FNumber ORDER BY FID) FROM t_VoucherForm").toString(), "1,2,3,4,7,9");
+}
+
+TEST_F(VoucherList, ExportPrintAndTheService) {
+  StoreVoucher(Jan, 1, {{Cash, "1", ""}, {Bank, "", "1"}});
+  Open();
+  QTemporaryDir dir;
+  const QString file = dir.filePath("凭证.xlsx");
+  ASSERT_TRUE(m_list->ExportTo(file));
+  QFile xlsx(file);
+  ASSERT_TRUE(xlsx.open(QIODevice::ReadOnly));
+  EXPECT_EQ(xlsx.read(2), "PK");  // a spreadsheet package
+  const TqvBillReportArgs args = m_list->ListReportArgs(1);
+  EXPECT_TRUE(args.BillList);
+  EXPECT_EQ(args.BillTypeID, 3027);
+  EXPECT_EQ(args.SQL, m_list->FormTableSQL);
+  m_list.reset();
+
+  auto service = TqvInterfaceRef<IBillInterface>(qvCreateObject<TVoucherService>());
+  EXPECT_EQ(service->BillList(1001, m_shell->MainHandle(), m_shell->SheelHandle(), 3027), 0);
+  EXPECT_EQ(service->BillList(1001, m_shell->MainHandle(), m_shell->SheelHandle(), 3027), 0);
+  EXPECT_EQ(m_shell->ClientArea()->findChildren<TFBaseForm_VoucherBillList*>().size(), 1);
+  EXPECT_EQ(service->BillList(1010, m_shell->MainHandle(), m_shell->SheelHandle(), 3027), 1);
+  TqvDialogScript script;
+  EXPECT_EQ(service->BillList(1020, m_shell->MainHandle(), m_shell->SheelHandle(), 3027), 0);
+  EXPECT_EQ(script.Count(), 0);
+  EXPECT_EQ(service->BillList(1010, m_shell->MainHandle(), m_shell->SheelHandle(), 3027), 0);
+}
