@@ -166,18 +166,24 @@ TEST_F(Backups, FailedRestoreLeavesNothing) {
   // The client gives up at once while most of a large file is still to be fed to it.
   const QString earlyError = root.filePath(QStringLiteral("early-error.qdb"));
   writeFile(earlyError, "INSERT INTO missing VALUES (1);\n" + QByteArray(8 << 20, '\n') + "CREATE TABLE zzzz (a int);\n");
+  // Only the sleeping file runs into the short limit; the others must fail on their own, however
+  // slowly a loaded machine gets there.
   struct Case {
     QString file;
     QString message;
-  } cases[] = {{slow, RestoreTimedOut}, {broken, RestoreFailed}, {unmarked, RestoreFailed}, {shell, RestoreFailed},
-               {earlyError, RestoreFailed}};
-  TqvAdminContext quick = ctx;
-  quick.restoreTimeoutMs = 1500;
-  TqvAccountSetAdmin quickAdmin(quick, store);
-  TqvBackup quickBackup(quickAdmin);
+    int timeoutMs;
+  } cases[] = {{slow, RestoreTimedOut, 1500},
+               {broken, RestoreFailed, 120000},
+               {unmarked, RestoreFailed, 120000},
+               {shell, RestoreFailed, 120000},
+               {earlyError, RestoreFailed, 120000}};
   for (const Case& c : cases) {
+    TqvAdminContext limited = ctx;
+    limited.restoreTimeoutMs = c.timeoutMs;
+    TqvAccountSetAdmin limitedAdmin(limited, store);
+    TqvBackup limitedBackup(limitedAdmin);
     const QString name = newName();
-    const TqvAdminResult r = quickBackup.restoreAccountSet(c.file, name, QStringLiteral("公司"), QString());
+    const TqvAdminResult r = limitedBackup.restoreAccountSet(c.file, name, QStringLiteral("公司"), QString());
     EXPECT_FALSE(r.ok) << c.file.toStdString();
     EXPECT_EQ(r.message, c.message) << c.file.toStdString();
     EXPECT_FALSE(databaseExists(name)) << c.file.toStdString();
