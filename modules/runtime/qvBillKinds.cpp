@@ -1,5 +1,6 @@
 #include "qvBillKinds.h"
 
+#include "qvDocumentLayouts.h"
 #include "qvEffectChains.h"
 
 #include "controls/qvListPresets.h"
@@ -207,7 +208,8 @@ const QList<TqvBillKind>& catalogue() {
     {.type = qvBillType::VoucherGainLoss, .name = "VoucherGainLoss"},
     {.type = qvBillType::VoucherModel, .name = "VoucherModel", .letterCode = "PZMB",
      .listPreset = &qvListPreset::VoucherModel, .effects = qvEffectChain::VoucherTemplate,
-     .lineColumns = {.productIds = false, .batch = false, .moreBatches = false, .listDefined = false, .spreadsDiscount = false}},
+     .lineColumns = {.productIds = false, .batch = false, .moreBatches = false, .listDefined = false, .spreadsDiscount = false},
+     .documentLayout = &qvDocumentLayout::VoucherModel},
     {.type = qvBillType::Protask, .name = "Protask", .letterCode = "RWD", .rightKey = "Bill.Protask",
      .printDocument = "生产任务单", .printListCaption = "生产任务单列表", .printData = &qvPrintData::ProductionTask,
      .printLayout = &qvPrintLayout::ProductionTask, .listPreset = &qvListPreset::Protask, .effects = qvEffectChain::ProTask, .fieldCatalogue = &qvFieldCatalogue::Protask,

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+struct TqvDocumentLayout;
 struct TqvListPreset;
 struct TqvPrintLayout;
 
@@ -84,6 +85,9 @@ struct TqvBillKind {
   QString voucherCustomerColumn;
   // The numbered document window's line rules.
   TqvLineColumns lineColumns;
+  // The document window's tables, header editors, grid columns and hidden buttons, for kinds
+  // whose window is built from them; null: the window lays itself out.
+  const TqvDocumentLayout* documentLayout = nullptr;
 
   bool known() const { return type != 0; }
   bool hasTables() const { return !headerTable.isEmpty(); }
