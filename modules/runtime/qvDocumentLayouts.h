@@ -1,0 +1,9 @@
+#pragma once
+// The described document layouts that the bill-kind catalogue's records point at.
+#include "qvDocumentLayout.h"
+
+namespace qvDocumentLayout {
+extern const TqvDocumentLayout Protask;
+extern const TqvDocumentLayout Infinish;
+extern const TqvDocumentLayout Outpicking;
+}  // namespace qvDocumentLayout
