@@ -3,13 +3,13 @@
 // about it (tables, captions, number series, right, stock and money groups, printing, list
 // columns). Look a type up once and pass the record on.
 #include "qvBillType.h"
+#include "qvDocumentLayout.h"
 #include "qvEffectSteps.h"
 #include "qvFieldCatalogues.h"
 
 #include <QList>
 #include <QString>
 
-struct TqvDocumentLayout;
 struct TqvListPreset;
 struct TqvPrintLayout;
 
@@ -85,9 +85,8 @@ struct TqvBillKind {
   QString voucherCustomerColumn;
   // The numbered document window's line rules.
   TqvLineColumns lineColumns;
-  // The document window's tables, header editors, grid columns and hidden buttons, for kinds
-  // whose window is built from them; null: the window lays itself out.
-  const TqvDocumentLayout* documentLayout = nullptr;
+  // The header, grid and save of a document built from its description; null: coded by hand.
+  const TqvDocumentLayout* document = nullptr;
 
   bool known() const { return type != 0; }
   bool hasTables() const { return !headerTable.isEmpty(); }

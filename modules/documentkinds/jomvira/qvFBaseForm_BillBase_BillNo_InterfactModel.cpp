@@ -9,7 +9,6 @@
 #include "qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "qvDocumentLayouts.h"
 #include "qvExceptionGuard.h"
 #include "qvMessageDlg.h"
 #include "qvTextLog.h"
@@ -25,10 +24,12 @@
 #include <stdexcept>
 
 namespace {
-const TqvDocumentLayout& templateLayout() { return *BillKind(qvBillType::VoucherModel).documentLayout; }
-
 // The account list of the base-data module, in which only a leaf account can be taken.
 constexpr int kAccountList = 2030;
+
+// The two explanatory labels of the formula column, hidden in the default layout.
+const QStringList kFormulaHints{QStringLiteral("公式：需要对金额进行加减乘除时使用，不使用时默认为空     "),
+                                QStringLiteral("公式的规则：应付账款/1.17*0.15 那么公式设为：X/1.17*0.15    ")};
 }  // namespace
 
 TFBaseForm_BillBase_BillNo_InterfactModel::TFBaseForm_BillBase_BillNo_InterfactModel(QWidget* owner)
@@ -42,87 +43,19 @@ TFBaseForm_BillBase_BillNo_InterfactModel::TFBaseForm_BillBase_BillNo_InterfactM
 }
 
 void TFBaseForm_BillBase_BillNo_InterfactModel::buildTemplateForm() {
-  const TqvDocumentLayout& l = templateLayout();
   FBillTypeID = qvBillType::VoucherModel;
-  FBillTypeNo = BillKind(qvBillType::VoucherModel).letterCode;
-
-  // Header editors, each after its label.
-  auto* grid = static_cast<QGridLayout*>(HeaderFields->layout());
-  int column = 0;
-  for (const TqvHeaderEditor& e : l.editors) {
-    auto* label = new QLabel(e.caption, HeaderFields);
-    label->setObjectName(QStringLiteral("lbl_") + e.name.mid(4));
-    QWidget* editor = nullptr;
-    if (e.fixedList) {
-      auto* box = new TqvComboBox(HeaderFields);
-      box->setEditable(false);
-      box->Tag = e.required ? 1 : 0;
-      editor = box;
-    } else {
-      auto* text = new TqvTextEdit(HeaderFields);
-      text->Tag = e.required ? 1 : 0;
-      editor = text;
-    }
-    editor->setObjectName(e.name);
-    grid->addWidget(label, 0, column++);
-    grid->addWidget(editor, 0, column++);
-    AttachEditor(editor);
-  }
-  edt_FModelNo = findChild<TqvTextEdit*>(QStringLiteral("edt_FModelNo"));
-  edt_FModelName = findChild<TqvTextEdit*>(QStringLiteral("edt_FModelName"));
-  edt_FVoucherGroup = findChild<TqvComboBox*>(QStringLiteral("edt_FVoucherGroup"));
   lbl_FBillerName->setText(QStringLiteral("制模板人："));
   lbl_FBillNo->setVisible(false);
   edt_FBillNo->setVisible(false);
   edt_FBillNo->Tag = 0;
-  // Enter in the number or the name goes on to the first line's account.
-  for (TqvTextEdit* e : {edt_FModelNo, edt_FModelName})
-    connect(e, &QLineEdit::returnPressed, this, [this] {
-      if (FDC->RecordCount() == 0) return;
-      GTVList->setFocus();
-      GTVList->SetFocusedCell(0, R_FAccountNo);
-      GTVList->ShowEditor();
-    });
-
-  // Line columns: the layout's own, in its order after the row number; the base's others hidden.
-  QSet<TqvGridColumn*> own{R_FSID};
-  int position = 1;
-  for (const TqvLineColumn& c : l.columns) {
-    TqvGridColumn* col = GTVList->ColumnByName(c.name);
-    if (!col) col = GTVList->CreateColumn(c.name);
-    col->SetCaption(c.caption);
-    col->SetValueType(TqvValueType::String);
-    col->SetEditorKind(c.editor);
-    col->SetComboItems(c.items);
-    col->SetEditable(c.editable);
-    col->SetVisible(c.visible);
-    col->Tag = c.required ? 1 : 0;
-    col->SetPosition(position++);
-    own.insert(col);
-  }
-  for (TqvGridColumn* c : GTVList->Columns())
-    if (!own.contains(c)) c->SetVisible(false);
-  R_FAccountNo = GTVList->ColumnByName(QStringLiteral("R_FAccountNo"));
-  R_FAccountName = GTVList->ColumnByName(QStringLiteral("R_FAccountName"));
-  R_FCR = GTVList->ColumnByName(QStringLiteral("R_FCR"));
-  R_FAmountFromFieldCNName = GTVList->ColumnByName(QStringLiteral("R_FAmountFromFieldCNName"));
-  R_FFormula = GTVList->ColumnByName(QStringLiteral("R_FFormula"));
-  R_FCurrencyType = GTVList->ColumnByName(QStringLiteral("R_FCurrencyType"));
-  R_FAccountID = GTVList->ColumnByName(QStringLiteral("R_FAccountID"));
-  R_FAccountID->SetValueType(TqvValueType::Integer);
-  for (TqvGridColumn* c : {R_FAccountNo, R_FAccountName})
-    connect(c, &TqvGridColumn::ButtonClick, this, [this] { qvGuard([&] { PickAccount(); }); });
-  // The footer sums of the product document mean nothing here.
-  GTVList->ClearFooterSummary();
-
-  for (const QString& hint : l.hints) {
+  for (const QString& hint : kFormulaHints) {
     auto* label = new QLabel(hint, Panel2);
     label->setVisible(false);
     Panel2->layout()->addWidget(label);
   }
-  for (QWidget* w : {static_cast<QWidget*>(btn_BarCode), static_cast<QWidget*>(lbl_FCashName),
-                     static_cast<QWidget*>(edt_FCashName), static_cast<QWidget*>(pnl_Balance)})
-    w->setVisible(false);
+  for (QWidget* w : {static_cast<QWidget*>(btn_BarCode), static_cast<QWidget*>(pnl_Balance)}) w->setVisible(false);
+  // The footer sums of the product document mean nothing here.
+  GTVList->ClearFooterSummary();
 
   advbtn_SetIsDefault = new QToolButton(AdvToolBar1);
   advbtn_SetIsDefault->setObjectName(QStringLiteral("advbtn_SetIsDefault"));
@@ -132,33 +65,51 @@ void TFBaseForm_BillBase_BillNo_InterfactModel::buildTemplateForm() {
   connect(advbtn_SetIsDefault, &QToolButton::clicked, this, [this] { qvGuard([&] { advbtn_SetIsDefaultClick(); }); });
 }
 
+void TFBaseForm_BillBase_BillNo_InterfactModel::bindTemplateWidgets() {
+  // The numbered document builds the header boxes and columns of the record's layout when it
+  // first shows; the template takes them up once they are there.
+  if (edt_FModelNo || !findChild<TqvTextEdit*>(QStringLiteral("edt_FModelNo"))) return;
+  edt_FModelNo = findChild<TqvTextEdit*>(QStringLiteral("edt_FModelNo"));
+  edt_FModelName = findChild<TqvTextEdit*>(QStringLiteral("edt_FModelName"));
+  edt_FVoucherGroup = findChild<TqvComboBox*>(QStringLiteral("edt_FVoucherGroup"));
+  edt_FVoucherGroup->setEditable(false);
+  // Enter in the number or the name goes on to the first line's account.
+  for (TqvTextEdit* e : {edt_FModelNo, edt_FModelName})
+    connect(e, &QLineEdit::returnPressed, this, [this] {
+      if (FDC->RecordCount() == 0) return;
+      GTVList->setFocus();
+      GTVList->SetFocusedCell(0, R_FAccountNo);
+      GTVList->ShowEditor();
+    });
+
+  for (const TqvLineField& field : Layout()->lineFields) {
+    TqvGridColumn* c = LineColumn(field.column);
+    if (!field.items.isEmpty()) {
+      c->SetEditorKind(TqvEditorKind::Combo);
+      c->SetComboItems(field.items);
+    } else if (field.picks) {
+      c->SetEditorKind(TqvEditorKind::Button);
+    }
+    if (field.required) c->Tag |= 1 << qvColumnTag::Required;
+  }
+  R_FAccountNo = LineColumn(QStringLiteral("FAccountNo"));
+  R_FAccountName = LineColumn(QStringLiteral("FAccountName"));
+  R_FCR = LineColumn(QStringLiteral("FCR"));
+  R_FAmountFromFieldCNName = LineColumn(QStringLiteral("FAmountFromFieldCNName"));
+  R_FFormula = LineColumn(QStringLiteral("FFormula"));
+  R_FCurrencyType = LineColumn(QStringLiteral("FCurrencyType"));
+  R_FAccountID = LineColumn(QStringLiteral("FAccountID"));
+  R_FAmountFromFieldCNName->SetEditorKind(TqvEditorKind::Combo);
+  for (TqvGridColumn* c : {R_FAccountNo, R_FAccountName})
+    connect(c, &TqvGridColumn::ButtonClick, this, [this] { qvGuard([&] { PickAccount(); }); });
+}
+
 // ---- showing ----
 
 void TFBaseForm_BillBase_BillNo_InterfactModel::FormShow() {
-  InitType = true;
-  FFormTableName = templateLayout().formTable;
-  FListTableName = templateLayout().listTable;
-  SetBillSQL();
-  LoadBillType();
-  LoadVoucherGroups();
   TFBaseForm_BillBase_BillNo::FormShow();
+  bindTemplateWidgets();
   R_KeyID = R_FAccountNo;
-  for (const QString& name : templateLayout().hiddenButtons)
-    if (auto* b = findChild<QToolButton*>(name)) b->setVisible(false);
-  for (TqvGridColumn* c : GTVList->Columns())
-    if (c->Visible() && c != R_FSID && !c->Name().isEmpty() &&
-        std::none_of(templateLayout().columns.begin(), templateLayout().columns.end(),
-                     [c](const TqvLineColumn& l) { return l.name == c->Name() && l.visible; }))
-      c->SetVisible(false);
-  InitType = false;
-}
-
-void TFBaseForm_BillBase_BillNo_InterfactModel::LoadVoucherGroups() {
-  QStringList names;
-  TqvQuery* q = ToolQuery();
-  if (OpenQuery(q, QStringLiteral("select FName from t_VoucherType")) > 0)
-    for (q->First(); !q->Eof(); q->Next()) names << q->FieldByName(QStringLiteral("FName")).AsString();
-  edt_FVoucherGroup->SetItems(names);
 }
 
 void TFBaseForm_BillBase_BillNo_InterfactModel::AfterLoadForm() {
@@ -166,22 +117,8 @@ void TFBaseForm_BillBase_BillNo_InterfactModel::AfterLoadForm() {
   FLoadedGroup = qryForm->FieldByName(QStringLiteral("FVoucherGroup")).AsString();
 }
 
-void TFBaseForm_BillBase_BillNo_InterfactModel::SetBillSQL() {
-  // FBillID is an integer; nothing else enters the texts.
-  FSQLForm = QStringLiteral(
-                 "select FID, FTypeID, FBillTypeID, FBillerName, FBillDate, FIsDefault, FModelNo, FModelName, "
-                 "FVoucherGroup, '' as FCashName, '' as FFormDefined1, '' as FFormDefined2, '' as FFormDefined3, "
-                 "'' as FBillNo from t_VoucherModelForm where FID = %1")
-                 .arg(FBillID);
-  FSQLList = QStringLiteral(
-                 "select T1.FID as FId, T1.FSID, T1.FFormID, T1.FNote, T1.FFormula, T1.FAccountID, T1.FCR, "
-                 "T1.FAmountFromFieldCNName, T1.FAmountFromFieldName, T2.FFullName as FAccountName, T2.FNo as "
-                 "FAccountNo from t_VoucherModelList T1 left join t_voucheraccount T2 on T2.FID = T1.FAccountID "
-                 "where T1.FFormID = %1 order by T1.FSID")
-                 .arg(FBillID);
-}
-
 void TFBaseForm_BillBase_BillNo_InterfactModel::InitBillForm() {
+  bindTemplateWidgets();
   R_FNumber->Tag = 0;
   // A new template takes the first voucher word; a stored one keeps its own, even one no longer
   // in the list.
@@ -359,16 +296,14 @@ int TFBaseForm_BillBase_BillNo_InterfactModel::SaveFormData() {
 }
 
 bool TFBaseForm_BillBase_BillNo_InterfactModel::SaveListRow(int, int row) {
+  // Side, amount source and account as the layout writes them; then the source's field looked
+  // up and the trimmed formula (empty, never null, as the columns' defaults are).
+  if (!SaveLayoutRow(*Layout(), row)) return false;
   try {
-    const auto cell = [&](TqvGridColumn* c) { return FDC->Values(row, c->Index()); };
-    // Texts are stored empty, never null, as the columns' defaults are.
     const auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
-    const QString source = VarToTrimStr(cell(R_FAmountFromFieldCNName));
-    qryList->SetFieldValue(QStringLiteral("FCR"), text(VarToTrimStr(cell(R_FCR))));
-    qryList->SetFieldValue(QStringLiteral("FAccountID"), VarToIntDef0(cell(R_FAccountID)));
-    qryList->SetFieldValue(QStringLiteral("FAmountFromFieldCNName"), text(source));
+    const QString source = VarToTrimStr(FDC->Values(row, R_FAmountFromFieldCNName->Index()));
     qryList->SetFieldValue(QStringLiteral("FAmountFromFieldName"), text(VoucherModelSourceField(FModuleTypeID, source)));
-    qryList->SetFieldValue(QStringLiteral("FFormula"), text(VarToTrimStr(cell(R_FFormula))));
+    qryList->SetFieldValue(QStringLiteral("FFormula"), text(VarToTrimStr(FDC->Values(row, R_FFormula->Index()))));
     return true;
   } catch (const std::exception& e) {
     WriteLogFile(QStringLiteral("[") + FBillCaption + QStringLiteral("] 保存明细扩展失败：") + QString::fromUtf8(e.what()));

@@ -1,8 +1,9 @@
 #pragma once
 // The voucher template document (bill type 3047): for one bill type (FModuleTypeID) the lines a
 // generated voucher gets, each an account, a side and an amount source of that bill type's
-// documents. The window is the numbered document laid out from the type's catalogue record,
-// without bill number, stock, check or printing; its own steps are the hooks below.
+// documents. The window is the numbered document built from the layout in the type's catalogue
+// record (boxes, columns, queries), without bill number, stock, check or printing; its own steps
+// are the hooks below.
 #include "qvFBaseForm_BillBase_BillNo.h"
 
 class QToolButton;
@@ -31,7 +32,6 @@ public:
 
   // The numbered steps, in slot order.
   void AfterLoadForm() override;
-  void SetBillSQL() override;
   void InitBillForm() override;
   bool CheckBeforeSave() override;
   int SaveFormData() override;
@@ -47,7 +47,6 @@ public:
   void PickAccount();
   // Writes the account of that id into the row; false (no change) when there is none.
   bool SetRowAccount(int row, int accountID);
-  void LoadVoucherGroups();
 
   void FormShow() override;
   void advbtn_SetIsDefaultClick();
@@ -56,6 +55,7 @@ public:
 
 private:
   void buildTemplateForm();
+  void bindTemplateWidgets();
   void writeAccount(int row, const QVariant& id, const QString& code, const QString& name);
   // The voucher word of the loaded template; empty for a new one.
   QString FLoadedGroup;
