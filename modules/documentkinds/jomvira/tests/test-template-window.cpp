@@ -2,7 +2,14 @@
 // lines, uniqueness, account codes, formulas, the voucher word and set default.
 #include "qvTemplateFixture.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QToolButton>
 
 using qvTestKit::Exec;
@@ -198,4 +205,48 @@ TEST_F(TemplateWindow, SetDefaultNeedsASavedTemplateAndKeepsOneDefaultPerBillTyp
   w->advbtn_SetIsDefaultClick();
   EXPECT_EQ(dialogs.LastText(), QStringLiteral("设置默认模板成功"));
   EXPECT_EQ(defaults(), (QStringList{"A|0", "B|1", "C|1"}));
+}
+
+namespace {
+// Runs `open`, which shows a modal window, and `act` on that window once it shows.
+bool WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& act) {
+  bool shown = false;
+  QTimer timer;
+  QDeadlineTimer deadline(15000);
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
+      timer.stop();
+      shown = true;
+      act(w);
+    } else if (deadline.hasExpired()) {
+      timer.stop();
+    }
+  });
+  timer.start();
+  open();
+  return shown;
+}
+}  // namespace
+
+TEST_F(TemplateWindow, TheAccountPickerOfTheBaseDataModuleFillsTheFocusedRow) {
+  auto* w = OpenNew(3002);
+  w->GTVList->SetFocusedRecordIndex(1);
+  const auto pickAccount = [&](const QString& shown) {
+    return WithModal([&] { w->PickAccount(); },
+                     [&](QWidget* picker) {
+                       auto* pages = picker->findChild<QTabWidget*>(QStringLiteral("RzPageControl1"));
+                       auto* tree = static_cast<QTreeWidget*>(pages->currentWidget());
+                       const auto found = tree->findItems(shown, Qt::MatchExactly | Qt::MatchRecursive);
+                       if (!found.isEmpty()) tree->setCurrentItem(found.first());
+                       picker->findChild<QAction*>(QStringLiteral("actSelected"))->trigger();
+                       // A parent account is refused by the picker; leave it then.
+                       if (picker->isVisible()) static_cast<QDialog*>(picker)->reject();
+                     });
+  };
+  ASSERT_TRUE(pickAccount(QStringLiteral("1405 - 库存商品")));
+  EXPECT_EQ(w->FDC->Value(1, QStringLiteral("R_FAccountNo")).toString(), QStringLiteral("1405"));
+  EXPECT_EQ(w->FDC->Value(1, QStringLiteral("R_FAccountName")).toString(), QStringLiteral("库存商品"));
+  EXPECT_EQ(w->FDC->Value(1, QStringLiteral("R_FAccountID")).toInt(), 15);
+  EXPECT_TRUE(w->FSave);
 }
