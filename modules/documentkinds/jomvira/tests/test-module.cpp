@@ -3,7 +3,7 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
 #include "qvBillInterfact.h"
-#include "qvCallDLL.h"
+#include "qvModuleLoader.h"
 #include "qvDialogScript.h"
 #include "qvDocumentTestKit.h"
 #include "qvRecordingShell.h"
@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLibrary>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTreeWidget>
@@ -36,14 +35,9 @@ TEST_F(JomviraLibrary, ServesTheTemplateDocumentAndListForItsOwnTypeOnly) {
   qvTestKit::Exec(QStringLiteral("delete from t_VoucherModelForm"));
   qvTestKit::Exec(QStringLiteral("insert into t_VoucherModelForm (FID, FBillTypeID, FModelNo, FModelName, FVoucherGroup) "
                                  "values (81, 3002, 'M1', '模板一', '记'), (82, 3004, 'M2', '模板二', '收')"));
-  QLibrary lib(qvModuleLibraryPath(QStringLiteral("Jomvira.dll")));
-  ASSERT_TRUE(lib.load()) << lib.errorString().toStdString();
-  auto get = reinterpret_cast<TGetBillInts>(lib.resolve("GetBillInts"));
-  ASSERT_NE(get, nullptr);
-  IBillInterface* raw = nullptr;
-  get(&raw);
-  auto service = TqvInterfaceRef<IBillInterface>::Adopt(raw);
-  ASSERT_TRUE(service);
+  QString error;
+  auto service = qvLoadBillService(QStringLiteral("Jomvira.dll"), &error);
+  ASSERT_TRUE(service) << error.toStdString();
 
   TqvRecordingShell shell;
   shell.show();

@@ -1,14 +1,12 @@
 // The template document against a fresh account set: opening for a bill type, save of header and
 // lines, uniqueness, account codes, formulas, the voucher word and set default.
 #include "qvTemplateFixture.h"
+#include "qvWindowDriver.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QToolButton>
 
@@ -207,33 +205,11 @@ TEST_F(TemplateWindow, SetDefaultNeedsASavedTemplateAndKeepsOneDefaultPerBillTyp
   EXPECT_EQ(defaults(), (QStringList{"A|0", "B|1", "C|1"}));
 }
 
-namespace {
-// Runs `open`, which shows a modal window, and `act` on that window once it shows.
-bool WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& act) {
-  bool shown = false;
-  QTimer timer;
-  QDeadlineTimer deadline(15000);
-  timer.setInterval(10);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
-      timer.stop();
-      shown = true;
-      act(w);
-    } else if (deadline.hasExpired()) {
-      timer.stop();
-    }
-  });
-  timer.start();
-  open();
-  return shown;
-}
-}  // namespace
-
 TEST_F(TemplateWindow, TheAccountPickerOfTheBaseDataModuleFillsTheFocusedRow) {
   auto* w = OpenNew(3002);
   w->GTVList->SetFocusedRecordIndex(1);
   const auto pickAccount = [&](const QString& shown) {
-    return WithModal([&] { w->PickAccount(); },
+    return withModal([&] { w->PickAccount(); },
                      [&](QWidget* picker) {
                        auto* pages = picker->findChild<QTabWidget*>(QStringLiteral("RzPageControl1"));
                        auto* tree = static_cast<QTreeWidget*>(pages->currentWidget());
