@@ -50,11 +50,28 @@ TEST_F(TemplateWindow, ANewTemplateServesTheBillTypeItWasOpenedFor) {
   EXPECT_EQ(Lines(id), (QStringList{QStringLiteral("1|1405|借|单据金额|FAmount|入库|"),
                                     QStringLiteral("2|2202|贷|商品金额|FAmount|~|")}));
 
+  // Enter in the number goes on to the first line's account.
+  emit w->edt_FModelNo->returnPressed();
+  EXPECT_EQ(w->GTVList->FocusedRecordIndex(), 0);
+
   // 新增 keeps the served bill type.
   w->act_AddExecute();
   EXPECT_EQ(w->FBillID, 0);
   EXPECT_EQ(w->FModuleTypeID, 3002);
   EXPECT_EQ(w->R_FAmountFromFieldCNName->ComboItems().size(), 9);
+}
+
+TEST_F(TemplateWindow, AParameterThatIsNoIntegerServesNoBillType) {
+  Service()->BillEdit(1001, Main(), Sheel(), 3047, 1, 0, 0, QStringLiteral("3002 or 1=1"), 0);
+  auto* w = Window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->FModuleTypeID, 0);
+  EXPECT_TRUE(w->R_FAmountFromFieldCNName->ComboItems().isEmpty());
+  EXPECT_FALSE(w->lblBillCaption->text().startsWith(QLatin1Char('[')));
+  Fill(w, QStringLiteral("N1"), QStringLiteral("无类型"), {{QStringLiteral("1405"), QStringLiteral("借"), QString()}});
+  dialogs.Clear();
+  EXPECT_FALSE(Save(w));
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from t_VoucherModelForm")).toInt(), 0);
 }
 
 TEST_F(TemplateWindow, LinesFollowTheirPositionsWhenOneIsRemoved) {
@@ -119,6 +136,15 @@ TEST_F(TemplateWindow, AccountCodesMustNameAnAccount) {
   EXPECT_EQ(w->FDC->Value(1, QStringLiteral("R_FAccountNo")).toString(), QStringLiteral("9999' or '1'='1"));
   EXPECT_TRUE(w->FDC->Value(1, QStringLiteral("R_FAccountName")).toString().isEmpty());
   EXPECT_TRUE(w->FDC->Value(1, QStringLiteral("R_FAccountID")).isNull());
+
+  // A template opened for viewing takes typed codes as they are.
+  w->FBillStatusID = 3;
+  dialogs.Clear();
+  w->ValidateCell(w->R_FAccountNo, 0, QStringLiteral("0000"));
+  EXPECT_TRUE(dialogs.Texts().isEmpty());
+  EXPECT_EQ(w->FDC->Value(0, QStringLiteral("R_FAccountName")).toString(), QStringLiteral("库存商品"));
+  w->FBillStatusID = 1;
+  w->ValidateCell(w->R_FAccountNo, 0, QStringLiteral("1405"));
 
   dialogs.Clear();
   EXPECT_FALSE(Save(w));
