@@ -10,6 +10,7 @@
 #include "qvDecimal.h"
 #include "qvDocumentLayout.h"
 #include "qvLineArithmetic.h"
+#include "qvProductionArithmetic.h"
 
 #include <QDate>
 #include <functional>
@@ -254,6 +255,13 @@ public:
   int NumberDecimals(TqvNumberClass number) const;  // -1 for None
   QToolButton* btn_PickSource = nullptr;
   void SetBillSQL() override;
+  QVariant Cell(int record, const QString& column) const;
+  // Writes the cells by their line column.
+  void ApplyCellWrites(int record, const TqvCellWrites& writes);
+  // The quantity, price and amount rule of receipts and pickings (N, P or A typed); a line
+  // without a product has the typed value cleared.
+  void RunProductionRule(TqvLineCell cell, int record, QVariant& value);
+  bool LineHasProduct(int record) const { return hasProduct(record); }
 
 protected:
   // The layout's header boxes, columns and button (once); its column settings after the base's;

@@ -321,3 +321,27 @@ void TFBaseForm_BillBase_BillNo::SetBillSQL() {
   FSQLForm = layout->headerStatement.arg(FBillID);
   FSQLList = layout->lineStatement.arg(FBillID);
 }
+
+QVariant TFBaseForm_BillBase_BillNo::Cell(int record, const QString& column) const {
+  TqvGridColumn* c = LineColumn(column);
+  return c ? FDC->Values(record, c->Index()) : QVariant();
+}
+
+void TFBaseForm_BillBase_BillNo::ApplyCellWrites(int record, const TqvCellWrites& writes) {
+  for (const auto& [column, value] : writes)
+    if (TqvGridColumn* c = LineColumn(column)) FDC->SetValues(record, c->Index(), value);
+}
+
+void TFBaseForm_BillBase_BillNo::RunProductionRule(TqvLineCell cell, int record, QVariant& value) {
+  if (record < 0 || record >= FDC->RecordCount()) return;
+  if (!hasProduct(record)) {
+    value = QVariant();
+    return;
+  }
+  const TqvLineSettings s = LineSettings();
+  const QVariant quantity = Cell(record, QStringLiteral("FNumber"));
+  const QVariant price = Cell(record, QStringLiteral("FPrice"));
+  if (cell == TqvLineCell::N) ApplyCellWrites(record, ProductionQuantityTyped(value, price, s));
+  else if (cell == TqvLineCell::P) ApplyCellWrites(record, ProductionPriceTyped(value, quantity, s));
+  else if (cell == TqvLineCell::A) ApplyCellWrites(record, ProductionAmountTyped(value, quantity, price, s));
+}
