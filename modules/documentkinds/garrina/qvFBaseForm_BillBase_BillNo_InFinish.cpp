@@ -2,6 +2,8 @@
 
 #include "qvBillType.h"
 #include "controls/qvEditors.h"
+#include "qvConnection.h"
+#include "qvDMBase.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvVariantHelpers.h"
 #include "qvDBHelpers.h"
@@ -112,4 +114,46 @@ void TFBaseForm_BillBase_BillNo_InFinish::R_FPricePropertiesValidate(int r, QVar
 void TFBaseForm_BillBase_BillNo_InFinish::R_FAmountPropertiesValidate(int r, QVariant& v) {
   RunProductionRule(TqvLineCell::A, r, v);
   UpdateAmountPayable(r, &v);
+}
+
+bool TFBaseForm_BillBase_BillNo_InFinish::FillFromTasks(const QString& taskIDs) {
+  QStringList ids;
+  for (const QString& part : taskIDs.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    if (const int id = ParseKey(part)) ids << QString::number(id);
+  if (ids.isEmpty()) return false;
+  TqvQuery q(qvDMBase->UniConnection1);
+  q.SetSQL(QStringLiteral(
+               "select T1.FtypeID as FFromBillTypeID,T1.FID,T1.FproductID,T1.FUnitID,IfNull(T1.FNumber,0) - "
+               "IfNull(T1.FFinishNumber,0) as FNumber,T1.FPrice,(IfNull(T1.FNumber,0) - IfNull(T1.FFinishNumber,0)) * "
+               "T1.FPrice as FAmount,T1.FNote,T1.FFormDefined1,T1.FFormDefined2,T1.FFormDefined3,T1.FBatchNo,T2.FNo as "
+               "FProductNo, T2.FName as FProductName, T2.FProductDefined1,T2.FProductDefined2,T2.FProductDefined3, "
+               "T3.FName as FUnitName,T1.FBillNo,T6.FName as FdepartName, T7.FName as FReceiveEmpName from "
+               "t_ProTaskForm T1 inner join t_comProducts T2 on T1.FproductID = T2.FID left join t_comUnit T3 on "
+               "T1.FUnitID = T3.FID left join t_comdepartment T6 on T1.FDeptID = T6.FID left join t_comEmployee T7 on "
+               "T1.FManagerID = T7.FID where T1.FID In(%1) order by FID")
+               .arg(ids.join(QLatin1Char(','))));
+  q.Open();
+  if (q.IsEmpty()) return false;
+  WriteSourceRows(q, {{"FProductID", "FproductID"},
+                      {"FUnitID", "FUnitID"},
+                      {"FProductNo", "FProductNo"},
+                      {"FProductName", "FProductName"},
+                      {"FUnitName", "FUnitName"},
+                      {"FNumber", "FNumber"},
+                      {"FPrice", "FPrice"},
+                      {"FAmount", "FAmount"},
+                      {"FFromBillTypeID", "FFromBillTypeID"},
+                      {"FFromBillID", "FID"},
+                      {"FFromBillNo", "FBillNo"},
+                      {"FProductDefined1", "FProductDefined1"},
+                      {"FProductDefined2", "FProductDefined2"},
+                      {"FProductDefined3", "FProductDefined3"},
+                      {"FListDefined1", "FFormDefined1"},
+                      {"FListDefined2", "FFormDefined2"},
+                      {"FListDefined3", "FFormDefined3"},
+                      {"FNote", "FNote"},
+                      {"FBatchNo1", "FBatchNo"}});
+  DefaultHeaderFrom(q, {{"FManager", "FReceiveEmpName"}, {"FDeptName", "FdepartName"}});
+  UpdateAmountPayable();
+  return true;
 }

@@ -27,6 +27,10 @@ public:
   // "抹零金额" entered: a blank one becomes 0.
   void RoundingOffChanged();
 
+  // The picked production tasks (ids as text, anything but whole numbers dropped) written from the
+  // focused row on with their unfinished quantities; false when none is found.
+  bool FillFromTasks(const QString& taskIDs);
+
 private:
   void connectHeader();
 };

@@ -15,6 +15,10 @@ public:
   void R_FPricePropertiesValidate(int record, QVariant& value) override;
   void R_FAmountPropertiesValidate(int record, QVariant& value) override;
 
+  // The picked task material lines (ids as text, anything but whole numbers dropped) written from
+  // the focused row on with the quantities not yet picked; false when none is found.
+  bool FillFromTaskLines(const QString& lineIDs);
+
 private:
   void bindStorehouse();
 };

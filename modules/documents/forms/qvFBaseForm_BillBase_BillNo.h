@@ -262,6 +262,14 @@ public:
   // without a product has the typed value cleared.
   void RunProductionRule(TqvLineCell cell, int record, QVariant& value);
   bool LineHasProduct(int record) const { return hasProduct(record); }
+  // Source rows picked into the grid: one row per record of the open query from the focused row
+  // on (the first when none), overwriting, adding rows past the end and renumbering; each pair
+  // names a line column and the query's field. Marks the document changed.
+  using TqvFieldMap = QList<QPair<QString, QString>>;
+  void WriteSourceRows(TqvQuery& source, const TqvFieldMap& fields);
+  // For a new document only and under the initialising mark: each empty header box takes the
+  // text of the query's first row field.
+  void DefaultHeaderFrom(TqvQuery& source, const TqvFieldMap& boxes);
 
 protected:
   // The layout's header boxes, columns and button (once); its column settings after the base's;

@@ -345,3 +345,24 @@ void TFBaseForm_BillBase_BillNo::RunProductionRule(TqvLineCell cell, int record,
   else if (cell == TqvLineCell::P) ApplyCellWrites(record, ProductionPriceTyped(value, quantity, s));
   else if (cell == TqvLineCell::A) ApplyCellWrites(record, ProductionAmountTyped(value, quantity, price, s));
 }
+
+void TFBaseForm_BillBase_BillNo::WriteSourceRows(TqvQuery& source, const TqvFieldMap& fields) {
+  int row = std::max(0, GTVList->FocusedRecordIndex());
+  for (source.First(); !source.Eof(); source.Next(), ++row) {
+    while (row >= FDC->RecordCount()) appendEmptyRow();
+    for (const auto& [column, field] : fields)
+      if (TqvGridColumn* c = LineColumn(column)) FDC->SetValues(row, c->Index(), source.FieldByName(field).Value());
+  }
+  RenumberGridRows(GTVList);
+  SetModified();
+}
+
+void TFBaseForm_BillBase_BillNo::DefaultHeaderFrom(TqvQuery& source, const TqvFieldMap& boxes) {
+  if (FBillID != 0 || source.IsEmpty()) return;
+  source.First();
+  const bool wasInit = InitType;
+  InitType = true;
+  for (const auto& [box, field] : boxes)
+    if (HeaderText(box).isEmpty()) SetHeaderText(box, source.FieldByName(field).AsString());
+  InitType = wasInit;
+}

@@ -3,6 +3,7 @@
 // an account, and checking with every effect, each failing step rolling the check back.
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
+#include "controls/qvGridView.h"
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
 #include "qvDocumentSuite.h"
@@ -211,4 +212,28 @@ TEST_F(InFinishTest, EachFailingStepGivesItsCodeAndRollsTheCheckBack) {
     EXPECT_EQ(figures(product, taskID, unit), before) << c.code;
     EXPECT_EQ(Value(QStringLiteral("select FIsChecked from t_infinishform where FID = :id"), {{"id", w->FBillID}}).toInt(), 0);
   }
+}
+
+TEST_F(InFinishTest, PickedTasksAreWrittenFromTheFocusedRowWithTheirUnfinishedQuantities) {
+  const int product = AddProduct(QStringLiteral("成品八"), false);
+  const int first = InsertRow(QStringLiteral("t_ProTaskForm"),
+                              {{"FID", NextId("t_ProTaskForm")}, {"FBillNo", "RWD-A"}, {"FProductID", product},
+                               {"FUnitID", 1}, {"FNumber", 10}, {"FFinishNumber", 4}, {"FPrice", 2},
+                               {"FFormDefined1", "甲"}, {"FIsChecked", 1}});
+  const int second = InsertRow(QStringLiteral("t_ProTaskForm"),
+                               {{"FID", NextId("t_ProTaskForm")}, {"FBillNo", "RWD-B"}, {"FProductID", product},
+                                {"FUnitID", 1}, {"FNumber", 3}, {"FIsChecked", 1}});
+  auto w = open();
+  w->GTVList->SetFocusedRecordIndex(19);
+  ASSERT_TRUE(w->FillFromTasks(QStringLiteral("%1,%2,x) or (1=1").arg(first).arg(second)));
+  EXPECT_EQ(w->FDC->RecordCount(), 21);
+  EXPECT_EQ(w->Cell(19, QStringLiteral("FProductName")).toString(), QStringLiteral("成品八"));
+  EXPECT_EQ(TqvDecimal::fromVariant(w->Cell(19, QStringLiteral("FNumber"))), TqvDecimal(6));
+  EXPECT_EQ(TqvDecimal::fromVariant(w->Cell(19, QStringLiteral("FAmount"))), TqvDecimal(12));
+  EXPECT_EQ(w->Cell(19, QStringLiteral("FFromBillID")).toInt(), first);
+  EXPECT_EQ(w->Cell(19, QStringLiteral("FListDefined1")).toString(), QStringLiteral("甲"));
+  EXPECT_EQ(TqvDecimal::fromVariant(w->Cell(20, QStringLiteral("FNumber"))), TqvDecimal(3));
+  EXPECT_EQ(w->Cell(20, QStringLiteral("FFromBillNo")).toString(), QStringLiteral("RWD-B"));
+  EXPECT_EQ(w->HeaderNumber(QStringLiteral("FAmount")), TqvDecimal(12));
+  EXPECT_TRUE(w->FSave);
 }
