@@ -267,6 +267,11 @@ public:
   // names a line column and the query's field. Marks the document changed.
   using TqvFieldMap = QList<QPair<QString, QString>>;
   void WriteSourceRows(TqvQuery& source, const TqvFieldMap& fields);
+  // A header box's double-click, F7 and Enter (not in view mode): picks through the box's list
+  // type, or moves on to the box Enter leads to; true when the event was taken.
+  bool HeaderBoxEvent(const TqvHeaderBox& box, QEvent* event);
+  // Picks a record into the box through the common module; 1 when one was picked.
+  virtual int PickHeaderBox(const TqvHeaderBox& box);
   // For a new document only and under the initialising mark: each empty header box takes the
   // text of the query's first row field.
   void DefaultHeaderFrom(TqvQuery& source, const TqvFieldMap& boxes);

@@ -16,9 +16,12 @@
 
 #include <QDateTime>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QLayout>
 #include <QToolButton>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -33,6 +36,16 @@ QWidget* makeEditor(TqvBoxEditor kind, QWidget* parent) {
   }
   return new TqvTextEdit(parent);
 }
+
+// Hands a header box's events to its window.
+class TqvBoxEvents : public QObject {
+public:
+  TqvBoxEvents(QObject* parent, std::function<bool(QEvent*)> handle) : QObject(parent), m_handle(std::move(handle)) {}
+  bool eventFilter(QObject*, QEvent* event) override { return m_handle(event); }
+
+private:
+  std::function<bool(QEvent*)> m_handle;
+};
 
 QString editorText(const QWidget* w) {
   if (!w) return {};
@@ -104,7 +117,15 @@ void TFBaseForm_BillBase_BillNo::BuildLayout() {
     if (box.required) tag |= 1 << qvEditorTag::Required;
     if (box.readOnly) tag |= 1 << qvEditorTag::ReadOnly;
     editor->setProperty("Tag", tag);
-    if (auto* combo = qobject_cast<TqvComboBox*>(editor)) combo->setEditable(true);
+    if (auto* combo = qobject_cast<TqvComboBox*>(editor)) {
+      combo->setEditable(true);
+      if (box.pickType || !box.enterTarget.isEmpty()) {
+        const TqvHeaderBox* described = &box;
+        auto* events = new TqvBoxEvents(combo, [this, described](QEvent* e) { return HeaderBoxEvent(*described, e); });
+        combo->installEventFilter(events);
+        if (combo->lineEdit()) combo->lineEdit()->installEventFilter(events);
+      }
+    }
     if (box.editor == TqvBoxEditor::Hidden) {
       editor->setVisible(false);
     } else if (own) {
@@ -365,4 +386,33 @@ void TFBaseForm_BillBase_BillNo::DefaultHeaderFrom(TqvQuery& source, const TqvFi
   for (const auto& [box, field] : boxes)
     if (HeaderText(box).isEmpty()) SetHeaderText(box, source.FieldByName(field).AsString());
   InitType = wasInit;
+}
+
+bool TFBaseForm_BillBase_BillNo::HeaderBoxEvent(const TqvHeaderBox& box, QEvent* event) {
+  if (FBillStatusID == 3) return false;
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    if (box.pickType) PickHeaderBox(box);
+    return box.pickType != 0;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key == Qt::Key_F7 && box.pickType) {
+    PickHeaderBox(box);
+    return true;
+  }
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+  if (HeaderText(box.column).isEmpty()) {
+    if (!box.enterPicksWhenEmpty || !box.pickType) return false;
+    PickHeaderBox(box);
+    return true;
+  }
+  QWidget* next = box.enterTarget.isEmpty() ? nullptr : HeaderBox(box.enterTarget);
+  if (!next || next == HeaderBox(box.column)) return false;
+  next->setFocus();
+  return true;
+}
+
+int TFBaseForm_BillBase_BillNo::PickHeaderBox(const TqvHeaderBox& box) {
+  auto* combo = qobject_cast<TqvComboBox*>(HeaderBox(box.column));
+  return combo && box.pickType ? PickComRecord(combo, box.pickType, QString()) : 0;
 }
