@@ -7,10 +7,8 @@
 #include "controls/qvGridView.h"
 #include "controls/qvVariantHelpers.h"
 #include "qvDBHelpers.h"
-#include "qvDMBase.h"
 #include "qvExceptionGuard.h"
 
-#include <QToolButton>
 
 namespace {
 // The parameter type whose value lists the products to enter ("StorehouseID=…ProductsID=1,2").
@@ -56,13 +54,6 @@ void TFBaseForm_BillBase_BillNo_Protask::InitBillForm() {
   InitType = wasInit;
   const int at = FParamValue.indexOf(kProductsKey);
   if (FParamTypeID == kParamProducts && at >= 0) AddProducts(FParamValue.mid(at + kProductsKey.size()), 0);
-}
-
-void TFBaseForm_BillBase_BillNo_Protask::SetButtonState(int state) {
-  TFBaseForm_BillBase_BillNo::SetButtonState(state);
-  if (!btn_PickSource || !qvDMBase || !qvDMBase->FUseCheck) return;
-  if (state == 1 || state == 2 || state == 4 || state == 5) btn_PickSource->setEnabled(true);
-  else if (state == 3) btn_PickSource->setEnabled(false);
 }
 
 // ---- header ----

@@ -1,8 +1,7 @@
 #pragma once
 // The production task: the described numbered document of its kind with the task's hooks: the
 // production quantity scaling the materials, the four material-line rules, the copy of the newest
-// earlier bill of materials of the product, the fill from a sales-order line, and the pick
-// button's state under the approval workflow.
+// earlier bill of materials of the product and the fill from a sales-order line.
 #include "qvFBaseForm_BillBase_BillNo.h"
 
 #include <functional>
@@ -15,7 +14,6 @@ public:
   TFBaseForm_BillBase_BillNo_Protask(QWidget* owner, HWND parentHandle);
 
   void InitBillForm() override;
-  void SetButtonState(int state) override;
   void GTVListValidate(TqvGridColumn* column, int record, QVariant& value, QString& errorText, bool& error) override;
   void R_FNumberPropertiesValidate(int record, QVariant& value) override;
   void R_FPricePropertiesValidate(int record, QVariant& value) override;

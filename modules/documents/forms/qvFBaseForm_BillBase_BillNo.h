@@ -255,6 +255,9 @@ public:
   int NumberDecimals(TqvNumberClass number) const;  // -1 for None
   QToolButton* btn_PickSource = nullptr;
   void SetBillSQL() override;
+  // Under the approval workflow the pick button follows the tool state: on while new, saved,
+  // unchecked or changed, off while checked; other states leave it.
+  void SetButtonState(int state) override;
   QVariant Cell(int record, const QString& column) const;
   // Writes the cells by their line column.
   void ApplyCellWrites(int record, const TqvCellWrites& writes);

@@ -416,3 +416,10 @@ int TFBaseForm_BillBase_BillNo::PickHeaderBox(const TqvHeaderBox& box) {
   auto* combo = qobject_cast<TqvComboBox*>(HeaderBox(box.column));
   return combo && box.pickType ? PickComRecord(combo, box.pickType, QString()) : 0;
 }
+
+void TFBaseForm_BillBase_BillNo::SetButtonState(int state) {
+  TFBaseForm_BillBase::SetButtonState(state);
+  if (!btn_PickSource || !qvDMBase || !qvDMBase->FUseCheck) return;
+  if (state == 1 || state == 2 || state == 4 || state == 5) btn_PickSource->setEnabled(true);
+  else if (state == 3) btn_PickSource->setEnabled(false);
+}
