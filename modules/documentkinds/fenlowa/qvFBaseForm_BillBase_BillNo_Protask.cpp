@@ -35,6 +35,8 @@ void TFBaseForm_BillBase_BillNo_Protask::connectHeader() {
     connect(quantity, &TqvCurrencyEdit::ValueChanged, this, [this] { qvGuard([&] { ProductionQuantityChanged(); }); });
   if (auto* price = qobject_cast<TqvCurrencyEdit*>(HeaderBox(QStringLiteral("Fprice"))))
     connect(price, &TqvCurrencyEdit::ValueChanged, this, [this] { qvGuard([&] { ProcessingPriceChanged(); }); });
+  if (auto* unit = qobject_cast<TqvComboBox*>(HeaderBox(QStringLiteral("FUnitName"))))
+    connect(unit, &TqvComboBox::Entered, this, [this] { qvGuard([&] { UnitBoxEntered(); }); });
   if (auto* product = qobject_cast<TqvComboBox*>(HeaderBox(QStringLiteral("FProductName"))))
     connect(product, &QComboBox::currentTextChanged, this, [this] {
       if (!InitType) qvGuard([&] { CopyBillOfMaterials(); });
@@ -135,6 +137,29 @@ bool TFBaseForm_BillBase_BillNo_Protask::FillFromSalesOrderLine(int orderLineID)
   CopyBillOfMaterials();
   SetModified();
   return true;
+}
+
+void TFBaseForm_BillBase_BillNo_Protask::UnitBoxEntered() {
+  auto* unit = qobject_cast<TqvComboBox*>(HeaderBox(QStringLiteral("FUnitName")));
+  if (!unit) return;
+  const QString product = HeaderText(QStringLiteral("FProductName"));
+  TqvQuery* q = ToolQuery();
+  const bool known =
+      !product.isEmpty() &&
+      OpenQuery(q,
+                QStringLiteral("select T2.FName from t_comProductUnit T1 join t_comUnit T2 on T1.FUnitID = T2.FID join "
+                               "t_comProducts P on P.FID = T1.FProductID where P.FName = :name order by T1.FSID"),
+                {{QStringLiteral("name"), product}}) > 0;
+  if (!known && OpenQuery(q, QStringLiteral("select FName from t_comUnit where 1=1")) < 0) return;
+  QStringList names;
+  for (q->First(); !q->Eof(); q->Next()) names << q->FieldByName(QStringLiteral("FName")).AsString();
+  const bool wasInit = InitType;
+  InitType = true;
+  const QString shown = unit->currentText();
+  unit->setEditable(!known);
+  unit->SetItems(names);
+  if (!known || names.contains(shown)) unit->SetText(shown);
+  InitType = wasInit;
 }
 
 // ---- material lines ----

@@ -31,6 +31,9 @@ public:
   // Fills the header from a sales-order line (customer, unfinished quantity, product, batch,
   // unit, source), then copies the bill of materials; false when the line is not found.
   bool FillFromSalesOrderLine(int orderLineID);
+  // The unit box entered: a known product offers only its own units, to be chosen from the list;
+  // an unknown one every unit and free text.
+  void UnitBoxEntered();
 
 private:
   void connectHeader();

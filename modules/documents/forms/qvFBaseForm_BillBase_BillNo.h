@@ -13,6 +13,8 @@
 #include "qvProductionArithmetic.h"
 
 #include <QDate>
+#include <QHash>
+#include <memory>
 #include <functional>
 
 class QLabel;
@@ -296,6 +298,11 @@ protected:
 private:
   bool FLayoutBuilt = false;
   int FLayoutSlots = 0;
+  // The pick list of each described box with a list statement, kept for typing to narrow.
+  QHash<QString, std::shared_ptr<TqvQuery>> FBoxLists;
+  bool FFilteringBox = false;
+  void narrowBox(const TqvHeaderBox& box, const QString& text);
+  void refillBox(const TqvHeaderBox& box);
   int NoLength = 5;
   QString DefNo = QStringLiteral("00001");
   QString FInitBillNo;

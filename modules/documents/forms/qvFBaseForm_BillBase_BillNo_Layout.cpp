@@ -1,6 +1,7 @@
 // A numbered document built from its kind's described layout: the header boxes and their pick
 // lists, the extra grid columns and the toolbar button, and the save of the header and of the
 // document's own line columns in the order the layout gives.
+#include "controls/qvComboHelpers.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
@@ -119,6 +120,12 @@ void TFBaseForm_BillBase_BillNo::BuildLayout() {
     editor->setProperty("Tag", tag);
     if (auto* combo = qobject_cast<TqvComboBox*>(editor)) {
       combo->setEditable(true);
+      // Typing narrows the list (not while the window initialises); leaving the box offers all again.
+      const TqvHeaderBox* listed = &box;
+      connect(combo, &QComboBox::editTextChanged, this, [this, listed](const QString& text) {
+        if (!InitType && !FFilteringBox) narrowBox(*listed, text);
+      });
+      connect(combo, &TqvComboBox::Exited, this, [this, listed] { refillBox(*listed); });
       if (box.pickType || !box.enterTarget.isEmpty()) {
         const TqvHeaderBox* described = &box;
         auto* events = new TqvBoxEvents(combo, [this, described](QEvent* e) { return HeaderBoxEvent(*described, e); });
@@ -201,7 +208,6 @@ void TFBaseForm_BillBase_BillNo::ApplyLayoutColumns() {
 void TFBaseForm_BillBase_BillNo::LoadLayoutLists() {
   const TqvDocumentLayout* layout = Layout();
   if (!layout) return;
-  TqvQuery* q = ToolQuery();
   for (const TqvHeaderBox& box : layout->boxes) {
     auto* combo = qobject_cast<TqvComboBox*>(HeaderBox(box.column));
     if (!combo) continue;
@@ -209,8 +215,11 @@ void TFBaseForm_BillBase_BillNo::LoadLayoutLists() {
     if (box.creates == TqvNamedRecord::Product) {
       for (int r = 0; r < qryProducts->RecordCount(); ++r)
         names << qryProducts->FieldValue(r, qryProducts->FieldIndex(QStringLiteral("FName"))).toString();
-    } else if (!box.listStatement.isEmpty() && OpenQuery(q, box.listStatement) > 0) {
-      for (q->First(); !q->Eof(); q->Next()) names << q->FieldByName(QStringLiteral("FName")).AsString();
+    } else if (!box.listStatement.isEmpty()) {
+      auto& list = FBoxLists[box.column];
+      if (!list) list = std::make_shared<TqvQuery>(qvDMBase->UniConnection1);
+      if (OpenQuery(list.get(), box.listStatement) < 0) continue;
+      for (list->First(); !list->Eof(); list->Next()) names << list->FieldByName(QStringLiteral("FName")).AsString();
     } else {
       continue;
     }
@@ -422,4 +431,25 @@ void TFBaseForm_BillBase_BillNo::SetButtonState(int state) {
   if (!btn_PickSource || !qvDMBase || !qvDMBase->FUseCheck) return;
   if (state == 1 || state == 2 || state == 4 || state == 5) btn_PickSource->setEnabled(true);
   else if (state == 3) btn_PickSource->setEnabled(false);
+}
+
+void TFBaseForm_BillBase_BillNo::narrowBox(const TqvHeaderBox& box, const QString& text) {
+  auto* combo = qobject_cast<TqvComboBox*>(HeaderBox(box.column));
+  const std::shared_ptr<TqvQuery> list = FBoxLists.value(box.column);
+  if (!combo || !list) return;
+  FFilteringBox = true;
+  FilterComboBox(list.get(), combo, QStringLiteral("FName"), text, QStringLiteral("FCode"), QStringLiteral("FName"),
+                 QStringLiteral("FNo"));
+  FFilteringBox = false;
+}
+
+void TFBaseForm_BillBase_BillNo::refillBox(const TqvHeaderBox& box) {
+  auto* combo = qobject_cast<TqvComboBox*>(HeaderBox(box.column));
+  const std::shared_ptr<TqvQuery> list = FBoxLists.value(box.column);
+  if (!combo || !list || InitType) return;
+  const QString shown = combo->currentText();
+  FFilteringBox = true;
+  FillComboBox(combo, QStringLiteral("FName"), list.get());
+  combo->SetText(shown);
+  FFilteringBox = false;
 }

@@ -264,3 +264,33 @@ TEST_F(ProtaskTest, ParameterElevenEntersOnlyTheListedProducts) {
       names << w->Cell(r, QStringLiteral("FProductName")).toString();
   EXPECT_EQ(names, QStringList({"参数甲", "参数乙"}));
 }
+
+TEST_F(ProtaskTest, TheUnitBoxOffersTheProductsOwnUnitsOrEveryUnit) {
+  const int box = Value(QStringLiteral("select FID from t_comUnit where FName = '个'")).toInt();
+  const int carton = InsertRow(QStringLiteral("t_comUnit"), {{"FID", NextId("t_comUnit")}, {"FName", "箱"}});
+  AddProduct(QStringLiteral("双单位产品"), false, {{box, 1}, {carton, 12}});
+  auto w = open();
+  auto* unit = qobject_cast<TqvComboBox*>(w->HeaderBox(QStringLiteral("FUnitName")));
+  w->SetHeaderText(QStringLiteral("FProductName"), QStringLiteral("双单位产品"));
+  w->UnitBoxEntered();
+  EXPECT_EQ(unit->Items(), QStringList({"个", "箱"}));
+  EXPECT_FALSE(unit->isEditable());
+  w->SetHeaderText(QStringLiteral("FProductName"), QStringLiteral("未知产品"));
+  w->UnitBoxEntered();
+  EXPECT_TRUE(unit->Items().contains(QStringLiteral("箱")));
+  EXPECT_TRUE(unit->isEditable());
+}
+
+TEST_F(ProtaskTest, TypingInAListedBoxNarrowsItAndLeavingOffersAllAgain) {
+  InsertRow(QStringLiteral("t_comdepartment"), {{"FID", NextId("t_comdepartment")}, {"FName", "冲压车间"}, {"FCode", "CYCJ"}});
+  InsertRow(QStringLiteral("t_comdepartment"), {{"FID", NextId("t_comdepartment")}, {"FName", "喷漆车间"}, {"FCode", "PQCJ"}});
+  auto w = open();
+  auto* dept = qobject_cast<TqvComboBox*>(w->HeaderBox(QStringLiteral("FDeptName")));
+  const int all = dept->Items().size();
+  ASSERT_GE(all, 2);
+  dept->setEditText(QStringLiteral("PQ"));
+  EXPECT_EQ(dept->Items(), QStringList({"喷漆车间"}));
+  emit dept->Exited();
+  EXPECT_EQ(dept->Items().size(), all);
+  EXPECT_EQ(dept->currentText(), QStringLiteral("PQ"));
+}
