@@ -117,9 +117,7 @@ void TFBaseForm_BillBase_BillNo_InFinish::R_FAmountPropertiesValidate(int r, QVa
 }
 
 bool TFBaseForm_BillBase_BillNo_InFinish::FillFromTasks(const QString& taskIDs) {
-  QStringList ids;
-  for (const QString& part : taskIDs.split(QLatin1Char(','), Qt::SkipEmptyParts))
-    if (const int id = ParseKey(part)) ids << QString::number(id);
+  const QString ids = KeyList(taskIDs);
   if (ids.isEmpty()) return false;
   TqvQuery q(qvDMBase->UniConnection1);
   q.SetSQL(QStringLiteral(
@@ -131,28 +129,14 @@ bool TFBaseForm_BillBase_BillNo_InFinish::FillFromTasks(const QString& taskIDs) 
                "t_ProTaskForm T1 inner join t_comProducts T2 on T1.FproductID = T2.FID left join t_comUnit T3 on "
                "T1.FUnitID = T3.FID left join t_comdepartment T6 on T1.FDeptID = T6.FID left join t_comEmployee T7 on "
                "T1.FManagerID = T7.FID where T1.FID In(%1) order by FID")
-               .arg(ids.join(QLatin1Char(','))));
+               .arg(ids));
   q.Open();
   if (q.IsEmpty()) return false;
-  WriteSourceRows(q, {{"FProductID", "FproductID"},
-                      {"FUnitID", "FUnitID"},
-                      {"FProductNo", "FProductNo"},
-                      {"FProductName", "FProductName"},
-                      {"FUnitName", "FUnitName"},
-                      {"FNumber", "FNumber"},
-                      {"FPrice", "FPrice"},
-                      {"FAmount", "FAmount"},
-                      {"FFromBillTypeID", "FFromBillTypeID"},
-                      {"FFromBillID", "FID"},
-                      {"FFromBillNo", "FBillNo"},
-                      {"FProductDefined1", "FProductDefined1"},
-                      {"FProductDefined2", "FProductDefined2"},
-                      {"FProductDefined3", "FProductDefined3"},
-                      {"FListDefined1", "FFormDefined1"},
-                      {"FListDefined2", "FFormDefined2"},
-                      {"FListDefined3", "FFormDefined3"},
-                      {"FNote", "FNote"},
-                      {"FBatchNo1", "FBatchNo"}});
+  WriteSourceRows(q, PickedLineFields() + TqvFieldMap{{"FFromBillID", "FID"},
+                                                    {"FListDefined1", "FFormDefined1"},
+                                                    {"FListDefined2", "FFormDefined2"},
+                                                    {"FListDefined3", "FFormDefined3"},
+                                                    {"FBatchNo1", "FBatchNo"}});
   DefaultHeaderFrom(q, {{"FManager", "FReceiveEmpName"}, {"FDeptName", "FdepartName"}});
   UpdateAmountPayable();
   return true;

@@ -35,9 +35,7 @@ void TFBaseForm_BillBase_BillNo_OutPicking::R_FAmountPropertiesValidate(int r, Q
 }
 
 bool TFBaseForm_BillBase_BillNo_OutPicking::FillFromTaskLines(const QString& lineIDs) {
-  QStringList ids;
-  for (const QString& part : lineIDs.split(QLatin1Char(','), Qt::SkipEmptyParts))
-    if (const int id = ParseKey(part)) ids << QString::number(id);
+  const QString ids = KeyList(lineIDs);
   if (ids.isEmpty()) return false;
   TqvQuery q(qvDMBase->UniConnection1);
   q.SetSQL(QStringLiteral(
@@ -51,32 +49,18 @@ bool TFBaseForm_BillBase_BillNo_OutPicking::FillFromTaskLines(const QString& lin
                "T5 on T5.FID = T1.FFormID left join t_comProducts T9 on T9.FID = T5.FproductID left join t_comUnit T3 "
                "on T1.FUnitID = T3.FID left join t_comdepartment T6 on T5.FDeptID = T6.FID left join t_comEmployee T7 "
                "on T5.FManagerID = T7.FID where T1.FID In(%1) order by T5.FBillNo,FSID")
-               .arg(ids.join(QLatin1Char(','))));
+               .arg(ids));
   q.Open();
   if (q.IsEmpty()) return false;
-  WriteSourceRows(q, {{"FProductID", "FproductID"},
-                      {"FUnitID", "FUnitID"},
-                      {"FProductNo", "FProductNo"},
-                      {"FProductName", "FProductName"},
-                      {"FUnitName", "FUnitName"},
-                      {"FNumber", "FNumber"},
-                      {"FPrice", "FPrice"},
-                      {"FAmount", "FAmount"},
-                      {"FFromBillTypeID", "FFromBillTypeID"},
-                      {"FFromListID", "FID"},
-                      {"FFromBillNo", "FBillNo"},
-                      {"FProductDefined1", "FProductDefined1"},
-                      {"FProductDefined2", "FProductDefined2"},
-                      {"FProductDefined3", "FProductDefined3"},
-                      {"FCostMaterialName", "FProductNamef"},
-                      {"FListDefined1", "FListDefined1"},
-                      {"FListDefined2", "FListDefined2"},
-                      {"FListDefined3", "FListDefined3"},
-                      {"FNote", "FNote"},
-                      {"FBatchNo1", "FBatchNo1"},
-                      {"FKFDate", "FKFDate"},
-                      {"FKFPeriod", "FKFPeriod"},
-                      {"FPeriodDate", "FPeriodDate"}});
+  WriteSourceRows(q, PickedLineFields() + TqvFieldMap{{"FFromListID", "FID"},
+                                                    {"FCostMaterialName", "FProductNamef"},
+                                                    {"FListDefined1", "FListDefined1"},
+                                                    {"FListDefined2", "FListDefined2"},
+                                                    {"FListDefined3", "FListDefined3"},
+                                                    {"FBatchNo1", "FBatchNo1"},
+                                                    {"FKFDate", "FKFDate"},
+                                                    {"FKFPeriod", "FKFPeriod"},
+                                                    {"FPeriodDate", "FPeriodDate"}});
   DefaultHeaderFrom(q, {{"FManager", "FReceiveEmpName"}, {"FDeptName", "FdepartName"}});
   return true;
 }

@@ -272,6 +272,12 @@ public:
   // names a line column and the query's field. Marks the document changed.
   using TqvFieldMap = QList<QPair<QString, QString>>;
   void WriteSourceRows(TqvQuery& source, const TqvFieldMap& fields);
+  // The product, unit, quantity, price, amount, source type and number, product and line user
+  // fields and remark every picked source line writes (the query's field names as the pickers
+  // read them).
+  static TqvFieldMap PickedLineFields();
+  // The keys of a picker's answer joined with ","; anything but whole numbers dropped.
+  static QString KeyList(const QString& text);
   // A header box's double-click, F7 and Enter (not in view mode): picks through the box's list
   // type, or moves on to the box Enter leads to; true when the event was taken.
   bool HeaderBoxEvent(const TqvHeaderBox& box, QEvent* event);

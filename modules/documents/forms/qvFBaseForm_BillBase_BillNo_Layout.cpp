@@ -453,3 +453,20 @@ void TFBaseForm_BillBase_BillNo::refillBox(const TqvHeaderBox& box) {
   combo->SetText(shown);
   FFilteringBox = false;
 }
+
+TFBaseForm_BillBase_BillNo::TqvFieldMap TFBaseForm_BillBase_BillNo::PickedLineFields() {
+  return {{"FProductID", "FproductID"},       {"FUnitID", "FUnitID"},
+          {"FProductNo", "FProductNo"},       {"FProductName", "FProductName"},
+          {"FUnitName", "FUnitName"},         {"FNumber", "FNumber"},
+          {"FPrice", "FPrice"},               {"FAmount", "FAmount"},
+          {"FFromBillTypeID", "FFromBillTypeID"}, {"FFromBillNo", "FBillNo"},
+          {"FProductDefined1", "FProductDefined1"}, {"FProductDefined2", "FProductDefined2"},
+          {"FProductDefined3", "FProductDefined3"}, {"FNote", "FNote"}};
+}
+
+QString TFBaseForm_BillBase_BillNo::KeyList(const QString& text) {
+  QStringList ids;
+  for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    if (const int id = ParseKey(part)) ids << QString::number(id);
+  return ids.join(QLatin1Char(','));
+}

@@ -6,17 +6,13 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
 #include "controls/qvVariantHelpers.h"
-#include "qvDMBase.h"
-#include "qvDialogScript.h"
-#include "qvDocumentSuite.h"
+#include "qvDescribedDocumentSuite.h"
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo_Protask.h"
 #include "qvModuleUnderTest.h"
-#include "qvRecordingShell.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -74,29 +70,14 @@ TEST(ProtaskArithmetic, MaterialLineRulesRoundAndFallBack) {
   EXPECT_EQ(shown(TaskLineRescaled(d(""), d("2"), TqvDecimal(3))), QString());
 }
 
-class ProtaskTest : public TqvDocumentSuite {
+class ProtaskTest : public TqvDescribedDocumentSuite {
 protected:
-  void SetUp() override {
-    TqvDocumentSuite::SetUp();
-    DM()->FUseCheck = true;
-    DM()->FSaveCheck = false;
-    DM()->FNoNegativeStock = false;
-    DM()->FAskNegativeStock = false;
-  }
-
   std::unique_ptr<TFBaseForm_BillBase_BillNo_Protask> open(int billID = 0, int paramType = 0,
                                                            const QString& param = {}) {
-    auto w = std::make_unique<TFBaseForm_BillBase_BillNo_Protask>();
-    w->FBillStatusID = billID ? 2 : 1;
-    w->FBillID = billID;
-    w->FParamTypeID = paramType;
-    w->FParamValue = param;
-    w->FMainHandle = shell.MainHandle();
-    w->show();
-    return w;
+    return Open<TFBaseForm_BillBase_BillNo_Protask>(billID, 0, paramType, param);
   }
   static void put(TFBaseForm_BillBase_BillNo& w, int row, const QString& column, const QVariant& value) {
-    w.FDC->SetValues(row, w.LineColumn(column)->Index(), value);
+    Put(w, row, column, value);
   }
   static QString cells(TFBaseForm_BillBase_BillNo& w, int row) {
     QStringList out;
@@ -121,26 +102,19 @@ protected:
                                                   {"FNumber", single.toDouble() * 10}, {"FPrice", price}});
     return id;
   }
-
-  TqvRecordingShell shell;
-  TqvDialogScript dialogs;
 };
 
 TEST_F(ProtaskTest, TheModuleLibraryOpensTheTaskWindow) {
   TqvModuleUnderTest module;
   QString error;
   ASSERT_TRUE(module.Load(QStringLiteral("Fenlowa.dll"), error)) << error.toStdString();
-  shell.show();
-  EXPECT_EQ(module.Edit(shell, 1001, 3049), 0);
-  QPointer<QWidget> window = TqvModuleUnderTest::Window(shell, "TFBaseForm_BillBase_BillNo_Protask");
+  QPointer<QWidget> window = module.Open(shell, 3049, "TFBaseForm_BillBase_BillNo_Protask");
   ASSERT_TRUE(window);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("生产任务单"));
   auto* quantity = window->findChild<QLineEdit*>(QStringLiteral("edt_Fnumber"));
   ASSERT_NE(quantity, nullptr);
   EXPECT_EQ(TqvDecimal::fromString(quantity->text()), TqvDecimal(1));
-  EXPECT_EQ(module.Edit(shell, 1010, 3049, 0), 1);
-  EXPECT_EQ(module.Edit(shell, 1020, 3049, 0), 0);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(module.Close(shell, 3049));
   EXPECT_TRUE(window.isNull());
   // Only the task is served.
   EXPECT_EQ(module.Edit(shell, 1001, 3090), 0);

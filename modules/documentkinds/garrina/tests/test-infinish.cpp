@@ -4,17 +4,13 @@
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
-#include "qvDMBase.h"
-#include "qvDialogScript.h"
-#include "qvDocumentSuite.h"
+#include "qvDescribedDocumentSuite.h"
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo_InFinish.h"
 #include "qvModuleUnderTest.h"
-#include "qvRecordingShell.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QComboBox>
 #include <QPointer>
 
@@ -24,11 +20,11 @@ namespace {
 QVariant d(const char* text) { return QVariant::fromValue(TqvDecimal::fromString(text)); }
 }  // namespace
 
-class InFinishTest : public TqvDocumentSuite {
+class InFinishTest : public TqvDescribedDocumentSuite {
 protected:
   // Each effect of a check can be made to fail by a marked row.
   static void SetUpTestSuite() {
-    TqvDocumentSuite::SetUpTestSuite();
+    TqvDescribedDocumentSuite::SetUpTestSuite();
     if (!DM()) return;
     const char* triggers[] = {
         "create trigger qv_fail_task before update on t_ProTaskForm for each row begin if old.FNote = '失败' then "
@@ -50,22 +46,7 @@ protected:
     }
   }
 
-  void SetUp() override {
-    TqvDocumentSuite::SetUp();
-    DM()->FUseCheck = true;
-    DM()->FSaveCheck = false;
-    DM()->FNoNegativeStock = false;
-    DM()->FAskNegativeStock = false;
-  }
-
-  std::unique_ptr<TFBaseForm_BillBase_BillNo_InFinish> open(int billID = 0) {
-    auto w = std::make_unique<TFBaseForm_BillBase_BillNo_InFinish>();
-    w->FBillStatusID = billID ? 2 : 1;
-    w->FBillID = billID;
-    w->FMainHandle = shell.MainHandle();
-    w->show();
-    return w;
-  }
+  std::unique_ptr<TFBaseForm_BillBase_BillNo_InFinish> open() { return Open<TFBaseForm_BillBase_BillNo_InFinish>(); }
   static void line(TFBaseForm_BillBase_BillNo& w, int row, const QString& product, const char* quantity,
                    const char* price) {
     w.FDC->SetValues(row, w.R_FProductName->Index(), product);
@@ -104,26 +85,19 @@ protected:
                 {{"t", taskID}, {"p", product}, {"u", unit}})
         .join(QString());
   }
-
-  TqvRecordingShell shell;
-  TqvDialogScript dialogs;
 };
 
 TEST_F(InFinishTest, TheModuleLibraryOpensTheReceiptWithTheSystemAccount) {
   TqvModuleUnderTest module;
   QString error;
   ASSERT_TRUE(module.Load(QStringLiteral("Garrina.dll"), error)) << error.toStdString();
-  shell.show();
-  EXPECT_EQ(module.Edit(shell, 1001, 3090), 0);
-  QPointer<QWidget> window = TqvModuleUnderTest::Window(shell, "TFBaseForm_BillBase_BillNo_InFinish");
+  QPointer<QWidget> window = module.Open(shell, 3090, "TFBaseForm_BillBase_BillNo_InFinish");
   ASSERT_TRUE(window);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("完工入库单"));
   auto* account = window->findChild<QComboBox*>(QStringLiteral("edt_FCashName"));
   ASSERT_NE(account, nullptr);
   EXPECT_EQ(account->currentText(), QStringLiteral("现金"));
-  EXPECT_EQ(module.Edit(shell, 1010, 3090, 0), 1);
-  EXPECT_EQ(module.Edit(shell, 1020, 3090, 0), 0);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(module.Close(shell, 3090));
   EXPECT_TRUE(window.isNull());
 }
 

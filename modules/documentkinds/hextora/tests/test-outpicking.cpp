@@ -3,38 +3,20 @@
 // and the stock check of the header storehouse (refused, or asked).
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
-#include "qvDMBase.h"
-#include "qvDialogScript.h"
-#include "qvDocumentSuite.h"
+#include "qvDescribedDocumentSuite.h"
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo_OutPicking.h"
 #include "qvModuleUnderTest.h"
-#include "qvRecordingShell.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QPointer>
 
 using namespace qvTestKit;
 
-class OutPickingTest : public TqvDocumentSuite {
+class OutPickingTest : public TqvDescribedDocumentSuite {
 protected:
-  void SetUp() override {
-    TqvDocumentSuite::SetUp();
-    DM()->FUseCheck = true;
-    DM()->FSaveCheck = false;
-    DM()->FNoNegativeStock = false;
-    DM()->FAskNegativeStock = false;
-  }
-
-  std::unique_ptr<TFBaseForm_BillBase_BillNo_OutPicking> open() {
-    auto w = std::make_unique<TFBaseForm_BillBase_BillNo_OutPicking>();
-    w->FBillStatusID = 1;
-    w->FMainHandle = shell.MainHandle();
-    w->show();
-    return w;
-  }
+  std::unique_ptr<TFBaseForm_BillBase_BillNo_OutPicking> open() { return Open<TFBaseForm_BillBase_BillNo_OutPicking>(); }
   // A picking of `quantity` of the material from the storehouse for the task line.
   std::unique_ptr<TFBaseForm_BillBase_BillNo_OutPicking> picking(const QString& store, const QString& material,
                                                                  const char* quantity, int taskLine = 0) {
@@ -56,23 +38,16 @@ protected:
     InsertRow(QStringLiteral("t_Balance"), {{"FStorehouseID", store}, {"FProductID", product}, {"FNumber", number}});
     Exec(QStringLiteral("update t_comProducts set FCurStock = FCurStock + :n where FID = :p"), {{"n", number}, {"p", product}});
   }
-
-  TqvRecordingShell shell;
-  TqvDialogScript dialogs;
 };
 
 TEST_F(OutPickingTest, TheModuleLibraryOpensThePicking) {
   TqvModuleUnderTest module;
   QString error;
   ASSERT_TRUE(module.Load(QStringLiteral("Hextora.dll"), error)) << error.toStdString();
-  shell.show();
-  EXPECT_EQ(module.Edit(shell, 1001, 3089), 0);
-  QPointer<QWidget> window = TqvModuleUnderTest::Window(shell, "TFBaseForm_BillBase_BillNo_OutPicking");
+  QPointer<QWidget> window = module.Open(shell, 3089, "TFBaseForm_BillBase_BillNo_OutPicking");
   ASSERT_TRUE(window);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("生产领料单"));
-  EXPECT_EQ(module.Edit(shell, 1010, 3089, 0), 1);
-  EXPECT_EQ(module.Edit(shell, 1020, 3089, 0), 0);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(module.Close(shell, 3089));
   EXPECT_TRUE(window.isNull());
 }
 

@@ -1,38 +1,19 @@
 // The production road through the three windows: a checked sales order line becomes a task, the
 // task's materials are picked and its product received; every checked step moves the quantities
 // of its source, and unchecking in reverse order restores them all.
-#include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
-#include "qvDMBase.h"
-#include "qvDialogScript.h"
-#include "qvDocumentSuite.h"
+#include "qvDescribedDocumentSuite.h"
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo_InFinish.h"
 #include "qvFBaseForm_BillBase_BillNo_OutPicking.h"
 #include "qvFBaseForm_BillBase_BillNo_Protask.h"
-#include "qvRecordingShell.h"
 
 #include <gtest/gtest.h>
 
 using namespace qvTestKit;
 
-class ProductionRoad : public TqvDocumentSuite {
+class ProductionRoad : public TqvDescribedDocumentSuite {
 protected:
-  void SetUp() override {
-    TqvDocumentSuite::SetUp();
-    DM()->FUseCheck = true;
-    DM()->FSaveCheck = false;
-    DM()->FNoNegativeStock = false;
-    DM()->FAskNegativeStock = false;
-  }
-  template <class W>
-  std::unique_ptr<W> open() {
-    auto w = std::make_unique<W>();
-    w->FBillStatusID = 1;
-    w->FMainHandle = shell.MainHandle();
-    w->show();
-    return w;
-  }
   void saveAndCheck(TFBaseForm_BillBase_BillNo& w) {
     w.SetModified();
     w.actSave->trigger();
@@ -40,9 +21,6 @@ protected:
     w.actCheckedExecute();
     ASSERT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
   }
-
-  TqvRecordingShell shell;
-  TqvDialogScript dialogs;
 };
 
 TEST_F(ProductionRoad, OrderTaskPickingReceiptAndBackAgain) {
@@ -52,7 +30,7 @@ TEST_F(ProductionRoad, OrderTaskPickingReceiptAndBackAgain) {
                                   {Line(bike, 1, "10", "50")});
   const int orderLine = Value(QStringLiteral("select FID from t_saleorderList where FFormID = :o"), {{"o", order}}).toInt();
 
-  auto task = open<TFBaseForm_BillBase_BillNo_Protask>();
+  auto task = Open<TFBaseForm_BillBase_BillNo_Protask>();
   ASSERT_TRUE(task->FillFromSalesOrderLine(orderLine));
   task->SetHeaderText(QStringLiteral("FDeptName"), QStringLiteral("路线车间"));
   task->FDC->SetValues(0, task->R_FProductName->Index(), QStringLiteral("路线材料"));
@@ -61,14 +39,14 @@ TEST_F(ProductionRoad, OrderTaskPickingReceiptAndBackAgain) {
   saveAndCheck(*task);
   const int taskLine = Value(QStringLiteral("select FID from t_ProTasklist where FFormID = :t"), {{"t", task->FBillID}}).toInt();
 
-  auto picking = open<TFBaseForm_BillBase_BillNo_OutPicking>();
+  auto picking = Open<TFBaseForm_BillBase_BillNo_OutPicking>();
   picking->SetHeaderText(QStringLiteral("FStorehouseName"), QStringLiteral("总仓"));
   ASSERT_TRUE(picking->FillFromTaskLines(QString::number(taskLine) + QStringLiteral(",x")));
   EXPECT_EQ(picking->HeaderText(QStringLiteral("FDeptName")), QStringLiteral("路线车间"));
   EXPECT_EQ(picking->Cell(0, QStringLiteral("FCostMaterialName")).toString(), QStringLiteral("路线产品"));
   saveAndCheck(*picking);
 
-  auto receipt = open<TFBaseForm_BillBase_BillNo_InFinish>();
+  auto receipt = Open<TFBaseForm_BillBase_BillNo_InFinish>();
   receipt->SetHeaderText(QStringLiteral("FStorehouseName"), QStringLiteral("总仓"));
   ASSERT_TRUE(receipt->FillFromTasks(QString::number(task->FBillID)));
   EXPECT_EQ(receipt->HeaderText(QStringLiteral("FDeptName")), QStringLiteral("路线车间"));

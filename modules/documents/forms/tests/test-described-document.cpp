@@ -5,11 +5,9 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
 #include "qvDMBase.h"
-#include "qvDialogScript.h"
-#include "qvDocumentSuite.h"
+#include "qvDescribedDocumentSuite.h"
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo.h"
-#include "qvRecordingShell.h"
 #include "qvTextLog.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +20,11 @@
 
 using namespace qvTestKit;
 
-class DescribedDocumentTest : public TqvDocumentSuite {
+class DescribedDocumentTest : public TqvDescribedDocumentSuite {
 protected:
   // A department of that name cannot be added: its creation fails the save.
   static void SetUpTestSuite() {
-    TqvDocumentSuite::SetUpTestSuite();
+    TqvDescribedDocumentSuite::SetUpTestSuite();
     if (!DM()) return;
     TqvQuery q(DM()->UniConnection1);
     q.SetSQL(QStringLiteral("create trigger qv_refuse_dept before insert on t_comdepartment for each row begin if "
@@ -34,30 +32,12 @@ protected:
     q.ExecSQL();
   }
 
-  void SetUp() override {
-    TqvDocumentSuite::SetUp();
-    DM()->FUseCheck = true;
-    DM()->FSaveCheck = false;
-    DM()->FNoNegativeStock = false;
-    DM()->FAskNegativeStock = false;
-  }
-
   std::unique_ptr<TFBaseForm_BillBase_BillNo> open(int billType, int billID = 0) {
-    auto w = std::make_unique<TFBaseForm_BillBase_BillNo>();
-    w->FBillTypeID = billType;
-    w->FBillStatusID = billID ? 2 : 1;
-    w->FBillID = billID;
-    w->FMainHandle = shell.MainHandle();
-    w->show();
-    return w;
+    return Open<TFBaseForm_BillBase_BillNo>(billID, billType);
   }
-
   static void put(TFBaseForm_BillBase_BillNo& w, int row, const QString& column, const QVariant& value) {
-    w.FDC->SetValues(row, w.LineColumn(column)->Index(), value);
+    Put(w, row, column, value);
   }
-
-  TqvRecordingShell shell;
-  TqvDialogScript dialogs;
 };
 
 TEST_F(DescribedDocumentTest, BuildsTheHeaderBoxesGridAndButtonOfItsKind) {
