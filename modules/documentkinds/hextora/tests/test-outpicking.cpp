@@ -105,3 +105,26 @@ TEST_F(OutPickingTest, TheStockCheckComparesWithTheHeaderStorehouse) {
   EXPECT_EQ(dialogs.Texts(), QStringList({QStringLiteral("第[1]行的商品库存不足,是否允许负库存继续执行?")}));
   EXPECT_EQ(Value(QStringLiteral("select FIsChecked from t_outpickingform where FID = :id"), {{"id", fromB->FBillID}}).toInt(), 0);
 }
+
+TEST_F(OutPickingTest, ABatchManagedMaterialIssuesItsBatchAndRecordsTheIssue) {
+  const int material = AddProduct(QStringLiteral("批次料"), true);
+  const int store = storehouse(QStringLiteral("批次仓"));
+  stock(store, material, 10);
+  const int batch = AddBatch(store, material, QStringLiteral("B-1"), QDate(2026, 1, 5), 10);
+  auto w = picking(QStringLiteral("批次仓"), QStringLiteral("批次料"), "4");
+  w->FDC->SetValues(0, w->R_FBatchNo1->Index(), QStringLiteral("B-1"));
+  w->FDC->SetValues(0, w->R_FKFDate->Index(), QDate(2026, 1, 5));
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish) << dialogs.Texts().join('|').toStdString();
+  const auto batchState = [&] {
+    return Rows(QStringLiteral("select concat_ws('|', (select FNumber + 0e0 from t_comProductBatchNo where FID = :b), "
+                               "(select IfNull(sum(FNumber), 0) + 0e0 from t_comProductOutBatchNo where FBillID = :id "
+                               "and FProductID = :p))"),
+                {{"b", batch}, {"id", w->FBillID}, {"p", material}})
+        .join(QString());
+  };
+  w->actCheckedExecute();
+  EXPECT_EQ(batchState(), QStringLiteral("6|4")) << dialogs.Texts().join('|').toStdString();
+  w->actUnCheckedExecute();
+  EXPECT_EQ(batchState(), QStringLiteral("10|0"));
+}
