@@ -44,6 +44,23 @@ const QList<TqvHeaderColumn> kHeaderStart{{"FID", S::Id}, {"FTypeID", S::TypeRow
 QList<TqvHeaderColumn> headerColumns(QList<TqvHeaderColumn> middle, QList<TqvHeaderColumn> end) {
   return kHeaderStart + middle + end;
 }
+// Biller, checked mark, number, date and remark, written in this order by every kind.
+const QList<TqvHeaderColumn> kBillColumns{{"FBillerID", S::NewBiller},
+                                          {"FIsChecked", S::Unchecked},
+                                          {"FBillNo", S::BillNo},
+                                          {"FBillDate", S::BillDate},
+                                          {"FNote", S::Text, "FNote"}};
+const QList<TqvHeaderColumn> kDefinedColumns{{"FFormDefined1", S::Text, "FFormDefined1"},
+                                             {"FFormDefined2", S::Text, "FFormDefined2"},
+                                             {"FFormDefined3", S::Text, "FFormDefined3"}};
+// The source document's number and type of a picked line.
+const QList<TqvLineField> kSourceFields{
+    {.column = "FFromBillNo", .caption = "来源单号", .save = L::Text, .readOnly = true},
+    {.column = "FFromBillTypeID", .caption = "FFromBillTypeID", .save = L::Integer, .hidden = true}};
+// The header columns the receipt and the picking share, before their own.
+const QString kStockHeader = QStringLiteral(
+    "select distinct T1.FID,T1.FTypeID,T1.FBillDate,T1.FBillno,T1.FManagerID,T1.FDeptID,T1.FBillerID,T1.FCheckerID,"
+    "T1.FIsChecked,T1.FBillerDate,T1.FCheckerDate,T1.FFormDefined1,T1.FFormDefined2,T1.FFormDefined3,T1.FNote");
 }  // namespace
 
 namespace qvDocumentLayout {
@@ -82,18 +99,12 @@ const TqvDocumentLayout Protask{
         {{"FClientID", S::Record, "FClientName"},
          {"FDeptID", S::Record, "FDeptName"},
          {"FManagerID", S::Record, "FManager"},
-         {"FBillerID", S::NewBiller},
-         {"FIsChecked", S::Unchecked},
-         {"FBillNo", S::BillNo},
-         {"FBillDate", S::BillDate},
-         {"FNote", S::Text, "FNote"},
+         kBillColumns[0], kBillColumns[1], kBillColumns[2], kBillColumns[3], kBillColumns[4],
          {"FProDate", S::DateOrNull, "FProDate"},
          {"Fnumber", S::Number, "Fnumber"},
          {"Fprice", S::Number, "Fprice"},
          {"Famount", S::Number, "Famount"},
-         {"FFormDefined1", S::Text, "FFormDefined1"},
-         {"FFormDefined2", S::Text, "FFormDefined2"},
-         {"FFormDefined3", S::Text, "FFormDefined3"},
+         kDefinedColumns[0], kDefinedColumns[1], kDefinedColumns[2],
          {"FBatchNo", S::Text, "FBatchNo"},
          {"FProductID", S::ProductUnit, "FProductName"},
          {"FBillerDate", S::NewTime}},
@@ -163,20 +174,13 @@ const TqvDocumentLayout Infinish{
     .headerColumns = headerColumns({{"FStorehouseID", S::Record, "FStorehouseName"},
                                     {"FClientID", S::Record, "FClientName"},
                                     {"FDeptID", S::Record, "FDeptName"},
-                                    {"FManagerID", S::Record, "FManager"},
-                                    {"FBillerID", S::NewBiller},
-                                    {"FIsChecked", S::Unchecked},
-                                    {"FBillNo", S::BillNo},
-                                    {"FBillDate", S::BillDate},
-                                    {"FNote", S::Text, "FNote"},
-                                    {"FFormDefined1", S::Text, "FFormDefined1"},
-                                    {"FFormDefined2", S::Text, "FFormDefined2"},
-                                    {"FFormDefined3", S::Text, "FFormDefined3"},
-                                    {"FBillerDate", S::NewTime},
-                                    {"FAmount", S::Number, "FAmount"},
-                                    {"FDiscountAmount", S::Number, "FDiscountAmount"},
-                                    {"FPayAmount", S::Number, "FPayAmount"}},
-                                   {{"FCashID", S::Record, "FCashName"}}),
+                                    {"FManagerID", S::Record, "FManager"}},
+                                   kBillColumns + kDefinedColumns +
+                                       QList<TqvHeaderColumn>{{"FBillerDate", S::NewTime},
+                                                              {"FAmount", S::Number, "FAmount"},
+                                                              {"FDiscountAmount", S::Number, "FDiscountAmount"},
+                                                              {"FPayAmount", S::Number, "FPayAmount"},
+                                                              {"FCashID", S::Record, "FCashName"}}),
     .lineFields =
         {
             {.column = "FNumber", .caption = "数量", .number = C::Quantity, .save = L::Number, .required = true},
@@ -185,8 +189,8 @@ const TqvDocumentLayout Infinish{
             {.column = "FCostPrice", .caption = "成本单价", .number = C::Price, .save = L::Number},
             {.column = "FCostAmount", .caption = "成本金额", .number = C::Amount, .save = L::Number},
             {.column = "FNote", .caption = "备注"},
-            {.column = "FFromBillNo", .caption = "来源单号", .save = L::Text, .readOnly = true},
-            {.column = "FFromBillTypeID", .caption = "FFromBillTypeID", .save = L::Integer, .hidden = true},
+            kSourceFields[0],
+            kSourceFields[1],
             {.column = "FFromBillID", .caption = "FFromBillID", .save = L::Integer, .hidden = true},
         },
     .productCaptions = {"产品编码", "产品名称"},
@@ -194,9 +198,7 @@ const TqvDocumentLayout Infinish{
     .pickerKind = 3058,
     .help = kHelp,
     .headerStatement =
-        "select distinct T1.FID,T1.FTypeID,T1.FBillDate,T1.FBillno,T1.FManagerID,T1.FDeptID,T1.FBillerID,"
-        "T1.FCheckerID,T1.FIsChecked,T1.FBillerDate,T1.FCheckerDate,T1.FFormDefined1,T1.FFormDefined2,"
-        "T1.FFormDefined3,T1.FNote,T1.FAmount,T1.FDiscountAmount,T1.FPayAmount" + commonNames(true) +
+        kStockHeader + ",T1.FAmount,T1.FDiscountAmount,T1.FPayAmount" + commonNames(true) +
         ",C.FNo as FClientNo,C.FName as FClientName,C.FCode as FClientCode,H.FName as FCashName from t_infinishform T1" +
         commonJoins(true) +
         " left join t_comclient C on C.FID = T1.FClientID left join t_comCash H on H.FID = T1.FCashID where T1.FID = %1",
@@ -225,16 +227,8 @@ const TqvDocumentLayout Outpicking{
         },
     .headerColumns = headerColumns({{"FStorehouseID", S::Record, "FStorehouseName"},
                                     {"FDeptID", S::Record, "FDeptName"},
-                                    {"FManagerID", S::Record, "FManager"},
-                                    {"FBillerID", S::NewBiller},
-                                    {"FIsChecked", S::Unchecked},
-                                    {"FBillNo", S::BillNo},
-                                    {"FBillDate", S::BillDate},
-                                    {"FNote", S::Text, "FNote"},
-                                    {"FFormDefined1", S::Text, "FFormDefined1"},
-                                    {"FFormDefined2", S::Text, "FFormDefined2"},
-                                    {"FFormDefined3", S::Text, "FFormDefined3"}},
-                                   {{"FBillerDate", S::NewTime}}),
+                                    {"FManagerID", S::Record, "FManager"}},
+                                   kBillColumns + kDefinedColumns + QList<TqvHeaderColumn>{{"FBillerDate", S::NewTime}}),
     .lineFields =
         {
             {.column = "FCostMaterialName", .caption = "成本对象 ", .save = L::CostObject,
@@ -243,8 +237,8 @@ const TqvDocumentLayout Outpicking{
             {.column = "FPrice", .caption = "成本单价", .number = C::Price, .save = L::Number, .readOnly = true},
             {.column = "FAmount", .caption = "成本金额", .number = C::Amount, .save = L::Number, .readOnly = true},
             {.column = "FNote", .caption = "备注"},
-            {.column = "FFromBillNo", .caption = "来源单号", .save = L::Text, .readOnly = true},
-            {.column = "FFromBillTypeID", .caption = "FFromBillTypeID", .save = L::Integer, .hidden = true},
+            kSourceFields[0],
+            kSourceFields[1],
             {.column = "FFromListID", .caption = "FFromListID", .save = L::Integer, .hidden = true},
         },
     .productCaptions = {"材料编码", "村料名称"},
@@ -252,9 +246,7 @@ const TqvDocumentLayout Outpicking{
     .pickerKind = 3057,
     .help = kHelp,
     .headerStatement =
-        "select distinct T1.FID,T1.FTypeID,T1.FBillDate,T1.FBillno,T1.FManagerID,T1.FDeptID,T1.FBillerID,"
-        "T1.FCheckerID,T1.FIsChecked,T1.FBillerDate,T1.FCheckerDate,T1.FFormDefined1,T1.FFormDefined2,"
-        "T1.FFormDefined3,T1.FNote" + commonNames(true) + ",NULL as FCashName from t_outpickingform T1" +
+        kStockHeader + commonNames(true) + ",NULL as FCashName from t_outpickingform T1" +
         commonJoins(true) + " where T1.FID = %1",
     .lineStatement =
         "select T1.FSID,T1.FFormID,T1.FProductID,T1.FUnitID,T1.FBatchNo1,T1.FKFDate,T1.FKFPeriod,T1.FPeriodDate,"

@@ -233,6 +233,8 @@ public:
 protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // An empty numbered row after the last.
+  void appendEmptyRow();
 
 private slots:
   void editorEntered();
@@ -242,7 +244,6 @@ private:
   void buildForm();
   void bindActions();
   void bindGridValidation();
-  void appendEmptyRow();
   QToolButton* toolButton(QWidget* parent, const char* name, const QString& caption, QAction* action);
   void applyButton(QToolButton* button, int setting);
 };

@@ -20,6 +20,7 @@
 #include "qvSettings.h"
 #include "qvSysLog.h"
 #include "qvSysParam.h"
+#include "windows/qvFBaseForm_ImageHelp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -479,6 +480,17 @@ void TFBaseForm_BillBase_BillNo::actPreviewExecute() { showReport(2); }
 void TFBaseForm_BillBase_BillNo::act_HelpExecute() { actHelpExecute(); }
 
 void TFBaseForm_BillBase_BillNo::actHelpExecute() {
+  // A described document shows its picture help.
+  if (const TqvDocumentLayout* layout = Layout(); layout && !layout->help.isEmpty()) {
+    QStringList files, captions;
+    for (int i = 0; i < 4; ++i) {
+      const bool has = i < layout->help.size();
+      files << (has ? QDir(qvProgramPath(QStringLiteral("Help"))).filePath(layout->help.at(i).file) : QString());
+      captions << (has ? layout->help.at(i).caption : QString());
+    }
+    ShowImageHelp(0, files[0], files[1], files[2], files[3], captions[0], captions[1], captions[2], captions[3]);
+    return;
+  }
   // The caption names one media file in Help/; it is opened, never run.
   const QString caption = FBillCaption.trimmed();
   const bool plain = !caption.isEmpty() && !caption.contains(QLatin1Char('/')) &&

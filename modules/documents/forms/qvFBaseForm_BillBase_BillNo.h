@@ -10,8 +10,11 @@
 #include "qvDecimal.h"
 #include "qvDocumentLayout.h"
 #include "qvLineArithmetic.h"
+#include "qvProductionArithmetic.h"
 
 #include <QDate>
+#include <QHash>
+#include <memory>
 #include <functional>
 
 class QLabel;
@@ -254,6 +257,35 @@ public:
   int NumberDecimals(TqvNumberClass number) const;  // -1 for None
   QToolButton* btn_PickSource = nullptr;
   void SetBillSQL() override;
+  // Under the approval workflow the pick button follows the tool state: on while new, saved,
+  // unchecked or changed, off while checked; other states leave it.
+  void SetButtonState(int state) override;
+  QVariant Cell(int record, const QString& column) const;
+  // Writes the cells by their line column.
+  void ApplyCellWrites(int record, const TqvCellWrites& writes);
+  // The quantity, price and amount rule of receipts and pickings (N, P or A typed); a line
+  // without a product has the typed value cleared.
+  void RunProductionRule(TqvLineCell cell, int record, QVariant& value);
+  bool LineHasProduct(int record) const { return hasProduct(record); }
+  // Source rows picked into the grid: one row per record of the open query from the focused row
+  // on (the first when none), overwriting, adding rows past the end and renumbering; each pair
+  // names a line column and the query's field. Marks the document changed.
+  using TqvFieldMap = QList<QPair<QString, QString>>;
+  void WriteSourceRows(TqvQuery& source, const TqvFieldMap& fields);
+  // The product, unit, quantity, price, amount, source type and number, product and line user
+  // fields and remark every picked source line writes (the query's field names as the pickers
+  // read them).
+  static TqvFieldMap PickedLineFields();
+  // The keys of a picker's answer joined with ","; anything but whole numbers dropped.
+  static QString KeyList(const QString& text);
+  // A header box's double-click, F7 and Enter (not in view mode): picks through the box's list
+  // type, or moves on to the box Enter leads to; true when the event was taken.
+  bool HeaderBoxEvent(const TqvHeaderBox& box, QEvent* event);
+  // Picks a record into the box through the common module; 1 when one was picked.
+  virtual int PickHeaderBox(const TqvHeaderBox& box);
+  // For a new document only and under the initialising mark: each empty header box takes the
+  // text of the query's first row field.
+  void DefaultHeaderFrom(TqvQuery& source, const TqvFieldMap& boxes);
 
 protected:
   // The layout's header boxes, columns and button (once); its column settings after the base's;
@@ -272,6 +304,11 @@ protected:
 private:
   bool FLayoutBuilt = false;
   int FLayoutSlots = 0;
+  // The pick list of each described box with a list statement, kept for typing to narrow.
+  QHash<QString, std::shared_ptr<TqvQuery>> FBoxLists;
+  bool FFilteringBox = false;
+  void narrowBox(const TqvHeaderBox& box, const QString& text);
+  void refillBox(const TqvHeaderBox& box);
   int NoLength = 5;
   QString DefNo = QStringLiteral("00001");
   QString FInitBillNo;

@@ -1,6 +1,7 @@
 // A numbered document built from its kind's described layout: the header boxes and their pick
 // lists, the extra grid columns and the toolbar button, and the save of the header and of the
 // document's own line columns in the order the layout gives.
+#include "controls/qvComboHelpers.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
@@ -16,9 +17,12 @@
 
 #include <QDateTime>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QLayout>
 #include <QToolButton>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -33,6 +37,16 @@ QWidget* makeEditor(TqvBoxEditor kind, QWidget* parent) {
   }
   return new TqvTextEdit(parent);
 }
+
+// Hands a header box's events to its window.
+class TqvBoxEvents : public QObject {
+public:
+  TqvBoxEvents(QObject* parent, std::function<bool(QEvent*)> handle) : QObject(parent), m_handle(std::move(handle)) {}
+  bool eventFilter(QObject*, QEvent* event) override { return m_handle(event); }
+
+private:
+  std::function<bool(QEvent*)> m_handle;
+};
 
 QString editorText(const QWidget* w) {
   if (!w) return {};
@@ -104,7 +118,21 @@ void TFBaseForm_BillBase_BillNo::BuildLayout() {
     if (box.required) tag |= 1 << qvEditorTag::Required;
     if (box.readOnly) tag |= 1 << qvEditorTag::ReadOnly;
     editor->setProperty("Tag", tag);
-    if (auto* combo = qobject_cast<TqvComboBox*>(editor)) combo->setEditable(true);
+    if (auto* combo = qobject_cast<TqvComboBox*>(editor)) {
+      combo->setEditable(true);
+      // Typing narrows the list (not while the window initialises); leaving the box offers all again.
+      const TqvHeaderBox* listed = &box;
+      connect(combo, &QComboBox::editTextChanged, this, [this, listed](const QString& text) {
+        if (!InitType && !FFilteringBox) narrowBox(*listed, text);
+      });
+      connect(combo, &TqvComboBox::Exited, this, [this, listed] { refillBox(*listed); });
+      if (box.pickType || !box.enterTarget.isEmpty()) {
+        const TqvHeaderBox* described = &box;
+        auto* events = new TqvBoxEvents(combo, [this, described](QEvent* e) { return HeaderBoxEvent(*described, e); });
+        combo->installEventFilter(events);
+        if (combo->lineEdit()) combo->lineEdit()->installEventFilter(events);
+      }
+    }
     if (box.editor == TqvBoxEditor::Hidden) {
       editor->setVisible(false);
     } else if (own) {
@@ -180,7 +208,6 @@ void TFBaseForm_BillBase_BillNo::ApplyLayoutColumns() {
 void TFBaseForm_BillBase_BillNo::LoadLayoutLists() {
   const TqvDocumentLayout* layout = Layout();
   if (!layout) return;
-  TqvQuery* q = ToolQuery();
   for (const TqvHeaderBox& box : layout->boxes) {
     auto* combo = qobject_cast<TqvComboBox*>(HeaderBox(box.column));
     if (!combo) continue;
@@ -188,8 +215,11 @@ void TFBaseForm_BillBase_BillNo::LoadLayoutLists() {
     if (box.creates == TqvNamedRecord::Product) {
       for (int r = 0; r < qryProducts->RecordCount(); ++r)
         names << qryProducts->FieldValue(r, qryProducts->FieldIndex(QStringLiteral("FName"))).toString();
-    } else if (!box.listStatement.isEmpty() && OpenQuery(q, box.listStatement) > 0) {
-      for (q->First(); !q->Eof(); q->Next()) names << q->FieldByName(QStringLiteral("FName")).AsString();
+    } else if (!box.listStatement.isEmpty()) {
+      auto& list = FBoxLists[box.column];
+      if (!list) list = std::make_shared<TqvQuery>(qvDMBase->UniConnection1);
+      if (OpenQuery(list.get(), box.listStatement) < 0) continue;
+      for (list->First(); !list->Eof(); list->Next()) names << list->FieldByName(QStringLiteral("FName")).AsString();
     } else {
       continue;
     }
@@ -320,4 +350,123 @@ void TFBaseForm_BillBase_BillNo::SetBillSQL() {
   if (!layout) return TFBaseForm_BillBase::SetBillSQL();
   FSQLForm = layout->headerStatement.arg(FBillID);
   FSQLList = layout->lineStatement.arg(FBillID);
+}
+
+QVariant TFBaseForm_BillBase_BillNo::Cell(int record, const QString& column) const {
+  TqvGridColumn* c = LineColumn(column);
+  return c ? FDC->Values(record, c->Index()) : QVariant();
+}
+
+void TFBaseForm_BillBase_BillNo::ApplyCellWrites(int record, const TqvCellWrites& writes) {
+  for (const auto& [column, value] : writes)
+    if (TqvGridColumn* c = LineColumn(column)) FDC->SetValues(record, c->Index(), value);
+}
+
+void TFBaseForm_BillBase_BillNo::RunProductionRule(TqvLineCell cell, int record, QVariant& value) {
+  if (record < 0 || record >= FDC->RecordCount()) return;
+  if (!hasProduct(record)) {
+    value = QVariant();
+    return;
+  }
+  const TqvLineSettings s = LineSettings();
+  const QVariant quantity = Cell(record, QStringLiteral("FNumber"));
+  const QVariant price = Cell(record, QStringLiteral("FPrice"));
+  if (cell == TqvLineCell::N) ApplyCellWrites(record, ProductionQuantityTyped(value, price, s));
+  else if (cell == TqvLineCell::P) ApplyCellWrites(record, ProductionPriceTyped(value, quantity, s));
+  else if (cell == TqvLineCell::A) ApplyCellWrites(record, ProductionAmountTyped(value, quantity, price, s));
+}
+
+void TFBaseForm_BillBase_BillNo::WriteSourceRows(TqvQuery& source, const TqvFieldMap& fields) {
+  int row = std::max(0, GTVList->FocusedRecordIndex());
+  for (source.First(); !source.Eof(); source.Next(), ++row) {
+    while (row >= FDC->RecordCount()) appendEmptyRow();
+    for (const auto& [column, field] : fields)
+      if (TqvGridColumn* c = LineColumn(column)) FDC->SetValues(row, c->Index(), source.FieldByName(field).Value());
+  }
+  RenumberGridRows(GTVList);
+  SetModified();
+}
+
+void TFBaseForm_BillBase_BillNo::DefaultHeaderFrom(TqvQuery& source, const TqvFieldMap& boxes) {
+  if (FBillID != 0 || source.IsEmpty()) return;
+  source.First();
+  const bool wasInit = InitType;
+  InitType = true;
+  for (const auto& [box, field] : boxes)
+    if (HeaderText(box).isEmpty()) SetHeaderText(box, source.FieldByName(field).AsString());
+  InitType = wasInit;
+}
+
+bool TFBaseForm_BillBase_BillNo::HeaderBoxEvent(const TqvHeaderBox& box, QEvent* event) {
+  if (FBillStatusID == 3) return false;
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    if (box.pickType) PickHeaderBox(box);
+    return box.pickType != 0;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key == Qt::Key_F7 && box.pickType) {
+    PickHeaderBox(box);
+    return true;
+  }
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+  if (HeaderText(box.column).isEmpty()) {
+    if (!box.enterPicksWhenEmpty || !box.pickType) return false;
+    PickHeaderBox(box);
+    return true;
+  }
+  QWidget* next = box.enterTarget.isEmpty() ? nullptr : HeaderBox(box.enterTarget);
+  if (!next || next == HeaderBox(box.column)) return false;
+  next->setFocus();
+  return true;
+}
+
+int TFBaseForm_BillBase_BillNo::PickHeaderBox(const TqvHeaderBox& box) {
+  auto* combo = qobject_cast<TqvComboBox*>(HeaderBox(box.column));
+  return combo && box.pickType ? PickComRecord(combo, box.pickType, QString()) : 0;
+}
+
+void TFBaseForm_BillBase_BillNo::SetButtonState(int state) {
+  TFBaseForm_BillBase::SetButtonState(state);
+  if (!btn_PickSource || !qvDMBase || !qvDMBase->FUseCheck) return;
+  if (state == 1 || state == 2 || state == 4 || state == 5) btn_PickSource->setEnabled(true);
+  else if (state == 3) btn_PickSource->setEnabled(false);
+}
+
+void TFBaseForm_BillBase_BillNo::narrowBox(const TqvHeaderBox& box, const QString& text) {
+  auto* combo = qobject_cast<TqvComboBox*>(HeaderBox(box.column));
+  const std::shared_ptr<TqvQuery> list = FBoxLists.value(box.column);
+  if (!combo || !list) return;
+  FFilteringBox = true;
+  FilterComboBox(list.get(), combo, QStringLiteral("FName"), text, QStringLiteral("FCode"), QStringLiteral("FName"),
+                 QStringLiteral("FNo"));
+  FFilteringBox = false;
+}
+
+void TFBaseForm_BillBase_BillNo::refillBox(const TqvHeaderBox& box) {
+  auto* combo = qobject_cast<TqvComboBox*>(HeaderBox(box.column));
+  const std::shared_ptr<TqvQuery> list = FBoxLists.value(box.column);
+  if (!combo || !list || InitType) return;
+  const QString shown = combo->currentText();
+  FFilteringBox = true;
+  FillComboBox(combo, QStringLiteral("FName"), list.get());
+  combo->SetText(shown);
+  FFilteringBox = false;
+}
+
+TFBaseForm_BillBase_BillNo::TqvFieldMap TFBaseForm_BillBase_BillNo::PickedLineFields() {
+  return {{"FProductID", "FproductID"},       {"FUnitID", "FUnitID"},
+          {"FProductNo", "FProductNo"},       {"FProductName", "FProductName"},
+          {"FUnitName", "FUnitName"},         {"FNumber", "FNumber"},
+          {"FPrice", "FPrice"},               {"FAmount", "FAmount"},
+          {"FFromBillTypeID", "FFromBillTypeID"}, {"FFromBillNo", "FBillNo"},
+          {"FProductDefined1", "FProductDefined1"}, {"FProductDefined2", "FProductDefined2"},
+          {"FProductDefined3", "FProductDefined3"}, {"FNote", "FNote"}};
+}
+
+QString TFBaseForm_BillBase_BillNo::KeyList(const QString& text) {
+  QStringList ids;
+  for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    if (const int id = ParseKey(part)) ids << QString::number(id);
+  return ids.join(QLatin1Char(','));
 }

@@ -5,26 +5,26 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
 #include "qvDMBase.h"
-#include "qvDialogScript.h"
-#include "qvDocumentSuite.h"
+#include "qvDescribedDocumentSuite.h"
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo.h"
-#include "qvRecordingShell.h"
 #include "qvTextLog.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QToolButton>
 
 using namespace qvTestKit;
 
-class DescribedDocumentTest : public TqvDocumentSuite {
+class DescribedDocumentTest : public TqvDescribedDocumentSuite {
 protected:
   // A department of that name cannot be added: its creation fails the save.
   static void SetUpTestSuite() {
-    TqvDocumentSuite::SetUpTestSuite();
+    TqvDescribedDocumentSuite::SetUpTestSuite();
     if (!DM()) return;
     TqvQuery q(DM()->UniConnection1);
     q.SetSQL(QStringLiteral("create trigger qv_refuse_dept before insert on t_comdepartment for each row begin if "
@@ -32,30 +32,12 @@ protected:
     q.ExecSQL();
   }
 
-  void SetUp() override {
-    TqvDocumentSuite::SetUp();
-    DM()->FUseCheck = true;
-    DM()->FSaveCheck = false;
-    DM()->FNoNegativeStock = false;
-    DM()->FAskNegativeStock = false;
-  }
-
   std::unique_ptr<TFBaseForm_BillBase_BillNo> open(int billType, int billID = 0) {
-    auto w = std::make_unique<TFBaseForm_BillBase_BillNo>();
-    w->FBillTypeID = billType;
-    w->FBillStatusID = billID ? 2 : 1;
-    w->FBillID = billID;
-    w->FMainHandle = shell.MainHandle();
-    w->show();
-    return w;
+    return Open<TFBaseForm_BillBase_BillNo>(billID, billType);
   }
-
   static void put(TFBaseForm_BillBase_BillNo& w, int row, const QString& column, const QVariant& value) {
-    w.FDC->SetValues(row, w.LineColumn(column)->Index(), value);
+    Put(w, row, column, value);
   }
-
-  TqvRecordingShell shell;
-  TqvDialogScript dialogs;
 };
 
 TEST_F(DescribedDocumentTest, BuildsTheHeaderBoxesGridAndButtonOfItsKind) {
@@ -173,4 +155,45 @@ TEST_F(DescribedDocumentTest, AFailedCreationFailsTheHeaderAndRollsBackTheSave) 
   QFile log(LogFilePath());
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("[生产领料单] 保存表头失败：")));
+}
+
+namespace {
+// Records the picks its header boxes ask for instead of opening the common module.
+class PickRecordingWindow : public TFBaseForm_BillBase_BillNo {
+public:
+  QList<int> picks;
+  int PickHeaderBox(const TqvHeaderBox& box) override {
+    picks << box.pickType;
+    return 0;
+  }
+};
+}  // namespace
+
+TEST_F(DescribedDocumentTest, HeaderBoxesPickOnDoubleClickF7AndEnterWhenEmptyAndMoveOnWithText) {
+  PickRecordingWindow w;
+  w.FBillTypeID = 3089;
+  w.FBillStatusID = 1;
+  w.FMainHandle = shell.MainHandle();
+  w.show();
+  QWidget* store = w.HeaderBox(QStringLiteral("FStorehouseName"));
+  QWidget* dept = w.HeaderBox(QStringLiteral("FDeptName"));
+  const auto key = [&](QWidget* box, int k) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+    return w.HeaderBoxEvent(*w.Layout()->Box(box->objectName().mid(4)), &e);
+  };
+  QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  EXPECT_TRUE(w.HeaderBoxEvent(*w.Layout()->Box(QStringLiteral("FStorehouseName")), &click));
+  EXPECT_TRUE(key(dept, Qt::Key_F7));
+  w.SetHeaderText(QStringLiteral("FStorehouseName"), QString());
+  EXPECT_TRUE(key(store, Qt::Key_Return));
+  EXPECT_EQ(w.picks, QList<int>({2007, 2014, 2007}));
+  // With text, Enter moves on to the department.
+  w.SetHeaderText(QStringLiteral("FStorehouseName"), QStringLiteral("总仓"));
+  w.activateWindow();
+  EXPECT_TRUE(key(store, Qt::Key_Return));
+  EXPECT_EQ(w.picks.size(), 3);
+  // In view mode the boxes take nothing.
+  w.FBillStatusID = 3;
+  EXPECT_FALSE(key(dept, Qt::Key_F7));
 }

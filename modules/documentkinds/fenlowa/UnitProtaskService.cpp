@@ -1,0 +1,11 @@
+#include "UnitProtaskService.h"
+
+#include "qvBillType.h"
+#include "qvFBaseForm_BillBase_BillNo_Protask.h"
+
+TqvBillModule& FenlowaModule() {
+  static TqvBillModule module(
+      {qvReferencePolicy,
+       {{TqvWindowRole::Document, {qvBillType::Protask}, qvMakeFormWindow<TFBaseForm_BillBase_BillNo_Protask>}}});
+  return module;
+}

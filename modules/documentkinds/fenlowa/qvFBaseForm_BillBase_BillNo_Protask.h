@@ -1,0 +1,41 @@
+#pragma once
+// The production task: the described numbered document of its kind with the task's hooks: the
+// production quantity scaling the materials, the four material-line rules, the copy of the newest
+// earlier bill of materials of the product and the fill from a sales-order line.
+#include "qvFBaseForm_BillBase_BillNo.h"
+
+#include <functional>
+
+class TFBaseForm_BillBase_BillNo_Protask : public TFBaseForm_BillBase_BillNo {
+  Q_OBJECT
+
+public:
+  explicit TFBaseForm_BillBase_BillNo_Protask(QWidget* owner = nullptr);
+  TFBaseForm_BillBase_BillNo_Protask(QWidget* owner, HWND parentHandle);
+
+  void InitBillForm() override;
+  void GTVListValidate(TqvGridColumn* column, int record, QVariant& value, QString& errorText, bool& error) override;
+  void R_FNumberPropertiesValidate(int record, QVariant& value) override;
+  void R_FPricePropertiesValidate(int record, QVariant& value) override;
+  void R_FAmountPropertiesValidate(int record, QVariant& value) override;
+  void R_FSingleNumberPropertiesValidate(int record, QVariant& value);
+
+  TqvDecimal ProductionQuantity() const { return HeaderNumber(QStringLiteral("Fnumber")); }
+  // The header's quantity or price typed: the processing amount, and for a quantity every
+  // material line with a consumption per unit, in one grid update.
+  void ProductionQuantityChanged();
+  void ProcessingPriceChanged();
+  // Replaces the lines by those of the newest task of the header product (by bill number),
+  // scaled to the production quantity; false, and the lines kept, when there is none.
+  bool CopyBillOfMaterials();
+  // Fills the header from a sales-order line (customer, unfinished quantity, product, batch,
+  // unit, source), then copies the bill of materials; false when the line is not found.
+  bool FillFromSalesOrderLine(int orderLineID);
+  // The unit box entered: a known product offers only its own units, to be chosen from the list;
+  // an unknown one every unit and free text.
+  void UnitBoxEntered();
+
+private:
+  void connectHeader();
+  void runTaskRule(int record, QVariant& value, const std::function<TqvCellWrites()>& rule);
+};

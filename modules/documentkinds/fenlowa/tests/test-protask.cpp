@@ -1,0 +1,270 @@
+// The production task: its material-line arithmetic as a table on the core, and the window of
+// the real module library and of the core against the suite's account set: the production
+// quantity, the bill-of-materials copy, the sales-order fill, the save with its creations, the
+// check on the sales-order line, the product list of a parameter and the pick button's state.
+#include "controls/qvEditors.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridView.h"
+#include "controls/qvVariantHelpers.h"
+#include "qvDescribedDocumentSuite.h"
+#include "qvDocumentTestKit.h"
+#include "qvFBaseForm_BillBase_BillNo_Protask.h"
+#include "qvModuleUnderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+
+using namespace qvTestKit;
+
+namespace {
+QString shown(const TqvCellWrites& writes) {
+  QStringList parts;
+  for (const auto& [column, value] : writes)
+    parts << column + QLatin1Char('=') +
+                 (value.isNull() ? QStringLiteral("~") : TqvDecimal::fromVariant(value).toShortString());
+  return parts.join(QLatin1Char(' '));
+}
+QVariant d(const char* text) { return *text ? QVariant::fromValue(TqvDecimal::fromString(text)) : QVariant(); }
+}  // namespace
+
+TEST(ProtaskArithmetic, MaterialLineRulesRoundAndFallBack) {
+  const TqvLineSettings s{.priceDecimals = 3, .numberDecimals = 2, .amountDecimals = 2};
+  struct Case {
+    const char* rule;
+    const char* typed;
+    const char* total;
+    const char* price;
+    const char* quantity;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"single", "1.255", "", "2", "3", "FNumber=3.77 FAmount=7.54"},
+      {"single", "2", "", "", "3", "FNumber=6 FAmount=~"},
+      {"single", "", "", "2", "3", "FAmount=~ FNumber=~"},
+      {"total", "10", "", "3", "3", "FSingleNumber=3.33 FAmount=30"},
+      {"total", "10", "", "0", "3", "FSingleNumber=3.33 FAmount=~"},
+      {"total", "5", "", "2", "0", "FSingleNumber=~ FAmount=10"},
+      {"total", "", "", "2", "3", "FAmount=~ FSingleNumber=~"},
+      {"price", "1.5", "4", "", "3", "FAmount=6"},
+      {"price", "1.5", "0", "", "3", "FAmount=~"},
+      {"amount", "10", "3", "", "3", "FPrice=3.333"},
+      // No total: the total follows from the price, the consumption per unit unrounded.
+      {"amount", "10", "", "3", "3", "FNumber=3.33 FSingleNumber=1.11"},
+      {"amount", "10", "", "3", "0", "FNumber=3.33 FSingleNumber=~"},
+      {"amount", "10", "", "", "3", ""},
+      {"amount", "", "3", "2", "3", "FPrice=~"},
+  };
+  for (const Case& c : cases) {
+    const TqvDecimal q = TqvDecimal::fromString(c.quantity);
+    const QString rule = QString::fromLatin1(c.rule);
+    const TqvCellWrites out = rule == "single" ? TaskSingleTyped(d(c.typed), d(c.price), q, s)
+                              : rule == "total" ? TaskTotalTyped(d(c.typed), d(c.price), q, s)
+                              : rule == "price" ? TaskPriceTyped(d(c.typed), d(c.total), s)
+                                                : TaskAmountTyped(d(c.typed), d(c.total), d(c.price), q, s);
+    EXPECT_EQ(shown(out), QString::fromLatin1(c.expected)) << c.rule << " " << c.typed << " q=" << c.quantity;
+  }
+  EXPECT_EQ(shown(TaskLineRescaled(d("1.255"), d("2"), TqvDecimal(3))), QStringLiteral("FNumber=3.765 FAmount=7.53"));
+  EXPECT_EQ(shown(TaskLineRescaled(d(""), d("2"), TqvDecimal(3))), QString());
+}
+
+class ProtaskTest : public TqvDescribedDocumentSuite {
+protected:
+  std::unique_ptr<TFBaseForm_BillBase_BillNo_Protask> open(int billID = 0, int paramType = 0,
+                                                           const QString& param = {}) {
+    return Open<TFBaseForm_BillBase_BillNo_Protask>(billID, 0, paramType, param);
+  }
+  static void put(TFBaseForm_BillBase_BillNo& w, int row, const QString& column, const QVariant& value) {
+    Put(w, row, column, value);
+  }
+  static QString cells(TFBaseForm_BillBase_BillNo& w, int row) {
+    QStringList out;
+    for (const char* c : {"FProductName", "FSingleNumber", "FNumber", "FPrice", "FAmount"}) {
+      const QVariant v = w.Cell(row, QString::fromLatin1(c));
+      if (QString::fromLatin1(c) == "FProductName") out << (VarIsBlank(v) ? QStringLiteral("~") : v.toString());
+      else out << (VarIsBlank(v) ? QStringLiteral("~") : TqvDecimal::fromVariant(v).toShortString());
+    }
+    return out.join(QLatin1Char('|'));
+  }
+  // A stored task of the product with the given materials (name, per unit, price).
+  static int storeTask(const QString& billNo, int product, const QList<std::tuple<int, QString, QString>>& lines,
+                       int checked = 0) {
+    const int id = InsertRow(QStringLiteral("t_ProTaskForm"),
+                             {{"FID", NextId("t_ProTaskForm")}, {"FBillNo", billNo}, {"FProductID", product},
+                              {"FNumber", 10}, {"FIsChecked", checked}, {"FBillDate", QDate::currentDate()},
+                              {"FTypeID", TypeRowOf(3049)}});
+    int sid = 0;
+    for (const auto& [material, single, price] : lines)
+      InsertRow(QStringLiteral("t_ProTasklist"), {{"FID", NextId("t_ProTasklist")}, {"FSID", ++sid}, {"FFormID", id},
+                                                  {"FProductID", material}, {"FUnitID", 1}, {"FSingleNumber", single},
+                                                  {"FNumber", single.toDouble() * 10}, {"FPrice", price}});
+    return id;
+  }
+};
+
+TEST_F(ProtaskTest, TheModuleLibraryOpensTheTaskWindow) {
+  TqvModuleUnderTest module;
+  QString error;
+  ASSERT_TRUE(module.Load(QStringLiteral("Fenlowa.dll"), error)) << error.toStdString();
+  QPointer<QWidget> window = module.Open(shell, 3049, "TFBaseForm_BillBase_BillNo_Protask");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("生产任务单"));
+  auto* quantity = window->findChild<QLineEdit*>(QStringLiteral("edt_Fnumber"));
+  ASSERT_NE(quantity, nullptr);
+  EXPECT_EQ(TqvDecimal::fromString(quantity->text()), TqvDecimal(1));
+  EXPECT_TRUE(module.Close(shell, 3049));
+  EXPECT_TRUE(window.isNull());
+  // Only the task is served.
+  EXPECT_EQ(module.Edit(shell, 1001, 3090), 0);
+  EXPECT_EQ(module.Edit(shell, 1010, 3090, 0), 0);
+}
+
+TEST_F(ProtaskTest, TheProductionQuantityScalesEveryLineWithAConsumptionPerUnit) {
+  AddProduct(QStringLiteral("钢板"), false);
+  AddProduct(QStringLiteral("螺栓"), false);
+  auto w = open();
+  EXPECT_EQ(w->ProductionQuantity(), TqvDecimal(1));
+  w->SetHeaderText(QStringLiteral("Fprice"), QStringLiteral("4"));
+  put(*w, 0, QStringLiteral("FProductName"), QStringLiteral("钢板"));
+  put(*w, 0, QStringLiteral("FSingleNumber"), d("2.5"));
+  put(*w, 0, QStringLiteral("FPrice"), d("3"));
+  put(*w, 1, QStringLiteral("FProductName"), QStringLiteral("螺栓"));
+  put(*w, 1, QStringLiteral("FNumber"), d("7"));
+  w->SetHeaderText(QStringLiteral("Fnumber"), QStringLiteral("3"));
+  EXPECT_EQ(cells(*w, 0), QStringLiteral("钢板|2.5|7.5|3|22.5"));
+  EXPECT_EQ(cells(*w, 1), QStringLiteral("螺栓|~|7|~|~"));
+  EXPECT_EQ(w->HeaderNumber(QStringLiteral("Famount")), TqvDecimal(12));
+
+  // Quantity 0 and a typed total: the consumption per unit stays blank.
+  w->SetHeaderText(QStringLiteral("Fnumber"), QStringLiteral("0"));
+  w->ValidateCell(w->LineColumn(QStringLiteral("FNumber")), 1, d("5"));
+  EXPECT_EQ(cells(*w, 1), QStringLiteral("螺栓|~|5|~|~"));
+  // A line without a material has the typed value cleared.
+  w->ValidateCell(w->LineColumn(QStringLiteral("FSingleNumber")), 5, d("5"));
+  EXPECT_EQ(cells(*w, 5), QStringLiteral("~|~|~|~|~"));
+}
+
+TEST_F(ProtaskTest, AProductWithEarlierTasksTakesTheNewestMaterialsScaled) {
+  const int bike = AddProduct(QStringLiteral("自行车"), false);
+  const int frame = AddProduct(QStringLiteral("车架"), false);
+  const int wheel = AddProduct(QStringLiteral("车轮"), false);
+  AddProduct(QStringLiteral("新产品"), false);
+  storeTask(QStringLiteral("RWD-1"), bike, {{frame, "9", "1"}});
+  storeTask(QStringLiteral("RWD-2"), bike, {{frame, "1", "100"}, {wheel, "2", "30"}});
+  auto w = open();
+  w->SetHeaderText(QStringLiteral("Fnumber"), QStringLiteral("2"));
+  put(*w, 0, QStringLiteral("FProductName"), QStringLiteral("车轮"));
+  w->SetHeaderText(QStringLiteral("FProductName"), QStringLiteral("新产品"));
+  EXPECT_EQ(cells(*w, 0), QStringLiteral("车轮|~|~|~|~"));
+  w->SetHeaderText(QStringLiteral("FProductName"), QStringLiteral("自行车"));
+  EXPECT_EQ(cells(*w, 0), QStringLiteral("车架|1|2|100|200"));
+  EXPECT_EQ(cells(*w, 1), QStringLiteral("车轮|2|4|30|120"));
+  EXPECT_EQ(cells(*w, 2), QStringLiteral("~|~|~|~|~"));
+  EXPECT_EQ(w->FDC->RecordCount(), 20);
+  EXPECT_TRUE(w->FSave);
+}
+
+TEST_F(ProtaskTest, ASalesOrderLineFillsTheHeaderThenTheMaterialsAndCheckingMovesIt) {
+  const int bike = AddProduct(QStringLiteral("童车"), false);
+  const int frame = AddProduct(QStringLiteral("童车架"), false);
+  storeTask(QStringLiteral("RWD-7"), bike, {{frame, "1", "10"}});
+  const int client = AddClient(QStringLiteral("订货客户"));
+  const int order = StoreDocument(3003, {{"FClientID", client}, {"FIsChecked", 1}, {"FBillNo", "XSDD-1"}},
+                                  {Line(bike, 1, "10", "50")});
+  const int orderLine = Value(QStringLiteral("select FID from t_saleorderList where FFormID = :o"), {{"o", order}}).toInt();
+  Exec(QStringLiteral("update t_saleorderList set FProtaskFinishNumber = 4, FBatchNo1 = 'B1' where FID = :l"),
+       {{"l", orderLine}});
+
+  auto w = open();
+  ASSERT_TRUE(w->FillFromSalesOrderLine(orderLine));
+  EXPECT_EQ(w->HeaderText(QStringLiteral("FClientName")), QStringLiteral("订货客户"));
+  EXPECT_EQ(w->ProductionQuantity(), TqvDecimal(6));
+  EXPECT_EQ(w->HeaderText(QStringLiteral("FProductName")), QStringLiteral("童车"));
+  EXPECT_EQ(w->HeaderText(QStringLiteral("FBatchNo")), QStringLiteral("B1"));
+  EXPECT_FALSE(w->HeaderText(QStringLiteral("FUnitName")).isEmpty());
+  EXPECT_EQ(w->HeaderText(QStringLiteral("FFromBillNo")), QStringLiteral("XSDD-1"));
+  EXPECT_EQ(w->HeaderText(QStringLiteral("FFromListID")), QString::number(orderLine));
+  EXPECT_EQ(cells(*w, 0), QStringLiteral("童车架|1|6|10|60"));
+  EXPECT_FALSE(w->FillFromSalesOrderLine(orderLine + 1000));
+
+  // Unknown department and employee are created on save; checking moves the order line.
+  w->SetHeaderText(QStringLiteral("FDeptName"), QStringLiteral("新车间"));
+  w->SetHeaderText(QStringLiteral("FManager"), QStringLiteral("新负责人"));
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish) << dialogs.Texts().join('|').toStdString();
+  EXPECT_EQ(Rows(QStringLiteral("select concat_ws('|', d.FName, e.FName, f.FFromListID = :l, f.FFromBillID = :o) from "
+                                "t_ProTaskForm f join t_comdepartment d on d.FID = f.FDeptID join t_comEmployee e on "
+                                "e.FID = f.FManagerID where f.FID = :id"),
+                 {{"id", w->FBillID}, {"l", orderLine}, {"o", order}}),
+            QStringList({"新车间|新负责人|1|1"}));
+  const auto started = [&] {
+    return Number(QStringLiteral("select FProtaskFinishNumber from t_saleorderList where FID = :l"), {{"l", orderLine}});
+  };
+  w->actCheckedExecute();
+  EXPECT_EQ(started(), TqvDecimal(10));
+  EXPECT_FALSE(w->btn_PickSource->isEnabled());
+  w->actUnCheckedExecute();
+  EXPECT_EQ(started(), TqvDecimal(4));
+  EXPECT_TRUE(w->btn_PickSource->isEnabled());
+}
+
+TEST_F(ProtaskTest, AnUnknownCustomerAndProductAreCreatedOnSave) {
+  AddProduct(QStringLiteral("原料丁"), false);
+  auto w = open();
+  w->SetHeaderText(QStringLiteral("FClientName"), QStringLiteral("全新客户"));
+  w->SetHeaderText(QStringLiteral("FProductName"), QStringLiteral("全新产品"));
+  put(*w, 0, QStringLiteral("FProductName"), QStringLiteral("原料丁"));
+  put(*w, 0, QStringLiteral("FNumber"), d("2"));
+  w->SetModified();
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish) << dialogs.Texts().join('|').toStdString();
+  EXPECT_EQ(Value(QStringLiteral("select Ftype from t_comClient where FName = '全新客户'")).toInt(), 1);
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from t_ProTaskForm f join t_comProducts p on p.FID = f.FProductID "
+                                 "where f.FID = :id and p.FName = '全新产品'"),
+                  {{"id", w->FBillID}})
+                .toInt(),
+            1);
+}
+
+TEST_F(ProtaskTest, ParameterElevenEntersOnlyTheListedProducts) {
+  const int five = AddProduct(QStringLiteral("参数甲"), false);
+  const int seven = AddProduct(QStringLiteral("参数乙"), false);
+  auto w = open(0, 11, QStringLiteral("StorehouseID=1ProductsID=%1,x,%2,1 or 1=1").arg(five).arg(seven));
+  QStringList names;
+  for (int r = 0; r < w->FDC->RecordCount(); ++r)
+    if (!w->Cell(r, QStringLiteral("FProductName")).toString().isEmpty())
+      names << w->Cell(r, QStringLiteral("FProductName")).toString();
+  EXPECT_EQ(names, QStringList({"参数甲", "参数乙"}));
+}
+
+TEST_F(ProtaskTest, TheUnitBoxOffersTheProductsOwnUnitsOrEveryUnit) {
+  const int box = Value(QStringLiteral("select FID from t_comUnit where FName = '个'")).toInt();
+  const int carton = InsertRow(QStringLiteral("t_comUnit"), {{"FID", NextId("t_comUnit")}, {"FName", "箱"}});
+  AddProduct(QStringLiteral("双单位产品"), false, {{box, 1}, {carton, 12}});
+  auto w = open();
+  auto* unit = qobject_cast<TqvComboBox*>(w->HeaderBox(QStringLiteral("FUnitName")));
+  w->SetHeaderText(QStringLiteral("FProductName"), QStringLiteral("双单位产品"));
+  w->UnitBoxEntered();
+  EXPECT_EQ(unit->Items(), QStringList({"个", "箱"}));
+  EXPECT_FALSE(unit->isEditable());
+  w->SetHeaderText(QStringLiteral("FProductName"), QStringLiteral("未知产品"));
+  w->UnitBoxEntered();
+  EXPECT_TRUE(unit->Items().contains(QStringLiteral("箱")));
+  EXPECT_TRUE(unit->isEditable());
+}
+
+TEST_F(ProtaskTest, TypingInAListedBoxNarrowsItAndLeavingOffersAllAgain) {
+  InsertRow(QStringLiteral("t_comdepartment"), {{"FID", NextId("t_comdepartment")}, {"FName", "冲压车间"}, {"FCode", "CYCJ"}});
+  InsertRow(QStringLiteral("t_comdepartment"), {{"FID", NextId("t_comdepartment")}, {"FName", "喷漆车间"}, {"FCode", "PQCJ"}});
+  auto w = open();
+  auto* dept = qobject_cast<TqvComboBox*>(w->HeaderBox(QStringLiteral("FDeptName")));
+  const int all = dept->Items().size();
+  ASSERT_GE(all, 2);
+  dept->setEditText(QStringLiteral("PQ"));
+  EXPECT_EQ(dept->Items(), QStringList({"喷漆车间"}));
+  emit dept->Exited();
+  EXPECT_EQ(dept->Items().size(), all);
+  EXPECT_EQ(dept->currentText(), QStringLiteral("PQ"));
+}

@@ -1,0 +1,213 @@
+// The finished-goods receipt through the real module library and the core's window: the amount
+// payable and the rounding-off amount, the settlement account, the refusal of a payment without
+// an account, and checking with every effect, each failing step rolling the check back.
+#include "controls/qvEditors.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridView.h"
+#include "qvDescribedDocumentSuite.h"
+#include "qvDocumentTestKit.h"
+#include "qvFBaseForm_BillBase_BillNo_InFinish.h"
+#include "qvModuleUnderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPointer>
+
+using namespace qvTestKit;
+
+namespace {
+QVariant d(const char* text) { return QVariant::fromValue(TqvDecimal::fromString(text)); }
+}  // namespace
+
+class InFinishTest : public TqvDescribedDocumentSuite {
+protected:
+  // Each effect of a check can be made to fail by a marked row.
+  static void SetUpTestSuite() {
+    TqvDescribedDocumentSuite::SetUpTestSuite();
+    if (!DM()) return;
+    const char* triggers[] = {
+        "create trigger qv_fail_task before update on t_ProTaskForm for each row begin if old.FNote = '失败' then "
+        "signal sqlstate '45000' set message_text = 'task'; end if; end",
+        "create trigger qv_fail_stock before update on t_comProducts for each row begin if old.FName = '坏库存' "
+        "and new.FCurStock <> old.FCurStock then "
+        "signal sqlstate '45000' set message_text = 'stock'; end if; end",
+        "create trigger qv_fail_balance before insert on t_Balance for each row begin if new.FStorehouseID = 99 then "
+        "signal sqlstate '45000' set message_text = 'balance'; end if; end",
+        "create trigger qv_fail_client before update on t_comClient for each row begin if old.FName = '坏付款' and "
+        "new.FPayAmount <> old.FPayAmount then signal sqlstate '45000' set message_text = 'paid'; end if; if "
+        "old.FName = '坏总额' and new.FTotalAmount <> old.FTotalAmount then signal sqlstate '45000' set "
+        "message_text = 'total'; end if; end",
+    };
+    for (const char* sql : triggers) {
+      TqvQuery q(DM()->UniConnection1);
+      q.SetSQL(QString::fromUtf8(sql));
+      q.ExecSQL();
+    }
+  }
+
+  std::unique_ptr<TFBaseForm_BillBase_BillNo_InFinish> open() { return Open<TFBaseForm_BillBase_BillNo_InFinish>(); }
+  static void line(TFBaseForm_BillBase_BillNo& w, int row, const QString& product, const char* quantity,
+                   const char* price) {
+    w.FDC->SetValues(row, w.R_FProductName->Index(), product);
+    w.FDC->SetValues(row, w.R_FUnitName->Index(), QStringLiteral("个"));
+    w.ValidateCell(w.LineColumn(QStringLiteral("FNumber")), row, d(quantity));
+    w.ValidateCell(w.LineColumn(QStringLiteral("FPrice")), row, d(price));
+  }
+  static int task(const QString& note = QString()) {
+    return InsertRow(QStringLiteral("t_ProTaskForm"), {{"FID", NextId("t_ProTaskForm")}, {"FBillNo", "RWD-T"},
+                                                       {"FNumber", 10}, {"FFinishNumber", 1}, {"FIsChecked", 1},
+                                                       {"FNote", note}, {"FTypeID", TypeRowOf(3049)}});
+  }
+  // A receipt of 4 × 5 of the product from the task, storehouse and processing unit named.
+  std::unique_ptr<TFBaseForm_BillBase_BillNo_InFinish> receipt(const QString& product, int taskID,
+                                                               const QString& store, const QString& unit) {
+    auto w = open();
+    w->SetHeaderText(QStringLiteral("FStorehouseName"), store);
+    w->SetHeaderText(QStringLiteral("FDeptName"), QStringLiteral("装配车间"));
+    w->SetHeaderText(QStringLiteral("FClientName"), unit);
+    w->SetHeaderText(QStringLiteral("FPayAmount"), QStringLiteral("8"));
+    w->SetHeaderText(QStringLiteral("FCashName"), QStringLiteral("现金"));
+    line(*w, 0, product, "4", "5");
+    w->FDC->SetValues(0, w->LineColumn(QStringLiteral("FFromBillID"))->Index(), QString::number(taskID));
+    w->SetModified();
+    w->actSave->trigger();
+    EXPECT_TRUE(w->FSaveIsFinish) << dialogs.Texts().join('|').toStdString();
+    return w;
+  }
+  static QString figures(int product, int taskID, const QString& unit) {
+    return Rows(QStringLiteral("select concat_ws('|', (select FFinishNumber + 0e0 from t_ProTaskForm where FID = :t), "
+                               "(select FCurStock + 0e0 from t_comProducts where FID = :p), (select IfNull(sum(FNumber), "
+                               "0) + 0e0 from t_Balance where FProductID = :p), (select concat_ws('/', FPayAmount + 0e0, "
+                               "FTotalAmount + 0e0, FUnPayAmount + 0e0) from t_comClient where FName = :u), (select "
+                               "FBalance + 0e0 from t_comCash where FID = 1), (select count(*) from t_billcalflag where "
+                               "FProductID = :p))"),
+                {{"t", taskID}, {"p", product}, {"u", unit}})
+        .join(QString());
+  }
+};
+
+TEST_F(InFinishTest, TheModuleLibraryOpensTheReceiptWithTheSystemAccount) {
+  TqvModuleUnderTest module;
+  QString error;
+  ASSERT_TRUE(module.Load(QStringLiteral("Garrina.dll"), error)) << error.toStdString();
+  QPointer<QWidget> window = module.Open(shell, 3090, "TFBaseForm_BillBase_BillNo_InFinish");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("完工入库单"));
+  auto* account = window->findChild<QComboBox*>(QStringLiteral("edt_FCashName"));
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(account->currentText(), QStringLiteral("现金"));
+  EXPECT_TRUE(module.Close(shell, 3090));
+  EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(InFinishTest, TheAmountPayableIsTheSumLessTheRoundingOff) {
+  AddProduct(QStringLiteral("成品一"), false);
+  auto w = open();
+  EXPECT_TRUE(w->HeaderText(QStringLiteral("FAmount")).isEmpty());
+  line(*w, 0, QStringLiteral("成品一"), "2", "10");
+  line(*w, 1, QStringLiteral("成品一"), "1", "12.5");
+  EXPECT_EQ(w->HeaderNumber(QStringLiteral("FAmount")), TqvDecimal::fromString("32.5"));
+  w->SetHeaderText(QStringLiteral("FDiscountAmount"), QStringLiteral("5"));
+  EXPECT_EQ(w->HeaderNumber(QStringLiteral("FAmount")), TqvDecimal::fromString("27.5"));
+  // An amount typed: the price follows and the sum takes the typed amount.
+  w->ValidateCell(w->LineColumn(QStringLiteral("FAmount")), 1, d("15"));
+  EXPECT_EQ(TqvDecimal::fromVariant(w->Cell(1, QStringLiteral("FPrice"))), TqvDecimal(15));
+  EXPECT_EQ(w->HeaderNumber(QStringLiteral("FAmount")), TqvDecimal(30));
+  w->SetHeaderText(QStringLiteral("FDiscountAmount"), QString());
+  EXPECT_EQ(w->HeaderText(QStringLiteral("FDiscountAmount")), QStringLiteral("0"));
+  EXPECT_EQ(w->HeaderNumber(QStringLiteral("FAmount")), TqvDecimal(35));
+}
+
+TEST_F(InFinishTest, APaymentNeedsAnAccountAtSaveAndAtCheck) {
+  AddProduct(QStringLiteral("成品二"), false);
+  auto w = open();
+  w->SetHeaderText(QStringLiteral("FStorehouseName"), QStringLiteral("总仓"));
+  w->SetHeaderText(QStringLiteral("FDeptName"), QStringLiteral("装配车间"));
+  w->SetHeaderText(QStringLiteral("FCashName"), QString());
+  line(*w, 0, QStringLiteral("成品二"), "1", "3");
+  w->SetHeaderText(QStringLiteral("FPayAmount"), QStringLiteral("3"));
+  w->actSave->trigger();
+  EXPECT_FALSE(w->FSaveIsFinish);
+  EXPECT_EQ(dialogs.Texts(), QStringList({QStringLiteral("付款金额不为零时必须选择结算帐户")}));
+
+  // Without a payment a blank account stores 0; stored older data with a payment is refused at check.
+  w->SetHeaderText(QStringLiteral("FPayAmount"), QStringLiteral("0"));
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish);
+  EXPECT_EQ(Value(QStringLiteral("select FCashID from t_infinishform where FID = :id"), {{"id", w->FBillID}}).toInt(), 0);
+  Exec(QStringLiteral("update t_infinishform set FPayAmount = 3 where FID = :id"), {{"id", w->FBillID}});
+  dialogs.Clear();
+  w->actCheckedExecute();
+  EXPECT_EQ(dialogs.Texts(), QStringList({QStringLiteral("付款金额不为零时必须选择结算帐户")}));
+  EXPECT_EQ(Value(QStringLiteral("select FIsChecked from t_infinishform where FID = :id"), {{"id", w->FBillID}}).toInt(), 0);
+}
+
+TEST_F(InFinishTest, CheckingBooksEveryEffectAndUncheckingRestoresThem) {
+  const int product = AddProduct(QStringLiteral("成品三"), false);
+  const int taskID = task();
+  auto w = receipt(QStringLiteral("成品三"), taskID, QStringLiteral("总仓"), QStringLiteral("新外协厂"));
+  EXPECT_EQ(Value(QStringLiteral("select Ftype from t_comClient where FName = '新外协厂'")).toInt(), 2);
+  w->actCheckedExecute();
+  ASSERT_EQ(Value(QStringLiteral("select FIsChecked from t_infinishform where FID = :id"), {{"id", w->FBillID}}).toInt(), 1)
+      << dialogs.Texts().join('|').toStdString();
+  EXPECT_EQ(figures(product, taskID, QStringLiteral("新外协厂")), QStringLiteral("5|4|4|8/20/12|-8|1"));
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from t_Balance where FProductID = :p and FStorehouseID = 1"),
+                  {{"p", product}}).toInt(), 1);
+  w->actUnCheckedExecute();
+  EXPECT_EQ(figures(product, taskID, QStringLiteral("新外协厂")), QStringLiteral("1|0|0|0/0/0|0|1"));
+}
+
+TEST_F(InFinishTest, EachFailingStepGivesItsCodeAndRollsTheCheckBack) {
+  struct Case {
+    const char* product;
+    const char* taskNote;
+    const char* store;
+    const char* unit;
+    int code;
+  };
+  const Case cases[] = {
+      {"成品四", "失败", "总仓", "外协一", 15}, {"坏库存", "", "总仓", "外协二", 3},
+      {"成品五", "", "坏仓库", "外协三", 4},    {"成品六", "", "总仓", "坏付款", 11},
+      {"成品七", "", "总仓", "坏总额", 12},
+  };
+  for (const Case& c : cases) {
+    RestartCase();
+    dialogs.Clear();
+    const int product = AddProduct(QString::fromUtf8(c.product), false);
+    InsertRow(QStringLiteral("t_comStorehouse"), {{"FID", 99}, {"FName", "坏仓库"}});
+    const int taskID = task(QString::fromUtf8(c.taskNote));
+    const QString unit = QString::fromUtf8(c.unit);
+    auto w = receipt(QString::fromUtf8(c.product), taskID, QString::fromUtf8(c.store), unit);
+    const QString before = figures(product, taskID, unit);
+    dialogs.Clear();
+    w->actCheckedExecute();
+    EXPECT_EQ(dialogs.Texts(), QStringList({QStringLiteral("审核更新数据失败%1").arg(c.code)})) << c.code;
+    EXPECT_EQ(figures(product, taskID, unit), before) << c.code;
+    EXPECT_EQ(Value(QStringLiteral("select FIsChecked from t_infinishform where FID = :id"), {{"id", w->FBillID}}).toInt(), 0);
+  }
+}
+
+TEST_F(InFinishTest, PickedTasksAreWrittenFromTheFocusedRowWithTheirUnfinishedQuantities) {
+  const int product = AddProduct(QStringLiteral("成品八"), false);
+  const int first = InsertRow(QStringLiteral("t_ProTaskForm"),
+                              {{"FID", NextId("t_ProTaskForm")}, {"FBillNo", "RWD-A"}, {"FProductID", product},
+                               {"FUnitID", 1}, {"FNumber", 10}, {"FFinishNumber", 4}, {"FPrice", 2},
+                               {"FFormDefined1", "甲"}, {"FIsChecked", 1}});
+  const int second = InsertRow(QStringLiteral("t_ProTaskForm"),
+                               {{"FID", NextId("t_ProTaskForm")}, {"FBillNo", "RWD-B"}, {"FProductID", product},
+                                {"FUnitID", 1}, {"FNumber", 3}, {"FIsChecked", 1}});
+  auto w = open();
+  w->GTVList->SetFocusedRecordIndex(19);
+  ASSERT_TRUE(w->FillFromTasks(QStringLiteral("%1,%2,x) or (1=1").arg(first).arg(second)));
+  EXPECT_EQ(w->FDC->RecordCount(), 21);
+  EXPECT_EQ(w->Cell(19, QStringLiteral("FProductName")).toString(), QStringLiteral("成品八"));
+  EXPECT_EQ(TqvDecimal::fromVariant(w->Cell(19, QStringLiteral("FNumber"))), TqvDecimal(6));
+  EXPECT_EQ(TqvDecimal::fromVariant(w->Cell(19, QStringLiteral("FAmount"))), TqvDecimal(12));
+  EXPECT_EQ(w->Cell(19, QStringLiteral("FFromBillID")).toInt(), first);
+  EXPECT_EQ(w->Cell(19, QStringLiteral("FListDefined1")).toString(), QStringLiteral("甲"));
+  EXPECT_EQ(TqvDecimal::fromVariant(w->Cell(20, QStringLiteral("FNumber"))), TqvDecimal(3));
+  EXPECT_EQ(w->Cell(20, QStringLiteral("FFromBillNo")).toString(), QStringLiteral("RWD-B"));
+  EXPECT_EQ(w->HeaderNumber(QStringLiteral("FAmount")), TqvDecimal(12));
+  EXPECT_TRUE(w->FSave);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A suite for described document windows: the approval workflow on (a save does not take effect),
+// negative stock allowed, a recording shell and scripted dialogs; windows shown new or on a
+// stored record.
+#include "controls/qvGridDataController.h"
+#include "qvDMBase.h"
+#include "qvDialogScript.h"
+#include "qvDocumentSuite.h"
+#include "qvFBaseForm_BillBase_BillNo.h"
+#include "qvRecordingShell.h"
+
+#include <memory>
+
+class TqvDescribedDocumentSuite : public TqvDocumentSuite {
+protected:
+  void SetUp() override {
+    TqvDocumentSuite::SetUp();
+    DM()->FUseCheck = true;
+    DM()->FSaveCheck = false;
+    DM()->FNoNegativeStock = false;
+    DM()->FAskNegativeStock = false;
+  }
+
+  // A window of the class (of the bill type, when given), new or on the stored record, with the
+  // pre-fill parameter.
+  template <class W>
+  std::unique_ptr<W> Open(int billID = 0, int billType = 0, int paramType = 0, const QString& param = {}) {
+    auto w = std::make_unique<W>();
+    if (billType) w->FBillTypeID = billType;
+    w->FBillStatusID = billID ? 2 : 1;
+    w->FBillID = billID;
+    w->FParamTypeID = paramType;
+    w->FParamValue = param;
+    w->FMainHandle = shell.MainHandle();
+    w->show();
+    return w;
+  }
+  // Stores a line cell as it is (no line rule runs).
+  static void Put(TFBaseForm_BillBase_BillNo& w, int row, const QString& column, const QVariant& value) {
+    w.FDC->SetValues(row, w.LineColumn(column)->Index(), value);
+  }
+
+  TqvRecordingShell shell;
+  TqvDialogScript dialogs;
+};
