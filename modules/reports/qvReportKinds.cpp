@@ -1,5 +1,7 @@
 #include "qvReportKinds.h"
 
+#include "qvReportDialogs.h"
+
 
 QColor qvBgrColor(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
@@ -27,7 +29,7 @@ const std::vector<TqvReportKind>& qvReportKinds() {
       {qvReportType::DetailLedger, QStringLiteral("明细分类账"), nullptr, QStringLiteral("Ftype"),
        colours({{"32", Yellow}, {"42", Yellow}, {"43", Blue}, {"11", Blue}}),
        {qvReportType::Voucher, {"FFormID"}, 21}, true},
-      {qvReportType::AccountBalance, QStringLiteral("科目余额表"), nullptr, QString(), {}, {}, false},
+      {qvReportType::AccountBalance, QStringLiteral("科目余额表"), qvCreateAccountBalanceDialog, QString(), {}, {}, false},
   };
   return kinds;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -113,6 +114,26 @@ inline void ItemBalance(int year, int month, const QString& no, int customer, in
        {{QStringLiteral("id"), id}, {QStringLiteral("y"), year}, {QStringLiteral("m"), month}, {QStringLiteral("a"), AccountId(no)},
         {QStringLiteral("cu"), customer}, {QStringLiteral("su"), supplier}, {QStringLiteral("de"), dept},
         {QStringLiteral("b"), begin}, {QStringLiteral("d"), debit}, {QStringLiteral("c"), credit}, {QStringLiteral("e"), end}});
+}
+
+}  // namespace ledgerkit
+
+namespace ledgerkit {
+
+// The select's rows as CSV lines (fields joined with ","), compared with golden/<name>.csv. With
+// QV_WRITE_GOLDEN set the file is written instead (then checked by hand against golden/book.txt).
+inline void ExpectGolden(const QString& name, const TqvSqlFragment& select) {
+  const QStringList rows = Rows(select.text, select.binds);
+  const QString csv = rows.join(QLatin1Char('\n')).replace(QLatin1Char('|'), QLatin1Char(',')) + QLatin1Char('\n');
+  const QString path = QStringLiteral(QV_REPORTS_GOLDEN_DIR "/") + name + QStringLiteral(".csv");
+  QFile file(path);
+  if (qEnvironmentVariableIsSet("QV_WRITE_GOLDEN")) {
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(csv.toUtf8());
+    return;
+  }
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  EXPECT_EQ(csv, QString::fromUtf8(file.readAll())) << name.toStdString();
 }
 
 }  // namespace ledgerkit
