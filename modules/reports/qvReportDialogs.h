@@ -3,3 +3,4 @@
 class TFBaseForm_ReportVoucherBase;
 
 TFBaseForm_ReportVoucherBase* qvCreateAccountBalanceDialog();
+TFBaseForm_ReportVoucherBase* qvCreateDetailLedgerDialog();

@@ -26,7 +26,7 @@ const std::vector<TqvReportKind>& qvReportKinds() {
         {"FYear", "Fperiod", "FNo", "FIsSub", "FIsGroup", "FSubno", "FAccountID", "FGroupID", "FCustomerID", "FSupplierID",
          "FDeptID", "FEmployeeID"}},
        false},
-      {qvReportType::DetailLedger, QStringLiteral("明细分类账"), nullptr, QStringLiteral("Ftype"),
+      {qvReportType::DetailLedger, QStringLiteral("明细分类账"), qvCreateDetailLedgerDialog, QStringLiteral("Ftype"),
        colours({{"32", Yellow}, {"42", Yellow}, {"43", Blue}, {"11", Blue}}),
        {qvReportType::Voucher, {"FFormID"}, 21}, true},
       {qvReportType::AccountBalance, QStringLiteral("科目余额表"), qvCreateAccountBalanceDialog, QString(), {}, {}, false},
