@@ -4,3 +4,4 @@ class TFBaseForm_ReportVoucherBase;
 
 TFBaseForm_ReportVoucherBase* qvCreateAccountBalanceDialog();
 TFBaseForm_ReportVoucherBase* qvCreateDetailLedgerDialog();
+TFBaseForm_ReportVoucherBase* qvCreateGeneralLedgerDialog();

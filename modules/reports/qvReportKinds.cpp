@@ -20,7 +20,7 @@ constexpr quint32 Yellow = 0xD9F4FF;
 
 const std::vector<TqvReportKind>& qvReportKinds() {
   static const std::vector<TqvReportKind> kinds{
-      {qvReportType::GeneralLedger, QStringLiteral("总分类账"), nullptr, QStringLiteral("Ftype"),
+      {qvReportType::GeneralLedger, QStringLiteral("总分类账"), qvCreateGeneralLedgerDialog, QStringLiteral("Ftype"),
        colours({{"2", Blue}, {"3", Yellow}}),
        {qvReportType::DetailLedger,
         {"FYear", "Fperiod", "FNo", "FIsSub", "FIsGroup", "FSubno", "FAccountID", "FGroupID", "FCustomerID", "FSupplierID",
