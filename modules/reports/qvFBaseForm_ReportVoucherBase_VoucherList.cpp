@@ -232,6 +232,7 @@ void TFBaseForm_ReportVoucherBase_VoucherList::SetBalace(bool allPrint) {
   const TqvReportResult result = qvBuildDetailLedger(runner, c, p, rowId);
   if (!Window) return;
   if (allPrint) {
+    m_allRows = result.select;
     Window->LoadDatalist(result.select.text, result.select.binds);
     return;
   }
@@ -239,15 +240,11 @@ void TFBaseForm_ReportVoucherBase_VoucherList::SetBalace(bool allPrint) {
 }
 
 void TFBaseForm_ReportVoucherBase_VoucherList::GetMorePrint() {
-  if (GMorePrint || qryact.IsEmpty()) {
-    if (GMorePrint && Window) {
-      TqvReportRunner runner;
-      Window->LoadDatalist(QStringLiteral("select l.*,a.FActName from %1 l,%2 a where a.FID=l.FActID order by a.FAccountNo asc,"
-                                          "a.FIsSub asc,a.FIsGroup desc,a.FGroupLevel,a.FGroupNo asc,l.FActID,l.FDate,l.Ftype,l.FFormID,l.FID")
-                               .arg(runner.Table(QStringLiteral("alltmp_table_VocherList")), runner.Table(QStringLiteral("tmp_dl_allList"))));
-    }
+  if (GMorePrint) {
+    if (Window) Window->LoadDatalist(m_allRows.text, m_allRows.binds);
     return;
   }
+  if (qryact.IsEmpty()) return;
   SetBalace(true);
   GMorePrint = true;
 }
