@@ -56,7 +56,8 @@ void qvWalkLedger(std::vector<TqvLedgerRow>& rows, const TqvLedgerWalk& walk) {
         r.end = balance;
         break;
       case PeriodTotal:
-        r.date = qvPeriodLastDay(period);
+        // A row without any line keeps its totals on the first day of the range.
+        if (lineMonth != 0) r.date = qvPeriodLastDay(period);
         if (period == lineMonth) {
           r.debit = monthDebit;
           r.credit = monthCredit;
@@ -68,7 +69,7 @@ void qvWalkLedger(std::vector<TqvLedgerRow>& rows, const TqvLedgerWalk& walk) {
         r.end = balance;
         break;
       case YearTotal:
-        r.date = qvPeriodLastDay(period);
+        if (lineMonth != 0) r.date = qvPeriodLastDay(period);
         if (!presetTaken) {  // the first keeps its preset: the months of the year before the range
           presetTaken = true;
           yearDebit = r.debit;
