@@ -62,7 +62,7 @@ const QString GroupLines = QStringLiteral(
 
 void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions& c) {
   const QString rows = r.Table(kqvDetailRows);
-  r.CreateTable(kqvDetailRows, RowColumns);
+  r.CreateTable(kqvDetailRows, RowColumns, TqvWorkEngine::Disk);
   TqvSqlFragment accounts = TqvSqlFragment(QStringLiteral(" where A.FLevel>=%1 and A.FLevel<=%2").arg(c.levelFrom).arg(c.levelTo)) +
                             qvCodeRange(QStringLiteral("A.FNo"), c.codeFrom, c.codeTo);
   if (c.detailOnly) accounts += TqvSqlFragment(QStringLiteral(" and A.FDetail=1 "));
@@ -98,7 +98,8 @@ void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions
       restriction += TqvSqlFragment(QStringLiteral(" and ifnull(IG.FLevel,0)<=%1").arg(c.itemLevel));
     restriction += TqvSqlFragment(QStringLiteral(")"));
   }
-  r.CreateTable(QStringLiteral("tmp_dl_items"), QStringLiteral("FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int"));
+  r.CreateTable(QStringLiteral("tmp_dl_items"), QStringLiteral("FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int"),
+                TqvWorkEngine::Disk);
   r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select distinct VL.FAccountID,ifnull(VL.FCustomerID,0),ifnull(VL.FSupplierID,0),"
                                        "ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0) from t_VoucherList VL join t_VoucherForm VF on "
                                        "VF.FID=VL.FFormID join %2 a on a.FAccountID=VL.FAccountID and a.FIsSub=0 and a.FDetailID>0 "
@@ -149,7 +150,7 @@ void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions
 
 void qvBuildDetailLedgerRow(TqvReportRunner& r, const TqvLedgerRowKey& k) {
   const QString rows = r.Table(kqvDetailRows);
-  r.CreateTable(kqvDetailRows, RowColumns);
+  r.CreateTable(kqvDetailRows, RowColumns, TqvWorkEngine::Disk);
   r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FAccountID,%2,FIsSub,FIsGroup,FGroupID,FGroupKind,FGroupNo,FCustomerID,FSupplierID,"
                                        "FDeptID,FEmployeeID) select A.FID,%3,%4,%5,%6,%7,")
                             .arg(rows, AccountAttributes, AccountAttributesFrom)
@@ -279,7 +280,7 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
   const QString result = r.Table(resultName);
   const QString listName = rowId == 0 ? QStringLiteral("tmp_dl_allList") : QStringLiteral("tmp_dl_actList");
   const QString list = r.Table(listName);
-  r.CreateTable(listName, RowColumns);
+  r.CreateTable(listName, RowColumns, TqvWorkEngine::Disk);
   r.Exec(QStringLiteral("insert into %1 select * from %2%3").arg(list, rows, rowId == 0 ? QString() : QStringLiteral(" where FID=%1").arg(rowId)));
   r.CreateTable(resultName,
                 QStringLiteral("FID int(11) NOT NULL AUTO_INCREMENT PRIMARY KEY, FActID int(11), FDate date, Ftype int DEFAULT 21, "

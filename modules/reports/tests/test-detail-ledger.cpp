@@ -8,17 +8,8 @@ using namespace ledgerkit;
 
 namespace {
 
-class DetailLedger : public TqvDatabaseSuite {
+class DetailLedger : public TqvGoldenBookSuite {
 protected:
-  void SetUp() override {
-    TqvDatabaseSuite::SetUp();
-    static bool built = false;
-    if (!built) {
-      BuildGoldenBook();
-      built = true;
-    }
-    ASSERT_TRUE(qvReadReportDates());
-  }
 
   static TqvDetailLedgerConditions Range(int s, int e, const char* from, const char* to) {
     TqvDetailLedgerConditions c;
