@@ -1,0 +1,78 @@
+#include "UnitReportVoucherInts.h"
+
+#include "qvBillInterfact.h"
+#include "qvExceptionGuard.h"
+#include "qvFBaseForm_ReportVoucherList.h"
+#include "qvReportKinds.h"
+
+#include <QApplication>
+#include <QMap>
+#include <QPointer>
+
+namespace {
+
+// The open window of every report type; shared by all service objects.
+QMap<qint32, QPointer<TFBaseForm_ReportVoucherList>>& windows() {
+  static QMap<qint32, QPointer<TFBaseForm_ReportVoucherList>> open;
+  return open;
+}
+
+bool reloads(qint32 type) { return type == qvReportType::DetailLedger || type == 4041; }
+bool focuses(qint32 type) { return type == qvReportType::GeneralLedger || type == qvReportType::DetailLedger; }
+
+}  // namespace
+
+TFBaseForm_ReportVoucherList* TReportVoucherService::OpenWindow(qint32 billTypeID) {
+  auto it = windows().find(billTypeID);
+  return it == windows().end() ? nullptr : it->data();
+}
+
+qint32 TReportVoucherService::ReportList(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID, bool IsPenetrate,
+                                         const QString& FilterSQL, const QString&) {
+  return qvGuardCall<qint32>(0, [&]() -> qint32 {
+    if (!qvReportKind(BillTypeID)) return 0;
+    TFBaseForm_ReportVoucherList* open = OpenWindow(BillTypeID);
+    switch (CmdIndex) {
+      case qvCmd::Open: {
+        if (open) return 0;  // an open window keeps its own conditions
+        auto* w = new TFBaseForm_ReportVoucherList(qApp->activeWindow(), SheelHandle);
+        windows()[BillTypeID] = w;
+        w->BillType = BillTypeID;
+        w->FMainHandle = MainHandle;
+        w->SheelHandle = SheelHandle;
+        w->IsPenetrate = IsPenetrate;
+        w->FilterSQL = FilterSQL;
+        w->show();
+        return 0;
+      }
+      case qvCmd::IsOpen:
+        return open ? 1 : 0;
+      case qvCmd::Close:
+        if (open && open->kwClose()) {
+          windows().remove(BillTypeID);
+          return 0;
+        }
+        return 1;
+      default:
+        return 0;
+    }
+  });
+}
+
+qint32 TReportVoucherService::ReportLoadData(qint32 BillTypeID, bool IsPenetrate, const QString& FilterSQL, const QString&) {
+  return qvGuardCall<qint32>(0, [&]() -> qint32 {
+    TFBaseForm_ReportVoucherList* open = reloads(BillTypeID) ? OpenWindow(BillTypeID) : nullptr;
+    if (!open) return 0;
+    open->FilterSQL = FilterSQL;
+    open->IsPenetrate = IsPenetrate;
+    open->actFind->trigger();
+    return 0;
+  });
+}
+
+qint32 TReportVoucherService::ReportCursorFocus(HWND, HWND, qint32 BillTypeID) {
+  return qvGuardCall<qint32>(0, [&]() -> qint32 {
+    if (TFBaseForm_ReportVoucherList* open = focuses(BillTypeID) ? OpenWindow(BillTypeID) : nullptr) open->SetCursorFocus();
+    return 0;
+  });
+}

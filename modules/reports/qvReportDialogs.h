@@ -1,0 +1,7 @@
+#pragma once
+// The condition dialogs of the report types, made by the report window at its first find.
+class TFBaseForm_ReportVoucherBase;
+
+TFBaseForm_ReportVoucherBase* qvCreateAccountBalanceDialog();
+TFBaseForm_ReportVoucherBase* qvCreateDetailLedgerDialog();
+TFBaseForm_ReportVoucherBase* qvCreateGeneralLedgerDialog();

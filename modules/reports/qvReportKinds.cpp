@@ -1,0 +1,41 @@
+#include "qvReportKinds.h"
+
+#include "qvReportDialogs.h"
+
+
+QColor qvBgrColor(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+
+namespace {
+
+QMap<QString, QColor> colours(std::initializer_list<std::pair<const char*, quint32>> pairs) {
+  QMap<QString, QColor> map;
+  for (const auto& [value, bgr] : pairs) map.insert(QString::fromLatin1(value), qvBgrColor(bgr));
+  return map;
+}
+
+constexpr quint32 Blue = 0xECEDE0;
+constexpr quint32 Yellow = 0xD9F4FF;
+
+}  // namespace
+
+const std::vector<TqvReportKind>& qvReportKinds() {
+  static const std::vector<TqvReportKind> kinds{
+      {qvReportType::GeneralLedger, QStringLiteral("总分类账"), qvCreateGeneralLedgerDialog, QStringLiteral("Ftype"),
+       colours({{"2", Blue}, {"3", Yellow}}),
+       {qvReportType::DetailLedger,
+        {"FYear", "Fperiod", "FNo", "FIsSub", "FIsGroup", "FSubno", "FAccountID", "FGroupID", "FCustomerID", "FSupplierID",
+         "FDeptID", "FEmployeeID"}},
+       false},
+      {qvReportType::DetailLedger, QStringLiteral("明细分类账"), qvCreateDetailLedgerDialog, QStringLiteral("Ftype"),
+       colours({{"32", Yellow}, {"42", Yellow}, {"43", Blue}, {"11", Blue}}),
+       {qvReportType::Voucher, {"FFormID"}, 21}, true},
+      {qvReportType::AccountBalance, QStringLiteral("科目余额表"), qvCreateAccountBalanceDialog, QString(), {}, {}, false},
+  };
+  return kinds;
+}
+
+const TqvReportKind* qvReportKind(int type) {
+  for (const TqvReportKind& k : qvReportKinds())
+    if (k.type == type) return &k;
+  return nullptr;
+}
