@@ -28,7 +28,7 @@ const QList<TqvStockFamily>& families() {
      .out = {.layerTag = 3, .quantity = "l.FNumber", .layerCondition = "f.FBillTypeID=2"}},
     {.key = "t_SaleOut", .headerTable = "t_SaleOutForm", .lineTable = "t_SaleOutList", .kinds = {SaleOut, SalePos, SaleReturn},
      .in = {.layerTag = 2, .quantity = "l.FNumber", .isInPrice = "0", .layerCondition = "f.FBillTypeID=2"},
-     .out = {.balance = true, .layerTag = 2, .quantity = "l.FNumber", .layerCondition = "f.FBillTypeID=1"},
+     .out = {.balance = true, .layerTag = 2, .quantity = "l.FNumber", .layerCondition = "ifnull(f.FBillTypeID,0)<>2"},
      .priceTable = "t_SaleOutList", .priceColumn = "FCostPrice", .batchIssueKinds = {SaleOut, SalePos}, .batchIssueTag = 2,
      .returnedSales = true},
     {.key = "t_SaleFor", .headerTable = "t_SaleForForm", .lineTable = "t_SaleForList", .kinds = {SaleFor},

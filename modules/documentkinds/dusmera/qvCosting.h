@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 class TqvConnection;
 
@@ -20,6 +21,8 @@ struct TqvCostOptions {
   // How long a run waits for another workstation's recalculation of the same account set.
   int lockTimeoutSeconds = 30;
   TqvConnection* connection = nullptr;  // null: the shared connection
+  // Called once the run has read the flags it will clear (tests change flags there).
+  std::function<void()> afterFlagsRead;
 };
 
 // The stock of the product (for a first-in-first-out batch product: of that batch) in the

@@ -132,6 +132,7 @@ void RunPendingCostCalc(const TqvCostOptions& options) {
   run.CreateWorkTable(QStringLiteral("temp_calflag"),
                       QStringLiteral("(FProductID int not null, FTypeID int not null, FPeriod int not null, FLastDate date) ENGINE=MEMORY"));
   run.Exec(QStringLiteral("insert into temp_calflag select FProductID,FTypeID,FPeriod,FLastDate from t_billcalflag"));
+  if (options.afterFlagsRead) options.afterFlagsRead();
   if (pending == TqvPendingCost::Flagged) {
     c.mode = TqvCostMode::Flagged;
     QVariant first;
