@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+inline void PrintTo(const TqvDecimal& d, std::ostream* os) { *os << d.toShortString().toStdString(); }
+
 namespace qvCostTest {
 using namespace qvTestKit;
 
