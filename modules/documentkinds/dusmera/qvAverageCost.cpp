@@ -104,12 +104,14 @@ void CalcAverageCost(TqvCostRun& run) {
 }
 
 void StoreCostMonth(TqvCostRun& run) {
+  // Rows go in storehouse and product order, so the latest row of a product (the fallback price)
+  // is the same on every run.
   const QDate month = run.condition.startDate;
   const QString where = QStringLiteral("FYear=%1 and Fmonth=%2").arg(month.year()).arg(month.month());
   run.Exec(QStringLiteral("insert into temp_periodbalance(FYear,Fmonth,FStorehouseID,FProductID,FBeginNumber,FBeginAmount,"
                           "FInNumber,FInAmount,FOutNumber,FOutAmount,FEndNumber,FEndAmount) "
                           "select %1,%2,FStorehouseID,FProductID,FBeginNumber,FBeginAmount,FInNumber,FInAmount,FOutNumber,"
-                          "FOutAmount,FEndNumber,FEndAmount from temp_Per")
+                          "FOutAmount,FEndNumber,FEndAmount from temp_Per order by FStorehouseID,FProductID")
                .arg(month.year())
                .arg(month.month()));
   // The stored amounts keep two decimals; the end is the sum of the rounded parts.
