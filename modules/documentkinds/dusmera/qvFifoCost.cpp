@@ -32,19 +32,37 @@ void readProducts(TqvCostRun& run, TqvFifoBook& book) {
     book.products.insert(q.FieldByName(QStringLiteral("FProductID")).AsInteger(), q.FieldByName(QStringLiteral("FIsBatchNo")).AsInteger());
 }
 
-TqvCostLayer layerOf(const TqvQuery& q) {
+// The columns of a layer or issue query, looked up once per query rather than once per value.
+struct Columns {
+  explicit Columns(const TqvQuery& q) : query(q) {
+    const auto at = [&q](const char* name) { return q.FieldIndex(QString::fromLatin1(name)); };
+    date = at("FBillDate"), tag = at("FSID"), type = at("FType"), form = at("FFormID"), list = at("FListID");
+    store = at("FStorehouseID"), product = at("FProductID"), batch = at("FBatchNo1"), kf = at("FKFDate");
+    kfPeriod = at("FKFPeriod"), periodDate = at("FPeriodDate"), number = at("FNumber"), base = at("FBaseNumber");
+    amount = at("FAmount"), isInPrice = at("FIsInPrice"), cost = at("FCostPrice"), price = at("FPrice");
+  }
+  QVariant v(int row, int column) const { return query.FieldValue(row, column); }
+  int i(int row, int column) const { return v(row, column).toInt(); }
+  TqvDecimal d(int row, int column) const { return TqvDecimal::fromVariant(v(row, column)); }
+  QString s(int row, int column) const { return v(row, column).toString(); }
+
+  const TqvQuery& query;
+  int date, tag, type, form, list, store, product, batch, kf, kfPeriod, periodDate, number, base, amount, isInPrice, cost, price;
+};
+
+TqvCostLayer layerOf(const Columns& c, int row) {
   TqvCostLayer l;
-  l.date = q.FieldByName(QStringLiteral("FBillDate")).AsDate();
-  l.tag = q.FieldByName(QStringLiteral("FSID")).AsInteger();
-  l.type = q.FieldByName(QStringLiteral("FType")).AsInteger();
-  l.formId = q.FieldByName(QStringLiteral("FFormID")).AsInteger();
-  l.listId = q.FieldByName(QStringLiteral("FListID")).AsInteger();
-  l.storehouse = q.FieldByName(QStringLiteral("FStorehouseID")).AsInteger();
-  l.product = q.FieldByName(QStringLiteral("FProductID")).AsInteger();
-  l.batchNo = q.FieldByName(QStringLiteral("FBatchNo1")).AsString();
-  l.kfDate = q.FieldByName(QStringLiteral("FKFDate")).AsString();
-  l.kfPeriod = q.FieldByName(QStringLiteral("FKFPeriod")).AsInteger();
-  l.periodDate = q.FieldByName(QStringLiteral("FPeriodDate")).Value();
+  l.date = c.v(row, c.date).toDate();
+  l.tag = c.i(row, c.tag);
+  l.type = c.i(row, c.type);
+  l.formId = c.i(row, c.form);
+  l.listId = c.i(row, c.list);
+  l.storehouse = c.i(row, c.store);
+  l.product = c.i(row, c.product);
+  l.batchNo = c.s(row, c.batch);
+  l.kfDate = c.s(row, c.kf);
+  l.kfPeriod = c.i(row, c.kfPeriod);
+  l.periodDate = c.v(row, c.periodDate);
   return l;
 }
 
@@ -92,11 +110,11 @@ void loadOpenings(TqvCostRun& run, TqvFifoBook& book) {
   for (int i = 0; i < selects.size(); ++i) {
     // The batch values are bound only where the statement names them.
     const TqvParams bound = selects[i].contains(QStringLiteral(":batchNo")) ? params : TqvParams{};
-    TqvQuery& q = run.Read(selects[i], bound);
-    for (q.First(); !q.Eof(); q.Next()) {
-      TqvCostLayer l = layerOf(q);
-      l.number = q.FieldByName(QStringLiteral("FNumber")).AsDecimal();
-      l.price = q.FieldByName(QStringLiteral("FPrice")).AsDecimal();
+    const Columns c(run.Read(selects[i], bound));
+    for (int row = 0; row < c.query.RecordCount(); ++row) {
+      TqvCostLayer l = layerOf(c, row);
+      l.number = c.d(row, c.number);
+      l.price = c.d(row, c.price);
       addLayer(book, l);
     }
   }
@@ -130,10 +148,9 @@ void loadCostAdjustments(TqvCostRun& run, TqvFifoBook& book) {
 
 // The price per base unit of a line: its amount, or in a stock query its stored cost price when
 // it carries no amount.
-TqvDecimal unitPrice(const TqvCostRun& run, const TqvQuery& q, const TqvDecimal& base) {
-  if (!run.condition.recalculation() && q.FieldByName(QStringLiteral("FIsInPrice")).AsInteger() == 1)
-    return q.FieldByName(QStringLiteral("FCostPrice")).AsDecimal();
-  return base.isZero() ? TqvDecimal() : q.FieldByName(QStringLiteral("FAmount")).AsDecimal() / base;
+TqvDecimal unitPrice(const TqvCostRun& run, const Columns& c, int row, const TqvDecimal& base) {
+  if (!run.condition.recalculation() && c.i(row, c.isInPrice) == 1) return c.d(row, c.cost);
+  return base.isZero() ? TqvDecimal() : c.d(row, c.amount) / base;
 }
 
 void loadLineIssues(TqvCostRun& run, TqvFifoBook& book) {
@@ -141,13 +158,13 @@ void loadLineIssues(TqvCostRun& run, TqvFifoBook& book) {
   for (const TqvStockFamily& fam : StockFamilies()) {
     if (fam.out.layerTag == 0) continue;
     TqvParams params;
-    TqvQuery& q = run.Read(LineSourceSelect({&fam, false, TqvCostLayout::Layers, TqvCountMethod::Fifo}, run.condition, run, params), params);
-    for (q.First(); !q.Eof(); q.Next()) {
-      const int product = q.FieldByName(QStringLiteral("FProductID")).AsInteger();
+    const Columns c(run.Read(LineSourceSelect({&fam, false, TqvCostLayout::Layers, TqvCountMethod::Fifo}, run.condition, run, params), params));
+    for (int row = 0; row < c.query.RecordCount(); ++row) {
+      const int product = c.i(row, c.product);
       if (book.products.value(product, 1) != 0) continue;  // batch products issue through their batch rows
-      const TqvDecimal base = q.FieldByName(QStringLiteral("FBaseNumber")).AsDecimal().abs();  // a purchase return is stored negative
+      const TqvDecimal base = c.d(row, c.base).abs();  // a purchase return is stored negative
       if (base <= TqvDecimal()) continue;
-      const TqvCostLayer l = layerOf(q);
+      const TqvCostLayer l = layerOf(c, row);
       TqvCostIssue i;
       i.date = l.date;
       i.tag = l.tag;
@@ -157,7 +174,7 @@ void loadLineIssues(TqvCostRun& run, TqvFifoBook& book) {
       i.storehouse = l.storehouse;
       i.product = product;
       i.number = base;
-      i.price = run.condition.recalculation() ? TqvDecimal() : q.FieldByName(QStringLiteral("FCostPrice")).AsDecimal();
+      i.price = run.condition.recalculation() ? TqvDecimal() : c.d(row, c.cost);
       i.family = &fam;
       book.issues[product].append(i);
     }
@@ -206,42 +223,61 @@ void loadBatchIssues(TqvCostRun& run, TqvFifoBook& book) {
 }
 
 // A returned sale is priced from the latest checked purchase on or before it (same batch for
-// batch products), else from an opening row of the product, else 0.
+// batch products), else from an opening row of the product, else 0. The purchases and openings of
+// the products concerned are read once.
 void priceSalesReturns(TqvCostRun& run, TqvFifoBook& book, int mode) {
+  QVector<TqvCostLayer*> returned;
+  QList<int> products;
   for (auto it = book.layers.begin(); it != book.layers.end(); ++it) {
     if (book.products.value(it.key(), -1) != mode) continue;
-    for (TqvCostLayer& l : it.value()) {
-      if (!l.family || !l.family->returnedSales) continue;
-      TqvParams p{{QStringLiteral("product"), l.product}, {QStringLiteral("date"), l.date}};
-      QString batch;
-      if (mode == 1) {
-        batch = QStringLiteral(" and ifnull(l.FBatchNo1,'')=:batch");
-        p << qMakePair(QStringLiteral("batch"), QVariant(l.batchNo));
-      }
-      TqvQuery& q = run.Read(QStringLiteral("select ifnull(l.FTobeDiscountAmount,0)/nullif(%1,0) as FPrice from t_PurForm f "
+    bool any = false;
+    for (TqvCostLayer& l : it.value())
+      if (l.family && l.family->returnedSales) returned << &l, any = true;
+    if (any) products << it.key();
+  }
+  if (returned.isEmpty()) return;
+  QDate latest;
+  for (const TqvCostLayer* l : returned) latest = std::max(latest, l->date);
+  struct Purchase {
+    QDate date;
+    QString batch;
+    TqvDecimal price;
+  };
+  QHash<int, QVector<Purchase>> purchases;  // newest first
+  {
+    const Columns c(run.Read(QStringLiteral("select f.FBillDate,l.FProductID,ifnull(l.FBatchNo1,'') as FBatchNo1,"
+                                            "ifnull(l.FTobeDiscountAmount,0)/nullif(%1,0) as FPrice from t_PurForm f "
                                             "join t_PurList l on f.FID=l.FFormID "
                                             "left join t_comProductUnit tpu on tpu.FProductID=l.FProductID and tpu.FUnitID=l.FUnitID "
-                                            "where f.FBillTypeID=1 and f.FIsChecked=1 and l.FProductID=:product and f.FBillDate<=:date%2 "
-                                            "order by f.FBillDate desc,f.FID desc,l.FID desc limit 1")
-                                 .arg(BaseUnitExpr(QStringLiteral("ifnull(l.FNumber,0)")), batch),
-                             p);
-      if (!q.IsEmpty()) {
-        l.price = q.FieldByName(QStringLiteral("FPrice")).AsDecimal();
-        continue;
-      }
-      TqvParams o{{QStringLiteral("product"), l.product}};
-      QString table = QStringLiteral("t_initbalance");
-      QString openingBatch;
-      if (mode == 1) {
-        table = QStringLiteral("t_initbalanceno");
-        openingBatch = QStringLiteral(" and ifnull(FBatchNo1,'')=:batch");
-        o << qMakePair(QStringLiteral("batch"), QVariant(l.batchNo));
-      }
-      TqvQuery& opening = run.Read(QStringLiteral("select ifnull(FPrice,0) as FPrice from %1 where FProductID=:product%2 order by FID limit 1")
-                                       .arg(table, openingBatch),
-                                   o);
-      if (!opening.IsEmpty()) l.price = opening.FieldByName(QStringLiteral("FPrice")).AsDecimal();
+                                            "where f.FBillTypeID=1 and f.FIsChecked=1 and l.FProductID in (%2) and f.FBillDate<=:date "
+                                            "order by l.FProductID,f.FBillDate desc,f.FID desc,l.FID desc")
+                                 .arg(BaseUnitExpr(QStringLiteral("ifnull(l.FNumber,0)")), qvIdList(products)),
+                             {{QStringLiteral("date"), latest}}));
+    for (int row = 0; row < c.query.RecordCount(); ++row)
+      purchases[c.i(row, c.product)].append({c.v(row, c.date).toDate(), c.s(row, c.batch), c.d(row, c.price)});
+  }
+  QHash<QString, TqvDecimal> openings;  // "product" or "product/batch" -> the first row's price
+  {
+    const QString table = mode == 1 ? QStringLiteral("t_initbalanceno") : QStringLiteral("t_initbalance");
+    const QString batch = mode == 1 ? QStringLiteral("ifnull(FBatchNo1,'')") : QStringLiteral("''");
+    const Columns c(run.Read(QStringLiteral("select FProductID,%1 as FBatchNo1,ifnull(FPrice,0) as FPrice from %2 where FProductID in (%3) order by FID")
+                                 .arg(batch, table, qvIdList(products))));
+    for (int row = 0; row < c.query.RecordCount(); ++row) {
+      const QString key = QStringLiteral("%1/%2").arg(c.i(row, c.product)).arg(c.s(row, c.batch));
+      if (!openings.contains(key)) openings.insert(key, c.d(row, c.price));
     }
+  }
+  for (TqvCostLayer* l : returned) {
+    bool found = false;
+    for (const Purchase& p : purchases.value(l->product)) {
+      if (p.date > l->date || (mode == 1 && p.batch != l->batchNo)) continue;
+      l->price = p.price;
+      found = true;
+      break;
+    }
+    if (found) continue;
+    const QString key = QStringLiteral("%1/%2").arg(l->product).arg(mode == 1 ? l->batchNo : QString());
+    if (openings.contains(key)) l->price = openings.value(key);
   }
 }
 
@@ -266,7 +302,7 @@ void applyAdjustments(TqvFifoBook& book, int product, int mode, const QDate& upT
 
 // The price of an issue's part that no layer covers, when the product never used a layer: its
 // latest balance row that had stock.
-TqvDecimal fallbackPrice(TqvCostRun& run, int product) {
+TqvDecimal lookUpFallbackPrice(TqvCostRun& run, int product) {
   QStringList tables{run.condition.tablePrefix + QStringLiteral("periodbalance")};
   if (run.condition.tablePrefix != QStringLiteral("t_")) tables << QStringLiteral("t_periodbalance");
   for (const QString& table : tables) {
@@ -279,6 +315,12 @@ TqvDecimal fallbackPrice(TqvCostRun& run, int product) {
     if (!q.IsEmpty() && !q.FieldByName(QStringLiteral("FPrice")).AsDecimal().isZero()) return q.FieldByName(QStringLiteral("FPrice")).AsDecimal();
   }
   return TqvDecimal();
+}
+
+TqvDecimal fallbackPrice(TqvCostRun& run, TqvFifoBook& book, int product) {
+  auto it = book.fallback.find(product);
+  if (it == book.fallback.end()) it = book.fallback.insert(product, lookUpFallbackPrice(run, product));
+  return it.value();
 }
 
 // A transfer's issue gives its cost to the transfer's receipt.
@@ -412,15 +454,15 @@ void CollectFifoReceipts(TqvCostRun& run, TqvFifoBook& book) {
     if (fam.in.layerTag && fam.transfer) order << &fam;
   for (const TqvStockFamily* fam : order) {
     TqvParams params;
-    TqvQuery& q = run.Read(LineSourceSelect({fam, true, TqvCostLayout::Layers, TqvCountMethod::Fifo}, run.condition, run, params), params);
-    for (q.First(); !q.Eof(); q.Next()) {
-      TqvCostLayer l = layerOf(q);
-      TqvDecimal base = q.FieldByName(QStringLiteral("FBaseNumber")).AsDecimal();
+    const Columns c(run.Read(LineSourceSelect({fam, true, TqvCostLayout::Layers, TqvCountMethod::Fifo}, run.condition, run, params), params));
+    for (int row = 0; row < c.query.RecordCount(); ++row) {
+      TqvCostLayer l = layerOf(c, row);
+      TqvDecimal base = c.d(row, c.base);
       if (fam->returnedSales) {
         base = base.abs();  // a returned sale comes back as a receipt without value
         l.price = TqvDecimal();
       } else {
-        l.price = unitPrice(run, q, base);
+        l.price = unitPrice(run, c, row, base);
       }
       if (base <= TqvDecimal()) continue;
       l.number = base;
@@ -474,7 +516,7 @@ void MatchFifoIssues(TqvCostRun& run, TqvFifoBook& book, int mode) {
       }
       if (remaining > TqvDecimal()) {
         // Goods issued beyond the layers cost what the product cost last, not nothing.
-        const TqvDecimal price = used ? lastPrice : fallbackPrice(run, product);
+        const TqvDecimal price = used ? lastPrice : fallbackPrice(run, book, product);
         if (taken.isEmpty() && price.isZero()) {
           carryTransferCost(book, issue, mode, taken);
           applyAdjustments(book, product, mode, QDate(), -1, QString(), QString());
