@@ -72,8 +72,11 @@ public:
   void ReadDecimals();
 
   TqvConnection* connection() const { return m_connection; }
-  // The month's first-in-first-out layers, kept from the matching until they are saved.
+  // The month's first-in-first-out layers, kept from the matching until they are saved; and the
+  // layers a month of the run left to the next, kept in memory rather than reread.
   std::shared_ptr<TqvFifoBook> fifo;
+  std::shared_ptr<TqvFifoBook> carried;
+  bool carryLayers = false;  // the month is not the run's last
 
   // A condition on a product column from the run's product restriction ("" when none).
   QString ProductRestriction(const QString& column, const TqvCostCondition& c) const;

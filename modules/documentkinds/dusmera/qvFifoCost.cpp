@@ -73,6 +73,13 @@ void addLayer(TqvFifoBook& book, TqvCostLayer layer) {
 
 // Openings: the layers left at the end of the month before, or the initial balances.
 void loadOpenings(TqvCostRun& run, TqvFifoBook& book) {
+  if (run.carried) {
+    // What the month before left, in the order it was left.
+    for (const QVector<TqvCostLayer>& layers : std::as_const(run.carried->layers))
+      for (const TqvCostLayer& l : layers) addLayer(book, l);
+    run.carried.reset();
+    return;
+  }
   const TqvCostCondition& c = run.condition;
   TqvParams params;
   QStringList batch;
@@ -590,6 +597,19 @@ void SaveFifoLayers(TqvCostRun& run) {
   for (auto it = run.fifo->layers.cbegin(); it != run.fifo->layers.cend(); ++it)
     for (const TqvCostLayer& l : it.value())
       if (!l.removed && l.remaining() > TqvDecimal()) left.append(&l);
+  if (run.carryLayers) {
+    // The next month of the run opens from these: the remaining quantity as an opening layer.
+    run.carried = std::make_shared<TqvFifoBook>();
+    for (const TqvCostLayer* l : left) {
+      TqvCostLayer k = *l;
+      k.number = l->remaining();
+      k.finished = TqvDecimal();
+      k.family = nullptr;
+      run.carried->layers[k.product].append(k);
+    }
+    run.fifo.reset();
+    return;
+  }
   const QDate month = run.condition.startDate;
   constexpr int kRows = 200;
   for (int first = 0; first < left.size(); first += kRows) {

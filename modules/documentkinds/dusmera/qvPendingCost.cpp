@@ -73,6 +73,7 @@ void recalcCostMonths(TqvCostRun& run) {
     TqvTransaction guard(*run.connection());
     c.startDate = month;
     c.endDate = qvLastOfMonth(month);
+    run.carryLayers = month < last;  // the last month's layers stay readable in temp_periodbatch
     BuildStockBalance(run);
     guard.commit();
     month = month.addMonths(1);
