@@ -68,6 +68,21 @@ TEST_F(FifoCostTest, MonthLeavesItsLayersToTheNext) {
   EXPECT_EQ(Layers(p), QStringList({"|6|5"}));
 }
 
+TEST_F(FifoCostTest, FlaggedRunOpensFromTheClosedMonthsLayers) {
+  const int p = Product("锡线", 2);
+  CloseBefore(QDate(2026, 6, 1));
+  InsertRow("t_periodbatch", {{"FID", NextId("t_periodbatch")}, {"FYear", 2026}, {"Fmonth", 5}, {"FBillDate", QDate(2026, 5, 3)},
+                              {"FSID", 1}, {"FStorehouseID", kStore}, {"FProductID", p}, {"FNumber", 3}, {"FPrice", 4}});
+  Checked(3002, QDate(2026, 6, 2), {Line(p, 1, "10", "6")});
+  const int sale = Checked(3004, QDate(2026, 6, 5), {Line(p, 1, "5", "9")});
+  Flag(p, QDate(2026, 6, 5));
+  TqvStockAtDate s;
+  ASSERT_TRUE(GetStockAtDate(kStore, p, QDate(2026, 12, 31), QString(), QString(), s));
+  // 3 at 4 left by May, then 2 at 6: 24 / 5.
+  EXPECT_EQ(CostOf("t_SaleOutList", LineOf("t_SaleOutList", sale)), D("4.8"));
+  EXPECT_EQ(Layers(p), QStringList({"|8|6"}));
+}
+
 TEST_F(FifoCostTest, AdjustmentReachesTheLayersAtItsTime) {
   struct Case {
     QList<int> issueDays;
