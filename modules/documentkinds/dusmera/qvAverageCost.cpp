@@ -7,13 +7,6 @@
 #include <QStringList>
 
 namespace {
-QString andAll(const QStringList& parts) {
-  QStringList kept;
-  for (const QString& p : parts)
-    if (!p.isEmpty()) kept << p;
-  return kept.join(QStringLiteral(" and "));
-}
-
 // The month's receipts of the products that are not first-in-first-out, per product over every
 // storehouse, and their cost adjustments.
 void addReceipts(TqvCostRun& run) {
@@ -29,7 +22,7 @@ void addReceipts(TqvCostRun& run) {
              params);
   }
   TqvParams params;
-  const QString where = andAll({TqvCostRun::RangeAndChecked(g, params), run.ProductRestriction(QStringLiteral("l.FProductID"), g)});
+  const QString where = qvAndAll({TqvCostRun::RangeAndChecked(g, params), run.ProductRestriction(QStringLiteral("l.FProductID"), g)});
   run.Exec(QStringLiteral("update temp_Price p join (select l.FProductID,sum(ifnull(l.FAdjustAmount,0)) as FAdjust "
                           "from t_CostAdjustForm f join t_CostAdjustList l on f.FID=l.FFormID where %1 group by l.FProductID) a "
                           "on a.FProductID=p.FProductID set p.FAmount=p.FAmount+a.FAdjust")
@@ -52,16 +45,7 @@ void fallbackPrices(TqvCostRun& run, const QString& periodTable) {
 }
 
 void pickingAmounts(TqvCostRun& run) {
-  const TqvStockFamily* picking = FindStockFamily(QStringLiteral("t_outpicking"));
-  TqvCostCondition month = run.condition;
-  month.checkedOnly = false;
-  TqvParams params;
-  const QString where = andAll({TqvCostRun::RangeAndChecked(month, params), run.ProductRestriction(QStringLiteral("l.FProductID"), month)});
-  run.Exec(QStringLiteral("update %1 f join %2 l on f.FID=l.FFormID "
-                          "left join t_comProductUnit tpu on tpu.FProductID=l.FProductID and tpu.FUnitID=l.FUnitID "
-                          "set l.FAmount=%3*ifnull(l.FPrice,0) where %4")
-               .arg(picking->headerTable, picking->lineTable, BaseUnitExpr(QStringLiteral("ifnull(l.FNumber,0)")), where),
-           params);
+  UpdateMonthLines(run, *FindStockFamily(QStringLiteral("t_outpicking")), QStringLiteral("l.FAmount=%1*ifnull(l.FPrice,0)"));
 }
 }  // namespace
 
@@ -74,12 +58,12 @@ void WriteIssueCosts(TqvCostRun& run) {
     QStringList where{TqvCostRun::RangeAndChecked(month, params), fam.averageCondition};
     if (fam.headerOnly()) {
       run.Exec(QStringLiteral("update %1 f join temp_Price b on b.FProductID=f.FProductID set f.%2=b.FPrice where %3")
-                   .arg(fam.headerTable, fam.priceColumn, andAll(where)),
+                   .arg(fam.headerTable, fam.priceColumn, qvAndAll(where)),
                params);
     } else {
       run.Exec(QStringLiteral("update %1 f join %2 l on f.FID=l.FFormID join temp_Price b on b.FProductID=l.FProductID "
                               "set l.%3=b.FPrice where %4")
-                   .arg(fam.headerTable, fam.lineTable, fam.priceColumn, andAll(where)),
+                   .arg(fam.headerTable, fam.lineTable, fam.priceColumn, qvAndAll(where)),
                params);
     }
   }

@@ -62,3 +62,10 @@ QString qvIdList(const QList<int>& ids) {
 QString qvDateText(const QString& column) {
   return QStringLiteral("ifnull(date_format(%1,'%Y-%m-%d'),'')").arg(column);
 }
+
+QString qvAndAll(const QStringList& conditions) {
+  QStringList kept;
+  for (const QString& c : conditions)
+    if (!c.isEmpty()) kept << c;
+  return kept.isEmpty() ? QStringLiteral("1=1") : kept.join(QStringLiteral(" and "));
+}

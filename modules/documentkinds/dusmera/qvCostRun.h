@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <stdexcept>
 
@@ -95,3 +96,5 @@ private:
 QString qvIdList(const QList<int>& ids);
 // A production date column as text: "" for NULL.
 QString qvDateText(const QString& column);
+// The non-empty conditions joined with "and"; "1=1" when there is none.
+QString qvAndAll(const QStringList& conditions);

@@ -60,3 +60,14 @@ QString LineSourceSelect(const TqvLineSource& source, const TqvCostCondition& c,
   }
   return QStringLiteral("select %1 from %2 where %3").arg(columns.join(QLatin1Char(',')), from, where.join(QStringLiteral(" and ")));
 }
+
+void UpdateMonthLines(TqvCostRun& run, const TqvStockFamily& family, const QString& assignment, const QString& join) {
+  TqvCostCondition month = run.condition;
+  month.checkedOnly = false;
+  TqvParams params;
+  const QString where = qvAndAll({TqvCostRun::RangeAndChecked(month, params), run.ProductRestriction(QStringLiteral("l.FProductID"), month)});
+  run.Exec(QStringLiteral("update %1 f join %2 l on f.FID=l.FFormID %3 "
+                          "left join t_comProductUnit tpu on tpu.FProductID=l.FProductID and tpu.FUnitID=l.FUnitID set %4 where %5")
+               .arg(family.headerTable, family.lineTable, join, assignment.arg(BaseUnitExpr(QStringLiteral("ifnull(l.FNumber,0)"))), where),
+           params);
+}

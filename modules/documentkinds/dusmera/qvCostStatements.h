@@ -21,3 +21,7 @@ QString LineSourceSelect(const TqvLineSource& source, const TqvCostCondition& c,
 
 // The quantity in base units: times the line unit's ratio when that is neither 1 nor empty.
 QString BaseUnitExpr(const QString& quantity);
+
+// Sets a column of the family's lines in the run's month, checked or not: `assignment` is the SET
+// text over l (the line) and f, with %1 standing for the line's base quantity; `join` adds tables.
+void UpdateMonthLines(TqvCostRun& run, const TqvStockFamily& family, const QString& assignment, const QString& join = QString());

@@ -17,13 +17,6 @@ bool issueBefore(const TqvCostIssue& a, const TqvCostIssue& b) {
   return std::tie(a.date, a.tag, a.formId, a.listId, a.id) < std::tie(b.date, b.tag, b.formId, b.listId, b.id);
 }
 
-QString andAll(const QStringList& parts) {
-  QStringList kept;
-  for (const QString& p : parts)
-    if (!p.isEmpty()) kept << p;
-  return kept.isEmpty() ? QStringLiteral("1=1") : kept.join(QStringLiteral(" and "));
-}
-
 QVariant nullableDate(const QVariant& v) { return v.isNull() || v.toString().isEmpty() ? QVariant(QMetaType(QMetaType::QDate)) : v; }
 
 void readProducts(TqvCostRun& run, TqvFifoBook& book) {
@@ -87,7 +80,7 @@ void loadOpenings(TqvCostRun& run, TqvFifoBook& book) {
     batch << QStringLiteral("ifnull(a.FBatchNo1,'')=:batchNo and %1=:kfDate").arg(qvDateText(QStringLiteral("a.FKFDate")));
     params << qMakePair(QStringLiteral("batchNo"), QVariant(c.batchNo)) << qMakePair(QStringLiteral("kfDate"), QVariant(c.kfDate));
   }
-  const QString common = andAll(QStringList{run.ProductRestriction(QStringLiteral("a.FProductID"), c),
+  const QString common = qvAndAll(QStringList{run.ProductRestriction(QStringLiteral("a.FProductID"), c),
                                             TqvCostRun::StorehouseRestriction(QStringLiteral("a.FStorehouseID"), c)} + batch);
   const QString start = c.startDate.toString(QStringLiteral("yyyy-MM-dd"));
   QStringList selects;
@@ -105,7 +98,7 @@ void loadOpenings(TqvCostRun& run, TqvFifoBook& book) {
                               "ifnull(a.FStorehouseID,0) as FStorehouseID,a.FProductID,'' as FBatchNo1,'' as FKFDate,0 as FKFPeriod,"
                               "null as FPeriodDate,a.FNumber,ifnull(a.FPrice,0) as FPrice from t_initbalance a "
                               "join temp_count b on b.FProductID=a.FProductID and b.FIsBatchNo<>1 where a.FNumber<>0 and %2 order by a.FID")
-                   .arg(start, andAll({run.ProductRestriction(QStringLiteral("a.FProductID"), c),
+                   .arg(start, qvAndAll({run.ProductRestriction(QStringLiteral("a.FProductID"), c),
                                        TqvCostRun::StorehouseRestriction(QStringLiteral("a.FStorehouseID"), c)}))
             << QStringLiteral("select cast('%1' as date) as FBillDate,-2 as FSID,-2 as FType,0 as FFormID,a.FID as FListID,"
                               "ifnull(a.FStorehouseID,0) as FStorehouseID,a.FProductID,ifnull(a.FBatchNo1,'') as FBatchNo1,"
@@ -130,7 +123,7 @@ void loadOpenings(TqvCostRun& run, TqvFifoBook& book) {
 void loadCostAdjustments(TqvCostRun& run, TqvFifoBook& book) {
   const TqvCostCondition& c = run.condition;
   TqvParams params;
-  const QString where = andAll({TqvCostRun::RangeAndChecked(c, params), run.ProductRestriction(QStringLiteral("l.FProductID"), c),
+  const QString where = qvAndAll({TqvCostRun::RangeAndChecked(c, params), run.ProductRestriction(QStringLiteral("l.FProductID"), c),
                                 TqvCostRun::StorehouseRestriction(QStringLiteral("l.FStorehouseID"), c)});
   TqvQuery& q = run.Read(QStringLiteral("select f.FBillDate,f.FID as FFormID,l.FID as FListID,ifnull(l.FStorehouseID,0) as FStorehouseID,"
                                         "l.FProductID,ifnull(l.FBatchNo1,'') as FBatchNo1,%1 as FKFDate,ifnull(l.FPrice,0) as FPrice "
@@ -198,7 +191,7 @@ void loadBatchIssues(TqvCostRun& run, TqvFifoBook& book) {
   }
   const TqvCostCondition& c = run.condition;
   TqvParams params;
-  const QString where = andAll({TqvCostRun::RangeAndChecked({.startDate = c.startDate, .endDate = c.endDate, .checkedOnly = false}, params, QStringLiteral("x")),
+  const QString where = qvAndAll({TqvCostRun::RangeAndChecked({.startDate = c.startDate, .endDate = c.endDate, .checkedOnly = false}, params, QStringLiteral("x")),
                                 run.ProductRestriction(QStringLiteral("x.FProductID"), c)});
   TqvQuery& q = run.Read(QStringLiteral("select x.FID,x.FTypeID,x.FBillID,x.FListID,x.FBillDate,ifnull(x.FStorehouseID,0) as FStorehouseID,"
                                         "x.FProductID,ifnull(x.FBatchNo1,'') as FBatchNo1,%1 as FKFDate,ifnull(x.FKFPeriod,0) as FKFPeriod,"
@@ -564,16 +557,8 @@ void writeReturnedSales(TqvCostRun& run, TqvFifoBook& book) {
 // A consignment sale moves goods of others: a first-in-first-out product's issue costs what its
 // receipt brought, so storehouse 0 nets to nothing.
 void writeConsignmentCosts(TqvCostRun& run) {
-  const TqvStockFamily* fam = FindStockFamily(QStringLiteral("t_SaleFor"));
-  TqvCostCondition month = run.condition;
-  month.checkedOnly = false;
-  TqvParams params;
-  const QString where = andAll({TqvCostRun::RangeAndChecked(month, params), run.ProductRestriction(QStringLiteral("l.FProductID"), month)});
-  run.Exec(QStringLiteral("update %1 f join %2 l on f.FID=l.FFormID join temp_count b on b.FProductID=l.FProductID "
-                          "left join t_comProductUnit tpu on tpu.FProductID=l.FProductID and tpu.FUnitID=l.FUnitID "
-                          "set l.FCostPrice=ifnull(ifnull(l.FInAmount,0)/nullif(%3,0),0) where %4")
-               .arg(fam->headerTable, fam->lineTable, BaseUnitExpr(QStringLiteral("ifnull(l.FNumber,0)")), where),
-           params);
+  UpdateMonthLines(run, *FindStockFamily(QStringLiteral("t_SaleFor")), QStringLiteral("l.FCostPrice=ifnull(ifnull(l.FInAmount,0)/nullif(%1,0),0)"),
+                   QStringLiteral("join temp_count b on b.FProductID=l.FProductID"));
 }
 }  // namespace
 

@@ -15,12 +15,7 @@ const QString kPerColumns = QStringLiteral(
     " FOutNumber decimal(28,6) default 0, FOutAmount decimal(28,6) default 0, FEndNumber decimal(28,6) default 0,"
     " FEndAmount decimal(28,6) default 0, primary key (FStorehouseID, FProductID)) ENGINE=MEMORY");
 
-QString joinWhere(const QStringList& parts) {
-  QStringList kept;
-  for (const QString& p : parts)
-    if (!p.isEmpty()) kept << p;
-  return kept.isEmpty() ? QString() : QStringLiteral(" where ") + kept.join(QStringLiteral(" and "));
-}
+QString joinWhere(const QStringList& parts) { return QStringLiteral(" where ") + qvAndAll(parts); }
 
 // Adds one family's lines, grouped per storehouse and product, to the in or out columns.
 void addFamily(TqvCostRun& run, const TqvLineSource& source) {
