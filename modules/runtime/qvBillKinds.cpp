@@ -1,5 +1,6 @@
 #include "qvBillKinds.h"
 
+#include "qvDocumentLayouts.h"
 #include "qvEffectChains.h"
 
 #include "controls/qvListPresets.h"
@@ -207,11 +208,13 @@ const QList<TqvBillKind>& catalogue() {
     {.type = qvBillType::VoucherGainLoss, .name = "VoucherGainLoss"},
     {.type = qvBillType::VoucherModel, .name = "VoucherModel", .letterCode = "PZMB",
      .listPreset = &qvListPreset::VoucherModel, .effects = qvEffectChain::VoucherTemplate,
-     .lineColumns = {.productIds = false, .batch = false, .moreBatches = false, .listDefined = false, .spreadsDiscount = false}},
+     .lineColumns = {.productIds = false, .batch = false, .moreBatches = false, .listDefined = false, .spreadsDiscount = false},
+     .document = &qvDocumentLayout::VoucherModel},
     {.type = qvBillType::Protask, .name = "Protask", .letterCode = "RWD", .rightKey = "Bill.Protask",
      .printDocument = "生产任务单", .printListCaption = "生产任务单列表", .printData = &qvPrintData::ProductionTask,
      .printLayout = &qvPrintLayout::ProductionTask, .listPreset = &qvListPreset::Protask, .effects = qvEffectChain::ProTask, .fieldCatalogue = &qvFieldCatalogue::Protask,
-     .lineColumns = {.shelfLife = true, .moreBatches = false, .spreadsDiscount = false, .spreadsFreight = false}},
+     .lineColumns = {.shelfLife = true, .moreBatches = false, .spreadsDiscount = false, .spreadsFreight = false},
+     .document = &qvDocumentLayout::Protask},
     {.type = qvBillType::PickPurOrder, .name = "PickPurOrder", .listPreset = &qvListPreset::PickPurOrder},
     {.type = qvBillType::PickSaleOrder, .name = "PickSaleOrder", .listPreset = &qvListPreset::PickSaleOrder},
     {.type = qvBillType::PickPurchase, .name = "PickPurchase", .listPreset = &qvListPreset::PickPurchase},
@@ -232,13 +235,15 @@ const QList<TqvBillKind>& catalogue() {
      .takesOut = true, .asksOnShortage = true, .stockGroup = true, .printDocument = "生产领料单",
      .printListCaption = "生产领料单列表", .printData = &qvPrintData::MaterialPicking,
      .printLayout = &qvPrintLayout::MaterialPicking, .listPreset = &qvListPreset::Outpicking, .effects = qvEffectChain::Picking, .fieldCatalogue = &qvFieldCatalogue::Outpicking,
-     .lineColumns = {.shelfLife = true, .spreadsDiscount = false, .spreadsFreight = false}},
+     .lineColumns = {.shelfLife = true, .spreadsDiscount = false, .spreadsFreight = false},
+     .document = &qvDocumentLayout::Outpicking},
     {.type = qvBillType::Infinish, .name = "Infinish", .headerTable = "t_infinishform",
      .lineTable = "t_infinishlist", .caption = "完工入库单", .letterCode = "RCD", .rightKey = "Bill.Infinish",
      .stockGroup = true, .printDocument = "完工入库单", .printListCaption = "完工入库单列表",
      .printData = &qvPrintData::FinishedReceipt, .printLayout = &qvPrintLayout::FinishedReceipt,
      .listPreset = &qvListPreset::Infinish, .effects = qvEffectChain::Finished, .fieldCatalogue = &qvFieldCatalogue::Infinish,
-     .lineColumns = {.shelfLife = true, .spreadsDiscount = false, .spreadsFreight = false}},
+     .lineColumns = {.shelfLife = true, .spreadsDiscount = false, .spreadsFreight = false},
+     .document = &qvDocumentLayout::Infinish},
     {.type = qvBillType::ReportSaleTotal, .name = "ReportSaleTotal", .rightKey = "Report.SaleTotal"},
     {.type = qvBillType::ReportCustomerSaleTotal, .name = "ReportCustomerSaleTotal",
      .rightKey = "Report.CustomerSaleTotal"},

@@ -3,6 +3,7 @@
 // about it (tables, captions, number series, right, stock and money groups, printing, list
 // columns). Look a type up once and pass the record on.
 #include "qvBillType.h"
+#include "qvDocumentLayout.h"
 #include "qvEffectSteps.h"
 #include "qvFieldCatalogues.h"
 
@@ -84,6 +85,8 @@ struct TqvBillKind {
   QString voucherCustomerColumn;
   // The numbered document window's line rules.
   TqvLineColumns lineColumns;
+  // The header, grid and save of a document built from its description; null: coded by hand.
+  const TqvDocumentLayout* document = nullptr;
 
   bool known() const { return type != 0; }
   bool hasTables() const { return !headerTable.isEmpty(); }

@@ -179,3 +179,31 @@ bool ProductHasUnits(const QString& productName, const QString& unitName1, const
                            {QStringLiteral("name"), productName.trimmed()}});
   return n > 0 && q->FieldByName(QStringLiteral("FCount")).AsInteger() == 2;
 }
+
+int GetOrAddNamedRecord(TqvNamedRecord kind, const QString& name) {
+  const QString value = name.trimmed();
+  if (value.isEmpty()) return 0;
+  const auto client = [&](int type) {
+    const QString t = QString::number(type);
+    return GetOrAddCodeID({.table = QStringLiteral("t_comClient"), .keyColumn = QStringLiteral("FName"), .value = value,
+                           .extraColumns = QStringLiteral(",Ftype"), .extraValues = QStringLiteral(",") + t,
+                           .extraCondition = QStringLiteral(" and FType = ") + t});
+  };
+  const auto plain = [&](const char* table) {
+    return GetOrAddCodeID({.table = QString::fromLatin1(table), .keyColumn = QStringLiteral("FName"), .value = value});
+  };
+  switch (kind) {
+    case TqvNamedRecord::None: return 0;
+    case TqvNamedRecord::Customer: return client(1);
+    case TqvNamedRecord::Supplier: return client(2);
+    case TqvNamedRecord::Storehouse: return plain("t_comStorehouse");
+    case TqvNamedRecord::Department: return plain("t_comDepartment");
+    case TqvNamedRecord::Employee: return plain("t_comEmployee");
+    case TqvNamedRecord::CashAccount: return plain("t_comCash");
+    case TqvNamedRecord::Product: {
+      int unit = 0;
+      return GetOrAddProduct(QString(), value, QString(), unit);
+    }
+  }
+  return 0;
+}

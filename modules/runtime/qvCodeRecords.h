@@ -6,6 +6,8 @@
 // between workstations by a named lock held until the transaction ends, and the name is looked
 // up again among the newest committed rows under it, so two workstations adding one new name at
 // once store one row. A new key comes from GetNextID; nothing is retried.
+#include "qvDocumentLayout.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -42,3 +44,7 @@ int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& 
 // True when the product of that (trimmed) name has units of both names: exactly two of its
 // t_comProductUnit rows carry one of the two unit names.
 bool ProductHasUnits(const QString& productName, const QString& unitName1, const QString& unitName2);
+
+// The id of the record a header box's typed name stands for, found or created as above; 0 for a
+// blank name or kind None, and 0 when the look-up or creation fails.
+int GetOrAddNamedRecord(TqvNamedRecord kind, const QString& name);

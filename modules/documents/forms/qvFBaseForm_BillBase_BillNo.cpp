@@ -91,7 +91,7 @@ void TFBaseForm_BillBase_BillNo::buildBillNoForm() {
   edt_FBillDate = new TqvDateEdit(pnlTop2);
   edt_FBillDate->setObjectName(QStringLiteral("edt_FBillDate"));
   pnlTop2->layout()->addWidget(edt_FBillDate);
-  lbl_FBillNo = label(pnlTop2, "lbl_FBillNo", QStringLiteral("单据编号："));
+  lbl_FBillNo = label(pnlTop2, "lbl_FBillNo", QStringLiteral("单据编号(必填)："));
   edt_FBillNo = new TqvTextEdit(pnlTop2);
   edt_FBillNo->setObjectName(QStringLiteral("edt_FBillNo"));
   edt_FBillNo->Tag = 1;
@@ -293,6 +293,18 @@ void TFBaseForm_BillBase_BillNo::buildBillNoForm() {
 // ---- showing ----
 
 void TFBaseForm_BillBase_BillNo::FormShow() {
+  // A described document names its tables, letter code and queries itself.
+  const TqvDocumentLayout* layout = Layout();
+  if (layout) {
+    BuildLayout();
+    InitType = true;
+    const TqvBillKind& kind = BillKind(FBillTypeID);
+    FBillTypeNo = kind.letterCode;
+    LoadBillType();
+    FFormTableName = kind.hasTables() ? kind.headerTable : layout->headerTable;
+    FListTableName = kind.hasTables() ? kind.lineTable : layout->lineTable;
+    SetBillSQL();
+  }
   R_KeyID = R_ProductName = R_FProductName;
   R_ProductID = R_FProductID;
   R_ProductNo = R_FProductNo;
@@ -337,6 +349,7 @@ void TFBaseForm_BillBase_BillNo::FormShow() {
   InitListColumns();
   WriteSysLog(FBillID != 0 ? QStringLiteral("修改操作 - 单据号:") + edt_FBillNo->text() : QStringLiteral("新建操作"),
               FBillCaption);
+  if (layout) InitType = false;
 }
 
 void TFBaseForm_BillBase_BillNo::actFormShowExecute() {
@@ -345,6 +358,7 @@ void TFBaseForm_BillBase_BillNo::actFormShowExecute() {
   DefNo = QStringLiteral("00001");
   if (FBillStatusID == 1) ProposeBillNo();
   LoadPickLists();
+  LoadLayoutLists();
 }
 
 void TFBaseForm_BillBase_BillNo::SetFieldCaptions() {
@@ -384,6 +398,7 @@ void TFBaseForm_BillBase_BillNo::InitListColumns() {
     for (TqvGridColumn* c : {R_FKFDate, R_FKFPeriod, R_FPeriodDate}) c->SetEditable(false);
   QVariant whl;
   FWidthHeightLength = GetSysParam(QStringLiteral("FWidthHeightLength"), whl) ? VarToIntDef0(whl) : 0;
+  ApplyLayoutColumns();
 }
 
 void TFBaseForm_BillBase_BillNo::SetCursorFocus() {
@@ -822,8 +837,6 @@ void TFBaseForm_BillBase_BillNo::R_FIsPresentPropertiesValidate(int, QVariant&) 
 // ---- the steps a document replaces ----
 
 bool TFBaseForm_BillBase_BillNo::CheckBeforeSave() { return true; }
-int TFBaseForm_BillBase_BillNo::SaveFormData() { return -1; }
-bool TFBaseForm_BillBase_BillNo::SaveListRow(int, int) { return true; }
 bool TFBaseForm_BillBase_BillNo::AfterSaveData(int, int&) { return true; }
 void TFBaseForm_BillBase_BillNo::SelectInventoryProducts() {}
 void TFBaseForm_BillBase_BillNo::AfterCalcAmount() {}

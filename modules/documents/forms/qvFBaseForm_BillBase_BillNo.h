@@ -8,6 +8,7 @@
 #include "controls/qvGridColumn.h"
 #include "qvBaseForm_BillBase.h"
 #include "qvDecimal.h"
+#include "qvDocumentLayout.h"
 #include "qvLineArithmetic.h"
 
 #include <QDate>
@@ -30,6 +31,10 @@ struct TqvLinePickers {
   std::function<bool(int productID, int storehouseID, int& batchID)> BatchNo;
 };
 void SetLinePickers(TqvLinePickers pickers);
+
+// A key that arrives as text (a picker's answer, a hidden editor): the positive integer it holds,
+// 0 for anything else.
+int ParseKey(const QVariant& value);
 const TqvLinePickers& LinePickers();
 
 class TFBaseForm_BillBase_BillNo : public TFBaseForm_BillBase {
@@ -238,11 +243,35 @@ public:
   // The settings the line arithmetic uses, from the window's decimals and the shared data.
   TqvLineSettings LineSettings() const;
 
+  // A document described by its kind's layout: the layout (null for a coded one), its header
+  // boxes by query column, its grid columns by table column, and the toolbar's pick button.
+  const TqvDocumentLayout* Layout() const;
+  QWidget* HeaderBox(const QString& column) const;
+  QString HeaderText(const QString& column) const;  // trimmed; empty for a blank value
+  TqvDecimal HeaderNumber(const QString& column) const;
+  void SetHeaderText(const QString& column, const QString& text);
+  TqvGridColumn* LineColumn(const QString& column) const;
+  int NumberDecimals(TqvNumberClass number) const;  // -1 for None
+  QToolButton* btn_PickSource = nullptr;
+  void SetBillSQL() override;
+
 protected:
+  // The layout's header boxes, columns and button (once); its column settings after the base's;
+  // its boxes' pick lists.
+  void BuildLayout();
+  void ApplyLayoutColumns();
+  void LoadLayoutLists();
+  // The described save: the header in the layout's column order (its id, -1 on failure, logged
+  // as "[caption] 保存表头失败：…"), and the document's own columns of one line.
+  int SaveLayoutHeader(const TqvDocumentLayout& layout);
+  bool SaveLayoutRow(const TqvDocumentLayout& layout, int row);
+
   // Applies the line rule of `cell` to the record for the typed value.
   void RunLineRule(TqvLineCell cell, int record, QVariant& value);
 
 private:
+  bool FLayoutBuilt = false;
+  int FLayoutSlots = 0;
   int NoLength = 5;
   QString DefNo = QStringLiteral("00001");
   QString FInitBillNo;
