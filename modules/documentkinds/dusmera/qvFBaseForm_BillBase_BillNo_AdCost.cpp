@@ -6,15 +6,11 @@
 #include "controls/qvGridView.h"
 #include "controls/qvVariantHelpers.h"
 #include "qvBillType.h"
-#include "qvCodeRecords.h"
 #include "qvCostAdjustLine.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvFBarCode.h"
-#include "qvTextLog.h"
 
-#include <QGridLayout>
-#include <QLabel>
 #include <QToolButton>
 
 TFBaseForm_BillBase_BillNo_AdCost::TFBaseForm_BillBase_BillNo_AdCost(QWidget* owner, HWND parentHandle)
@@ -24,15 +20,7 @@ TFBaseForm_BillBase_BillNo_AdCost::TFBaseForm_BillBase_BillNo_AdCost(QWidget* ow
 }
 
 void TFBaseForm_BillBase_BillNo_AdCost::buildAdCostForm() {
-  auto* grid = static_cast<QGridLayout*>(HeaderFields->layout());
-  auto* label = new QLabel(QStringLiteral("说明："), HeaderFields);
-  label->setObjectName(QStringLiteral("lbl_FNote"));
-  edt_FNote = new TqvMemo(HeaderFields);
-  edt_FNote->setObjectName(QStringLiteral("edt_FNote"));
-  grid->addWidget(label, 0, 0);
-  grid->addWidget(edt_FNote, 0, 1);
-  AttachEditor(edt_FNote);
-
+  // The layout names these columns too; they are made here so that the handlers hold them.
   const auto column = [&](const char* name, const QString& caption, bool editable) {
     TqvGridColumn* c = GTVList->CreateColumn(QString::fromLatin1(name));
     c->SetCaption(caption);
@@ -59,12 +47,6 @@ void TFBaseForm_BillBase_BillNo_AdCost::buildAdCostForm() {
 }
 
 void TFBaseForm_BillBase_BillNo_AdCost::FormShow() {
-  InitType = true;
-  SetBillSQL();
-  FFormTableName = QStringLiteral("t_costadjustform");
-  FListTableName = QStringLiteral("t_costadjustList");
-  FBillTypeNo = QStringLiteral("TJD");
-  LoadBillType();
   FCurFocusRecordIndex = -1;
   // No discount, amount, client, storehouse or price-history editors in the header.
   FDiscountAmount = nullptr;
@@ -73,6 +55,7 @@ void TFBaseForm_BillBase_BillNo_AdCost::FormShow() {
   FCbbStorehouse = nullptr;
   FCbbHistoryPriceClientName = nullptr;
   TFBaseForm_BillBase_BillNo::FormShow();
+  InitType = true;
   InitBillForm();
   InitType = false;
 }
@@ -88,25 +71,6 @@ void TFBaseForm_BillBase_BillNo_AdCost::LoadStorehouseList() {
     for (qryStorehouse->First(); !qryStorehouse->Eof(); qryStorehouse->Next())
       names << qryStorehouse->FieldByName(QStringLiteral("FName")).AsString();
   R_FStorehouseName->SetComboItems(names);
-}
-
-void TFBaseForm_BillBase_BillNo_AdCost::SetBillSQL() {
-  FSQLForm = QStringLiteral(
-                 "select distinct T1.FID,T1.FTypeID,T1.FBillDate,T1.FBillNo,T1.FBillerID,T1.FCheckerID,T1.FIsChecked,"
-                 "T1.FBillerDate,T1.FCheckerDate,T1.FNote,T1.FFormDefined1,T1.FFormDefined2,T1.FFormDefined3,T1.FFormDefined4,"
-                 "T1.FFormDefined5,T6.FNo as FBillerNo,T6.FName as FBillerName,T6.FCode as FBillerCode,T7.FName as FCheckName,"
-                 "null as FCashName from t_costadjustform T1 left join t_comUser T6 on T1.FBillerID = T6.FID "
-                 "left join t_comUser T7 on T1.FCheckerID = T7.FID where T1.FID = %1")
-                 .arg(FBillID);
-  FSQLList = QStringLiteral(
-                 "select T1.FSID,T1.FFormID,T1.FProductID,T1.FUnitID,T1.FBatchNo1,T1.FNumber,T1.FPrice,T1.FAmount,T1.FNote,"
-                 "T1.FKFDate,T1.FKFPeriod,T1.FPeriodDate,T1.FListDefined1,T1.FListDefined2,T1.FListDefined3,T1.FAdjustAmount,"
-                 "T1.FAdjustPriceBefore,T1.FAdjustAmountBefore,T2.FProductDefined1,T2.FProductDefined2,T2.FProductDefined3,"
-                 "T2.FNo as FProductNo,T2.FName as FProductName,T4.FName as FStdUnitName,T3.FName as FUnitName,"
-                 "T5.FName as FStorehouseName from t_costadjustList T1 inner join t_comProducts T2 on T1.FproductID = T2.FID "
-                 "left join t_comUnit T3 on T1.FUnitID = T3.FID left join t_comUnit T4 on T2.FStdUnitID = T4.FID "
-                 "left join t_comStorehouse T5 on T1.FStorehouseID = T5.FID where FFormID = %1 order by FSID")
-                 .arg(FBillID);
 }
 
 void TFBaseForm_BillBase_BillNo_AdCost::InitBillForm() {
@@ -203,51 +167,6 @@ void TFBaseForm_BillBase_BillNo_AdCost::R_FAmountPropertiesValidate(int r, QVari
   EnterAdjustedAmount(l, TqvDecimal::fromVariant(value));
   put(r, R_FAdjustAmount, l.adjustAmount);
   put(r, R_FPrice, l.price);
-}
-
-int TFBaseForm_BillBase_BillNo_AdCost::SaveFormData() {
-  const bool isNew = FBillID == 0;
-  const int id = isNew ? GetNextID(FFormTableName, QStringLiteral("FID")) : FBillID;
-  const QString number = MakeBillNo(edt_FBillNo->text().trimmed());
-  if (id <= 0 || number.isEmpty()) return -1;
-  TqvParams values{{QStringLiteral("id"), id},
-                   {QStringLiteral("type"), FBillTableTypeID},
-                   {QStringLiteral("no"), number},
-                   {QStringLiteral("date"), edt_FBillDate->Date()},
-                   {QStringLiteral("note"), edt_FNote->toPlainText().trimmed()}};
-  QString sql;
-  if (isNew) {
-    values << qMakePair(QStringLiteral("biller"), QVariant(qvDMBase->FUserID));
-    sql = QStringLiteral("insert into t_costadjustform (FID,FTypeID,FBillNo,FBillDate,FNote,FBillerID,FIsChecked,FBillerDate) "
-                         "values (:id,:type,:no,:date,:note,:biller,0,now())");
-  } else {
-    sql = QStringLiteral("update t_costadjustform set FTypeID=:type,FBillNo=:no,FBillDate=:date,FNote=:note,FIsChecked=0 where FID=:id");
-  }
-  if (!ExecQuery(ToolQuery(), sql, values)) {
-    WriteLogFile(QStringLiteral("[") + FBillCaption + QStringLiteral("] 保存表头失败：") + sql);
-    return -1;
-  }
-  return id;
-}
-
-bool TFBaseForm_BillBase_BillNo_AdCost::SaveListRow(int, int row) {
-  // A storehouse typed by name is added when it does not exist yet.
-  const int store = GetOrAddCodeID({.table = QStringLiteral("t_comStorehouse"),
-                                    .keyColumn = QStringLiteral("FName"),
-                                    .value = VarToTrimStr(FDC->Values(row, R_FStorehouseName->Index()))});
-  if (store <= 0) {
-    WriteLogFile(QStringLiteral("[") + FBillCaption + QStringLiteral("] 保存明细扩展失败：仓库"));
-    return false;
-  }
-  const auto value = [&](TqvGridColumn* c) { return QVariant::fromValue(cell(row, c)); };
-  qryList->SetFieldValue(QStringLiteral("FStorehouseID"), store);
-  qryList->SetFieldValue(QStringLiteral("FAdjustPriceBefore"), value(R_FAdjustPriceBefore));
-  qryList->SetFieldValue(QStringLiteral("FAdjustAmountBefore"), value(R_FAdjustAmountBefore));
-  qryList->SetFieldValue(QStringLiteral("FNumber"), value(R_FNumber));
-  qryList->SetFieldValue(QStringLiteral("FAdjustAmount"), value(R_FAdjustAmount));
-  qryList->SetFieldValue(QStringLiteral("FPrice"), value(R_FPrice));
-  qryList->SetFieldValue(QStringLiteral("FAmount"), value(R_FAmount));
-  return true;
 }
 
 bool TFBaseForm_BillBase_BillNo_AdCost::BarCodeAllowed() const {

@@ -1,20 +1,18 @@
 #pragma once
 // The cost adjustment document (3043): per line the stock of a product in a storehouse on the day
 // before the bill date with its value, and the new value the user gives it by an adjustment, a
-// price or an amount. Checking it flags its products for the next cost recalculation.
+// price or an amount. Its header, queries and save come from the layout in its bill-kind record;
+// checking it flags its products for the next cost recalculation.
 #include "qvCosting.h"
 #include "qvFBaseForm_BillBase_BillNo.h"
 
 #include <memory>
-
-class TqvMemo;
 
 class TFBaseForm_BillBase_BillNo_AdCost : public TFBaseForm_BillBase_BillNo {
   Q_OBJECT
 public:
   explicit TFBaseForm_BillBase_BillNo_AdCost(QWidget* owner = nullptr, HWND parentHandle = NullHWND);
 
-  TqvMemo* edt_FNote;
   TqvGridColumn* R_FStorehouseName;
   TqvGridColumn* R_FAdjustPriceBefore;
   TqvGridColumn* R_FAdjustAmountBefore;
@@ -25,10 +23,7 @@ public:
 
   void FormShow() override;
   void actFormShowExecute() override;
-  void SetBillSQL() override;
   void InitBillForm() override;
-  int SaveFormData() override;
-  bool SaveListRow(int formID, int row) override;
   void btn_BarCodeClick() override;
 
   // The stock and value before the adjustment of one line; a line with an adjustment gets its

@@ -137,8 +137,10 @@ TEST_F(AdCostWindowTest, SaveAddsTheTypedStorehouseAndCheckFlagsTheProducts) {
   auto w = open(QDate(2026, 3, 10));
   enter(*w, 0, QStringLiteral("入账商品"), QStringLiteral("新仓库"));
   type(*w, 0, w->R_FAdjustAmount, "20");
+  w->SetHeaderText("FNote", QStringLiteral(" 月末调价 "));
   w->actSave->trigger();
   ASSERT_TRUE(w->FSaveIsFinish) << dialogs.Texts().join('|').toStdString();
+  EXPECT_EQ(Value(QStringLiteral("select FNote from t_costadjustform where FID=%1").arg(w->FBillID)).toString(), QStringLiteral("月末调价"));
   const int store = Value("select FID from t_comStorehouse where FName='新仓库'").toInt();
   ASSERT_GT(store, 0);
   EXPECT_EQ(Rows(QStringLiteral("select FStorehouseID, FAdjustAmount + 0 from t_costadjustList where FFormID=%1").arg(w->FBillID)),
