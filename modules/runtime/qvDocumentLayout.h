@@ -57,7 +57,7 @@ struct TqvHeaderColumn {
 };
 
 // How the save fills a line column of the document's own.
-enum class TqvLineSource { None, Number, Integer, Text, CostObject };
+enum class TqvLineSource { None, Number, Integer, Text, CostObject, NamedRecord };
 
 struct TqvLineField {
   QString column;  // the grid column is "R_" + column; created when the base has none
@@ -70,6 +70,7 @@ struct TqvLineField {
   QString saveColumn = QString();  // the line column written, when it differs from `column`
   QStringList items = {};          // a fixed list the cell offers; empty: none
   bool picks = false;              // the cell's ellipsis button picks the value
+  TqvNamedRecord creates = TqvNamedRecord::None;  // NamedRecord: the record a typed name stands for
 };
 
 struct TqvHelpPicture {

@@ -296,4 +296,41 @@ const TqvDocumentLayout VoucherModel{
     .hidesBottomBar = true,
 };
 
+// The cost adjustment: the stock before the adjustment and the new value per line, each line in
+// a storehouse typed or picked by name. The values are saved as they stand, unrounded.
+const TqvDocumentLayout ADCost{
+    .boxes = {{.column = "FNote", .caption = "说明：", .editor = B::Memo}},
+    .headerColumns = headerColumns({{"FBillerID", S::NewBiller},
+                                    {"FIsChecked", S::Unchecked},
+                                    {"FBillNo", S::BillNo},
+                                    {"FBillDate", S::BillDate},
+                                    {"FNote", S::Text, "FNote"}},
+                                   {{"FBillerDate", S::NewTime}}),
+    .lineFields =
+        {
+            {.column = "FStorehouseName", .caption = "仓库", .save = L::NamedRecord, .required = true,
+             .saveColumn = "FStorehouseID", .creates = N::Storehouse},
+            {.column = "FNumber", .caption = "数量", .save = L::Number, .readOnly = true},
+            {.column = "FAdjustPriceBefore", .caption = "调前单价", .save = L::Number, .readOnly = true},
+            {.column = "FAdjustAmountBefore", .caption = "调前金额", .save = L::Number, .readOnly = true},
+            {.column = "FAdjustAmount", .caption = "调价金额", .save = L::Number, .required = true},
+            {.column = "FPrice", .caption = "单价", .save = L::Number},
+            {.column = "FAmount", .caption = "金额", .save = L::Number},
+        },
+    .headerStatement =
+        "select distinct T1.FID,T1.FTypeID,T1.FBillDate,T1.FBillNo,T1.FBillerID,T1.FCheckerID,T1.FIsChecked,"
+        "T1.FBillerDate,T1.FCheckerDate,T1.FNote,T1.FFormDefined1,T1.FFormDefined2,T1.FFormDefined3,T1.FFormDefined4,"
+        "T1.FFormDefined5,T6.FNo as FBillerNo,T6.FName as FBillerName,T6.FCode as FBillerCode,T7.FName as FCheckName,"
+        "null as FCashName from t_costadjustform T1 left join t_comUser T6 on T1.FBillerID = T6.FID "
+        "left join t_comUser T7 on T1.FCheckerID = T7.FID where T1.FID = %1",
+    .lineStatement =
+        "select T1.FSID,T1.FFormID,T1.FProductID,T1.FUnitID,T1.FBatchNo1,T1.FNumber,T1.FPrice,T1.FAmount,T1.FNote,"
+        "T1.FKFDate,T1.FKFPeriod,T1.FPeriodDate,T1.FListDefined1,T1.FListDefined2,T1.FListDefined3,T1.FAdjustAmount,"
+        "T1.FAdjustPriceBefore,T1.FAdjustAmountBefore,T2.FProductDefined1,T2.FProductDefined2,T2.FProductDefined3,"
+        "T2.FNo as FProductNo,T2.FName as FProductName,T4.FName as FStdUnitName,T3.FName as FUnitName,"
+        "T5.FName as FStorehouseName from t_costadjustList T1 inner join t_comProducts T2 on T1.FproductID = T2.FID "
+        "left join t_comUnit T3 on T1.FUnitID = T3.FID left join t_comUnit T4 on T2.FStdUnitID = T4.FID "
+        "left join t_comStorehouse T5 on T1.FStorehouseID = T5.FID where FFormID = %1 order by FSID",
+};
+
 }  // namespace qvDocumentLayout

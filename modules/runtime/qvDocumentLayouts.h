@@ -7,4 +7,5 @@ extern const TqvDocumentLayout Protask;
 extern const TqvDocumentLayout Infinish;
 extern const TqvDocumentLayout Outpicking;
 extern const TqvDocumentLayout VoucherModel;
+extern const TqvDocumentLayout ADCost;
 }  // namespace qvDocumentLayout

@@ -320,9 +320,12 @@ bool TFBaseForm_BillBase_BillNo::SaveLayoutRow(const TqvDocumentLayout& layout, 
         }
         case TqvLineSource::Integer: qryList->SetFieldValue(column, ParseKey(v)); break;
         case TqvLineSource::Text: qryList->SetFieldValue(column, VarToTrimStr(v)); break;
-        case TqvLineSource::CostObject: {
+        case TqvLineSource::CostObject:
+        case TqvLineSource::NamedRecord: {
+          // A name typed into the line: its record is found, or added when there is none.
           const QString name = VarToTrimStr(v);
-          const int key = GetOrAddNamedRecord(TqvNamedRecord::Product, name);
+          const TqvNamedRecord kind = field.save == TqvLineSource::CostObject ? TqvNamedRecord::Product : field.creates;
+          const int key = GetOrAddNamedRecord(kind, name);
           if (key <= 0 && !name.isEmpty()) return false;
           qryList->SetFieldValue(column, key);
           break;

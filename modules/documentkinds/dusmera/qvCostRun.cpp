@@ -1,0 +1,71 @@
+#include "qvCostRun.h"
+
+#include "controls/qvDecimalFormat.h"
+#include "qvDMBase.h"
+
+#include <QStringList>
+
+TqvCostRun::TqvCostRun(TqvConnection* connection)
+    : m_connection(connection ? connection : qvDMBase->UniConnection1),
+      m_exec(std::make_unique<TqvQuery>(m_connection)),
+      m_read(std::make_unique<TqvQuery>(m_connection)) {}
+
+TqvCostRun::~TqvCostRun() = default;
+
+void TqvCostRun::Exec(const QString& sql, const TqvParams& params) {
+  if (!ExecQuery(m_exec.get(), sql, params)) throw ECostError(QStringLiteral("Error"));
+}
+
+TqvQuery& TqvCostRun::Read(const QString& sql, const TqvParams& params) {
+  if (OpenQuery(m_read.get(), sql, params) < 0) throw ECostError(QStringLiteral("Error"));
+  return *m_read;
+}
+
+void TqvCostRun::CreateWorkTable(const QString& name, const QString& columnsAndOptions) {
+  Exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS %1").arg(name));
+  Exec(QStringLiteral("CREATE TEMPORARY TABLE %1 %2").arg(name, columnsAndOptions));
+}
+
+void TqvCostRun::ReadDecimals() {
+  const TqvDecimalFormats f = ReadDecimalFormats();
+  numberDecimals = f.numberDecimals;
+  priceDecimals = f.priceDecimals;
+}
+
+QString TqvCostRun::ProductRestriction(const QString& column, const TqvCostCondition& c) const {
+  if (c.mode == TqvCostMode::Flagged)
+    return QStringLiteral("exists(select 1 from temp_Product tp where tp.FProductID=%1)").arg(column);
+  if (!c.productIds.isEmpty()) return QStringLiteral("%1 in (%2)").arg(column, qvIdList(c.productIds));
+  return QString();
+}
+
+QString TqvCostRun::StorehouseRestriction(const QString& column, const TqvCostCondition& c) {
+  if (c.storehouseIds.isEmpty()) return QString();
+  return QStringLiteral("%1 in (%2)").arg(column, qvIdList(c.storehouseIds));
+}
+
+QString TqvCostRun::RangeAndChecked(const TqvCostCondition& c, TqvParams& params, const QString& alias) {
+  QStringList parts;
+  parts << QStringLiteral("%1.FBillDate>=:rangeStart and %1.FBillDate<=:rangeEnd").arg(alias);
+  params << qMakePair(QStringLiteral("rangeStart"), QVariant(c.startDate))
+         << qMakePair(QStringLiteral("rangeEnd"), QVariant(c.endDate));
+  if (c.checkedOnly) parts << QStringLiteral("%1.FIsChecked=1").arg(alias);
+  return parts.join(QStringLiteral(" and "));
+}
+
+QString qvIdList(const QList<int>& ids) {
+  QStringList parts;
+  for (int id : ids) parts << QString::number(id);
+  return parts.join(QLatin1Char(','));
+}
+
+QString qvDateText(const QString& column) {
+  return QStringLiteral("ifnull(date_format(%1,'%Y-%m-%d'),'')").arg(column);
+}
+
+QString qvAndAll(const QStringList& conditions) {
+  QStringList kept;
+  for (const QString& c : conditions)
+    if (!c.isEmpty()) kept << c;
+  return kept.isEmpty() ? QStringLiteral("1=1") : kept.join(QStringLiteral(" and "));
+}

@@ -1,0 +1,149 @@
+#include "qvCosting.h"
+
+#include "qvConnection.h"
+#include "qvDMBase.h"
+#include "qvStockBalance.h"
+#include "qvSysParam.h"
+
+#include <QStringList>
+
+namespace {
+// One recalculation at a time per account set: a server-wide named lock holding the database's
+// name, taken for the whole run and released on every exit.
+class CostLock {
+public:
+  CostLock(TqvCostRun& run, int timeoutSeconds) : m_run(run) {
+    TqvQuery& q = run.Read(QStringLiteral("select GET_LOCK(concat('quorvel.cost.',database()),%1) as got").arg(std::max(0, timeoutSeconds)));
+    if (q.FieldByName(QStringLiteral("got")).AsInteger() != 1)
+      throw ECostError(QStringLiteral("Error: another cost recalculation of this account set is running"));
+  }
+  ~CostLock() {
+    try {
+      m_run.Exec(QStringLiteral("select RELEASE_LOCK(concat('quorvel.cost.',database()))"));
+    } catch (...) {
+    }
+  }
+
+private:
+  TqvCostRun& m_run;
+};
+
+QDate dateOf(TqvQuery& q) {
+  const QVariant v = q.FieldByName(QStringLiteral("FBillDate")).Value();
+  return v.isNull() ? QDate() : v.toDate();
+}
+
+void copyClosedMonth(TqvCostRun& run) {
+  const QDate close = qvDMBase->FCloseDate.date();
+  if (close == qvCostZeroDate()) return;
+  const QDate last = qvFirstOfMonth(close).addDays(-1);
+  const QString where = QStringLiteral("a.FYear=%1 and a.Fmonth=%2 and exists(select 1 from temp_Product tp where tp.FProductID=a.FProductID)")
+                            .arg(last.year())
+                            .arg(last.month());
+  run.Exec(QStringLiteral("insert into temp_periodbalance(FYear,Fmonth,FStorehouseID,FProductID,FBeginNumber,FBeginAmount,FInNumber,"
+                          "FInAmount,FOutNumber,FOutAmount,FEndNumber,FEndAmount) select a.FYear,a.Fmonth,a.FStorehouseID,a.FProductID,"
+                          "a.FBeginNumber,a.FBeginAmount,a.FInNumber,a.FInAmount,a.FOutNumber,a.FOutAmount,a.FEndNumber,a.FEndAmount "
+                          "from t_periodbalance a where ") + where + QStringLiteral(" order by a.FID"));
+  run.Exec(QStringLiteral("insert into temp_periodbatch(FYear,Fmonth,FBillDate,FSID,FType,FFormID,FListID,FStorehouseID,FProductID,"
+                          "FBatchNo1,FKFDate,FKFPeriod,FPeriodDate,FNumber,FPrice) select a.FYear,a.Fmonth,a.FBillDate,a.FSID,a.FType,"
+                          "a.FFormID,a.FListID,a.FStorehouseID,a.FProductID,a.FBatchNo1,a.FKFDate,a.FKFPeriod,a.FPeriodDate,a.FNumber,"
+                          "a.FPrice from t_periodbatch a where ") + where + QStringLiteral(" order by a.FID"));
+}
+
+void recalcCostMonths(TqvCostRun& run) {
+  TqvCostCondition& c = run.condition;
+  run.CreateWorkTable(QStringLiteral("temp_periodbalance"),
+                      QStringLiteral("(FID int auto_increment primary key, FYear int, Fmonth int, FStorehouseID int, FProductID int,"
+                                     " FBeginNumber decimal(28,6) default 0, FBeginAmount decimal(28,6) default 0,"
+                                     " FInNumber decimal(28,6) default 0, FInAmount decimal(28,6) default 0,"
+                                     " FOutNumber decimal(28,6) default 0, FOutAmount decimal(28,6) default 0,"
+                                     " FEndNumber decimal(28,6) default 0, FEndAmount decimal(28,6) default 0, FInitTypeID int default 0,"
+                                     " key (FYear, Fmonth, FProductID)) ENGINE=InnoDB"));
+  run.CreateWorkTable(QStringLiteral("temp_periodbatch"),
+                      QStringLiteral("(FID int auto_increment primary key, FYear int, Fmonth int, FBillDate date, FSID int, FType int,"
+                                     " FFormID int, FListID int, FStorehouseID int, FProductID int, FBatchNo1 varchar(100) default '',"
+                                     " FKFDate date, FKFPeriod int default 0, FPeriodDate date, FNumber decimal(28,6) default 0,"
+                                     " FPrice decimal(28,6) default 0, key (FYear, Fmonth, FProductID)) ENGINE=InnoDB"));
+  if (c.mode == TqvCostMode::Flagged) copyClosedMonth(run);
+  const QDate last = qvFirstOfMonth(c.endDate);
+  if (c.accFirstDate == qvCostZeroDate() || !c.accFirstDate.isValid()) c.accFirstDate = qvFirstOfMonth(c.startDate);
+  QDate month = qvFirstOfMonth(c.startDate);
+  while (month <= last) {
+    // Each month's prices and balance are written in one guard.
+    TqvTransaction guard(*run.connection());
+    c.startDate = month;
+    c.endDate = qvLastOfMonth(month);
+    run.carryLayers = month < last;  // the last month's layers stay readable in temp_periodbatch
+    BuildStockBalance(run);
+    guard.commit();
+    month = month.addMonths(1);
+  }
+  // The marker and the flags this run read go; a flag added or moved meanwhile stays.
+  TqvTransaction guard(*run.connection());
+  run.Exec(QStringLiteral("update t_comParameters set FDatetimeValue=null where FName='FAccFirstDate' and "
+                          "cast(FDatetimeValue as date)='1899-12-30'"));
+  run.Exec(QStringLiteral("delete b from t_billcalflag b join temp_calflag c on b.FProductID=c.FProductID and b.FTypeID=c.FTypeID "
+                          "and b.FPeriod=c.FPeriod and b.FLastDate<=>c.FLastDate"));
+  guard.commit();
+}
+}  // namespace
+
+QString BillDateRangeSQL(const QString& aggregate) {
+  const QString a = aggregate.compare(QStringLiteral("max"), Qt::CaseInsensitive) == 0 ? QStringLiteral("max") : QStringLiteral("min");
+  static const QStringList headers{QStringLiteral("t_PurForm"),       QStringLiteral("t_SaleForForm"),  QStringLiteral("t_InventoryForm"),
+                                   QStringLiteral("t_OtherOutInForm"), QStringLiteral("t_TransferForm"), QStringLiteral("t_LossGainForm"),
+                                   QStringLiteral("t_AssemblyForm"),  QStringLiteral("t_SaleOutForm"),  QStringLiteral("t_infinishForm"),
+                                   QStringLiteral("t_outpickingForm"), QStringLiteral("t_CostAdjustForm")};
+  QStringList parts;
+  for (const QString& h : headers)
+    parts << QStringLiteral("select %1(date(FBillDate)) FBillDate from %2 where FBillDate is not null").arg(a, h);
+  return QStringLiteral("select %1(FBillDate) FBillDate from (%2) a").arg(a, parts.join(QStringLiteral(" union all ")));
+}
+
+TqvPendingCost FindPendingCostRange(TqvCostRun& run) {
+  TqvCostCondition& c = run.condition;
+  const QDate earliest = dateOf(run.Read(BillDateRangeSQL(QStringLiteral("min"))));
+  const QDate latest = dateOf(run.Read(BillDateRangeSQL(QStringLiteral("max"))));
+  const bool marker = !run.Read(QStringLiteral("select 1 from t_comParameters where cast(FDatetimeValue as date)='1899-12-30' "
+                                               "and FName='FAccFirstDate'"))
+                           .IsEmpty();
+  if (marker && earliest.isValid()) {
+    c.startDate = qvFirstOfMonth(earliest);
+    c.endDate = qvLastOfMonth(latest);
+    return TqvPendingCost::All;
+  }
+  TqvQuery& flags = run.Read(QStringLiteral("select min(FLastDate) as FBillDate from t_billcalflag where FLastDate is not null"));
+  if (!dateOf(flags).isValid() || !latest.isValid()) return TqvPendingCost::None;
+  const QDate close = qvDMBase->FCloseDate.date();
+  c.startDate = close != qvCostZeroDate() ? close : earliest;
+  c.endDate = qvLastOfMonth(latest);
+  return TqvPendingCost::Flagged;
+}
+
+void RunPendingCostCalc(const TqvCostOptions& options) {
+  TqvCostRun run(options.connection);
+  if (FindPendingCostRange(run) == TqvPendingCost::None) return;
+  CostLock lock(run, options.lockTimeoutSeconds);
+  // Looked at again under the lock: the run that held it may have done the work.
+  const TqvPendingCost pending = FindPendingCostRange(run);
+  if (pending == TqvPendingCost::None) return;
+  TqvCostCondition& c = run.condition;
+  c.checkedOnly = true;
+  // The flags as they are now: only these rows are removed at the end.
+  run.CreateWorkTable(QStringLiteral("temp_calflag"),
+                      QStringLiteral("(FProductID int not null, FTypeID int not null, FPeriod int not null, FLastDate date) ENGINE=MEMORY"));
+  run.Exec(QStringLiteral("insert into temp_calflag select FProductID,FTypeID,FPeriod,FLastDate from t_billcalflag"));
+  if (options.afterFlagsRead) options.afterFlagsRead();
+  if (pending == TqvPendingCost::Flagged) {
+    c.mode = TqvCostMode::Flagged;
+    QVariant first;
+    GetSysParam(QStringLiteral("FAccFirstDate"), first);
+    c.accFirstDate = first.toDateTime().date();
+    run.CreateWorkTable(QStringLiteral("temp_Product"), QStringLiteral("(FProductID int not null, primary key (FProductID)) ENGINE=MEMORY"));
+    run.Exec(QStringLiteral("insert into temp_Product(FProductID) select distinct FProductID from temp_calflag"));
+  } else {
+    c.mode = TqvCostMode::All;
+    c.accFirstDate = qvCostZeroDate();
+  }
+  recalcCostMonths(run);
+}
