@@ -95,13 +95,16 @@ TEST_F(ModuleLoading, ALibraryPlantedInTheDataFolderIsNotLoaded) {
   // A real module library (loaded, it would answer "no GetCommInts" instead of "no library").
   const QString real = QDir(qvExecutableFolder()).filePath(QStringLiteral("libTestBill.so"));
   ASSERT_TRUE(QFileInfo::exists(real));
-  // A module of the system that is not built into this test folder (built ones are copied here).
+  // A module of the system that is not built into this test folder, if there is one (built ones
+  // are copied here).
   QString module;
   for (const char* name : {"Pemrica", "Jomvira", "Lissara", "Dusmera", "Fenlowa", "Garrina", "Hextora", "Kolmeta"})
     if (module.isEmpty() && !QFileInfo::exists(QDir(qvExecutableFolder()).filePath(QStringLiteral("lib%1.so").arg(QLatin1String(name)))))
       module = QLatin1String(name);
-  ASSERT_FALSE(module.isEmpty());
-  for (const QString& name : {QStringLiteral("Planted"), module}) {
+  // With every module built into the program folder only the made-up name is left to plant.
+  QStringList names{QStringLiteral("Planted")};
+  if (!module.isEmpty()) names << module;
+  for (const QString& name : names) {
     const QString file = QStringLiteral("lib%1.so").arg(name);
     QFile::remove(qvProgramPath(file));
     ASSERT_TRUE(QFile::copy(real, qvProgramPath(file))) << file.toStdString();
