@@ -1,6 +1,7 @@
 #include "qvFBaseForm_BillList.h"
 
 #include "controls/qvGridDataController.h"
+#include "controls/qvFindPanel.h"
 #include "controls/qvGridExport.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvHelp.h"
@@ -90,29 +91,14 @@ TFBaseForm_BillList::TFBaseForm_BillList(QWidget* owner, HWND parentHandle)
   cbbCheck->setObjectName(QStringLiteral("cbbCheck"));
   cbbCheck->SetItems({QStringLiteral("全部"), QStringLiteral("已审核"), QStringLiteral("未审核")});
   cbbCheck->SetItemIndex(0);
-  edt_Find = new TqvTextEdit(this);
-  edt_Find->setObjectName(QStringLiteral("edt_Find"));
-  cxComboBox1 = new TqvComboBox(this);
-  cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
-  cxComboBox1->SetItems({QStringLiteral("今日"), QStringLiteral("本周"), QStringLiteral("本月"), QStringLiteral("本年"),
-                         QStringLiteral("全部"), QStringLiteral("自定义")});
-  cxComboBox1->SetItemIndex(5);
-  dtp_Begin = new TqvDateEdit(this);
-  dtp_Begin->setObjectName(QStringLiteral("dtp_Begin"));
-  dtp_End = new TqvDateEdit(this);
-  dtp_End->setObjectName(QStringLiteral("dtp_End"));
-  btn_Find = new QPushButton(QStringLiteral("查询(&F)"), this);
-  btn_Find->setObjectName(QStringLiteral("btn_Find"));
   search->addWidget(lblCaption);
   search->addWidget(cbbCheck);
-  search->addWidget(new QLabel(QStringLiteral("条件："), this));
-  search->addWidget(edt_Find);
-  search->addWidget(new QLabel(QStringLiteral("日期："), this));
-  search->addWidget(cxComboBox1);
-  search->addWidget(dtp_Begin);
-  search->addWidget(new QLabel(QStringLiteral("至"), this));
-  search->addWidget(dtp_End);
-  search->addWidget(btn_Find);
+  const TqvFindPanel panel = AddFindPanel(this, search, true);
+  edt_Find = panel.edt_Find;
+  cxComboBox1 = panel.cxComboBox1;
+  dtp_Begin = panel.dtp_Begin;
+  dtp_End = panel.dtp_End;
+  btn_Find = panel.btn_Find;
   layout->addLayout(search);
 
   GTVList = new TqvGridView(this);
@@ -166,9 +152,7 @@ void TFBaseForm_BillList::showEvent(QShowEvent* event) {
 
 void TFBaseForm_BillList::InitList() {
   m_initialised = true;
-  const QDate today = QDate::currentDate();
-  dtp_Begin->SetDate(QDate(today.year(), today.month(), 1));
-  dtp_End->SetDate(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
+  SetPeriodDates(2, dtp_Begin, dtp_End);
   InitToolButtons();
   PrepareListColumns();
   OpenList();
@@ -290,17 +274,9 @@ void TFBaseForm_BillList::btn_FindClick() {
 
 void TFBaseForm_BillList::cxComboBox1PropertiesChange() {
   const int choice = cxComboBox1->ItemIndex();
-  const QDate today = QDate::currentDate();
-  dtp_Begin->setEnabled(choice != 4);
+  dtp_Begin->setEnabled(choice != 4);  // 全部: no period condition
   dtp_End->setEnabled(choice != 4);
-  switch (choice) {
-    case 0: dtp_Begin->SetDate(today); dtp_End->SetDate(today); break;
-    case 1: dtp_Begin->SetDate(today.addDays(1 - today.dayOfWeek())); dtp_End->SetDate(today.addDays(7 - today.dayOfWeek())); break;
-    case 2: dtp_Begin->SetDate(QDate(today.year(), today.month(), 1));
-            dtp_End->SetDate(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1)); break;
-    case 3: dtp_Begin->SetDate(QDate(today.year(), 1, 1)); dtp_End->SetDate(QDate(today.year(), 12, 31)); break;
-    default: break;
-  }
+  SetPeriodDates(choice, dtp_Begin, dtp_End);
 }
 
 void TFBaseForm_BillList::actRefreshExecute() {

@@ -1,5 +1,6 @@
 #include "qvFBaseForm_SelectForm.h"
 
+#include "controls/qvFindPanel.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvListPresets.h"
@@ -33,28 +34,13 @@ TFBaseForm_SelectForm::TFBaseForm_SelectForm(QWidget* owner)
   btnSelected->setObjectName(QStringLiteral("btnSelected"));
   btnCancel = new QPushButton(QStringLiteral("取消"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  edt_Find = new TqvTextEdit(this);
-  edt_Find->setObjectName(QStringLiteral("edt_Find"));
-  cxComboBox1 = new TqvComboBox(this);
-  cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
-  cxComboBox1->SetItems({QStringLiteral("今日"), QStringLiteral("本周"), QStringLiteral("本月"), QStringLiteral("本年"),
-                         QStringLiteral("自定义")});
-  cxComboBox1->SetItemIndex(4);
-  dtp_Begin = new TqvDateEdit(this);
-  dtp_Begin->setObjectName(QStringLiteral("dtp_Begin"));
-  dtp_End = new TqvDateEdit(this);
-  dtp_End->setObjectName(QStringLiteral("dtp_End"));
-  btn_Find = new QPushButton(QStringLiteral("查询(&F)"), this);
-  btn_Find->setObjectName(QStringLiteral("btn_Find"));
   for (QWidget* w : std::initializer_list<QWidget*>{AdvToolButton1, btnSelected, btnCancel}) top->addWidget(w);
-  top->addWidget(new QLabel(QStringLiteral("条件："), this));
-  top->addWidget(edt_Find);
-  top->addWidget(new QLabel(QStringLiteral("日期："), this));
-  top->addWidget(cxComboBox1);
-  top->addWidget(dtp_Begin);
-  top->addWidget(new QLabel(QStringLiteral("至"), this));
-  top->addWidget(dtp_End);
-  top->addWidget(btn_Find);
+  const TqvFindPanel panel = AddFindPanel(this, top, false);
+  edt_Find = panel.edt_Find;
+  cxComboBox1 = panel.cxComboBox1;
+  dtp_Begin = panel.dtp_Begin;
+  dtp_End = panel.dtp_End;
+  btn_Find = panel.btn_Find;
   layout->addLayout(top);
   GTVList = new TqvGridView(this);
   GTVList->setObjectName(QStringLiteral("GTVList"));
@@ -107,11 +93,7 @@ void TFBaseForm_SelectForm::showEvent(QShowEvent* event) {
   GTVList->setFocus();
 }
 
-void TFBaseForm_SelectForm::InitSelectDates() {
-  const QDate today = QDate::currentDate();
-  dtp_Begin->SetDate(QDate(today.year(), today.month(), 1));
-  dtp_End->SetDate(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
-}
+void TFBaseForm_SelectForm::InitSelectDates() { SetPeriodDates(2, dtp_Begin, dtp_End); }
 
 void TFBaseForm_SelectForm::InitSelectColumns() {
   SetListColumns(GTVList, FBillTypeID);
@@ -166,17 +148,7 @@ void TFBaseForm_SelectForm::btn_FindClick() {
   openList();
 }
 
-void TFBaseForm_SelectForm::cxComboBox1PropertiesValidate() {
-  const QDate today = QDate::currentDate();
-  switch (cxComboBox1->ItemIndex()) {
-    case 0: dtp_Begin->SetDate(today); dtp_End->SetDate(today); break;
-    case 1: dtp_Begin->SetDate(today.addDays(1 - today.dayOfWeek())); dtp_End->SetDate(today.addDays(7 - today.dayOfWeek())); break;
-    case 2: dtp_Begin->SetDate(QDate(today.year(), today.month(), 1));
-            dtp_End->SetDate(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1)); break;
-    case 3: dtp_Begin->SetDate(QDate(today.year(), 1, 1)); dtp_End->SetDate(QDate(today.year(), 12, 31)); break;
-    default: break;
-  }
-}
+void TFBaseForm_SelectForm::cxComboBox1PropertiesValidate() { SetPeriodDates(cxComboBox1->ItemIndex(), dtp_Begin, dtp_End); }
 
 QList<int> TFBaseForm_SelectForm::SelectedRows() const { return m_selectionOrder; }
 
