@@ -94,7 +94,11 @@ int main(int argc, char** argv) {
                           }));
         direct = std::min(direct, timed([&] { rows = bare(list.FormTableSQL, list.FormTableParams); }));
       }
-      if (rows != list.GTVList->DataController()->RecordCount()) throw std::runtime_error("the window lists other rows");
+      if (rows != list.GTVList->DataController()->RecordCount())
+        throw std::runtime_error(QStringLiteral("the window lists %1 rows, the statement %2")
+                                     .arg(list.GTVList->DataController()->RecordCount())
+                                     .arg(rows)
+                                     .toStdString());
       out << QStringLiteral("%1: %2 rows, window %3 ms, bare %4 ms, ratio %5\n")
                  .arg(QString::fromUtf8(step.name), -10)
                  .arg(rows, 7)
