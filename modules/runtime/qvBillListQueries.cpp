@@ -86,6 +86,12 @@ TqvBillListQuery references(TqvBillListQuery q, QList<TqvDeleteReference> refs) 
   return q;
 }
 
+// The lines' price history is looked up by this header column.
+TqvBillListQuery withHistory(TqvBillListQuery q, const char* clientColumn = "FClientID") {
+  q.priceHistoryClient = S(clientColumn);
+  return q;
+}
+
 QString saleOutHalf(bool retail) {
   QString c = retail ? common(0) : common();
   c += S(", T1.FBillTypeID, T1.FClientID, T1.FSaleEmpID, T1.FStorehouseID, T1.FAddr, T1.FExpressID, T1.FExpressNo, "
@@ -230,7 +236,7 @@ const QString kTaskPickFind = S("T1.FBillNo") + find("D") + find("M") + find("P"
 }  // namespace
 
 namespace qvListQuery {
-const TqvBillListQuery PurOrder = references(list(
+const TqvBillListQuery PurOrder = withHistory(references(list(
     "采购订单列表", "请输入单据编号或供应商名称或采购人或收货人或产品名称", false, "t_PurOrderForm", "t_PurOrderList",
     {common() +
      S(", T1.FClientID, T1.FDeliverDate, T1.FPurEmpID, T1.FReceiveEmpTel, T1.FReceiveEmpID, T1.FSettlementID, T1.FFinishType, "
@@ -240,9 +246,9 @@ const TqvBillListQuery PurOrder = references(list(
      join("t_comEmployee", "E1", "FPurEmpID") + join("t_comEmployee", "E2", "FReceiveEmpID") +
      join("t_comItem", "SE", "FSettlementID") + kCashJoin + S(" WHERE 1=1")},
     kLinesFind + find("CL", true) + find("E1") + find("E2")),
-    {{S("FFinishNumber"), S("该单据已经被进货单引用,不能删除！")}});
+    {{S("FFinishNumber"), S("该单据已经被进货单引用,不能删除！")}}));
 
-const TqvBillListQuery Purchase = references(stock(withReturns(list(
+const TqvBillListQuery Purchase = withHistory(references(stock(withReturns(list(
     "进货单列表", "请输入单据编号或供应商名称或仓库或采购人或收货人或产品名称", true, "t_PurForm", "t_PurList",
     {common() +
      S(", T1.FBillTypeID, T1.FClientID, T1.FStorehouseID, T1.FReceiveEmpID, IFNULL(T1.FIsInReceive,0) AS FIsInReceive, "
@@ -251,9 +257,9 @@ const TqvBillListQuery Purchase = references(stock(withReturns(list(
      from("t_PurForm", "t_PurList") + join("t_comClient", "CL", "FClientID") + join("t_comStorehouse", "S", "FStorehouseID") +
      join("t_comEmployee", "E2", "FReceiveEmpID") + kCashJoin + S(" WHERE 1=1")},
     kLinesFind + find("CL", true) + find("S") + find("E2")), 3002, 3015), "T1.FStorehouseID"),
-    {{S("FFinishAmount"), S("该单据已经被付款单引用,不能删除！"), true}});
+    {{S("FFinishAmount"), S("该单据已经被付款单引用,不能删除！"), true}}));
 
-const TqvBillListQuery SaleOrder = references(list(
+const TqvBillListQuery SaleOrder = withHistory(references(list(
     "销售订单列表", "请输入单据编号或客户名称或业务员或产品名称", false, "t_SaleOrderForm", "t_SaleOrderList",
     {common() +
      S(", T1.FClientID, T1.FDeliverDate, T1.FSaleEmpID, T1.FAddr, T1.FSettlementID, T1.FFinishType, T1.FAmount, "
@@ -264,12 +270,12 @@ const TqvBillListQuery SaleOrder = references(list(
     kLinesFind + find("CL", true) + find("E1")),
     {{S("FFinishNumber"), S("该单据已经被出货单引用,不能删除！")},
      {S("FPurOrderFinishNumber"), S("该单据已经被采购订单引用,不能删除！")},
-     {S("FProtaskFinishNumber"), S("该单据已经被生产任务单引用,不能删除！"), false, true}});
+     {S("FProtaskFinishNumber"), S("该单据已经被生产任务单引用,不能删除！"), false, true}}));
 
-const TqvBillListQuery SaleOut = references(stock(withReturns(list(
+const TqvBillListQuery SaleOut = withHistory(references(stock(withReturns(list(
     "出货单列表", "请输入单据编号或客户名称或仓库或销货人或产品名称", true, "t_SaleOutForm", "t_SaleOutList", {saleOutHalf(false)},
     kHeaderFind + S(",T1.FClientContact,T1.FClientPhone") + kLineFind + kProductFind + find("CL") + find("E1") + find("S")), 3004, 3016), "T1.FStorehouseID"),
-    {{S("FFinishAmount"), S("该单据已经被收款单引用,不能删除！"), true}});
+    {{S("FFinishAmount"), S("该单据已经被收款单引用,不能删除！"), true}}));
 
 const TqvBillListQuery SalePos = [] {
   TqvBillListQuery q = list(
@@ -291,6 +297,7 @@ const TqvBillListQuery SaleFor = [] {
      join("t_comEmployee", "E1", "FSaleEmpID") + join("t_comClient", "CU", "FCustomerID") + kCashJoin + S(" WHERE 1=1")},
     kLinesFind + find("SU") + find("E1") + find("CU"));
   q.rightType2Columns = S("FPayTobeAmount,FPayAmount");
+  q.priceHistoryClient = S("FCustomerID");
   return q;
 }();
 

@@ -48,6 +48,8 @@ struct TqvBillListQuery {
   QString stockStorehouse;
   bool headerProductLeaves = false;
   QList<TqvDeleteReference> deleteReferences;
+  // The header's client column the price history of a line looks up ("" no price history).
+  QString priceHistoryClient;
 };
 
 namespace qvListQuery {
