@@ -249,3 +249,49 @@ TEST_F(BillList, DeleteRefusalsAndAFailedStatementKeepTheDocument) {
   EXPECT_EQ(numbers(), QStringList({"TH-1"}));
 }
 }  // namespace
+
+namespace {
+TEST_F(BillList, TransferShortInItsOutStorehouseIsRefused) {
+  exec("insert into t_TransferForm (FID, FBillNo, FBillDate, FIsChecked, FOutStorehouseID, FInStorehouseID) values "
+       "(941, 'DB-1', " + day(kFirst) + ", 0, 901, 902)");
+  exec("insert into t_TransferList (FID, FSID, FFormID, FProductID, FUnitID, FNumber) values (9411, 1, 941, 901, 0, 3)");
+  exec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (902, 901, 10, '', '', '')");
+  DM()->FNoNegativeStock = true;
+  TFBaseForm_BillList& list = open(3018);
+  focus("DB-1");
+  TqvDialogScript dialogs;
+  list.act_CheckExecute();
+  EXPECT_EQ(dialogs.Texts(), QStringList({"存在商品[ \"Big, \"\"red\"\" box\" ]库存不足"}));
+  EXPECT_EQ(value("select FIsChecked from t_TransferForm where FID = 941").toInt(), 0);
+}
+
+TEST_F(BillList, RebateOverlappingAnotherRebateIsRefused) {
+  exec("insert into t_ReturnForm (FID, FBillNo, FBillDate, FIsChecked, FClientID, FBeginDate, FEndDate) values "
+       "(951, 'FL-1', " + day(kFirst) + ", 0, 901, " + day(kFirst) + ", " + day(kLast) + ")");
+  exec("insert into t_ReturnList (FID, FSID, FFormID, FProductID, FIsSelected) values (9511, 1, 951, 901, 1)");
+  exec("update t_PurList set FReturnFromFormID = 999, FIsPresent = 0 where FID = 9121");
+  TFBaseForm_BillList& list = open(3017);
+  focus("FL-1");
+  TqvDialogScript dialogs;
+  list.act_CheckExecute();
+  const QString refusal = "您要返利的期间已经存在被其它返利单计算过了返利，不能重复计算返利";
+  EXPECT_EQ(dialogs.Texts(), QStringList({refusal}));
+  EXPECT_EQ(value("select FIsChecked from t_ReturnForm where FID = 951").toInt(), 0);
+  exec("update t_ReturnList set FIsSelected = 0 where FID = 9511");  // no selected line: the test passes
+  dialogs.Clear();
+  EXPECT_TRUE(list.CheckRebatePeriod());
+  EXPECT_TRUE(dialogs.Texts().isEmpty());
+}
+
+TEST_F(BillList, ReceiptsAreFoundByNumberAndClient) {
+  exec("insert into t_ReceivePayForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FClientID, FIsChecked) values "
+       "(961, 3041, 1, 'SK-1', " + day(kFirst) + ", 901, 0), (962, 3042, 2, 'FK-1', " + day(kFirst) + ", 902, 0)");
+  TFBaseForm_BillList& list = open(3041);
+  EXPECT_EQ(list.lblCaption->text(), "销售收款单列表");
+  for (const auto& [text, rows] : QList<std::pair<QString, QStringList>>{{"sk-1", {"SK-1"}}, {"brien", {"SK-1"}}, {"fk-1", {}}}) {
+    SCOPED_TRACE(text.toStdString());
+    find(text);
+    EXPECT_EQ(numbers(), rows);
+  }
+}
+}  // namespace
