@@ -1,0 +1,297 @@
+// The document list window on purchases and purchase returns: period, find and checked filter,
+// red return rows opening as returns, buttons by the focused row and the switches, export and
+// print of exactly the listed rows; checking, unchecking and deleting from the list.
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridView.h"
+#include "printing/qvDefaultBillTemplates.h"
+#include "printing/qvReportFiles.h"
+#include "qvDBHelpers.h"
+#include "qvDMBase.h"
+#include "qvDialogScript.h"
+#include "qvDocumentSuite.h"
+#include "qvFBaseForm_BillList.h"
+#include "qvRecordingShell.h"
+#include "qvReport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+const QDate kFirst(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+const QDate kLast = kFirst.addMonths(1).addDays(-1);
+
+void exec(const QString& sql) { ASSERT_TRUE(ExecQuery(ToolQuery(), sql)) << sql.toStdString(); }
+QString day(const QDate& d) { return QLatin1Char('\'') + d.toString(Qt::ISODate) + QLatin1Char('\''); }
+QVariant value(const QString& sql) {
+  TqvQuery* q = ToolQuery();
+  return OpenQuery(q, sql) > 0 ? q->FieldValue(0, 0) : QVariant();
+}
+
+class BillList : public TqvDocumentSuite {
+protected:
+  void SetUp() override {
+    TqvDocumentSuite::SetUp();
+    DM()->FUseCheck = true;
+    DM()->FCheckUserRight = 0;
+    DM()->FNoNegativeStock = false;
+    DM()->FAskNegativeStock = false;
+    exec("insert into t_comClient (FID, FNo, FName, FCode) values (901, 'C901', 'O''Brien 100%_x', 'OB'), (902, 'C902', 'Plain', 'PL')");
+    exec("insert into t_comStorehouse (FID, FNo, FName, FCode) values (901, 'S1', 'Main', 'MAIN'), (902, 'S2', 'Side', 'SIDE')");
+    exec("insert into t_comProducts (FID, FNo, FName, FCode) values (901, 'P901', 'Big, \"red\" box', 'BOX')");
+    // A purchase on the month's last day, a checked return on its first, one next month.
+    exec("insert into t_PurForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FIsChecked, FClientID, FStorehouseID, FAmount) values "
+         "(911, 3, 1, 'JH-1', " + day(kLast) + ", 0, 902, 901, 10), (912, 3, 2, 'TH-1', " + day(kFirst) + ", 1, 901, 901, -5), "
+         "(913, 3, 1, 'JH-2', " + day(kLast.addDays(1)) + ", null, 902, 901, 7)");
+    exec("insert into t_PurList (FID, FSID, FFormID, FProductID, FUnitID, FNumber, FAmount) values "
+         "(9111, 1, 911, 901, 0, 2, 10), (9121, 1, 912, 901, 0, -1, -5), (9131, 1, 913, 901, 0, 1, 7)");
+  }
+  void TearDown() override {
+    m_list.reset();
+    DM()->FUseCheck = false;
+    TqvDocumentSuite::TearDown();
+  }
+
+  TFBaseForm_BillList& open(int type) {
+    m_list = std::make_unique<TFBaseForm_BillList>(nullptr, m_shell.SheelHandle());
+    m_list->FBillTypeID = type;
+    m_list->FMainHandle = m_shell.MainHandle();
+    m_shell.show();  // a child window shows only inside a shown shell
+    m_list->show();
+    return *m_list;
+  }
+  QStringList numbers() const {
+    QStringList out;
+    TqvGridDataController* rows = m_list->GTVList->DataController();
+    for (int r = 0; r < rows->RecordCount(); ++r) out << rows->Value(r, "FBillNo").toString();
+    return out;
+  }
+  void focus(const QString& number) {
+    const int row = numbers().indexOf(number);
+    ASSERT_GE(row, 0);
+    m_list->GTVList->SetFocusedRecordIndex(row);
+  }
+  void find(const QString& text, int checked = 0) {
+    m_list->edt_Find->setText(text);
+    m_list->cbbCheck->SetItemIndex(checked);
+    m_list->btn_FindClick();
+  }
+
+  TqvRecordingShell m_shell;
+  std::unique_ptr<TFBaseForm_BillList> m_list;
+};
+
+TEST_F(BillList, PeriodFindAndCheckedFilter) {
+  TFBaseForm_BillList& list = open(3002);
+  EXPECT_EQ(list.lblCaption->text(), "进货单列表");
+  EXPECT_EQ(numbers(), QStringList({"TH-1", "JH-1"}));  // the end day included, ordered by date
+  list.cxComboBox1->SetItemIndex(4);  // 全部
+  EXPECT_FALSE(list.dtp_Begin->isEnabled());
+  list.btn_FindClick();
+  EXPECT_EQ(numbers(), QStringList({"TH-1", "JH-1", "JH-2"}));
+  EXPECT_FALSE(list.FormTableSQL.contains("FBillDate>="));
+  struct Case {
+    QString text;
+    int checked;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {"o'brien 100%_x", 0, {"TH-1"}},  // quote and wildcards found as typed, letters upper-cased
+      {"100%", 0, {"TH-1"}},
+      {"_", 0, {"TH-1"}},             // a "_" matches itself only
+      {"x' or '1'='1", 0, {}},
+      {"", 1, {"TH-1"}},
+      {"", 2, {"JH-1", "JH-2"}},       // a null mark counts as unchecked
+      {"box", 2, {"JH-1", "JH-2"}},    // product names of the lines
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    find(c.text, c.checked);
+    EXPECT_EQ(numbers(), c.rows);
+    if (c.text.size() > 2) EXPECT_FALSE(list.FormTableSQL.contains(c.text, Qt::CaseInsensitive));
+  }
+  list.cxComboBox1->SetItemIndex(2);
+  EXPECT_TRUE(list.dtp_Begin->isEnabled());
+}
+
+TEST_F(BillList, ReturnsAreRedAndOpenAsReturnsAndButtonsFollowTheRow) {
+  TFBaseForm_BillList& list = open(3002);
+  EXPECT_EQ(list.GTVList->CellColours(0, list.GTVList->Column(2)).Foreground.value_or(QColor()), QColor(Qt::red));
+  EXPECT_NE(list.GTVList->CellColours(1, list.GTVList->Column(2)).Foreground.value_or(QColor()), QColor(Qt::red));
+  focus("TH-1");
+  EXPECT_FALSE(list.advBtn_Edit->isEnabled());
+  EXPECT_FALSE(list.advBtn_Del->isEnabled());
+  EXPECT_TRUE(list.advBtn_Display->isEnabled());
+  EXPECT_TRUE(list.advBtn_UnCheck->isEnabled());
+  list.GTVListDblClick();  // checked: display
+  list.act_AddRedExecute();
+  focus("JH-1");
+  EXPECT_TRUE(list.advBtn_Edit->isEnabled());
+  EXPECT_FALSE(list.advBtn_UnCheck->isEnabled());
+  list.GTVListDblClick();  // unchecked: edit
+  const auto sent = m_shell.Messages();
+  QList<std::tuple<quint32, qintptr, qintptr>> got;
+  for (const TqvRecordedMessage& m : sent)
+    if (m.msg == 1040 || m.msg == 1041 || m.msg == 1036) got << std::make_tuple(m.msg, m.wParam, m.lParam);
+  const QList<std::tuple<quint32, qintptr, qintptr>> expected{{1040, 3015, 912}, {1041, 3015, 0}, {1036, 3002, 911}};
+  EXPECT_EQ(got, expected);
+}
+
+TEST_F(BillList, SwitchesAndUnknownTypes) {
+  DM()->FUseCheck = false;
+  TFBaseForm_BillList& list = open(3002);
+  for (QWidget* hidden : std::initializer_list<QWidget*>{list.advBtn_Check, list.advBtn_UnCheck, list.advBtn_Display, list.cbbCheck})
+    EXPECT_FALSE(hidden->isVisibleTo(&list)) << hidden->objectName().toStdString();
+  EXPECT_TRUE(list.advBtn_AddRed->isVisibleTo(&list));
+  EXPECT_TRUE(list.advbtn_Voucher->isVisibleTo(&list));
+  EXPECT_FALSE(list.GTVList->ColumnByName("FIsChecked")->Visible());
+
+  DM()->FUseCheck = true;
+  TFBaseForm_BillList& retail = open(3005);
+  EXPECT_FALSE(retail.advBtn_Edit->isVisibleTo(&retail));
+  EXPECT_FALSE(retail.advBtn_Print->isVisibleTo(&retail));
+  EXPECT_EQ(retail.lblCaption->text(), "零售单列表");
+
+  TFBaseForm_BillList& unknown = open(3007);
+  EXPECT_EQ(unknown.lblCaption->text(), "采购单列表");
+  EXPECT_TRUE(unknown.edt_Find->placeholderText().isEmpty());
+  EXPECT_EQ(unknown.GTVList->DataController()->RecordCount(), 0);
+}
+
+TEST_F(BillList, ExportAndPrintShowExactlyTheListedRows) {
+  QDir(qvReportsFolder()).removeRecursively();
+  ASSERT_GT(qvWriteDefaultBillTemplates(qvReportsFolder(), true), 0);
+  TFBaseForm_BillList& list = open(3002);
+  list.cxComboBox1->SetItemIndex(4);
+  find("o'brien");
+  QTemporaryDir dir;
+  const QString file = dir.filePath("list.xlsx");
+  ASSERT_TRUE(list.ExportTo(file));
+  QProcess unzip;
+  unzip.start("unzip", {"-p", file, "xl/sharedStrings.xml"});
+  unzip.waitForFinished();
+  const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+  EXPECT_TRUE(strings.contains("TH-1"));
+  EXPECT_FALSE(strings.contains("JH-1"));
+
+  int printed = -1;
+  TqvReport::SetPrintHook([&](TqvReport& r, bool) {
+    printed = r.Data().RowCount();
+    return true;
+  });
+  TqvDialogScript dialogs;
+  list.actPrintExecute();
+  TqvReport::SetPrintHook({});
+  EXPECT_EQ(printed, 1) << dialogs.LastText().toStdString();
+}
+
+TEST_F(BillList, CheckAndUncheckARetunAsAReturnAndRefuseShortStock) {
+  exec("update t_PurForm set FIsChecked = 0 where FID = 912");
+  DM()->FNoNegativeStock = true;
+  TFBaseForm_BillList& list = open(3002);
+  focus("TH-1");
+  TqvDialogScript dialogs;
+  list.act_CheckExecute();
+  EXPECT_EQ(dialogs.LastText(), "存在商品[ \"Big, \"\"red\"\" box\" ]库存不足");
+  EXPECT_EQ(value("select FIsChecked from t_PurForm where FID = 912").toInt(), 0);
+
+  exec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (902, 901, 5, '', '', '')");
+  list.act_CheckExecute();  // stock elsewhere does not help
+  EXPECT_EQ(dialogs.Count(), 2);
+  exec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (901, 901, 5, '', '', '')");
+  dialogs.Clear();
+  list.act_CheckExecute();
+  EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+  EXPECT_EQ(value("select FIsChecked from t_PurForm where FID = 912").toInt(), 1);
+  EXPECT_EQ(value("select sum(FNumber) from t_Balance where FStorehouseID = 901 and FProductID = 901").toDouble(), 4);
+  focus("TH-1");
+  list.act_UnCheckExecute();
+  EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+  EXPECT_EQ(value("select FIsChecked from t_PurForm where FID = 912").toInt(), 0);
+  EXPECT_EQ(value("select sum(FNumber) from t_Balance where FStorehouseID = 901 and FProductID = 901").toDouble(), 5);
+}
+
+TEST_F(BillList, DeleteRefusalsAndAFailedStatementKeepTheDocument) {
+  exec("insert into t_PurOrderForm (FID, FBillNo, FBillDate, FIsChecked) values (921, 'DD-1', " + day(kFirst) + ", 0)");
+  exec("insert into t_PurOrderList (FID, FSID, FFormID, FProductID, FNumber, FFinishNumber) values (9211, 1, 921, 901, 3, 1)");
+  TqvDialogScript dialogs;
+  TFBaseForm_BillList& orders = open(3001);
+  focus("DD-1");
+  orders.actDelExecute();
+  EXPECT_EQ(dialogs.Texts(), QStringList({"该单据已经被进货单引用,不能删除！"}));
+  EXPECT_EQ(value("select count(*) from t_PurOrderForm where FID = 921").toInt(), 1);
+
+  exec("update t_PurForm set FFinishAmount = 1 where FID = 911");
+  TFBaseForm_BillList& purchases = open(3002);
+  focus("JH-1");
+  dialogs.Clear();
+  purchases.actDelExecute();
+  EXPECT_EQ(dialogs.Texts(), QStringList({"该单据已经被付款单引用,不能删除！"}));
+
+  exec("update t_PurForm set FFinishAmount = 0 where FID = 911");
+  purchases.ListTableName = "t_NoSuchLines";  // the line statement fails
+  dialogs.Clear();
+  dialogs.Answer(mrYes);
+  purchases.actDelExecute();
+  EXPECT_EQ(dialogs.LastText(), "删除数据失败,请重试");
+  EXPECT_EQ(value("select count(*) from t_PurList where FFormID = 911").toInt(), 1);
+  EXPECT_EQ(value("select count(*) from t_PurForm where FID = 911").toInt(), 1);
+
+  purchases.ListTableName = "t_PurList";
+  dialogs.Clear();
+  dialogs.Answer(mrYes);
+  purchases.actDelExecute();
+  EXPECT_EQ(dialogs.Texts(), QStringList({"确定要删除所选单据?"}));
+  EXPECT_EQ(value("select count(*) from t_PurForm where FID = 911").toInt(), 0);
+  EXPECT_EQ(value("select count(*) from t_PurList where FFormID = 911").toInt(), 0);
+  EXPECT_EQ(numbers(), QStringList({"TH-1"}));
+}
+}  // namespace
+
+namespace {
+TEST_F(BillList, TransferShortInItsOutStorehouseIsRefused) {
+  exec("insert into t_TransferForm (FID, FBillNo, FBillDate, FIsChecked, FOutStorehouseID, FInStorehouseID) values "
+       "(941, 'DB-1', " + day(kFirst) + ", 0, 901, 902)");
+  exec("insert into t_TransferList (FID, FSID, FFormID, FProductID, FUnitID, FNumber) values (9411, 1, 941, 901, 0, 3)");
+  exec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (902, 901, 10, '', '', '')");
+  DM()->FNoNegativeStock = true;
+  TFBaseForm_BillList& list = open(3018);
+  focus("DB-1");
+  TqvDialogScript dialogs;
+  list.act_CheckExecute();
+  EXPECT_EQ(dialogs.Texts(), QStringList({"存在商品[ \"Big, \"\"red\"\" box\" ]库存不足"}));
+  EXPECT_EQ(value("select FIsChecked from t_TransferForm where FID = 941").toInt(), 0);
+}
+
+TEST_F(BillList, RebateOverlappingAnotherRebateIsRefused) {
+  exec("insert into t_ReturnForm (FID, FBillNo, FBillDate, FIsChecked, FClientID, FBeginDate, FEndDate) values "
+       "(951, 'FL-1', " + day(kFirst) + ", 0, 901, " + day(kFirst) + ", " + day(kLast) + ")");
+  exec("insert into t_ReturnList (FID, FSID, FFormID, FProductID, FIsSelected) values (9511, 1, 951, 901, 1)");
+  exec("update t_PurList set FReturnFromFormID = 999, FIsPresent = 0 where FID = 9121");
+  TFBaseForm_BillList& list = open(3017);
+  focus("FL-1");
+  TqvDialogScript dialogs;
+  list.act_CheckExecute();
+  const QString refusal = "您要返利的期间已经存在被其它返利单计算过了返利，不能重复计算返利";
+  EXPECT_EQ(dialogs.Texts(), QStringList({refusal}));
+  EXPECT_EQ(value("select FIsChecked from t_ReturnForm where FID = 951").toInt(), 0);
+  exec("update t_ReturnList set FIsSelected = 0 where FID = 9511");  // no selected line: the test passes
+  dialogs.Clear();
+  EXPECT_TRUE(list.CheckRebatePeriod());
+  EXPECT_TRUE(dialogs.Texts().isEmpty());
+}
+
+TEST_F(BillList, ReceiptsAreFoundByNumberAndClient) {
+  exec("insert into t_ReceivePayForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FClientID, FIsChecked) values "
+       "(961, 3041, 1, 'SK-1', " + day(kFirst) + ", 901, 0), (962, 3042, 2, 'FK-1', " + day(kFirst) + ", 902, 0)");
+  TFBaseForm_BillList& list = open(3041);
+  EXPECT_EQ(list.lblCaption->text(), "销售收款单列表");
+  for (const auto& [text, rows] : QList<std::pair<QString, QStringList>>{{"sk-1", {"SK-1"}}, {"brien", {"SK-1"}}, {"fk-1", {}}}) {
+    SCOPED_TRACE(text.toStdString());
+    find(text);
+    EXPECT_EQ(numbers(), rows);
+  }
+}
+}  // namespace

@@ -1,0 +1,48 @@
+#include "controls/qvFindPanel.h"
+
+#include "controls/qvEditors.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+TqvFindPanel AddFindPanel(QWidget* parent, QHBoxLayout* row, bool withAll) {
+  TqvFindPanel p;
+  p.edt_Find = new TqvTextEdit(parent);
+  p.edt_Find->setObjectName(QStringLiteral("edt_Find"));
+  p.cxComboBox1 = new TqvComboBox(parent);
+  p.cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
+  QStringList choices{QStringLiteral("今日"), QStringLiteral("本周"), QStringLiteral("本月"), QStringLiteral("本年")};
+  if (withAll) choices << QStringLiteral("全部");
+  choices << QStringLiteral("自定义");
+  p.cxComboBox1->SetItems(choices);
+  p.cxComboBox1->SetItemIndex(int(choices.size()) - 1);
+  p.dtp_Begin = new TqvDateEdit(parent);
+  p.dtp_Begin->setObjectName(QStringLiteral("dtp_Begin"));
+  p.dtp_End = new TqvDateEdit(parent);
+  p.dtp_End->setObjectName(QStringLiteral("dtp_End"));
+  p.btn_Find = new QPushButton(QStringLiteral("查询(&F)"), parent);
+  p.btn_Find->setObjectName(QStringLiteral("btn_Find"));
+  row->addWidget(new QLabel(QStringLiteral("条件："), parent));
+  row->addWidget(p.edt_Find);
+  row->addWidget(new QLabel(QStringLiteral("日期："), parent));
+  row->addWidget(p.cxComboBox1);
+  row->addWidget(p.dtp_Begin);
+  row->addWidget(new QLabel(QStringLiteral("至"), parent));
+  row->addWidget(p.dtp_End);
+  row->addWidget(p.btn_Find);
+  return p;
+}
+
+void SetPeriodDates(int choice, TqvDateEdit* begin, TqvDateEdit* end) {
+  const QDate today = QDate::currentDate();
+  const QDate month(today.year(), today.month(), 1);
+  switch (choice) {
+    case 0: begin->SetDate(today); end->SetDate(today); break;
+    case 1: begin->SetDate(today.addDays(1 - today.dayOfWeek())); end->SetDate(today.addDays(7 - today.dayOfWeek())); break;
+    case 2: begin->SetDate(month); end->SetDate(month.addMonths(1).addDays(-1)); break;
+    case 3: begin->SetDate(QDate(today.year(), 1, 1)); end->SetDate(QDate(today.year(), 12, 31)); break;
+    default: break;
+  }
+}
