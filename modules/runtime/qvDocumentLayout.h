@@ -68,6 +68,8 @@ struct TqvLineField {
   bool readOnly = false;
   bool required = false;
   QString saveColumn = QString();  // the line column written, when it differs from `column`
+  QStringList items = {};          // a fixed list the cell offers; empty: none
+  bool picks = false;              // the cell's ellipsis button picks the value
 };
 
 struct TqvHelpPicture {

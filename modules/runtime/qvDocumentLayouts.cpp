@@ -259,4 +259,41 @@ const TqvDocumentLayout Outpicking{
     .hidesBottomBar = true,
 };
 
+// Voucher templates: which account each line of a generated voucher posts to, on which side and
+// from which amount of the document. The window saves header and lines through its own steps.
+const TqvDocumentLayout VoucherModel{
+    .headerTable = "t_VoucherModelForm",
+    .lineTable = "t_VoucherModelList",
+    .caption = "凭证模板",
+    .boxes =
+        {
+            {.column = "FModelNo", .caption = "模板编号：", .editor = B::Text, .required = true},
+            {.column = "FModelName", .caption = "模板名称：", .editor = B::Text, .required = true},
+            {.column = "FVoucherGroup", .caption = "凭证字：", .listStatement = "select FName from t_VoucherType",
+             .required = true},
+        },
+    .lineFields =
+        {
+            {.column = "FAccountNo", .caption = "科目代码", .picks = true},
+            {.column = "FAccountName", .caption = "科目名称", .readOnly = true, .picks = true},
+            {.column = "FCR", .caption = "借贷方向", .save = L::Text, .required = true, .items = {"借", "贷"}},
+            {.column = "FAmountFromFieldCNName", .caption = "金额来源", .save = L::Text, .required = true},
+            {.column = "FNote", .caption = "摘要"},
+            {.column = "FFormula", .caption = "公式", .hidden = true},
+            {.column = "FCurrencyType", .caption = "货币", .hidden = true, .items = {"人民币", "外币"}},
+            {.column = "FAccountID", .caption = "FAccountID", .save = L::Integer, .hidden = true},
+        },
+    .hiddenColumns = {"FProductNo", "FProductName", "FUnitName", "FBatchNo1", "FKFDate", "FKFPeriod", "FPeriodDate",
+                      "FNumber", "FPrice", "FAmount", "FProductDefined1", "FProductDefined2", "FProductDefined3",
+                      "FListDefined1", "FListDefined2", "FListDefined3"},
+    .headerStatement = "select FID, FTypeID, FBillTypeID, FBillerName, FBillDate, FIsDefault, FModelNo, FModelName, "
+                       "FVoucherGroup, '' as FCashName, '' as FFormDefined1, '' as FFormDefined2, '' as FFormDefined3, "
+                       "'' as FBillNo from t_VoucherModelForm where FID = %1",
+    .lineStatement = "select T1.FID as FId, T1.FSID, T1.FFormID, T1.FNote, T1.FFormula, T1.FAccountID, T1.FCR, "
+                     "T1.FAmountFromFieldCNName, T1.FAmountFromFieldName, T2.FFullName as FAccountName, T2.FNo as "
+                     "FAccountNo from t_VoucherModelList T1 left join t_voucheraccount T2 on T2.FID = T1.FAccountID "
+                     "where T1.FFormID = %1 order by T1.FSID",
+    .hidesBottomBar = true,
+};
+
 }  // namespace qvDocumentLayout

@@ -6,4 +6,5 @@ namespace qvDocumentLayout {
 extern const TqvDocumentLayout Protask;
 extern const TqvDocumentLayout Infinish;
 extern const TqvDocumentLayout Outpicking;
+extern const TqvDocumentLayout VoucherModel;
 }  // namespace qvDocumentLayout

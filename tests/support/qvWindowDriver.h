@@ -41,3 +41,26 @@ void WhenShown(std::function<void(T*)> act, int timeoutMs = 15000) {
   // The poll lives as long as a timer holds it.
   QTimer::singleShot(0, [poll] { (*poll)(); });
 }
+
+// Runs `act` on the active modal window once it shows while `open` runs (open starts the modal
+// loop); answers whether one showed. For windows the test cannot name by class (those made by the
+// loaded module library) and for checking that no window shows; other windows go through
+// WhenShown.
+inline bool withModal(const std::function<void()>& open, const std::function<void(QWidget*)>& act) {
+  bool shown = false;
+  QTimer timer;
+  QDeadlineTimer deadline(15000);
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
+      timer.stop();
+      shown = true;
+      act(w);
+      return;
+    }
+    if (deadline.hasExpired()) timer.stop();
+  });
+  timer.start();
+  open();
+  return shown;
+}

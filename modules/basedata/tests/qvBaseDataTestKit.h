@@ -4,6 +4,7 @@
 #include "qvBookBuilder.h"
 #include "qvDMBase.h"
 #include "qvQuery.h"
+#include "qvWindowDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -44,29 +45,6 @@ inline QString rowsSql(const QString& sql) {
 
 // Seeds base records on the suite's account set (accounts of the chart: book().Account(...)).
 inline TqvBookBuilder book() { return TqvBookBuilder(*qvDMBase->UniConnection1); }
-
-// Runs `act` on the active modal window once it shows while `open` runs (open starts the modal
-// loop); answers whether one showed. For windows the test cannot name by class (those made by the
-// loaded module library) and for checking that no window shows; other windows go through
-// WhenShown.
-inline bool withModal(const std::function<void()>& open, const std::function<void(QWidget*)>& act) {
-  bool shown = false;
-  QTimer timer;
-  QDeadlineTimer deadline(15000);
-  timer.setInterval(10);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
-      timer.stop();
-      shown = true;
-      act(w);
-      return;
-    }
-    if (deadline.hasExpired()) timer.stop();
-  });
-  timer.start();
-  open();
-  return shown;
-}
 
 // Readable failures for lists of texts.
 inline void PrintTo(const QStringList& list, std::ostream* os) { *os << list.join(QStringLiteral(" | ")).toStdString(); }

@@ -92,7 +92,7 @@ void TFBaseForm_BillBase_BillNo::buildBillNoForm() {
   edt_FBillDate = new TqvDateEdit(pnlTop2);
   edt_FBillDate->setObjectName(QStringLiteral("edt_FBillDate"));
   pnlTop2->layout()->addWidget(edt_FBillDate);
-  lbl_FBillNo = label(pnlTop2, "lbl_FBillNo", QStringLiteral("单据编号："));
+  lbl_FBillNo = label(pnlTop2, "lbl_FBillNo", QStringLiteral("单据编号(必填)："));
   edt_FBillNo = new TqvTextEdit(pnlTop2);
   edt_FBillNo->setObjectName(QStringLiteral("edt_FBillNo"));
   edt_FBillNo->Tag = 1;

@@ -1,6 +1,6 @@
 // The real libLissara.so loaded by full path, directly and through the client shell.
 #include "qvBillInterfact.h"
-#include "qvCallDLL.h"
+#include "qvModuleLoader.h"
 #include "qvRecordingShell.h"
 #include "qvShellMain.h"
 #include "qvStatementTestData.h"
@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QLibrary>
 #include <QPointer>
 
 namespace {
@@ -30,14 +29,9 @@ protected:
 };
 
 TEST_F(LissaraLibrary, OpensBothStatementsAndCloseDestroysThem) {
-  QLibrary lib(qvModuleLibraryPath(kModule));
-  ASSERT_TRUE(lib.load()) << lib.errorString().toStdString();
-  auto get = reinterpret_cast<TGetBillInts>(lib.resolve("GetBillInts"));
-  ASSERT_NE(get, nullptr);
-  IBillInterface* raw = nullptr;
-  get(&raw);
-  auto service = TqvInterfaceRef<IBillInterface>::Adopt(raw);
-  ASSERT_TRUE(service);
+  QString error;
+  auto service = qvLoadBillService(kModule, &error);
+  ASSERT_TRUE(service) << error.toStdString();
 
   TqvRecordingShell shell;
   shell.show();

@@ -1,6 +1,8 @@
 // The numbered document through the test gain/loss document: bill numbers, showing, line edits
 // through the grid, product entry, saving with its transaction, checking, unchecking and the
 // stock test, against the suite's account set (each test rolled back at its end).
+#include <string_view>
+
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
@@ -172,16 +174,16 @@ TEST_F(BillNoWindowTest, NumbersAreProposedDrawnAtSaveKeptAndTyped) {
             QStringLiteral("手工-1"));
   EXPECT_EQ(counter(), QStringLiteral("44"));
 
-  // The same number again, and an empty one, are refused before anything is written.
+  // The same number again, a blank and an empty one are refused before anything is written.
   const int headers = Value(QStringLiteral("select count(*) from t_LossGainForm")).toInt();
-  for (const char* text : {"手工-1", " "}) {
+  for (const char* text : {"手工-1", " ", ""}) {
     dialogs.Clear();
     auto dup = open();
     dup->edt_FBillNo->setText(QString::fromUtf8(text));
     line(*dup, 0, QStringLiteral("号码商品"), QStringLiteral("1"), QStringLiteral("2"));
     dup->actSave->trigger();
     EXPECT_FALSE(dup->FSaveIsFinish);
-    EXPECT_EQ(dialogs.LastText(), QString::fromUtf8(*text == ' ' ? "单据编号不能为空" : "单据编号已经存在,请修改"));
+    EXPECT_EQ(dialogs.LastText(), QString::fromUtf8(std::string_view(text) == "手工-1" ? "单据编号已经存在,请修改" : "单据编号不能为空"));
   }
   EXPECT_EQ(Value(QStringLiteral("select count(*) from t_LossGainForm")).toInt(), headers);
   EXPECT_EQ(counter(), QStringLiteral("44"));
