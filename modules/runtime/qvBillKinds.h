@@ -11,6 +11,7 @@
 #include <QString>
 
 struct TqvListPreset;
+struct TqvBillListQuery;
 struct TqvPrintLayout;
 
 // The statement of the print data set of one document (the id is written into the text).
@@ -72,6 +73,8 @@ struct TqvBillKind {
 
   // The columns and footer of the type's list window; null: none.
   const TqvListPreset* listPreset = nullptr;
+  // The statement, title, find fields and tools of the type's list window or source picker; null: none.
+  const TqvBillListQuery* listQuery = nullptr;
 
   // What checking and unchecking a document of the type does (qvEffectSteps.h); empty chains:
   // only the checked mark.

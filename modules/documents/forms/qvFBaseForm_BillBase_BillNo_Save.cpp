@@ -15,6 +15,7 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_BillBase_BillNo.h"
+#include "qvGuardedRun.h"
 #include "qvMessageDlg.h"
 #include "qvSysLog.h"
 #include "qvTextLog.h"
@@ -27,28 +28,6 @@ namespace {
 bool useCheck() { return qvDMBase && qvDMBase->FUseCheck; }
 bool saveCheck() { return qvDMBase && qvDMBase->FSaveCheck; }
 
-// Runs one guarded write: `body` answers the failure's message, empty when every step passed.
-// The guard commits only then; otherwise (also on an exception or a failed statement) it rolls
-// back and the message is shown once.
-bool runGuarded(const std::function<QString()>& body, const QString& exceptionMessage) {
-  QString failure;
-  {
-    TqvTransaction guard(*qvDMBase->UniConnection1);
-    try {
-      failure = body();
-      if (failure.isEmpty()) guard.commit();
-    } catch (const std::exception& e) {
-      failure = exceptionMessage;
-      WriteLogFile(QString::fromUtf8(e.what()));
-    } catch (...) {
-      failure = exceptionMessage;
-    }
-    if (!failure.isEmpty() && guard.active()) guard.rollback();
-  }
-  if (failure.isEmpty()) return true;
-  MessageDlg(failure, mtWarning, mbOK);
-  return false;
-}
 }  // namespace
 
 // ---- save ----
@@ -90,7 +69,7 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
   const int oldBillID = FBillID;
   FMadeBillNo.clear();
   FSaveFailure.clear();
-  const bool saved = runGuarded(
+  const bool saved = RunGuarded(
       [&]() -> QString {
         int code = 0;
         if (!useCheck() && !UnCheckUpdate(code)) return QStringLiteral("保存更新数据失败") + QString::number(code);
@@ -317,7 +296,7 @@ void TFBaseForm_BillBase_BillNo::actCheckedExecute() {
   int code = 0;
   if (!CheckBatchOnCheck(FBillTypeID, FBillID, code)) return;
   if (!CheckBeforeSave() || !CheckStock()) return;
-  const bool done = runGuarded(
+  const bool done = RunGuarded(
       [&]() -> QString {
         int error = 0;
         return CheckUpdate(FBillID, error) ? QString() : QStringLiteral("审核更新数据失败") + QString::number(error);
@@ -338,7 +317,7 @@ void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
   if (BillDateClosed(FFormTableName, QDateTime(edt_FBillDate->Date(), QTime()), true)) return;
   int code = 0;
   if (!CheckBatchOnUnCheck(FBillTypeID, FBillID, code)) return;
-  const bool done = runGuarded(
+  const bool done = RunGuarded(
       [&]() -> QString {
         int error = 0;
         return UnCheckUpdate(error) ? QString() : QStringLiteral("反审核更新数据失败") + QString::number(error);

@@ -484,7 +484,7 @@ const TqvListPreset PickPurchase{
      "2,1"};
 
 const TqvListPreset PickReceiveSource{
-     "FID,FBillNo,FBillDate,FBillerName,FAmount,FUnFinishAmount,FReceiveAmount,FOrderAmouunt,FFinishAmount,FListID,FProductID,FProductNo,FProductName,FUnitID,FUnitName,FNumber,FNote",
+     "FID,FBillNo,FBillDate,FBillerName,FAmount,FUnFinishAmount,FReceiveAmount,FOrderAmount,FFinishAmount,FListID,FProductID,FProductNo,FProductName,FUnitID,FUnitName,FNumber,FNote",
      "FID,单据编号,单据日期,制单人,应收金额,未收金额,出库单收款,订单收款,收款单收款,FListID,FProductID,商品编码,商品名称,FUnitID,单位,数量,说明",
      "10,120,80,100,90,90,90,90,90,10,10,90,150,10,100,90,150",
      "0,1,1,1,1,1,1,1,1,0,0,1,1,0,1,1,1",
@@ -493,7 +493,7 @@ const TqvListPreset PickReceiveSource{
      ""};
 
 const TqvListPreset PickPaySource{
-     "FID,FBillNo,FBillDate,FBillerName,FAmount,FUnFinishAmount,FPayAmount,FOrderAmouunt,FFinishAmount,FListID,FProductID,FProductNo,FProductName,FUnitID,FUnitName,FNumber,FNote",
+     "FID,FBillNo,FBillDate,FBillerName,FAmount,FUnFinishAmount,FPayAmount,FOrderAmount,FFinishAmount,FListID,FProductID,FProductNo,FProductName,FUnitID,FUnitName,FNumber,FNote",
      "FID,单据编号,单据日期,制单人,应付金额,未付金额,进货单付款,订单付款,付款单付款,FListID,FProductID,商品编码,商品名称,FUnitID,单位,数量,说明",
      "10,120,80,100,90,90,90,90,90,10,10,90,150,10,100,90,150",
      "0,1,1,1,1,1,1,1,1,0,0,1,1,0,1,1,1",

@@ -103,6 +103,8 @@ bool TFBaseForm_BillReport::BindReportData() {
   try {
     if (!qryReportMain->Connection()) throw EDatabaseError(QStringLiteral("no connection"));
     qryReportMain->SetSQL(FSQL);
+    if (FBillList)
+      for (const auto& [name, value] : FSQLParams) qryReportMain->SetParam(name, value);
     qryReportMain->Open();
   } catch (...) {
     MessageDlg(QStringLiteral("加载数据发生错误,请检查"), mtInformation, mbOK);
@@ -151,6 +153,7 @@ void ShowBillReport(const TqvBillReportArgs& args) {
     form->FPrintOrPreview = args.PrintOrPreview;
     form->FBillList = args.BillList;
     form->FSQL = args.SQL;
+    form->FSQLParams = args.SQLParams;
     form->FPrintStyle = args.PrintStyle;
     form->FContinuePrint = args.ContinuePrint;
     form->ShowModal();

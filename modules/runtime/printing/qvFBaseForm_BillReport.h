@@ -3,6 +3,7 @@
 // print style from Reports/Bill/, fills its parameters with the caption and the company's name,
 // address and telephone, binds the print data set and prints at once (never shown) or previews
 // with a toolbar for printing, page setup, blank rows, zoom, export and template design.
+#include "qvDBHelpers.h"
 #include "qvFBaseForm_ReportWindow.h"
 
 #include <QString>
@@ -20,6 +21,7 @@ struct TqvBillReportArgs {
   int PrintOrPreview = 2;  // 1 print at once, 2 preview
   bool BillList = false;   // a list (its statement in SQL) instead of one document
   QString SQL;             // the list's statement; empty for a document (the bill type's own)
+  TqvParams SQLParams;     // the values bound to the list statement's ":name" markers
   int PrintStyle = 1;
   bool ContinuePrint = false;
   bool Reserved = false;  // not read
@@ -63,6 +65,7 @@ private:
 
   bool FAppendBlankRow = false;
   QString FSQL;
+  TqvParams FSQLParams;
   bool FBillList = false;
   int FPrintStyle = 1;
   bool FContinuePrint = false;

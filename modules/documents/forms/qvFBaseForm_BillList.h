@@ -1,0 +1,102 @@
+#pragma once
+// The one list window of every document type: the documents of a period found by text, with the
+// tools to add, edit, display, check, uncheck, delete, print, preview and export them and to make
+// or show their vouchers. What it selects, its title, find hint and tools come from the list query
+// of the type's bill-kind record.
+#include "controls/qvEditors.h"
+#include "controls/qvGridView.h"
+#include "printing/qvFBaseForm_BillReport.h"
+#include "qvBillListStatement.h"
+#include "qvFBaseForm.h"
+#include "qvQuery.h"
+#include "qvWindows.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <memory>
+
+class TFBaseForm_BillList : public TFBaseForm {
+  Q_OBJECT
+public:
+  TFBaseForm_BillList(QWidget* owner, HWND parentHandle);
+  ~TFBaseForm_BillList() override;
+
+  QString FRightPre;
+  QString FormTableSQL;
+  TqvParams FormTableParams;  // the values bound to FormTableSQL
+  QString FormTableName;
+  QString ListTableName;
+  int FBillTypeID = 0;
+  HWND FMainHandle = NullHWND;
+
+  QPushButton *advBtn_Add, *advBtn_AddRed, *advBtn_Edit, *advBtn_Display, *advBtn_Del, *advBtn_Check, *advBtn_UnCheck,
+      *advBtn_Print, *advBtn_Preview, *advBtn_ExportOut, *advbtn_Voucher, *AdvToolBarButton1, *advbtn_Help, *advBtn_Close;
+  QFrame *AdvToolBarSeparator4, *AdvToolBarSeparator2;
+  QAction *act_CreateVoucher, *act_DisplayVoucher;
+  QLabel* lblCaption;
+  TqvComboBox* cbbCheck;
+  TqvTextEdit* edt_Find;
+  TqvComboBox* cxComboBox1;
+  TqvDateEdit* dtp_Begin;
+  TqvDateEdit* dtp_End;
+  QPushButton* btn_Find;
+  TqvGridView* GTVList;
+  std::unique_ptr<TqvQuery> qryList;
+
+  Q_INVOKABLE void SetCursorFocus();
+  void btn_FindClick();
+  void cxComboBox1PropertiesChange();
+  void actRefreshExecute();
+  void GTVListDblClick();
+  void actAddExecute();
+  void act_AddRedExecute();
+  void actEditExecute();
+  void actDisplayExecute();
+  void act_CheckExecute();
+  void act_UnCheckExecute();
+  void actDelExecute();
+  void actPrintExecute() { printList(1); }
+  void actPreviewExecute() { printList(2); }
+  void actExportOutExecute();
+  // Export with the file already chosen; false when it could not be written.
+  bool ExportTo(const QString& fileName);
+  void act_CreateVoucherExecute();
+  void act_DisplayVoucherExecute();
+  void actHelpExecute();
+  void act_CloseExecute();
+  void UpdateButtonState();
+
+  // The print window's arguments for print (1) or preview (2).
+  TqvBillReportArgs ListReportArgs(int printOrPreview) const;
+  // The bill type a row opens as (the paired lists by the row's FBillTypeID).
+  int RowBillType(int row) const;
+  // The bill type checking, unchecking and deleting a row run as.
+  int UpdateBillType(int row) const;
+  int FocusedRow() const;
+  QVariant FocusedValue(const QString& column) const;
+
+  bool CheckRebatePeriod();
+  bool CheckListStock();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void InitList();
+  void InitToolButtons();
+  void PrepareListColumns();
+  void OpenList();
+  void ApplyHeaderCaptions();
+  void ApplyRights();
+  void InitCheckColumn();
+  void printList(int printOrPreview);
+  QString title() const { return lblCaption->text(); }
+  bool gate(const QPushButton* button) const;
+  bool m_initialised = false;
+  QString m_findText;  // the find text of the last find, kept for refreshes and later periods
+  int m_checked = 0;   // the checked-state choice of the last find
+};

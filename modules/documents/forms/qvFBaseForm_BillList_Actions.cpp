@@ -1,0 +1,193 @@
+// Checking, unchecking and deleting the focused document of the list, each in one transaction
+// guard: a refused test changes nothing, a failed step rolls the whole document back.
+#include "controls/qvGridDataController.h"
+#include "qvBatchTests.h"
+#include "qvBillKinds.h"
+#include "qvBillState.h"
+#include "qvDBHelpers.h"
+#include "qvDMBase.h"
+#include "qvFBaseForm_BillList.h"
+#include "qvGuardedRun.h"
+#include "qvMessageDlg.h"
+#include "qvSysLog.h"
+#include "qvUpdateData.h"
+
+#include <QApplication>
+
+namespace {
+bool useCheck() { return qvDMBase && qvDMBase->FUseCheck; }
+
+void inform(const QString& text) { MessageDlg(text, mtInformation, mbOK); }
+
+// A product name as the stock message lists it: quoted when it holds a comma, blank or quote.
+QString listedName(const QString& name) {
+  if (!name.contains(QLatin1Char(',')) && !name.contains(QLatin1Char(' ')) && !name.contains(QLatin1Char('"')))
+    return name;
+  return QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+}  // namespace
+
+bool TFBaseForm_BillList::CheckRebatePeriod() {
+  const TqvBillListQuery* q = BillKind(FBillTypeID).listQuery;
+  if (!q || !q->rebatePeriodTest) return true;
+  const int id = FocusedValue(QStringLiteral("FID")).toInt();
+  TqvQuery* tool = ToolQuery();
+  // Purchases of the rebate's supplier and period, of its selected products, that another rebate
+  // already counted. A failed read refuses.
+  const int found = OpenQuery(
+      tool,
+      QStringLiteral("select 1 from t_ReturnForm R join t_ReturnList RL on RL.FFormID = R.FID and IfNull(RL.FIsSelected,0) = 1 "
+                     "join t_PurForm T1 on T1.FClientID = R.FClientID and T1.FBillDate >= R.FBeginDate and "
+                     "T1.FBillDate <= R.FEndDate join t_PurList T11 on T11.FFormID = T1.FID and T11.FProductID = RL.FProductID "
+                     "where R.FID = :id and IfNull(T11.FIsPresent,0) = 0 and IfNull(T11.FReturnFromFormID,0) <> 0 and "
+                     "IfNull(T11.FReturnFromFormID,0) <> R.FID limit 1"),
+      {{QStringLiteral("id"), id}});
+  if (found == 0) return true;
+  if (found > 0)
+    inform(QStringLiteral("您要返利的期间已经存在被其它返利单计算过了返利，不能重复计算返利"));
+  return false;
+}
+
+bool TFBaseForm_BillList::CheckListStock() {
+  const int type = UpdateBillType(FocusedRow());
+  bool issue = false, ask = false;
+  GetBillOutFlags(type, issue, ask);
+  const bool refuses = issue && qvDMBase->FNoNegativeStock;
+  const bool asks = ask && qvDMBase->FAskNegativeStock;
+  const TqvBillListQuery* q = BillKind(FBillTypeID).listQuery;
+  if ((!refuses && !asks) || !q) return true;
+  if (!IsPlainIdentifier(q->headerTable) || !IsPlainIdentifier(q->lineTable)) return false;
+  const bool single = q->headerProductLeaves;
+  const QString store = q->stockStorehouse.isEmpty() ? QStringLiteral("0") : q->stockStorehouse;
+  const QString source = single ? QStringLiteral("T1.FProductID, T1.FUnitID, T1.FNumber from ") + q->headerTable +
+                                      QStringLiteral(" T1 where T1.FID = :id")
+                                : QStringLiteral("T11.FProductID, T11.FUnitID, T11.FNumber from ") + q->lineTable +
+                                      QStringLiteral(" T11 join ") + q->headerTable +
+                                      QStringLiteral(" T1 on T1.FID = T11.FFormID where T11.FFormID = :id");
+  const bool byStore = !q->stockStorehouse.isEmpty();
+  // What leaves, in base units, per storehouse and product, against the balance there (or of all
+  // storehouses together); returns hold negative quantities, so the size counts.
+  const QString sql =
+      QStringLiteral("select P.FName, N.FNeed, IfNull(B.FStock,0) as FStock from (select S.FStore, S.FProductID, "
+                     "sum(abs(IfNull(S.FNumber,0)) * IfNull(PU.FRatio,1)) as FNeed from (select ") +
+      store + QStringLiteral(" as FStore, ") + source +
+      QStringLiteral(") S left join t_comProductUnit PU on PU.FProductID = S.FProductID and PU.FUnitID = S.FUnitID "
+                     "group by S.FStore, S.FProductID) N left join (select ") +
+      (byStore ? QStringLiteral("FStorehouseID, ") : QString()) +
+      QStringLiteral("FProductID, sum(FNumber) as FStock from t_Balance group by ") +
+      (byStore ? QStringLiteral("FStorehouseID, ") : QString()) +
+      QStringLiteral("FProductID) B on B.FProductID = N.FProductID") +
+      (byStore ? QStringLiteral(" and B.FStorehouseID = N.FStore") : QString()) +
+      QStringLiteral(" left join t_comProducts P on P.FID = N.FProductID where IfNull(B.FStock,0) < N.FNeed order by P.FName");
+  TqvQuery* tool = ToolQuery();
+  const int shortRows = OpenQuery(tool, sql, {{QStringLiteral("id"), FocusedValue(QStringLiteral("FID")).toInt()}});
+  if (shortRows < 0) return false;
+  if (shortRows == 0) return true;
+  QStringList names;
+  for (tool->First(); !tool->Eof(); tool->Next()) names << listedName(tool->FieldByName(QStringLiteral("FName")).AsString());
+  const QString text = single ? QStringLiteral("拆卸商品[") + names.first() + QLatin1Char(']')
+                              : QStringLiteral("存在商品[ ") + names.join(QLatin1Char(',')) + QStringLiteral(" ]");
+  if (refuses) {
+    MessageDlg(text + QStringLiteral("库存不足"), mtWarning, mbOK);
+    return false;
+  }
+  return MessageDlg(text + QStringLiteral("库存不足,是否允许负库存继续执行?"), mtWarning, mbYesNo, mbNo) == mrYes;
+}
+
+void TFBaseForm_BillList::act_CheckExecute() {
+  if (!gate(advBtn_Check) || FocusedRow() < 0) return;
+  const int id = FocusedValue(QStringLiteral("FID")).toInt();
+  const QString number = FocusedValue(QStringLiteral("FBillNo")).toString();
+  if (BillDateClosed(FormTableName, QDateTime(FocusedValue(QStringLiteral("FBillDate")).toDate(), QTime()), true)) return;
+  if (BillHasVoucher(FormTableName, id, true)) return;
+  if (!CheckRebatePeriod() || !CheckListStock()) return;
+  const int type = UpdateBillType(FocusedRow());
+  int code = 0;
+  if (!CheckBatchOnCheck(type, id, code)) return;
+  if (!RunGuarded(
+          [&]() -> QString {
+            int error = 0;
+            return UpdateDataOnCheck(type, id, FormTableName, error) ? QString()
+                                                                      : QStringLiteral("审核更新数据失败") + QString::number(error);
+          },
+          QStringLiteral("审核更新数据失败")))
+    return;
+  actRefreshExecute();
+  UpdateButtonState();
+  WriteSysLog(QStringLiteral("审核操作 - 单据号:") + number, title());
+}
+
+void TFBaseForm_BillList::act_UnCheckExecute() {
+  if (!gate(advBtn_UnCheck) || FocusedRow() < 0) return;
+  const int id = FocusedValue(QStringLiteral("FID")).toInt();
+  const QString number = FocusedValue(QStringLiteral("FBillNo")).toString();
+  if (BillIsClosed(FormTableName, id, true)) return;
+  // A document dated before the stock closing date stays checked as well.
+  if (BillDateClosed(FormTableName, QDateTime(FocusedValue(QStringLiteral("FBillDate")).toDate(), QTime()), true)) return;
+  if (BillHasVoucher(FormTableName, id, true)) return;
+  const int type = UpdateBillType(FocusedRow());
+  int code = 0;
+  if (!CheckBatchOnUnCheck(type, id, code)) return;
+  if (!RunGuarded(
+          [&]() -> QString {
+            int error = 0;
+            return UpdateDataOnUnCheck(type, id, FormTableName, error)
+                       ? QString()
+                       : QStringLiteral("反审核更新数据失败") + QString::number(error);
+          },
+          QStringLiteral("反审核更新数据失败")))
+    return;
+  actRefreshExecute();
+  UpdateButtonState();
+  WriteSysLog(QStringLiteral("反审核操作 - 单据号:") + number, title());
+}
+
+void TFBaseForm_BillList::actDelExecute() {
+  if (!gate(advBtn_Del) || FocusedRow() < 0) return;
+  const int id = FocusedValue(QStringLiteral("FID")).toInt();
+  const QString number = FocusedValue(QStringLiteral("FBillNo")).toString();
+  const TqvBillListQuery* q = BillKind(FBillTypeID).listQuery;
+  if (id == 0 || !q || !IsPlainIdentifier(FormTableName) || !IsPlainIdentifier(ListTableName)) return;
+  bool deletable = true;
+  TqvQuery* tool = ToolQuery();
+  for (const TqvDeleteReference& ref : q->deleteReferences) {
+    if (!IsPlainIdentifier(ref.column)) return;
+    const QString sql = ref.onHeader ? QStringLiteral("select 1 from ") + FormTableName + QStringLiteral(" where FID = :id and IfNull(") +
+                                           ref.column + QStringLiteral(",0) > 0")
+                                     : QStringLiteral("select 1 from ") + ListTableName + QStringLiteral(" where FFormID = :id and IfNull(") +
+                                           ref.column + QStringLiteral(",0) > 0 limit 1");
+    const int found = OpenQuery(tool, sql, {{QStringLiteral("id"), id}});
+    if (found < 0) {  // a reference that cannot be read refuses the delete
+      MessageDlg(QStringLiteral("删除数据失败"), mtWarning, mbOK);
+      return;
+    }
+    if (found == 0) continue;
+    inform(ref.message);
+    if (ref.stops) return;
+    deletable = false;
+  }
+  if (BillIsClosed(FormTableName, id, false)) return inform(QStringLiteral("该单据已经结帐过,不能删除！"));
+  if (BillHasVoucher(FormTableName, id, false)) return inform(QStringLiteral("该单据已经生成凭证,不能删除！"));
+  if (!deletable) return;
+  if (useCheck() && !q->retail && FocusedValue(QStringLiteral("FIsChecked")).toString().trimmed() == QLatin1String("1")) return;
+  if (MessageDlg(QStringLiteral("确定要删除所选单据?"), mtWarning, mbYesNo, mbNo) != mrYes) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool reverses = q->retail || !useCheck();
+  const bool done = RunGuarded(
+      [&]() -> QString {
+        int error = 0;
+        if (reverses && !UpdateDataOnUnCheck(FBillTypeID, id, FormTableName, error)) return QStringLiteral("删除数据失败");
+        const TqvParams key = {{QStringLiteral("id"), id}};
+        if (!ExecQuery(tool, QStringLiteral("delete from ") + ListTableName + QStringLiteral(" where FFormID = :id"), key) ||
+            !ExecQuery(tool, QStringLiteral("delete from ") + FormTableName + QStringLiteral(" where FID = :id"), key))
+          return QStringLiteral("删除数据失败,请重试");
+        return QString();
+      },
+      QStringLiteral("删除数据失败,请重试"));
+  QApplication::restoreOverrideCursor();
+  if (!done) return;
+  WriteSysLog(QStringLiteral("删除操作 - 单据号:") + number, title());
+  OpenList();
+  if (GTVList->DataController()->RecordCount() > 0) GTVList->SetFocusedRecordIndex(0);
+  UpdateButtonState();
+}
