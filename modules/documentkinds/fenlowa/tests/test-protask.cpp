@@ -269,18 +269,7 @@ TEST_F(ProtaskTest, TypingInAListedBoxNarrowsItAndLeavingOffersAllAgain) {
   EXPECT_EQ(dept->currentText(), QStringLiteral("PQ"));
 }
 
-namespace {
-// Answers the pick button with the given keys and records what the picker was asked for.
-class PickingTask : public TFBaseForm_BillBase_BillNo_Protask {
-public:
-  QString answer;
-  QStringList asked;
-  QString PickSources(int kind, int clientID, bool multiple) override {
-    asked << QStringLiteral("%1/%2/%3").arg(kind).arg(clientID).arg(multiple);
-    return answer;
-  }
-};
-}  // namespace
+using PickingTask = TqvAnsweredPicks<TFBaseForm_BillBase_BillNo_Protask>;
 
 TEST_F(ProtaskTest, ThePickButtonAsksForOneOrderLineOfTheHeaderCustomerAndTakesIt) {
   const int product = AddProduct(QStringLiteral("按钮产品"), false);

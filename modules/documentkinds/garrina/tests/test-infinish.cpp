@@ -213,18 +213,7 @@ TEST_F(InFinishTest, PickedTasksAreWrittenFromTheFocusedRowWithTheirUnfinishedQu
   EXPECT_TRUE(w->FSave);
 }
 
-namespace {
-// Answers the pick button with the given keys and records what the picker was asked for.
-class PickingReceipt : public TFBaseForm_BillBase_BillNo_InFinish {
-public:
-  QString answer;
-  QStringList asked;
-  QString PickSources(int kind, int clientID, bool multiple) override {
-    asked << QStringLiteral("%1/%2/%3").arg(kind).arg(clientID).arg(multiple);
-    return answer;
-  }
-};
-}  // namespace
+using PickingReceipt = TqvAnsweredPicks<TFBaseForm_BillBase_BillNo_InFinish>;
 
 TEST_F(InFinishTest, ThePickButtonAsksForTasksOfTheHeaderDepartmentAndTakesThem) {
   const int product = AddProduct(QStringLiteral("按钮成品"), false);
