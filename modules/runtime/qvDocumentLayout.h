@@ -91,6 +91,7 @@ struct TqvDocumentLayout {
   QString pickButton;                    // the toolbar button's caption; empty: none
   int pickerKind = 0;                    // the source-document picker the button opens
   bool pickerSingle = false;             // the picker takes one row
+  QString pickerFilterBox;               // the box whose customer or department limits the picker
   QList<TqvHelpPicture> help;
   QString headerStatement;               // the header query; %1 the id
   QString lineStatement;                 // the line query; %1 the id

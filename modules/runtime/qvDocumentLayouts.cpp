@@ -127,6 +127,7 @@ const TqvDocumentLayout Protask{
     .pickButton = "选择销售订单",
     .pickerKind = 3056,
     .pickerSingle = true,
+    .pickerFilterBox = "FClientName",
     .help = kHelp,
     .headerStatement =
         "select distinct T1.FID,T1.FTypeID,T1.FBillDate,T1.FProDate,T1.FBillno,T1.FBatchNo,T1.FClientID,"
@@ -196,6 +197,7 @@ const TqvDocumentLayout Infinish{
     .productCaptions = {"产品编码", "产品名称"},
     .pickButton = "选择生产单",
     .pickerKind = 3058,
+    .pickerFilterBox = "FDeptName",
     .help = kHelp,
     .headerStatement =
         kStockHeader + ",T1.FAmount,T1.FDiscountAmount,T1.FPayAmount" + commonNames(true) +
@@ -244,6 +246,7 @@ const TqvDocumentLayout Outpicking{
     .productCaptions = {"材料编码", "村料名称"},
     .pickButton = "选择生产单",
     .pickerKind = 3057,
+    .pickerFilterBox = "FDeptName",
     .help = kHelp,
     .headerStatement =
         kStockHeader + commonNames(true) + ",NULL as FCashName from t_outpickingform T1" +

@@ -202,3 +202,8 @@ void TFBaseForm_BillBase_BillNo_Protask::R_FAmountPropertiesValidate(int r, QVar
                            LineSettings());
   });
 }
+
+// The picker takes one order line; should several come, the first is the task's source.
+void TFBaseForm_BillBase_BillNo_Protask::TakeSources(const QString& keys) {
+  FillFromSalesOrderLine(ParseKey(keys.section(QLatin1Char(','), 0, 0)));
+}

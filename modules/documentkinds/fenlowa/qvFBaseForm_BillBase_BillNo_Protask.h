@@ -34,6 +34,7 @@ public:
   // The unit box entered: a known product offers only its own units, to be chosen from the list;
   // an unknown one every unit and free text.
   void UnitBoxEntered();
+  void TakeSources(const QString& keys) override;
 
 private:
   void connectHeader();

@@ -141,3 +141,5 @@ bool TFBaseForm_BillBase_BillNo_InFinish::FillFromTasks(const QString& taskIDs) 
   UpdateAmountPayable();
   return true;
 }
+
+void TFBaseForm_BillBase_BillNo_InFinish::TakeSources(const QString& keys) { FillFromTasks(keys); }

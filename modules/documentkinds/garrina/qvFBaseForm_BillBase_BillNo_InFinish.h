@@ -30,6 +30,7 @@ public:
   // The picked production tasks (ids as text, anything but whole numbers dropped) written from the
   // focused row on with their unfinished quantities; false when none is found.
   bool FillFromTasks(const QString& taskIDs);
+  void TakeSources(const QString& keys) override;
 
 private:
   void connectHeader();

@@ -64,3 +64,5 @@ bool TFBaseForm_BillBase_BillNo_OutPicking::FillFromTaskLines(const QString& lin
   DefaultHeaderFrom(q, {{"FManager", "FReceiveEmpName"}, {"FDeptName", "FdepartName"}});
   return true;
 }
+
+void TFBaseForm_BillBase_BillNo_OutPicking::TakeSources(const QString& keys) { FillFromTaskLines(keys); }

@@ -18,6 +18,7 @@ public:
   // The picked task material lines (ids as text, anything but whole numbers dropped) written from
   // the focused row on with the quantities not yet picked; false when none is found.
   bool FillFromTaskLines(const QString& lineIDs);
+  void TakeSources(const QString& keys) override;
 
 private:
   void bindStorehouse();

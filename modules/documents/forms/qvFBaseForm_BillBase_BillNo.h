@@ -283,6 +283,14 @@ public:
   bool HeaderBoxEvent(const TqvHeaderBox& box, QEvent* event);
   // Picks a record into the box through the common module; 1 when one was picked.
   virtual int PickHeaderBox(const TqvHeaderBox& box);
+  // The pick button (not in view mode): the layout's source picker, limited to the customer or
+  // department named in its filter box (found by name, never created), and the keys picked
+  // taken into the document.
+  void actPickSourceExecute();
+  // Opens the source picker modally; the keys of the picked rows joined by "," ("" for none).
+  virtual QString PickSources(int pickerKind, int clientID, bool multiple);
+  // Takes picked source keys into the document; the base takes none.
+  virtual void TakeSources(const QString& keys);
   // For a new document only and under the initialising mark: each empty header box takes the
   // text of the query's first row field.
   void DefaultHeaderFrom(TqvQuery& source, const TqvFieldMap& boxes);

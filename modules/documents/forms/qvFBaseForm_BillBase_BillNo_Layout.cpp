@@ -13,6 +13,8 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_BillBase_BillNo.h"
+#include "qvFBaseForm_SelectForm.h"
+#include "qvExceptionGuard.h"
 #include "qvTextLog.h"
 
 #include <QDateTime>
@@ -177,6 +179,7 @@ void TFBaseForm_BillBase_BillNo::BuildLayout() {
     btn_PickSource->setObjectName(QStringLiteral("btn_PickSource"));
     btn_PickSource->setText(layout->pickButton);
     AdvToolBar1->layout()->addWidget(btn_PickSource);
+    connect(btn_PickSource, &QToolButton::clicked, this, [this] { qvGuard([&] { actPickSourceExecute(); }); });
   }
 }
 
@@ -473,3 +476,32 @@ QString TFBaseForm_BillBase_BillNo::KeyList(const QString& text) {
     if (const int id = ParseKey(part)) ids << QString::number(id);
   return ids.join(QLatin1Char(','));
 }
+
+void TFBaseForm_BillBase_BillNo::actPickSourceExecute() {
+  const TqvDocumentLayout* layout = Layout();
+  if (!layout || !layout->pickerKind || FBillStatusID == 3) return;
+  int clientID = 0;
+  const QString name = HeaderText(layout->pickerFilterBox);
+  const TqvHeaderBox* box = layout->Box(layout->pickerFilterBox);
+  if (box && !name.isEmpty()) {
+    const QString sql = box->creates == TqvNamedRecord::Customer
+                            ? QStringLiteral("select FID from t_comClient where FName = :name and FType = 1")
+                            : QStringLiteral("select FID from t_comdepartment where FName = :name");
+    TqvQuery* q = ToolQuery();
+    if (OpenQuery(q, sql, {{QStringLiteral("name"), name}}) > 0) clientID = q->FieldByName(QStringLiteral("FID")).AsInteger();
+  }
+  const QString keys = PickSources(layout->pickerKind, clientID, !layout->pickerSingle);
+  if (!keys.isEmpty()) TakeSources(keys);
+}
+
+QString TFBaseForm_BillBase_BillNo::PickSources(int pickerKind, int clientID, bool multiple) {
+  TFBaseForm_SelectForm picker(this);
+  picker.FBillTypeID = pickerKind;
+  picker.FClientID = clientID;
+  picker.FMultiSelected = multiple;
+  picker.FMainHandle = FMainHandle;
+  picker.ShowModal();
+  return picker.SqlFilterText;
+}
+
+void TFBaseForm_BillBase_BillNo::TakeSources(const QString&) {}

@@ -11,6 +11,19 @@
 
 #include <memory>
 
+// A window whose pick button is answered with `answer` instead of opening the picker; `asked`
+// records each question as "kind/customer or department/multiple".
+template <class W>
+class TqvAnsweredPicks : public W {
+public:
+  QString answer;
+  QStringList asked;
+  QString PickSources(int kind, int clientID, bool multiple) override {
+    asked << QStringLiteral("%1/%2/%3").arg(kind).arg(clientID).arg(multiple);
+    return answer;
+  }
+};
+
 class TqvDescribedDocumentSuite : public TqvDocumentSuite {
 protected:
   void SetUp() override {

@@ -1,30 +1,18 @@
 #pragma once
 // A document module's real library loaded by full path the way the shell loads it, with its
-// service; opens a document window through BillEdit and finds it in the shell's area.
-#include "qvBillInterfact.h"
-#include "qvCallDLL.h"
+// service; opens and closes a document window through BillEdit and finds it in the shell's area.
+#include "qvModuleLoader.h"
 #include "qvRecordingShell.h"
 
 #include <QCoreApplication>
-#include <QLibrary>
 #include <QWidget>
 
 struct TqvModuleUnderTest {
-  QLibrary lib;
   TqvInterfaceRef<IBillInterface> service;
 
   // False (with the reason in `error`) when the library or its export is missing.
   bool Load(const QString& dllName, QString& error) {
-    lib.setFileName(qvModuleLibraryPath(dllName));
-    if (!lib.load()) {
-      error = lib.errorString();
-      return false;
-    }
-    auto get = reinterpret_cast<TGetBillInts>(lib.resolve("GetBillInts"));
-    IBillInterface* raw = nullptr;
-    if (get) get(&raw);
-    service = TqvInterfaceRef<IBillInterface>::Adopt(raw);
-    error = service ? QString() : QStringLiteral("GetBillInts");
+    service = qvLoadBillService(dllName, &error);
     return bool(service);
   }
   qint32 Edit(TqvRecordingShell& shell, qint32 cmd, int billType, int operation = 1, int billID = 0) {

@@ -268,3 +268,25 @@ TEST_F(ProtaskTest, TypingInAListedBoxNarrowsItAndLeavingOffersAllAgain) {
   EXPECT_EQ(dept->Items().size(), all);
   EXPECT_EQ(dept->currentText(), QStringLiteral("PQ"));
 }
+
+using PickingTask = TqvAnsweredPicks<TFBaseForm_BillBase_BillNo_Protask>;
+
+TEST_F(ProtaskTest, ThePickButtonAsksForOneOrderLineOfTheHeaderCustomerAndTakesIt) {
+  const int product = AddProduct(QStringLiteral("按钮产品"), false);
+  const int client = AddClient(QStringLiteral("按钮客户"));
+  const int order = StoreDocument(3003, {{"FClientID", client}, {"FIsChecked", 1}}, {Line(product, 1, "5", "1")});
+  const int orderLine = Value(QStringLiteral("select FID from t_saleorderList where FFormID = :o"), {{"o", order}}).toInt();
+  auto w = Open<PickingTask>();
+  w->SetHeaderText(QStringLiteral("FClientName"), QStringLiteral("按钮客户"));
+  w->btn_PickSource->click();
+  EXPECT_EQ(w->asked, QStringList({QStringLiteral("3056/%1/0").arg(client)}));
+  EXPECT_TRUE(w->HeaderText(QStringLiteral("FFromBillNo")).isEmpty());
+  w->answer = QString::number(orderLine);
+  w->btn_PickSource->click();
+  EXPECT_EQ(w->ProductionQuantity(), TqvDecimal(5));
+  EXPECT_EQ(w->HeaderText(QStringLiteral("FProductName")), QStringLiteral("按钮产品"));
+  // In view mode the button does nothing.
+  w->FBillStatusID = 3;
+  w->btn_PickSource->click();
+  EXPECT_EQ(w->asked.size(), 2);
+}

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QPointer>
+#include <QToolButton>
 
 using namespace qvTestKit;
 
@@ -210,4 +211,21 @@ TEST_F(InFinishTest, PickedTasksAreWrittenFromTheFocusedRowWithTheirUnfinishedQu
   EXPECT_EQ(w->Cell(20, QStringLiteral("FFromBillNo")).toString(), QStringLiteral("RWD-B"));
   EXPECT_EQ(w->HeaderNumber(QStringLiteral("FAmount")), TqvDecimal(12));
   EXPECT_TRUE(w->FSave);
+}
+
+using PickingReceipt = TqvAnsweredPicks<TFBaseForm_BillBase_BillNo_InFinish>;
+
+TEST_F(InFinishTest, ThePickButtonAsksForTasksOfTheHeaderDepartmentAndTakesThem) {
+  const int product = AddProduct(QStringLiteral("按钮成品"), false);
+  const int dept = InsertRow(QStringLiteral("t_comdepartment"), {{"FID", NextId("t_comdepartment")}, {"FName", "按钮车间"}});
+  const int taskID = InsertRow(QStringLiteral("t_ProTaskForm"),
+                               {{"FID", NextId("t_ProTaskForm")}, {"FBillNo", "RWD-K"}, {"FProductID", product},
+                                {"FUnitID", 1}, {"FNumber", 5}, {"FIsChecked", 1}, {"FDeptID", dept}});
+  auto w = Open<PickingReceipt>();
+  w->SetHeaderText(QStringLiteral("FDeptName"), QStringLiteral("按钮车间"));
+  w->answer = QString::number(taskID);
+  w->btn_PickSource->click();
+  EXPECT_EQ(w->asked, QStringList({QStringLiteral("3058/%1/1").arg(dept)}));
+  EXPECT_EQ(w->Cell(0, QStringLiteral("FProductName")).toString(), QStringLiteral("按钮成品"));
+  EXPECT_EQ(TqvDecimal::fromVariant(w->Cell(0, QStringLiteral("FNumber"))), TqvDecimal(5));
 }
