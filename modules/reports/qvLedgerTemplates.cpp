@@ -46,6 +46,13 @@ const QList<TqvLedgerTemplate>& qvLedgerTemplates() {
         {QStringLiteral("本年借方"), QStringLiteral("pDYearAmount")}, {QStringLiteral("本年贷方"), QStringLiteral("pCYearAmount")},
         {QStringLiteral("期末借方"), QStringLiteral("pDEndAmount")}, {QStringLiteral("期末贷方"), QStringLiteral("pCEndAmount")}},
        true},
+      {QStringLiteral("核算项目分类总账"),
+       {{"FAccountNo", "科目代码", 2.2, 't'}, {"FAccountName", "科目名称", 3.2, 't'}, {"Fdate", "期间", 1.4, 'c'},
+        {"FSDC", "方向", 0.9, 'c', "期初余额"}, {"FBeginAmount", "金额", 2.4, 'm', "期初余额"},
+        {"FDebitAmount", "借方", 2.4, 'm', "本期发生额"}, {"FCreditAmount", "贷方", 2.4, 'm', "本期发生额"},
+        {"FYearDebitAmount", "借方", 2.4, 'm', "本年累计"}, {"FYearCreditAmount", "贷方", 2.4, 'm', "本年累计"},
+        {"FEDC", "方向", 0.9, 'c', "期末余额"}, {"FEndAmount", "金额", 2.4, 'm', "期末余额"}},
+       QStringLiteral("[#FItemName#]"), {}, true},
   };
   return tables;
 }

@@ -1,5 +1,7 @@
 #include "qvReportKinds.h"
 
+#include "qvFBaseForm_ReportVoucherBase_VoucherItemTotal.h"
+
 
 QColor qvBgrColor(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
@@ -28,6 +30,9 @@ const std::vector<TqvReportKind>& qvReportKinds() {
        colours({{"32", Yellow}, {"42", Yellow}, {"43", Blue}, {"11", Blue}}),
        {qvReportType::Voucher, {"FFormID"}, 21}, true},
       {qvReportType::AccountBalance, QStringLiteral("科目余额表"), nullptr, QString(), {}, {}, false},
+      {qvReportType::ItemSummaryLedger, QStringLiteral("核算项目分类总账"),
+       []() -> TFBaseForm_ReportVoucherBase* { return new TFBaseForm_ReportVoucherBase_VoucherItemTotal; }, QString(), {},
+       {qvReportType::ItemDetailLedger, {"FYear", "Fperiod", "FAccountID"}}, true},
   };
   return kinds;
 }
