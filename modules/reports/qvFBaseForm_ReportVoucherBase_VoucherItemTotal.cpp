@@ -3,6 +3,8 @@
 #include "qvDMBase.h"
 #include "qvFBaseForm_ReportVoucherList.h"
 #include "qvItemLedgerEditors.h"
+#include "qvLedgerEditors.h"
+#include "qvReportDialogs.h"
 #include "qvReportSupport.h"
 
 #include <QCheckBox>
@@ -10,6 +12,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+TFBaseForm_ReportVoucherBase* qvCreateItemSummaryDialog() { return new TFBaseForm_ReportVoucherBase_VoucherItemTotal(); }
 
 TFBaseForm_ReportVoucherBase_VoucherItemTotal::TFBaseForm_ReportVoucherBase_VoucherItemTotal(QWidget* owner)
     : TFBaseForm_ReportVoucherBase(owner), qryitem(qvDMBase ? qvDMBase->UniConnection1 : nullptr) {
@@ -25,8 +29,8 @@ TFBaseForm_ReportVoucherBase_VoucherItemTotal::TFBaseForm_ReportVoucherBase_Vouc
   grid->addWidget(FnoItem_start, 2, 1);
   grid->addWidget(new QLabel(QStringLiteral("至："), ConditionPage()), 2, 2);
   grid->addWidget(FnoItem_end, 2, 3);
-  Fno_Start = qvAccountCodeEdit(ConditionPage(), "Fno_Start");
-  Fno_End = qvAccountCodeEdit(ConditionPage(), "Fno_End");
+  Fno_Start = qvAccountCodeEditor(ConditionPage(), "Fno_Start");
+  Fno_End = qvAccountCodeEditor(ConditionPage(), "Fno_End");
   LinkCodeRange(Fno_Start, Fno_End);
   grid->addWidget(new QLabel(QStringLiteral("科目代码："), ConditionPage()), 3, 0);
   grid->addWidget(Fno_Start, 3, 1);
@@ -58,6 +62,7 @@ TqvItemLedgerConditions TFBaseForm_ReportVoucherBase_VoucherItemTotal::Condition
   c.noNull = cb_NoNulll->isChecked();
   c.startPeriod = StartPeriod();
   c.endPeriod = EndPeriod();
+  c.accDate = GVoucherAccDate;
   return c;
 }
 

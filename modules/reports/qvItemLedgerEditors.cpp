@@ -36,12 +36,3 @@ QLineEdit* qvItemCodeEdit(QWidget* parent, const char* name, QComboBox* kind) {
   });
   return edit;
 }
-
-QLineEdit* qvAccountCodeEdit(QWidget* parent, const char* name) {
-  QLineEdit* edit = pickerEdit(parent, name);
-  QAction* pick = edit->addAction(QStringLiteral("…"), QLineEdit::TrailingPosition);
-  QObject::connect(pick, &QAction::triggered, edit, [edit] {
-    TFBaseForm_ReportVoucherBase::PickInto(edit, 2030, QStringLiteral("PARA"), QStringLiteral("Calvetta.dll"));
-  });
-  return edit;
-}

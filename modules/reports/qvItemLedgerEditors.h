@@ -1,6 +1,6 @@
 #pragma once
 // The editors the item ledgers' dialogs share: the item kind drop-down and the code editors
-// whose button picks an item of the chosen kind or an account.
+// whose button picks an item of the chosen kind.
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -9,5 +9,3 @@ class QWidget;
 QComboBox* qvItemKindCombo(QWidget* parent);
 // A code editor picking one record of the kind the combo shows from the common module.
 QLineEdit* qvItemCodeEdit(QWidget* parent, const char* name, QComboBox* kind);
-// A code editor picking one account from the base-data module.
-QLineEdit* qvAccountCodeEdit(QWidget* parent, const char* name);

@@ -4,6 +4,7 @@
 #include "qvQuery.h"
 #include "qvReportKinds.h"
 #include "qvReportPeriods.h"
+#include "qvUnpostedBalances.h"
 
 namespace {
 
@@ -74,6 +75,11 @@ TqvSqlFragment TqvItemSummaryLedger::Build(const TqvItemLedgerConditions& c, int
                        itemId > 0 ? TqvWorkEngine::Memory : TqvWorkEngine::Disk);
 
   QString source = QStringLiteral("t_VoucherBalanceItem");
+  if (c.unposted) {
+    const TqvSqlFragment accountWhere(QStringLiteral(" and exists(select 1 from %1 a where a.FID=t_voucheraccount.FID)").arg(accounts));
+    const TqvSqlFragment itemWhere(QStringLiteral(" and exists(select 1 from %1 where %1.FItemID=%2)").arg(list, column));
+    if (BuildUnpostedBalances(m_runner, accountWhere, itemWhere, qvPeriodFirstDay(c.endPeriod), c.accDate)) source = m_runner.Table(QStringLiteral("tmp_balanceitem"));
+  }
 
   // One row per item, account and period (an item's balance rows of one period may differ in the
   // other item columns); the year-to-date sums start with January of the start period's year.

@@ -6,6 +6,7 @@
 // detail ledger keeps its own.
 #include "qvReportRunner.h"
 
+#include <QDate>
 #include <QString>
 
 class TqvQuery;
@@ -17,6 +18,7 @@ struct TqvItemLedgerConditions {
   bool unposted = false;
   bool noNull = true;  // handed on to the detail ledger only
   int startPeriod = 0, endPeriod = 0;
+  QDate accDate;  // the open period's date (FVoucherAccDate)
 };
 
 class TqvItemSummaryLedger {

@@ -1,6 +1,6 @@
 #include "qvReportKinds.h"
 
-#include "qvFBaseForm_ReportVoucherBase_VoucherItemTotal.h"
+#include "qvReportDialogs.h"
 
 
 QColor qvBgrColor(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
@@ -29,9 +29,8 @@ const std::vector<TqvReportKind>& qvReportKinds() {
       {qvReportType::DetailLedger, QStringLiteral("明细分类账"), nullptr, QStringLiteral("Ftype"),
        colours({{"32", Yellow}, {"42", Yellow}, {"43", Blue}, {"11", Blue}}),
        {qvReportType::Voucher, {"FFormID"}, 21}, true},
-      {qvReportType::AccountBalance, QStringLiteral("科目余额表"), nullptr, QString(), {}, {}, false},
-      {qvReportType::ItemSummaryLedger, QStringLiteral("核算项目分类总账"),
-       []() -> TFBaseForm_ReportVoucherBase* { return new TFBaseForm_ReportVoucherBase_VoucherItemTotal; }, QString(), {},
+      {qvReportType::AccountBalance, QStringLiteral("科目余额表"), qvCreateAccountBalanceDialog, QString(), {}, {}, false},
+      {qvReportType::ItemSummaryLedger, QStringLiteral("核算项目分类总账"), qvCreateItemSummaryDialog, QString(), {},
        {qvReportType::ItemDetailLedger, {"FYear", "Fperiod", "FAccountID"}}, true},
   };
   return kinds;

@@ -26,6 +26,7 @@ TqvItemLedgerConditions conditions(int start, int end) {
   TqvItemLedgerConditions c;
   c.startPeriod = start;
   c.endPeriod = end;
+  c.accDate = QDate(2013, 1, 1);
   return c;
 }
 
@@ -45,6 +46,8 @@ TEST_F(ItemSummaryLedger, FiguresPerConditionSet) {
   noItems.itemTo = QStringLiteral("C09");
   TqvItemLedgerConditions suppliers = conditions(201211, 201301);
   suppliers.kind = 1;
+  TqvItemLedgerConditions unposted = conditions(201301, 201302);
+  unposted.unposted = true;
   const Case cases[] = {
       {"across the year end",
        conditions(201211, 201301),
@@ -54,6 +57,22 @@ TEST_F(ItemSummaryLedger, FiguresPerConditionSet) {
         "客户 - [C01]客户甲|||2013.1|借|500|150|0|150|0|借|650|1",
         "客户 - [C01]客户甲|2203|预收账款|2012.12|平|0|0|80|0|80|贷|80|-1",
         "客户 - [C01]客户甲|||2013.1|贷|80|0|0|0|0|贷|80|-1",
+        "客户 - [C02]客户乙|1122|应收账款|2013.1|平|0|40|40|40|40|平|0|1"}},
+      {"with unposted vouchers, items only they carry",
+       unposted,
+       3,
+       {"客户 - [C01]客户甲|1122|应收账款|2013.1|借|500|150|0|150|0|借|650|1",
+        "客户 - [C01]客户甲|||2013.2|借|650|0|30|150|30|借|620|1",
+        "客户 - [C01]客户甲|2203|预收账款|2013.1|贷|80|0|0|0|0|贷|80|-1",
+        "客户 - [C01]客户甲|||2013.2|贷|80|0|0|0|0|贷|80|-1",
+        "客户 - [C02]客户乙|1122|应收账款|2013.1|平|0|40|40|40|40|平|0|1",
+        "客户 - [C03]客户丙|1122|应收账款|2013.1|平|0|70|0|70|0|借|70|1",
+        "客户 - [C03]客户丙|||2013.2|借|70|0|0|70|0|借|70|1"}},
+      {"posted only over the same range",
+       conditions(201301, 201302),
+       2,
+       {"客户 - [C01]客户甲|1122|应收账款|2013.1|借|500|150|0|150|0|借|650|1",
+        "客户 - [C01]客户甲|2203|预收账款|2013.1|贷|80|0|0|0|0|贷|80|-1",
         "客户 - [C02]客户乙|1122|应收账款|2013.1|平|0|40|40|40|40|平|0|1"}},
       {"account range", accountRange, 1, {"客户 - [C01]客户甲|2203|预收账款|2012.12|平|0|0|80|0|80|贷|80|-1"}},
       {"item range without items", noItems, 0, {}},

@@ -1,0 +1,8 @@
+#pragma once
+// The condition dialogs of the report types, made by the report window at its first find.
+class TFBaseForm_ReportVoucherBase;
+
+TFBaseForm_ReportVoucherBase* qvCreateAccountBalanceDialog();
+
+// The item ledgers' dialogs, defined with their classes.
+TFBaseForm_ReportVoucherBase* qvCreateItemSummaryDialog();

@@ -1,0 +1,184 @@
+#include "qvUnpostedBalances.h"
+
+#include "qvReportPeriods.h"
+
+namespace {
+
+const QString BalanceColumns = QStringLiteral(
+    "FID int(11) NOT NULL AUTO_INCREMENT PRIMARY KEY, FYear int(11), Fperiod int(11), FAccountID int(11), "
+    "FBeginAmount decimal(28,6) DEFAULT 0, FDebitAmount decimal(28,6) DEFAULT 0, FCreditAmount decimal(28,6) DEFAULT 0, "
+    "FEndAmount decimal(28,6) DEFAULT 0");
+const QString ItemColumns = QStringLiteral(
+    ", FCustomerID int(11) DEFAULT NULL, FSupplierID int(11) DEFAULT NULL, FDeptID int(11) DEFAULT NULL, "
+    "FEmployeeID int(11) DEFAULT NULL");
+const QString ItemIds = QStringLiteral("FCustomerID,FSupplierID,FDeptID,FEmployeeID");
+
+class Rebuild {
+public:
+  Rebuild(TqvReportRunner& runner, bool items) : r(runner), itemsOnly(items) {}
+
+  QString T(const char* name) { return r.Table(QString::fromLatin1(name)); }
+
+  void CreateTables(const TqvSqlFragment& accountCondition, const TqvSqlFragment& itemCondition, int open) {
+    r.CreateTable(QStringLiteral("tmp_Acount"), QStringLiteral("FAccountID int NOT NULL PRIMARY KEY, FDetailID int DEFAULT 0, Fno varchar(200)"));
+    r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FAccountID,FDetailID,Fno) select FID as FAccountID,FDetailID,Fno "
+                                         "from t_voucheraccount  where FID>0 ").arg(T("tmp_Acount"))) +
+           accountCondition);
+    if (!itemsOnly) {
+      // The accounts' descendants belong to the rebuild too.
+      r.CreateTable(QStringLiteral("tmp_Acount1"), QStringLiteral("FAccountID int NOT NULL PRIMARY KEY, FDetailID int DEFAULT 0, Fno varchar(200)"));
+      r.Exec(QStringLiteral("insert into %1 select * from %2").arg(T("tmp_Acount1"), T("tmp_Acount")));
+      r.Exec(QStringLiteral("insert ignore into %1 (FAccountID,FDetailID,Fno) select a.FID,a.FDetailID,a.Fno from t_voucheraccount a "
+                            "join %2 b on a.Fno like concat(b.Fno,'.%') where a.FID>0")
+                 .arg(T("tmp_Acount"), T("tmp_Acount1")));
+      r.CreateTable(QStringLiteral("tmp_Balance"), BalanceColumns + QStringLiteral(", KEY (FYear,Fperiod)"));
+      r.CreateTable(QStringLiteral("tmp_Balance_one"), BalanceColumns + QStringLiteral(", KEY (FAccountID)"));
+      r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) "
+                            "select B.FYear,B.FPeriod,B.FAccountID,B.FBeginAmount,B.FDebitAmount,B.FCreditAmount,B.FEndAmount "
+                            "from t_voucherbalance B join %2 A on A.FAccountID=B.FAccountID where B.FYear*100+B.FPeriod<%3")
+                 .arg(T("tmp_Balance"), T("tmp_Acount"))
+                 .arg(open));
+    }
+    r.CreateTable(QStringLiteral("tmp_balanceitem"), BalanceColumns + ItemColumns + QStringLiteral(", KEY (FYear,Fperiod)"));
+    r.CreateTable(QStringLiteral("tmp_balanceitem_one"), BalanceColumns + ItemColumns + QStringLiteral(", KEY (FAccountID)"));
+    r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,%3,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) "
+                                         "select B.FYear,B.FPeriod,B.FAccountID,%4,B.FBeginAmount,B.FDebitAmount,B.FCreditAmount,"
+                                         "B.FEndAmount from t_VoucherBalanceItem B join %2 A on A.FAccountID=B.FAccountID "
+                                         "where B.FID>0 and B.FYear*100+B.FPeriod<%5")
+                              .arg(T("tmp_balanceitem"), T("tmp_Acount"), ItemIds,
+                                   QStringLiteral("B.FCustomerID,B.FSupplierID,B.FDeptID,B.FEmployeeID"))
+                              .arg(open)) +
+           itemCondition);
+  }
+
+  void Month(int period, const TqvSqlFragment& itemCondition) {
+    const int y = qvPeriodYear(period), m = qvPeriodMonth(period);
+    const int prev = qvPeriodAdd(period, -1);
+    // Carry the closing balances of the month before.
+    if (!itemsOnly) {
+      r.Exec(QStringLiteral("delete from %1").arg(T("tmp_Balance_one")));
+      r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,FBeginAmount,FEndAmount) select %3,%4,FAccountID,FEndAmount,"
+                            "FEndAmount from %2 where FYear*100+Fperiod=%5 and ifnull(FEndAmount,0)<>0")
+                 .arg(T("tmp_Balance_one"), T("tmp_Balance"))
+                 .arg(y)
+                 .arg(m)
+                 .arg(prev));
+    }
+    r.Exec(QStringLiteral("delete from %1").arg(T("tmp_balanceitem_one")));
+    r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,%3,FBeginAmount,FEndAmount) select %4,%5,FAccountID,%3,"
+                          "FEndAmount,FEndAmount from %2 where FYear*100+Fperiod=%6 and ifnull(FEndAmount,0)<>0")
+               .arg(T("tmp_balanceitem_one"), T("tmp_balanceitem"), ItemIds)
+               .arg(y)
+               .arg(m)
+               .arg(prev));
+
+    // The month's voucher lines, whatever their state.
+    r.CreateTable(QStringLiteral("tmp_BillAct"),
+                  QStringLiteral("FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int, "
+                                 "FDebitAmount decimal(28,6), FCreditAmount decimal(28,6), KEY (FAccountID)"),
+                  TqvWorkEngine::Disk);
+    r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select VL.FAccountID,ifnull(VL.FCustomerID,0),ifnull(VL.FSupplierID,0),"
+                                         "ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0),ifnull(VL.FDebitAmount,0),ifnull(VL.FCreditAmount,0) "
+                                         "from t_VoucherList VL join t_VoucherForm VF on VF.FID=VL.FFormID join %2 A on A.FAccountID=VL.FAccountID "
+                                         "where VF.FYear=%3 and VF.FPeriod=%4")
+                              .arg(T("tmp_BillAct"), T("tmp_Acount"))
+                              .arg(y)
+                              .arg(m)) +
+           itemCondition);
+    if (!itemsOnly) {
+      r.CreateTable(QStringLiteral("tmp_unAct"), QStringLiteral("FAccountID int NOT NULL PRIMARY KEY"));
+      r.Exec(QStringLiteral("insert ignore into %1 select b.FAccountID from %2 b left join %3 o on o.FAccountID=b.FAccountID "
+                            "where o.FID is null")
+                 .arg(T("tmp_unAct"), T("tmp_BillAct"), T("tmp_Balance_one")));
+      r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID) select %3,%4,FAccountID from %2")
+                 .arg(T("tmp_Balance_one"), T("tmp_unAct"))
+                 .arg(y)
+                 .arg(m));
+      r.Exec(QStringLiteral("update %1 o join (select FAccountID,sum(FDebitAmount) d,sum(FCreditAmount) c from %2 group by FAccountID) s "
+                            "on s.FAccountID=o.FAccountID join t_voucheraccount a on a.FID=o.FAccountID set o.FDebitAmount=s.d,"
+                            "o.FCreditAmount=s.c,o.FEndAmount=ifnull(o.FBeginAmount,0)+s.d*a.FDC-s.c*a.FDC")
+                 .arg(T("tmp_Balance_one"), T("tmp_BillAct")));
+    }
+    const QString match = QStringLiteral("o.FAccountID=s.FAccountID and ifnull(o.FCustomerID,0)=s.FCustomerID and "
+                                         "ifnull(o.FSupplierID,0)=s.FSupplierID and ifnull(o.FDeptID,0)=s.FDeptID and "
+                                         "ifnull(o.FEmployeeID,0)=s.FEmployeeID");
+    const QString itemSums = QStringLiteral("(select b.FAccountID,%1,sum(b.FDebitAmount) d,sum(b.FCreditAmount) c from %2 b "
+                                            "join %3 A on A.FAccountID=b.FAccountID where A.FDetailID>0 group by b.FAccountID,%1)")
+                                 .arg(ItemIds, T("tmp_BillAct"), T("tmp_Acount"));
+    r.CreateTable(QStringLiteral("tmp_unActItem"),
+                  QStringLiteral("FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int"));
+    r.Exec(QStringLiteral("insert into %1 select s.FAccountID,s.FCustomerID,s.FSupplierID,s.FDeptID,s.FEmployeeID from %2 s "
+                          "left join %3 o on %4 where o.FID is null")
+               .arg(T("tmp_unActItem"), itemSums, T("tmp_balanceitem_one"), match));
+    r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,%3) select %4,%5,FAccountID,%3 from %2")
+               .arg(T("tmp_balanceitem_one"), T("tmp_unActItem"), ItemIds)
+               .arg(y)
+               .arg(m));
+    r.Exec(QStringLiteral("update %1 o join %2 s on %3 join t_voucheraccount a on a.FID=o.FAccountID set o.FDebitAmount=s.d,"
+                          "o.FCreditAmount=s.c,o.FEndAmount=ifnull(o.FBeginAmount,0)+s.d*a.FDC-s.c*a.FDC")
+               .arg(T("tmp_balanceitem_one"), itemSums, match));
+    for (const char* t : {"tmp_BillAct", "tmp_unAct", "tmp_unActItem"}) r.DropTable(QString::fromLatin1(t));
+
+    if (!itemsOnly) RollUp(y, m);
+
+    // Append the month.
+    if (!itemsOnly)
+      r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) "
+                            "select %3,%4,FAccountID,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount from %2")
+                 .arg(T("tmp_Balance"), T("tmp_Balance_one"))
+                 .arg(y)
+                 .arg(m));
+    r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,%3,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) "
+                          "select %4,%5,FAccountID,%3,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount from %2")
+               .arg(T("tmp_balanceitem"), T("tmp_balanceitem_one"), ItemIds)
+               .arg(y)
+               .arg(m));
+  }
+
+  // Parents take the sums of their children, from the deepest level up.
+  void RollUp(int y, int m) {
+    const int deepest = r.Value(QStringLiteral("select ifnull(max(a.FLevel),0) from %1 o join t_voucheraccount a on a.FID=o.FAccountID")
+                                    .arg(T("tmp_Balance_one")))
+                            .toInt();
+    for (int level = deepest; level >= 2; --level) {
+      r.CreateTable(QStringLiteral("tmp_Balance_one1"),
+                    QStringLiteral("FAccountID int NOT NULL PRIMARY KEY, FDebitAmount decimal(28,6), FCreditAmount decimal(28,6)"));
+      r.Exec(QStringLiteral("insert into %1 select a.FParentID,sum(o.FDebitAmount),sum(o.FCreditAmount) from %2 o join t_voucheraccount a "
+                            "on a.FID=o.FAccountID where a.FLevel=%3 and ifnull(a.FParentID,0)>0 group by a.FParentID")
+                 .arg(T("tmp_Balance_one1"), T("tmp_Balance_one"))
+                 .arg(level));
+      r.CreateTable(QStringLiteral("tmp_UnAct"), QStringLiteral("FAccountID int NOT NULL PRIMARY KEY"));
+      r.Exec(QStringLiteral("insert into %1 select s.FAccountID from %2 s left join %3 o on o.FAccountID=s.FAccountID where o.FID is null")
+                 .arg(T("tmp_UnAct"), T("tmp_Balance_one1"), T("tmp_Balance_one")));
+      r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID) select %3,%4,FAccountID from %2")
+                 .arg(T("tmp_Balance_one"), T("tmp_UnAct"))
+                 .arg(y)
+                 .arg(m));
+      r.Exec(QStringLiteral("update %1 o join %2 s on s.FAccountID=o.FAccountID join t_voucheraccount a on a.FID=o.FAccountID "
+                            "set o.FDebitAmount=s.FDebitAmount,o.FCreditAmount=s.FCreditAmount,"
+                            "o.FEndAmount=ifnull(o.FBeginAmount,0)+s.FDebitAmount*a.FDC-s.FCreditAmount*a.FDC")
+                 .arg(T("tmp_Balance_one"), T("tmp_Balance_one1")));
+    }
+  }
+
+private:
+  TqvReportRunner& r;
+  bool itemsOnly;
+};
+
+}  // namespace
+
+bool BuildUnpostedBalances(TqvReportRunner& runner, const TqvSqlFragment& accountCondition, const TqvSqlFragment& itemCondition,
+                           const QDate& endDate, const QDate& accDate) {
+  const int open = qvPeriodOf(accDate);
+  const int end = qvPeriodOf(endDate);
+  if (qvPeriodAdd(open, -1) >= end) return false;  // the range ends before the open period
+  const QVariant latest = runner.Value(QStringLiteral("select max(FDate) from t_VoucherForm"));
+  int last = latest.isNull() || !latest.toDate().isValid() ? qvPeriodAdd(open, -1) : qvPeriodOf(latest.toDate());
+  if (end < last) last = end;
+  if (open > last) return false;
+  Rebuild rebuild(runner, !itemCondition.IsEmpty());
+  rebuild.CreateTables(accountCondition, itemCondition, open);
+  for (int period = open; period <= last; period = qvPeriodAdd(period, 1)) rebuild.Month(period, itemCondition);
+  return true;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Balances of the months that are not posted yet: from the open accounting period up to the
+// report's end month (or the month of the latest voucher when that is earlier), rebuilt month by
+// month from all vouchers, posted or not, on top of the posted balances of the months before.
+// The ledgers then read tmp_Balance and tmp_balanceitem (columns as t_voucherbalance and
+// t_VoucherBalanceItem) in place of the balance tables.
+#include "qvReportRunner.h"
+
+#include <QDate>
+
+// accountCondition: " and …" on t_voucheraccount's columns; itemCondition: " and …" on the item
+// columns (FCustomerID, …), empty for none; with one only item balances are rebuilt. accDate: the
+// open period's date (FVoucherAccDate). True when a month was rebuilt. Throws TqvReportFailure.
+bool BuildUnpostedBalances(TqvReportRunner& runner, const TqvSqlFragment& accountCondition, const TqvSqlFragment& itemCondition,
+                           const QDate& endDate, const QDate& accDate);
