@@ -1,11 +1,8 @@
 #include "qvFBaseForm_ReportVoucherBase_VoucherItemTotal.h"
 
-#include "qvDMBase.h"
-#include "qvFBaseForm_ReportVoucherList.h"
 #include "qvItemLedgerEditors.h"
 #include "qvLedgerEditors.h"
 #include "qvReportDialogs.h"
-#include "qvReportSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +13,7 @@
 TFBaseForm_ReportVoucherBase* qvCreateItemSummaryDialog() { return new TFBaseForm_ReportVoucherBase_VoucherItemTotal(); }
 
 TFBaseForm_ReportVoucherBase_VoucherItemTotal::TFBaseForm_ReportVoucherBase_VoucherItemTotal(QWidget* owner)
-    : TFBaseForm_ReportVoucherBase(owner), qryitem(qvDMBase ? qvDMBase->UniConnection1 : nullptr) {
+    : TFBaseForm_ReportVoucherBase_ItemSteps(owner) {
   setWindowTitle(QStringLiteral("核算项目分类汇总"));
   QGridLayout* grid = ConditionGrid();
   cb_item = qvItemKindCombo(ConditionPage());
@@ -67,39 +64,22 @@ TqvItemLedgerConditions TFBaseForm_ReportVoucherBase_VoucherItemTotal::Condition
 }
 
 bool TFBaseForm_ReportVoucherBase_VoucherItemTotal::Build() {
-  GMorePrint = false;
   m_built = Conditions();
   TqvReportRunner runner;
   TqvItemSummaryLedger(runner).CollectItems(m_built, &qryitem);
-  SetBalace(false);
-  if (Window) Window->SetNavigater();
+  ShowFirstItem();
   return true;
 }
 
-void TFBaseForm_ReportVoucherBase_VoucherItemTotal::SetBalace(bool allPrint) {
+TqvSqlFragment TFBaseForm_ReportVoucherBase_VoucherItemTotal::BuildItemRows(int itemId) {
   TqvReportRunner runner;
-  TqvItemSummaryLedger ledger(runner);
-  TqvSqlFragment select;
-  if (allPrint && GMorePrint) {
-    select = m_allSelect;
-  } else {
-    // No item: the empty result (the all-items build of an empty list).
-    const int item = (allPrint || qryitem.IsEmpty()) ? 0 : qryitem.FieldByName(QStringLiteral("FItemID")).AsInteger();
-    select = ledger.Build(m_built, item);
-  }
-  if (!Window) return;
-  const QString itemNo = qryitem.IsEmpty() ? QString() : qryitem.FieldByName(QStringLiteral("FNo")).AsString();
-  Window->GReportStr = TqvItemSummaryLedger::DrillPrefix(m_built, itemNo);
-  SetReportCondition(Window->GridppReportMain, QStringLiteral("期间:") + qvReportConditionText(m_built.startPeriod, m_built.endPeriod));
-  if (allPrint) {
-    Window->LoadDatalist(select.text, select.binds);
-    m_allSelect = select;
-    GMorePrint = true;
-  } else {
-    Window->LoadData(select.text, select.binds);
-  }
+  return TqvItemSummaryLedger(runner).Build(m_built, itemId);
 }
 
-void TFBaseForm_ReportVoucherBase_VoucherItemTotal::GetMorePrint() {
-  if (GMorePrint || !qryitem.IsEmpty()) SetBalace(true);
+QString TFBaseForm_ReportVoucherBase_VoucherItemTotal::ConditionCaption() const {
+  return QStringLiteral("期间:") + qvReportConditionText(m_built.startPeriod, m_built.endPeriod);
+}
+
+QString TFBaseForm_ReportVoucherBase_VoucherItemTotal::DrillPrefix(const QString& itemNo) const {
+  return TqvItemSummaryLedger::DrillPrefix(m_built, itemNo);
 }

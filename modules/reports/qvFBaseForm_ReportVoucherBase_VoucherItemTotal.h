@@ -2,13 +2,12 @@
 // The condition dialog of the accounting-item summary ledger: the item kind and code range, the
 // account code range and the unposted switch. It lists the items, builds the current item's rows
 // for the window, which steps through the items, and all items' rows for continuous output.
-#include "qvFBaseForm_ReportVoucherBase.h"
+#include "qvFBaseForm_ReportVoucherBase_ItemSteps.h"
 #include "qvItemSummaryLedger.h"
-#include "qvQuery.h"
 
 class QComboBox;
 
-class TFBaseForm_ReportVoucherBase_VoucherItemTotal : public TFBaseForm_ReportVoucherBase {
+class TFBaseForm_ReportVoucherBase_VoucherItemTotal : public TFBaseForm_ReportVoucherBase_ItemSteps {
   Q_OBJECT
 
 public:
@@ -22,19 +21,15 @@ public:
   QCheckBox* cb_uncheck;
   QCheckBox* cb_NoNulll;
 
-  TqvQuery qryitem;
-  bool GMorePrint = false;
-
   TqvItemLedgerConditions Conditions() const;
   void SetDefault() override;
-  TqvQuery* NavigationQuery() override { return &qryitem; }
-  void SetBalace(bool allPrint) override;
-  void GetMorePrint() override;
 
 protected:
   bool Build() override;
+  TqvSqlFragment BuildItemRows(int itemId) override;
+  QString ConditionCaption() const override;
+  QString DrillPrefix(const QString& itemNo) const override;
 
 private:
   TqvItemLedgerConditions m_built;  // the conditions of the last search
-  TqvSqlFragment m_allSelect;       // the all-items select once built
 };

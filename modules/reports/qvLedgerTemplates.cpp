@@ -53,6 +53,11 @@ const QList<TqvLedgerTemplate>& qvLedgerTemplates() {
         {"FYearDebitAmount", "借方", 2.4, 'm', "本年累计"}, {"FYearCreditAmount", "贷方", 2.4, 'm', "本年累计"},
         {"FEDC", "方向", 0.9, 'c', "期末余额"}, {"FEndAmount", "金额", 2.4, 'm', "期末余额"}},
        QStringLiteral("[#FItemName#]"), {}, true},
+      {QStringLiteral("核算项目明细账"),
+       {{"Fperiod", "期间", 1.4, 'c'}, {"Fdate", "日期", 2.2, 'c'}, {"Fnumber", "凭证字号", 2.2, 't'}, {"FNote", "摘要", 4.0, 't'},
+        {"FDebitAmount", "借方", 2.8, 'm'}, {"FCreditAmount", "贷方", 2.8, 'm'}, {"FDC", "方向", 1.0, 'c'},
+        {"FEndAmount", "余额", 2.8, 'm'}},
+       QStringLiteral("[#FItemName#]"), {}, true},
   };
   return tables;
 }

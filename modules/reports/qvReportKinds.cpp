@@ -32,6 +32,8 @@ const std::vector<TqvReportKind>& qvReportKinds() {
       {qvReportType::AccountBalance, QStringLiteral("科目余额表"), qvCreateAccountBalanceDialog, QString(), {}, {}, false},
       {qvReportType::ItemSummaryLedger, QStringLiteral("核算项目分类总账"), qvCreateItemSummaryDialog, QString(), {},
        {qvReportType::ItemDetailLedger, {"FYear", "Fperiod", "FAccountID"}}, true},
+      {qvReportType::ItemDetailLedger, QStringLiteral("核算项目明细账"), qvCreateItemDetailDialog, QStringLiteral("Ftype"),
+       colours({{"32", Yellow}, {"42", Yellow}, {"43", Blue}, {"11", Blue}}), {qvReportType::Voucher, {"FFormID"}, 21}, true},
   };
   return kinds;
 }

@@ -12,6 +12,9 @@
 //   V7 2013-01-20 posted   1122 C02 debit 40             / 5001 credit 40
 //   V8 2013-01-28 unposted 1122 C03 debit 70             / 5001 credit 70
 //   V9 2013-02-03 unposted 1001 debit 30                 / 1122 C01 credit 30
+// and a petty-cash account 1009 (cash, department items):
+//   V10 2012-12-05 posted  1009 D01 debit 10             / 5001 credit 10
+//   V11 2013-01-12 posted  1009 D01 debit 60, 1009 D01 credit 25 / 5001 credit 35
 // The item balance rows are those posting and closing leave for the posted vouchers.
 #include "qvDBHelpers.h"
 #include "qvFBaseForm_ReportVoucherBase.h"
@@ -27,6 +30,7 @@
 namespace book {
 constexpr int Cash = 1, Receivable = 6, Advance = 36, Income = 55;  // 1001, 1122, 2203, 5001
 constexpr int C01 = 8001, C02 = 8002, C03 = 8003, Dept = 8001;
+constexpr int PettyCash = 8101;  // 1009
 }  // namespace book
 
 class TqvItemLedgerSuite : public TqvDatabaseSuite {
@@ -40,10 +44,13 @@ protected:
         "INSERT INTO t_comClient (FID,FNo,FName,FType,FGroupID) VALUES (8001,'C01','客户甲',1,8002),(8002,'C02','客户乙',1,8001),"
         "(8003,'C03','客户丙',1,8001),(8004,'S01','供应商甲',2,0)",
         "INSERT INTO t_comDepartment (FID,FNo,FName) VALUES (8001,'D01','财务部')",
+        "INSERT INTO t_voucheraccount (FID,FNo,FName,FFullName,FLevel,FParentID,FRootID,FDetail,FGroupID,FDC,FDetailID,FIsDept,FIsCash) "
+        "VALUES (8101,'1009','备用金','备用金',1,0,8101,1,1,1,1,1,1)",
         "INSERT INTO t_VoucherForm (FID,FDate,FYear,FPeriod,FVoucherTypeID,FNumber,FIsChecked,FIsPost) VALUES "
         "(1,'2012-11-05',2012,11,1,1,1,1),(2,'2012-12-10',2012,12,1,1,1,1),(3,'2012-12-20',2012,12,1,2,1,1),"
         "(4,'2013-01-08',2013,1,1,1,1,1),(5,'2013-01-15',2013,1,1,2,1,1),(6,'2013-01-15',2013,1,1,3,1,1),"
-        "(7,'2013-01-20',2013,1,1,4,1,1),(8,'2013-01-28',2013,1,1,5,0,0),(9,'2013-02-03',2013,2,1,1,0,0)",
+        "(7,'2013-01-20',2013,1,1,4,1,1),(8,'2013-01-28',2013,1,1,5,0,0),(9,'2013-02-03',2013,2,1,1,0,0),"
+        "(10,'2012-12-05',2012,12,1,3,1,1),(11,'2013-01-12',2013,1,1,6,1,1)",
         "INSERT INTO t_VoucherList (FID,FFormID,FSID,FNote,FAccountID,FDC,FDebitAmount,FCreditAmount,FCustomerID,FDeptID) VALUES "
         "(1,1,1,'销售',6,1,500,0,8001,0),(2,1,2,'销售',55,-1,0,500,0,0),"
         "(3,2,1,'收款',1,1,200,0,0,0),(4,2,2,'收款',6,-1,0,200,8001,0),"
@@ -53,11 +60,13 @@ protected:
         "(11,6,1,'收款',1,1,40,0,0,0),(12,6,2,'收款',6,-1,0,40,8002,0),"
         "(13,7,1,'销售',6,1,40,0,8002,0),(14,7,2,'销售',55,-1,0,40,0,0),"
         "(15,8,1,'销售',6,1,70,0,8003,0),(16,8,2,'销售',55,-1,0,70,0,0),"
-        "(17,9,1,'收款',1,1,30,0,0,0),(18,9,2,'收款',6,-1,0,30,8001,0)",
+        "(17,9,1,'收款',1,1,30,0,0,0),(18,9,2,'收款',6,-1,0,30,8001,0),"
+        "(19,10,1,'备用',8101,1,10,0,0,8001),(20,10,2,'备用',55,-1,0,10,0,0),"
+        "(21,11,1,'借支',8101,1,60,0,0,8001),(22,11,2,'报销',8101,-1,0,25,0,8001),(23,11,3,'其他',55,-1,0,35,0,0)",
         "INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FDeptID,FBeginAmount,FDebitAmount,FCreditAmount,"
         "FEndAmount) VALUES (2012,10,6,8001,0,0,300,100,200),(2012,11,6,8001,0,200,500,0,700),(2012,12,6,8001,0,700,0,200,500),"
         "(2012,12,36,8001,0,0,0,80,80),(2013,1,6,8001,0,500,100,0,600),(2013,1,6,8001,8001,0,50,0,50),(2013,1,36,8001,0,80,0,0,80),"
-        "(2013,1,6,8002,0,0,40,40,0)",
+        "(2013,1,6,8002,0,0,40,40,0),(2012,12,8101,0,8001,0,10,0,10),(2013,1,8101,0,8001,10,60,25,45)",
     });
     qvReadReportDates();
   }
