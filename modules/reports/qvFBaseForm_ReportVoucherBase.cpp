@@ -200,7 +200,7 @@ bool TFBaseForm_ReportVoucherBase::Search() {
     } catch (...) {
     }
     MessageDlg(qvReportFailedMessage(), mtWarning, mbOK);
-    return true;
+    return !StaysOpenOnFailure();
   }
 }
 

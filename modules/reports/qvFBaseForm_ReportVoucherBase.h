@@ -83,6 +83,8 @@ protected:
   virtual bool Build() = 0;
   // Whether the base step (system dates read again, dialog hidden) runs first.
   virtual bool ReadsDatesOnSearch() const { return true; }
+  // Whether a failed build leaves the dialog open with the user's conditions.
+  virtual bool StaysOpenOnFailure() const { return false; }
   QWidget* ConditionPage() const { return m_page; }
   QGridLayout* ConditionGrid() const { return m_grid; }
   void showEvent(QShowEvent* e) override;

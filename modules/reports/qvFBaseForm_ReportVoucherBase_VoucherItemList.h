@@ -34,6 +34,7 @@ public:
 protected:
   bool Build() override;
   bool ReadsDatesOnSearch() const override { return false; }
+  bool StaysOpenOnFailure() const override { return true; }
   TqvSqlFragment BuildItemRows(int itemId) override;
   QString ConditionCaption() const override;
 

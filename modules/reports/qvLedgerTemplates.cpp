@@ -58,6 +58,10 @@ const QList<TqvLedgerTemplate>& qvLedgerTemplates() {
         {"FDebitAmount", "借方", 2.8, 'm'}, {"FCreditAmount", "贷方", 2.8, 'm'}, {"FDC", "方向", 1.0, 'c'},
         {"FEndAmount", "余额", 2.8, 'm'}},
        QStringLiteral("[#FItemName#]"), {}, true},
+      {QStringLiteral("多栏式明细账"),
+       {{"FDate", "日期", 2.2, 'c'}, {"Fnumber", "凭证字号", 2.2, 't'}, {"FNote", "摘要", 3.6, 't'}, {"FDebitAmount", "借方", 2.6, 'm'},
+        {"FCreditAmount", "贷方", 2.6, 'm'}, {"FDC", "方向", 1.0, 'c'}, {"FEndAmount", "余额", 2.6, 'm'}},
+       QString(), {}, true},
   };
   return tables;
 }

@@ -7,3 +7,4 @@ TFBaseForm_ReportVoucherBase* qvCreateAccountBalanceDialog();
 // The item ledgers' dialogs, defined with their classes.
 TFBaseForm_ReportVoucherBase* qvCreateItemSummaryDialog();
 TFBaseForm_ReportVoucherBase* qvCreateItemDetailDialog();
+TFBaseForm_ReportVoucherBase* qvCreateMultiColumnDialog();

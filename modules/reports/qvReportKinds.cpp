@@ -34,6 +34,8 @@ const std::vector<TqvReportKind>& qvReportKinds() {
        {qvReportType::ItemDetailLedger, {"FYear", "Fperiod", "FAccountID"}}, true},
       {qvReportType::ItemDetailLedger, QStringLiteral("核算项目明细账"), qvCreateItemDetailDialog, QStringLiteral("Ftype"),
        colours({{"32", Yellow}, {"42", Yellow}, {"43", Blue}, {"11", Blue}}), {qvReportType::Voucher, {"FFormID"}, 21}, true},
+      {qvReportType::MultiColumnLedger, QStringLiteral("多栏式明细账"), qvCreateMultiColumnDialog, QStringLiteral("Ftype"),
+       colours({{"32", Yellow}, {"42", Yellow}, {"43", Blue}, {"11", Blue}}), {qvReportType::Voucher, {"FFormID"}, 21}, false},
   };
   return kinds;
 }

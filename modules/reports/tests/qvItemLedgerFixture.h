@@ -15,7 +15,10 @@
 // and a petty-cash account 1009 (cash, department items):
 //   V10 2012-12-05 posted  1009 D01 debit 10             / 5001 credit 10
 //   V11 2013-01-12 posted  1009 D01 debit 60, 1009 D01 credit 25 / 5001 credit 35
-// The item balance rows are those posting and closing leave for the posted vouchers.
+// The item balance rows are those posting and closing leave for the posted vouchers; the account
+// rows of January are those the multi-column ledger reads (1122: 500, 1009: 10).
+// Multi-column definitions: "收入多栏" on 5001 with account columns 1122 and 1009 (debit side) and
+// 5001 (credit side); "客户多栏" on 1122 with customer columns C01 and C02.
 #include "qvDBHelpers.h"
 #include "qvFBaseForm_ReportVoucherBase.h"
 #include "qvLedgerTemplates.h"
@@ -67,6 +70,11 @@ protected:
         "FEndAmount) VALUES (2012,10,6,8001,0,0,300,100,200),(2012,11,6,8001,0,200,500,0,700),(2012,12,6,8001,0,700,0,200,500),"
         "(2012,12,36,8001,0,0,0,80,80),(2013,1,6,8001,0,500,100,0,600),(2013,1,6,8001,8001,0,50,0,50),(2013,1,36,8001,0,80,0,0,80),"
         "(2013,1,6,8002,0,0,40,40,0),(2012,12,8101,0,8001,0,10,0,10),(2013,1,8101,0,8001,10,60,25,45)",
+        "INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) VALUES "
+        "(2013,1,6,500,190,40,650),(2013,1,8101,10,60,25,45)",
+        "INSERT INTO t_vouchermulform (FID,FAccountID,FName,FItemType) VALUES (1,55,'收入多栏',0),(2,6,'客户多栏',1)",
+        "INSERT INTO t_vouchermullist (FID,FFormID,FItemID,FName,FDC) VALUES (1,1,55,'收入',-1),(2,1,6,'应收',1),(3,1,8101,'备用金',1),"
+        "(4,2,8001,'客户甲',1),(5,2,8002,'客户乙',1)",
     });
     qvReadReportDates();
   }
