@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <QVariantMap>
 
 class QAction;
 class QCheckBox;
@@ -65,6 +66,11 @@ public:
   virtual void GetMorePrint() {}
   // Text appended to a drill-down from this report's rows.
   virtual QString DrillSuffix() const { return {}; }
+  // The same for one clicked row (its fields by name); by default DrillSuffix.
+  virtual QString DrillSuffixFor(const QVariantMap& row) const {
+    Q_UNUSED(row);
+    return DrillSuffix();
+  }
 
   int StartPeriod() const;
   int EndPeriod() const;

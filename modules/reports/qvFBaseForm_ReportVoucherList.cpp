@@ -454,7 +454,7 @@ void TFBaseForm_ReportVoucherList::DrillDown(const QVariantMap& row) {
   if (drill.onlyKind != 0 && field(QStringLiteral("Ftype")).toInt() != drill.onlyKind) return;
   QString text = GReportStr;
   for (const QString& name : drill.names) text += QLatin1Char(';') + name + QLatin1Char('=') + field(name);
-  if (m_dialog) text += m_dialog->DrillSuffix();
+  if (m_dialog) text += m_dialog->DrillSuffixFor(row);
   SendCopyData(FMainHandle, drill.targetType, text, 10);
 }
 

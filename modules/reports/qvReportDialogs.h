@@ -3,6 +3,8 @@
 class TFBaseForm_ReportVoucherBase;
 
 TFBaseForm_ReportVoucherBase* qvCreateAccountBalanceDialog();
+TFBaseForm_ReportVoucherBase* qvCreateDetailLedgerDialog();
+TFBaseForm_ReportVoucherBase* qvCreateGeneralLedgerDialog();
 
 // The item ledgers' dialogs, defined with their classes.
 TFBaseForm_ReportVoucherBase* qvCreateItemSummaryDialog();

@@ -20,13 +20,13 @@ constexpr quint32 Yellow = 0xD9F4FF;
 
 const std::vector<TqvReportKind>& qvReportKinds() {
   static const std::vector<TqvReportKind> kinds{
-      {qvReportType::GeneralLedger, QStringLiteral("总分类账"), nullptr, QStringLiteral("Ftype"),
+      {qvReportType::GeneralLedger, QStringLiteral("总分类账"), qvCreateGeneralLedgerDialog, QStringLiteral("Ftype"),
        colours({{"2", Blue}, {"3", Yellow}}),
        {qvReportType::DetailLedger,
         {"FYear", "Fperiod", "FNo", "FIsSub", "FIsGroup", "FSubno", "FAccountID", "FGroupID", "FCustomerID", "FSupplierID",
          "FDeptID", "FEmployeeID"}},
        false},
-      {qvReportType::DetailLedger, QStringLiteral("明细分类账"), nullptr, QStringLiteral("Ftype"),
+      {qvReportType::DetailLedger, QStringLiteral("明细分类账"), qvCreateDetailLedgerDialog, QStringLiteral("Ftype"),
        colours({{"32", Yellow}, {"42", Yellow}, {"43", Blue}, {"11", Blue}}),
        {qvReportType::Voucher, {"FFormID"}, 21}, true},
       {qvReportType::AccountBalance, QStringLiteral("科目余额表"), qvCreateAccountBalanceDialog, QString(), {}, {}, false},

@@ -38,7 +38,7 @@ inline QStringList Rows(const QString& sql, const TqvParams& params = {}) {
     for (int f = 0; f < q.FieldCount(); ++f) {
       const QVariant v = q.FieldValue(r, f);
       // Decimals arrive as text: shown without trailing zeros.
-      static const QRegularExpression decimal(QStringLiteral("^-?\\d+\\.\\d+$"));
+      static const QRegularExpression decimal(QStringLiteral("^-?(0|[1-9]\\d*)\\.\\d+$"));
       const QString text = v.toString();
       fields << (decimal.match(text).hasMatch() ? TqvDecimal::fromString(text).toShortString() : text);
     }

@@ -1,0 +1,395 @@
+#include "qvDetailLedgerReport.h"
+
+#include "qvLedgerOpening.h"
+#include "qvLedgerRows.h"
+#include "qvQuery.h"
+
+#include <QHash>
+
+namespace {
+
+const QString RowColumns = QStringLiteral(
+    "FID int(11) NOT NULL AUTO_INCREMENT PRIMARY KEY, FAccountID int NOT NULL, FAccountNo varchar(200), FAccountName varchar(200), "
+    "FDC int DEFAULT 1, FisDay int DEFAULT 0, FDetail int DEFAULT 1, FDetailID int DEFAULT 0, FIsSub int DEFAULT 0, "
+    "FIsGroup int DEFAULT 0, FGroupLevel int DEFAULT 0, FGroupID int DEFAULT 0, FGroupKind int DEFAULT 0, FGroupNo varchar(400), "
+    "FSubno varchar(400), FSubName varchar(400), FIsCustomer int DEFAULT 0, FIsSupplier int DEFAULT 0, FIsDept int DEFAULT 0, "
+    "FIsEmployee int DEFAULT 0, FCustomerID int DEFAULT 0, FSupplierID int DEFAULT 0, FDeptID int DEFAULT 0, FEmployeeID int DEFAULT 0, "
+    "FActName varchar(400), FActInitDate date");
+const QString AccountAttributes = QStringLiteral(
+    "FAccountNo,FAccountName,FDC,FisDay,FDetail,FDetailID,FIsCustomer,FIsSupplier,FIsDept,FIsEmployee");
+const QString AccountAttributesFrom = QStringLiteral(
+    "A.FNo,A.FName,ifnull(A.FDC,1),case when ifnull(A.FIsBank,0)=1 or ifnull(A.FIsCash,0)=1 then 1 else 0 end,ifnull(A.FDetail,0),"
+    "ifnull(A.FDetailID,0),ifnull(A.FIsCustomer,0),ifnull(A.FIsSupplier,0),ifnull(A.FIsDept,0),ifnull(A.FIsEmployee,0)");
+
+QString posted(bool unposted) { return unposted ? QString() : QStringLiteral(" and ifnull(VF.FIsPost,0)=1"); }
+QString periodRange(int s, int e) { return QStringLiteral(" and VF.FYear*100+VF.FPeriod between %1 and %2").arg(s).arg(e); }
+
+const char* kindColumn(int kind) {
+  switch (kind) {
+    case qvItemKind::Customer: return "FCustomerID";
+    case qvItemKind::Supplier: return "FSupplierID";
+    case qvItemKind::Dept: return "FDeptID";
+    default: return "FEmployeeID";
+  }
+}
+const char* kindFlag(int kind) {
+  switch (kind) {
+    case qvItemKind::Customer: return "FIsCustomer";
+    case qvItemKind::Supplier: return "FIsSupplier";
+    case qvItemKind::Dept: return "FIsDept";
+    default: return "FIsEmployee";
+  }
+}
+const char* groupTable(int kind) { return kind == qvItemKind::Supplier ? "t_comsuppliergroup" : "t_comclientgroup"; }
+
+// How the lines of a ledger row a are found (VL the line, LA its account), by the row's kind:
+// account rows take the account and its descendants, item rows their item combination, group
+// rows the customers (suppliers) of the group and its subgroups.
+const QString AccountLines = QStringLiteral(
+    "from %1 a join t_voucheraccount LA on (LA.FNo=a.FAccountNo or LA.FNo like concat(a.FAccountNo,'.%')) "
+    "join t_VoucherList VL on VL.FAccountID=LA.FID where a.FIsSub=0");
+const QString ItemLines = QStringLiteral(
+    "from %1 a join t_VoucherList VL on VL.FAccountID=a.FAccountID and ifnull(VL.FCustomerID,0)=a.FCustomerID and "
+    "ifnull(VL.FSupplierID,0)=a.FSupplierID and ifnull(VL.FDeptID,0)=a.FDeptID and ifnull(VL.FEmployeeID,0)=a.FEmployeeID "
+    "where a.FIsSub=1 and a.FIsGroup=0");
+const QString GroupLines = QStringLiteral(
+    "from %1 a join t_VoucherList VL on VL.FAccountID=a.FAccountID join t_comClient GC on GC.FID=case a.FGroupKind when 2 then "
+    "VL.FSupplierID else VL.FCustomerID end join (select FID,FNo,1 FKind from t_comclientgroup union all select FID,FNo,2 from "
+    "t_comsuppliergroup) GG on GG.FID=GC.FGroupID and GG.FKind=case a.FGroupKind when 2 then 2 else 1 end "
+    "where a.FIsGroup=1 and (GG.FNo=a.FGroupNo or GG.FNo like concat(a.FGroupNo,'.%'))");
+
+}  // namespace
+
+void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions& c) {
+  const QString rows = r.Table(kqvDetailRows);
+  r.CreateTable(kqvDetailRows, RowColumns);
+  TqvSqlFragment accounts = TqvSqlFragment(QStringLiteral(" where A.FLevel>=%1 and A.FLevel<=%2").arg(c.levelFrom).arg(c.levelTo)) +
+                            qvCodeRange(QStringLiteral("A.FNo"), c.codeFrom, c.codeTo);
+  if (c.detailOnly) accounts += TqvSqlFragment(QStringLiteral(" and A.FDetail=1 "));
+  if (c.onlyWithMovement)
+    accounts += TqvSqlFragment(QStringLiteral(" and exists (select 1 from t_VoucherList VL join t_VoucherForm VF on VF.FID=VL.FFormID "
+                                              "join t_voucheraccount LA on LA.FID=VL.FAccountID where (LA.FNo=A.FNo or "
+                                              "LA.FNo like concat(A.FNo,'.%'))%1%2)")
+                                   .arg(periodRange(c.startPeriod, c.endPeriod), posted(c.unposted)));
+  r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FAccountID,%2) select A.FID,%3 from t_voucheraccount A")
+                            .arg(rows, AccountAttributes, AccountAttributesFrom)) +
+         accounts);
+  if (!c.itemDetail) return;
+
+  // Item rows: the item combinations booked on the accounts that carry items.
+  const bool single = c.itemKind != qvItemKind::All;
+  QString itemFilter = QStringLiteral(" and (ifnull(VL.FCustomerID,0)<>0 or ifnull(VL.FSupplierID,0)<>0 or ifnull(VL.FDeptID,0)<>0 or "
+                                      "ifnull(VL.FEmployeeID,0)<>0)");
+  TqvSqlFragment restriction;
+  if (single) {
+    const QString column = QString::fromLatin1(kindColumn(c.itemKind));
+    itemFilter = QStringLiteral(" and a.%1=1 and ifnull(VL.%2,0)<>0").arg(QLatin1String(kindFlag(c.itemKind)), column);
+    const QString table = c.itemKind <= qvItemKind::Supplier ? QStringLiteral("t_comClient")
+                          : c.itemKind == qvItemKind::Dept   ? QStringLiteral("t_comDepartment")
+                                                             : QStringLiteral("t_comEmployee");
+    restriction = TqvSqlFragment(QStringLiteral(" and exists (select 1 from %1 I%2 where I.FID=VL.%3")
+                                     .arg(table,
+                                          c.itemKind <= qvItemKind::Supplier
+                                              ? QStringLiteral(" left join %1 IG on IG.FID=I.FGroupID").arg(QLatin1String(groupTable(c.itemKind)))
+                                              : QString(),
+                                          column)) +
+                  qvCodeRange(QStringLiteral("I.FNo"), c.itemFrom, c.itemTo);
+    if (c.itemKind <= qvItemKind::Supplier)
+      restriction += TqvSqlFragment(QStringLiteral(" and ifnull(IG.FLevel,0)<=%1").arg(c.itemLevel));
+    restriction += TqvSqlFragment(QStringLiteral(")"));
+  }
+  r.CreateTable(QStringLiteral("tmp_dl_items"), QStringLiteral("FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int"));
+  r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select distinct VL.FAccountID,ifnull(VL.FCustomerID,0),ifnull(VL.FSupplierID,0),"
+                                       "ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0) from t_VoucherList VL join t_VoucherForm VF on "
+                                       "VF.FID=VL.FFormID join %2 a on a.FAccountID=VL.FAccountID and a.FIsSub=0 and a.FDetailID>0 "
+                                       "where 1=1%3%4%5")
+                            .arg(r.Table(QStringLiteral("tmp_dl_items")), rows, periodRange(c.startPeriod, c.endPeriod),
+                                 posted(c.unposted), itemFilter)) +
+         restriction);
+  r.Exec(QStringLiteral("insert into %1 (FAccountID,FIsSub,FCustomerID,FSupplierID,FDeptID,FEmployeeID) select FAccountID,1,FCustomerID,"
+                        "FSupplierID,FDeptID,FEmployeeID from %2")
+             .arg(rows, r.Table(QStringLiteral("tmp_dl_items"))));
+  if (single) r.Exec(QStringLiteral("delete from %1 where FIsSub<>1").arg(rows));
+
+  if (c.allItemLevels && (c.itemKind == qvItemKind::Customer || c.itemKind == qvItemKind::Supplier)) {
+    // Group rows: the groups of the items' customers (suppliers) and their parents, by level.
+    const QString groups = QString::fromLatin1(groupTable(c.itemKind));
+    r.CreateTable(QStringLiteral("tmp_dl_groups"),
+                  QStringLiteral("FAccountID int NOT NULL, FGroupID int NOT NULL, FGroupLevel int NOT NULL, PRIMARY KEY (FAccountID,FGroupID)"));
+    const QString g = r.Table(QStringLiteral("tmp_dl_groups"));
+    r.Exec(QStringLiteral("insert ignore into %1 select i.FAccountID,G.FID,ifnull(G.FLevel,0) from %2 i join t_comClient C on C.FID=i.%3 "
+                          "join %4 G on G.FID=C.FGroupID where i.FIsSub=1")
+               .arg(g, rows, QLatin1String(kindColumn(c.itemKind)), groups));
+    const int deepest = r.Value(QStringLiteral("select ifnull(max(FGroupLevel),0) from %1").arg(g)).toInt();
+    r.CreateTable(QStringLiteral("tmp_dl_groups1"), QStringLiteral("FAccountID int, FGroupID int, FGroupLevel int"));
+    const QString g1 = r.Table(QStringLiteral("tmp_dl_groups1"));
+    for (int level = deepest; level >= 2; --level) {
+      r.Exec(QStringLiteral("delete from %1").arg(g1));
+      r.Exec(QStringLiteral("insert into %1 select t.FAccountID,G.FParentID,%3 from %2 t join %4 G on G.FID=t.FGroupID "
+                            "where t.FGroupLevel=%5 and ifnull(G.FParentID,0)>0")
+                 .arg(g1, g)
+                 .arg(level - 1)
+                 .arg(groups)
+                 .arg(level));
+      r.Exec(QStringLiteral("insert into %1 select * from %2 on duplicate key update FGroupLevel=values(FGroupLevel)").arg(g, g1));
+    }
+    r.Exec(QStringLiteral("insert into %1 (FAccountID,FGroupID,FGroupLevel,FGroupKind,FGroupNo,FIsSub,FIsGroup) select t.FAccountID,"
+                          "t.FGroupID,t.FGroupLevel,%3,G.FNo,1,1 from %2 t join %4 G on G.FID=t.FGroupID")
+               .arg(rows, g)
+               .arg(c.itemKind)
+               .arg(groups));
+  }
+  r.Exec(QStringLiteral("update %1 i join t_voucheraccount A on A.FID=i.FAccountID set i.FAccountNo=A.FNo,i.FAccountName=A.FName,"
+                        "i.FDC=ifnull(A.FDC,1),i.FisDay=case when ifnull(A.FIsBank,0)=1 or ifnull(A.FIsCash,0)=1 then 1 else 0 end,"
+                        "i.FDetail=ifnull(A.FDetail,0),i.FDetailID=ifnull(A.FDetailID,0),i.FIsCustomer=ifnull(A.FIsCustomer,0),"
+                        "i.FIsSupplier=ifnull(A.FIsSupplier,0),i.FIsDept=ifnull(A.FIsDept,0),i.FIsEmployee=ifnull(A.FIsEmployee,0) "
+                        "where i.FIsSub=1")
+             .arg(rows));
+}
+
+void qvBuildDetailLedgerRow(TqvReportRunner& r, const TqvLedgerRowKey& k) {
+  const QString rows = r.Table(kqvDetailRows);
+  r.CreateTable(kqvDetailRows, RowColumns);
+  r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FAccountID,%2,FIsSub,FIsGroup,FGroupID,FGroupKind,FGroupNo,FCustomerID,FSupplierID,"
+                                       "FDeptID,FEmployeeID) select A.FID,%3,%4,%5,%6,%7,")
+                            .arg(rows, AccountAttributes, AccountAttributesFrom)
+                            .arg(k.isSub ? 1 : 0)
+                            .arg(k.isGroup ? 1 : 0)
+                            .arg(k.groupId)
+                            .arg(k.groupKind)) +
+         qvBind(k.groupNo) +
+         TqvSqlFragment(QStringLiteral(",%1,%2,%3,%4 from t_voucheraccount A where A.FID=%5")
+                            .arg(k.customerId)
+                            .arg(k.supplierId)
+                            .arg(k.deptId)
+                            .arg(k.employeeId)
+                            .arg(k.accountId)));
+}
+
+namespace {
+
+struct RowInfo {
+  int id = 0;
+  int side = 1;
+  bool isSub = false, isGroup = false;
+  int accountId = 0;
+  QString accountNo;
+  int customer = 0, supplier = 0, dept = 0, employee = 0, groupKind = 0, groupId = 0;
+  QString groupNo;
+};
+
+TqvLedgerMatch matchOf(const RowInfo& row) {
+  TqvLedgerMatch m;
+  m.side = row.side;
+  if (!row.isSub) {
+    m.balanceWhere = TqvSqlFragment(QStringLiteral(" and B.FAccountID=%1").arg(row.accountId));
+    m.lineWhere = TqvSqlFragment(QStringLiteral(" and VL.FAccountID in (select FID from t_voucheraccount where FNo=")) + qvBind(row.accountNo) +
+                  TqvSqlFragment(QStringLiteral(" or FNo like concat(")) + qvBind(row.accountNo) + TqvSqlFragment(QStringLiteral(",'.%'))"));
+    return m;
+  }
+  m.balanceTable = QStringLiteral("t_VoucherBalanceItem");
+  if (!row.isGroup) {
+    const QString items = QStringLiteral(" and %1.FAccountID=%2 and ifnull(%1.FCustomerID,0)=%3 and ifnull(%1.FSupplierID,0)=%4 and "
+                                         "ifnull(%1.FDeptID,0)=%5 and ifnull(%1.FEmployeeID,0)=%6");
+    auto fill = [&](const char* alias) {
+      return items.arg(QLatin1String(alias)).arg(row.accountId).arg(row.customer).arg(row.supplier).arg(row.dept).arg(row.employee);
+    };
+    m.balanceWhere = fill("B");
+    m.lineWhere = fill("VL");
+    return m;
+  }
+  const QString column = row.groupKind == qvItemKind::Supplier ? QStringLiteral("FSupplierID") : QStringLiteral("FCustomerID");
+  auto inGroup = [&](const char* alias) {
+    return TqvSqlFragment(QStringLiteral(" and %1.FAccountID=%2 and %1.%3 in (select GC.FID from t_comClient GC join %4 GG on "
+                                         "GG.FID=GC.FGroupID where GG.FNo=")
+                              .arg(QLatin1String(alias))
+                              .arg(row.accountId)
+                              .arg(column, QLatin1String(groupTable(row.groupKind)))) +
+           qvBind(row.groupNo) + TqvSqlFragment(QStringLiteral(" or GG.FNo like concat(")) + qvBind(row.groupNo) +
+           TqvSqlFragment(QStringLiteral(",'.%'))"));
+  };
+  m.balanceWhere = inGroup("B");
+  m.lineWhere = inGroup("VL");
+  return m;
+}
+
+// "[code]name" of a group and its ancestors below the top group (id 1), joined with "-".
+QString groupPath(TqvReportRunner& r, const QString& table, int groupId) {
+  QStringList names;
+  TqvQuery q(r.Query()->Connection());
+  QSet<int> seen;
+  for (int id = groupId; id > 0 && id != 1 && !seen.contains(id);) {
+    seen.insert(id);
+    if (r.Open(&q, QStringLiteral("select FName,ifnull(FParentID,0) from %1 where FID=%2").arg(table).arg(id)) < 1) break;
+    names.prepend(q.FieldValue(0, 0).toString());
+    id = q.FieldValue(0, 1).toInt();
+  }
+  return names.join(QLatin1Char('-'));
+}
+
+QString title(TqvReportRunner& r, const RowInfo& row, bool itemDetail) {
+  TqvQuery q(r.Query()->Connection());
+  r.Open(&q, QStringLiteral("select FNo,FName,ifnull(FIsCustomer,0),ifnull(FIsSupplier,0) from t_voucheraccount where FID=%1").arg(row.accountId));
+  if (q.IsEmpty()) return {};
+  const QString base = QStringLiteral("[%1]%2").arg(q.FieldValue(0, 0).toString(), q.FieldValue(0, 1).toString());
+  if (!row.isSub) return base;
+  const bool partners = q.FieldValue(0, 2).toInt() == 1 || q.FieldValue(0, 3).toInt() == 1;
+  QStringList parts;
+  auto record = [&](const QString& table, int id, QString* no, QString* name, int* group) {
+    if (id <= 0 || r.Open(&q, QStringLiteral("select FNo,FName,%1 from %2 where FID=%3")
+                                  .arg(table == QLatin1String("t_comClient") ? QStringLiteral("ifnull(FGroupID,0)") : QStringLiteral("0"), table)
+                                  .arg(id)) < 1)
+      return false;
+    *no = q.FieldValue(0, 0).toString();
+    *name = q.FieldValue(0, 1).toString();
+    if (group) *group = q.FieldValue(0, 2).toInt();
+    return true;
+  };
+  QString no, name;
+  int group = 0;
+  if (!row.isGroup) {
+    if (record(QStringLiteral("t_comDepartment"), row.dept, &no, &name, nullptr)) parts << QStringLiteral("[%1]-%2").arg(no, name);
+    if (record(QStringLiteral("t_comEmployee"), row.employee, &no, &name, nullptr)) parts << QStringLiteral("[%1]-%2").arg(no, name);
+  }
+  if (itemDetail && partners) {
+    if (row.isGroup) {
+      const QString table = QString::fromLatin1(groupTable(row.groupKind));
+      parts << QStringLiteral("[%1]%2").arg(row.groupNo, groupPath(r, table, row.groupId));
+    } else {
+      for (auto [id, kind] : {std::pair{row.customer, qvItemKind::Customer}, std::pair{row.supplier, qvItemKind::Supplier}}) {
+        if (!record(QStringLiteral("t_comClient"), id, &no, &name, &group)) continue;
+        parts << QStringLiteral("[%1]%2-%3").arg(no, groupPath(r, QString::fromLatin1(groupTable(kind)), group), name);
+      }
+    }
+  }
+  return base + QLatin1Char('(') + parts.join(QLatin1Char('/')) + QLatin1Char(')');
+}
+
+}  // namespace
+
+TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerConditions& c, const TqvReportPeriods& p, int rowId) {
+  using namespace qvLedgerKind;
+  const QString rows = r.Table(kqvDetailRows);
+  const QString resultName = rowId == 0 ? QStringLiteral("alltmp_table_VocherList") : QStringLiteral("tmp_table_VocherList");
+  const QString result = r.Table(resultName);
+  const QString listName = rowId == 0 ? QStringLiteral("tmp_dl_allList") : QStringLiteral("tmp_dl_actList");
+  const QString list = r.Table(listName);
+  r.CreateTable(listName, RowColumns);
+  r.Exec(QStringLiteral("insert into %1 select * from %2%3").arg(list, rows, rowId == 0 ? QString() : QStringLiteral(" where FID=%1").arg(rowId)));
+  r.CreateTable(resultName,
+                QStringLiteral("FID int(11) NOT NULL AUTO_INCREMENT PRIMARY KEY, FActID int(11), FDate date, Ftype int DEFAULT 21, "
+                               "FFormID int DEFAULT 0, FListID int DEFAULT 0, FListDC int DEFAULT 1, Fnumber varchar(200), FNote varchar(500), "
+                               "FOtherAccountName varchar(200), FDebitAmount decimal(28,6) DEFAULT 0, FCreditAmount decimal(28,6) DEFAULT 0, "
+                               "FDC varchar(10), FEndAmount decimal(28,6) DEFAULT 0, KEY (FActID,FDate,Ftype), KEY (FFormID)"),
+                TqvWorkEngine::Disk);
+
+  // The voucher lines of every row.
+  const QString sideWord = QStringLiteral("case when a.FDC=-1 then '贷' else '借' end");
+  for (const QString& lines : {AccountLines, ItemLines, GroupLines}) {
+    const QString from = QString(lines).replace(QStringLiteral("%1"), list).replace(
+        QStringLiteral(" where "), QStringLiteral(" join t_VoucherForm VF on VF.FID=VL.FFormID left join t_VoucherType VT on "
+                                                 "VT.FID=VF.FVoucherTypeID where "));
+    r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,FDC) "
+                          "select a.FID,VF.FDate,21,VF.FID,VL.FID,case when ifnull(VL.FDebitAmount,0)<>0 then 1 else -1 end,"
+                          "concat(ifnull(VT.FName,''),'  -  ',ifnull(VF.FNumber,'')),VL.FNote,ifnull(VL.FDebitAmount,0),"
+                          "ifnull(VL.FCreditAmount,0),")
+               .arg(result) +
+           sideWord + QLatin1Char(' ') + from + periodRange(p.S, p.E) + posted(c.unposted));
+  }
+
+  // Opposite accounts by one grouped pass over the vouchers met: a debit line shows the voucher's
+  // credit line of the lowest account id, a credit line its debit line of the lowest account id.
+  r.CreateTable(QStringLiteral("tmp_dl_opposite"), QStringLiteral("FFormID int NOT NULL PRIMARY KEY, FDebitAccountID int, FCreditAccountID int"));
+  const QString opposite = r.Table(QStringLiteral("tmp_dl_opposite"));
+  r.Exec(QStringLiteral("insert into %1 select VL.FFormID,min(case when ifnull(VL.FDebitAmount,0)<>0 then VL.FAccountID end),"
+                        "min(case when ifnull(VL.FCreditAmount,0)<>0 then VL.FAccountID end) from t_VoucherList VL "
+                        "join (select distinct FFormID from %2) R on R.FFormID=VL.FFormID group by VL.FFormID")
+             .arg(opposite, result));
+  r.Exec(QStringLiteral("update %1 l join %2 o on o.FFormID=l.FFormID join t_voucheraccount A on A.FID=case when l.FListDC=1 then "
+                        "o.FCreditAccountID else o.FDebitAccountID end set l.FOtherAccountName=concat(A.FNo,'  ',A.FName)")
+             .arg(result, opposite));
+
+  // Frames, from the lines as booked: an opening per row and year, period and year totals per row
+  // and month, day totals for cash and bank; a row without lines gets the three dated S.
+  r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FNote,FDC) select l.FActID,min(l.FDate),11,'期初余额',max(l.FDC) from %1 l "
+                        "where l.Ftype=21 group by l.FActID,year(l.FDate)")
+             .arg(result));
+  r.CreateTable(QStringLiteral("tmp_dl_months"), QStringLiteral("FActID int, FDate date, FDC varchar(10)"), TqvWorkEngine::Disk);
+  const QString months = r.Table(QStringLiteral("tmp_dl_months"));
+  r.Exec(QStringLiteral("insert into %1 select FActID,max(FDate),max(FDC) from %2 where Ftype=21 group by FActID,year(FDate),month(FDate)")
+             .arg(months, result));
+  r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FNote,FDC) select FActID,FDate,42,'本期合计',FDC from %2").arg(result, months));
+  r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FNote,FDC) select FActID,FDate,43,'本年累计',FDC from %2").arg(result, months));
+  r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FNote,FDC) select l.FActID,l.FDate,32,'本日合计',max(l.FDC) from %1 l join %2 a "
+                        "on a.FID=l.FActID where a.FisDay=1 and l.Ftype=21 group by l.FActID,l.FDate")
+             .arg(result, list));
+  r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FNote,FDC) select a.FID,'%3',k.Ftype,k.FNote,%4 from %2 a "
+                        "join (select 11 Ftype,'期初余额' FNote union all select 42,'本期合计' union all select 43,'本年累计') k "
+                        "where not exists (select 1 from %5 m where m.FActID=a.FID)")
+             .arg(result, list, qvPeriodFirstDay(p.S).toString(Qt::ISODate), sideWord, months));
+
+  // Several lines on the other side: the row's single line becomes one line per opposite line.
+  if (c.splitOpposite) {
+    r.CreateTable(QStringLiteral("tmp_dl_split"), QStringLiteral("FID int NOT NULL PRIMARY KEY, FActID int, FFormID int, FListDC int"));
+    const QString split = r.Table(QStringLiteral("tmp_dl_split"));
+    r.Exec(QStringLiteral("insert into %1 select max(l.FID),l.FActID,l.FFormID,max(l.FListDC) from %2 l where l.Ftype=21 "
+                          "group by l.FActID,l.FFormID having count(*)=1")
+               .arg(split, result));
+    r.Exec(QStringLiteral("delete s from %1 s where (select count(*) from t_VoucherList VL where VL.FFormID=s.FFormID and "
+                          "case when s.FListDC=1 then ifnull(VL.FCreditAmount,0) else ifnull(VL.FDebitAmount,0) end<>0)<2")
+               .arg(split));
+    r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,FDC,"
+                          "FOtherAccountName) select l.FActID,l.FDate,21,l.FFormID,VL.FID,l.FListDC,l.Fnumber,VL.FNote,"
+                          "case when l.FListDC=1 then VL.FCreditAmount else 0 end,case when l.FListDC=-1 then VL.FDebitAmount else 0 end,"
+                          "l.FDC,concat(A.FNo,'  ',A.FName) from %2 s join %1 l on l.FID=s.FID join t_VoucherList VL on VL.FFormID=s.FFormID "
+                          "and case when s.FListDC=1 then ifnull(VL.FCreditAmount,0) else ifnull(VL.FDebitAmount,0) end<>0 "
+                          "join t_voucheraccount A on A.FID=VL.FAccountID order by VL.FSID")
+               .arg(result, split));
+    r.Exec(QStringLiteral("delete l from %1 l join %2 s on s.FID=l.FID").arg(result, split));
+  }
+
+  // Openings, year presets and the running balances, one row at a time.
+  TqvQuery q(r.Query()->Connection());
+  r.Open(&q, QStringLiteral("select FID,FDC,FIsSub,FIsGroup,FAccountID,FAccountNo,FCustomerID,FSupplierID,FDeptID,FEmployeeID,FGroupKind,"
+                            "FGroupNo,FGroupID from %1 order by FID")
+                 .arg(list));
+  for (int i = 0; i < q.RecordCount(); ++i) {
+    RowInfo row;
+    row.id = q.FieldValue(i, 0).toInt();
+    row.side = q.FieldValue(i, 1).toInt() == -1 ? -1 : 1;
+    row.isSub = q.FieldValue(i, 2).toInt() == 1;
+    row.isGroup = q.FieldValue(i, 3).toInt() == 1;
+    row.accountId = q.FieldValue(i, 4).toInt();
+    row.accountNo = q.FieldValue(i, 5).toString();
+    row.customer = q.FieldValue(i, 6).toInt();
+    row.supplier = q.FieldValue(i, 7).toInt();
+    row.dept = q.FieldValue(i, 8).toInt();
+    row.employee = q.FieldValue(i, 9).toInt();
+    row.groupKind = q.FieldValue(i, 10).toInt();
+    row.groupNo = q.FieldValue(i, 11).toString();
+    row.groupId = q.FieldValue(i, 12).toInt();
+    const TqvLedgerMatch match = matchOf(row);
+    std::vector<TqvLedgerRow> ledger = qvReadLedgerRows(r, resultName, TqvSqlFragment(QStringLiteral(" and FActID=%1").arg(row.id)),
+                                                        QStringLiteral("FDate,Ftype,FFormID,FID"));
+    if (ledger.empty()) continue;
+    ledger.front().end = qvOpeningAtStart(r, p, match, c.unposted);
+    for (TqvLedgerRow& l : ledger)
+      if (l.kind == YearTotal) {
+        const TqvDebitCredit preset = qvYearToDatePreset(r, p, match, qvPeriodOf(l.date), c.unposted);
+        l.debit = preset.debit;
+        l.credit = preset.credit;
+        break;
+      }
+    qvWalkLedger(ledger, {row.side, p.S, {}});
+    qvWriteBackLedgerRows(r, resultName, ledger);
+    r.Exec(TqvSqlFragment(QStringLiteral("update %1 set FActInitDate='%2',FActName=").arg(list, ledger.front().date.toString(Qt::ISODate))) +
+           qvBind(title(r, row, c.itemDetail)) + TqvSqlFragment(QStringLiteral(" where FID=%1").arg(row.id)));
+  }
+
+  TqvReportResult out;
+  out.select = QStringLiteral("select l.*,a.FActName from %1 l,%2 a where a.FID=l.FActID order by a.FAccountNo asc,a.FIsSub asc,"
+                              "a.FIsGroup desc,a.FGroupLevel,a.FGroupNo asc,l.FActID,l.FDate,l.Ftype,l.FFormID,l.FID")
+                   .arg(result, list);
+  out.condition = QStringLiteral("期间:") + qvReportConditionText(p.S, p.E);
+  return out;
+}

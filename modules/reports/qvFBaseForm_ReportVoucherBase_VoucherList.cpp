@@ -1,0 +1,253 @@
+#include "qvFBaseForm_ReportVoucherBase_VoucherList.h"
+
+#include "qvDMBase.h"
+#include "qvFBaseForm_ReportVoucherList.h"
+#include "qvLedgerEditors.h"
+#include "qvReport.h"
+#include "qvReportSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+const QStringList KindNames{QStringLiteral("客户"), QStringLiteral("供应商"), QStringLiteral("部门"), QStringLiteral("职员")};
+const int ItemPickers[] = {2004, 2005, 2014, 2006};
+}  // namespace
+
+TFBaseForm_ReportVoucherBase_VoucherList::TFBaseForm_ReportVoucherBase_VoucherList(QWidget* owner) : TFBaseForm_ReportVoucherBase(owner) {
+  if (qvDMBase) qryact.SetConnection(qvDMBase->UniConnection1);
+  QGridLayout* g = ConditionGrid();
+  QWidget* page = ConditionPage();
+  Level_start = qvSpin(this, "Level_start", 1, 999, 1);
+  Level_end = qvSpin(this, "Level_end", 1, 999, 1);
+  g->addWidget(new QLabel(QStringLiteral("科目级别："), page), 1, 0);
+  g->addWidget(Level_start, 1, 1);
+  g->addWidget(new QLabel(QStringLiteral("至"), page), 1, 2);
+  g->addWidget(Level_end, 1, 3);
+  Fno_Start = qvAccountCodeEditor(this, "Fno_Start");
+  Fno_End = qvAccountCodeEditor(this, "Fno_End");
+  LinkCodeRange(Fno_Start, Fno_End);
+  g->addWidget(new QLabel(QStringLiteral("科目代码："), page), 2, 0);
+  g->addWidget(Fno_Start, 2, 1);
+  g->addWidget(new QLabel(QStringLiteral("至："), page), 2, 2);
+  g->addWidget(Fno_End, 2, 3);
+  cb_uncheck = qvCheck(this, "cb_uncheck", QStringLiteral("包括未过账凭证"), false);
+  cb_NoNulll = qvCheck(this, "cb_NoNulll", QStringLiteral("无发额不显示"), false);
+  cb_FDetail = qvCheck(this, "cb_FDetail", QStringLiteral("只显示明细科目"), false);
+  cb_mulAct = qvCheck(this, "cb_mulAct", QStringLiteral("按对方科目多条显示"), false);
+  cb_mulAct->setToolTip(QStringLiteral("按对方科目多条显示:此功能针对多借多贷凭证不适用"));
+  checkItem = qvCheck(this, "checkItem", QStringLiteral("显示核算项目明细"), false);
+  cb_Allitem = qvCheck(this, "cb_Allitem", QStringLiteral("显示核算项目所有级次"), false);
+  int row = 3;
+  for (QCheckBox* c : {cb_uncheck, cb_NoNulll, cb_FDetail, cb_mulAct, checkItem, cb_Allitem}) g->addWidget(c, row++, 0, 1, 4);
+  cb_item = new QComboBox(this);
+  cb_item->setObjectName(QStringLiteral("cb_item"));
+  g->addWidget(new QLabel(QStringLiteral("项目类别："), page), row, 0);
+  g->addWidget(cb_item, row++, 1, 1, 3);
+  FnoItem_start = new QLineEdit(this);
+  FnoItem_start->setObjectName(QStringLiteral("FnoItem_start"));
+  FnoItem_end = new QLineEdit(this);
+  FnoItem_end->setObjectName(QStringLiteral("FnoItem_end"));
+  LinkCodeRange(FnoItem_start, FnoItem_end);
+  for (QLineEdit* e : {FnoItem_start, FnoItem_end}) {
+    QAction* pick = e->addAction(QIcon(), QLineEdit::TrailingPosition);
+    pick->setText(QStringLiteral("..."));
+    connect(pick, &QAction::triggered, this, [this, e] {
+      const int kind = itemKind();
+      if (kind >= 1) PickInto(e, ItemPickers[kind - 1], QString(), QStringLiteral("Sorvanta.dll"));
+    });
+  }
+  g->addWidget(new QLabel(QStringLiteral("项目代码："), page), row, 0);
+  g->addWidget(FnoItem_start, row, 1);
+  g->addWidget(new QLabel(QStringLiteral("至："), page), row, 2);
+  g->addWidget(FnoItem_end, row++, 3);
+  LevelItem = qvSpin(this, "LevelItem", 1, 999, 2);
+  g->addWidget(new QLabel(QStringLiteral("项目级别："), page), row, 0);
+  g->addWidget(LevelItem, row, 1);
+
+  for (QWidget* w : {static_cast<QWidget*>(cb_item), static_cast<QWidget*>(cb_Allitem), static_cast<QWidget*>(FnoItem_start),
+                     static_cast<QWidget*>(FnoItem_end), static_cast<QWidget*>(LevelItem)})
+    w->setEnabled(false);
+  connect(checkItem, &QCheckBox::toggled, this, [this](bool on) {
+    cb_item->setEnabled(on);
+    LevelItem->setEnabled(on);
+    if (on) cb_item->setCurrentIndex(0);
+    itemKindChanged();
+  });
+  connect(cb_item, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { itemKindChanged(); });
+  for (QSpinBox* s : {Level_start, Level_end})
+    connect(s, qOverload<int>(&QSpinBox::valueChanged), this, [this] { getCbAccItem(); });
+  for (QLineEdit* e : {Fno_Start, Fno_End}) connect(e, &QLineEdit::textChanged, this, [this] { getCbAccItem(); });
+  connect(cb_FDetail, &QCheckBox::toggled, this, [this] { getCbAccItem(); });
+  // A confirm by the user ends a drill-down's row list.
+  disconnect(btnConfirm, nullptr, nullptr, nullptr);
+  connect(btnConfirm, &QPushButton::clicked, this, [this] {
+    GFilter = false;
+    GMorePrint = false;
+    if (Search()) accept();
+  });
+  getCbAccItem();
+}
+
+int TFBaseForm_ReportVoucherBase_VoucherList::itemKind() const {
+  if (!checkItem->isChecked() || cb_item->currentIndex() <= 0) return qvItemKind::All;
+  return int(KindNames.indexOf(cb_item->currentText())) + 1;
+}
+
+void TFBaseForm_ReportVoucherBase_VoucherList::itemKindChanged() {
+  const int kind = itemKind();
+  const bool single = kind != qvItemKind::All;
+  // All levels only where groups exist: customers and suppliers.
+  const bool groups = kind == qvItemKind::Customer || kind == qvItemKind::Supplier;
+  cb_Allitem->setEnabled(groups);
+  if (!groups) cb_Allitem->setChecked(false);
+  cb_Allitem->setToolTip(single && !groups ? QStringLiteral("部门和职员没有分组,不能显示所有级次") : QString());
+  FnoItem_start->setEnabled(single);
+  FnoItem_end->setEnabled(single);
+  if (!single) {
+    FnoItem_start->clear();
+    FnoItem_end->clear();
+  }
+}
+
+void TFBaseForm_ReportVoucherBase_VoucherList::getCbAccItem() {
+  const QString current = cb_item->currentText();
+  const bool was = InitType;
+  cb_item->blockSignals(true);
+  cb_item->clear();
+  cb_item->addItem(QStringLiteral("所有类别多核算"));
+  TqvSqlFragment where = TqvSqlFragment(QStringLiteral(" where FLevel>=%1 and FLevel<=%2").arg(Level_start->value()).arg(Level_end->value())) +
+                         qvCodeRange(QStringLiteral("FNo"), Fno_Start->text(), Fno_End->text());
+  if (cb_FDetail->isChecked()) where += TqvSqlFragment(QStringLiteral(" and FDetail=1"));
+  if (qvDMBase) {
+    TqvQuery q(qvDMBase->UniConnection1);
+    const TqvSqlFragment sql = TqvSqlFragment(QStringLiteral("select max(ifnull(FIsCustomer,0)),max(ifnull(FIsSupplier,0)),max(ifnull(FIsDept,0)),"
+                                                             "max(ifnull(FIsEmployee,0)) from t_voucheraccount")) +
+                               where;
+    if (OpenQuery(&q, sql.text, sql.binds) > 0)
+      for (int k = 0; k < 4; ++k)
+        if (q.FieldValue(0, k).toInt() == 1) cb_item->addItem(KindNames[k]);
+  }
+  const int at = cb_item->findText(current);
+  cb_item->setCurrentIndex(at > 0 ? at : 0);
+  cb_item->blockSignals(false);
+  InitType = was;
+  itemKindChanged();
+}
+
+void TFBaseForm_ReportVoucherBase_VoucherList::SetDefault() {
+  Level_start->setValue(1);
+  Level_end->setValue(1);
+}
+
+TqvDetailLedgerConditions TFBaseForm_ReportVoucherBase_VoucherList::Conditions() const {
+  TqvDetailLedgerConditions c;
+  c.startPeriod = StartPeriod();
+  c.endPeriod = EndPeriod();
+  c.levelFrom = Level_start->value();
+  c.levelTo = Level_end->value();
+  c.codeFrom = Fno_Start->text();
+  c.codeTo = Fno_End->text();
+  c.unposted = cb_uncheck->isChecked();
+  c.onlyWithMovement = cb_NoNulll->isChecked();
+  c.detailOnly = cb_FDetail->isChecked();
+  c.splitOpposite = cb_mulAct->isChecked();
+  c.itemDetail = checkItem->isChecked();
+  c.itemKind = itemKind();
+  c.allItemLevels = cb_Allitem->isChecked();
+  c.itemFrom = FnoItem_start->text();
+  c.itemTo = FnoItem_end->text();
+  c.itemLevel = LevelItem->value();
+  return c;
+}
+
+void TFBaseForm_ReportVoucherBase_VoucherList::GetFilterSQL(const QStringList& items) {
+  QMap<QString, QString> v;
+  for (const QString& item : items) {
+    const qsizetype eq = item.indexOf(QLatin1Char('='));
+    if (eq > 0) v.insert(item.left(eq).trimmed().toLower(), item.mid(eq + 1));
+  }
+  GFilter = true;
+  const int year = v.value(QStringLiteral("fyear")).toInt(), period = v.value(QStringLiteral("fperiod")).toInt();
+  if (year > 0 && period >= 1 && period <= 12) {
+    // Widen the bounds first so the drilled period is taken as it is.
+    for (QSpinBox* y : {year_start, year_end}) y->setValue(year);
+    for (QSpinBox* m : {month_start, month_end}) m->setValue(period);
+  }
+  const QString no = v.value(QStringLiteral("fno"));
+  Fno_Start->setText(no);
+  Fno_End->setText(no);
+  const int level = int(no.count(QLatin1Char('.'))) + 1;
+  Level_start->setValue(level);
+  Level_end->setValue(level);
+  cb_uncheck->setChecked(v.value(QStringLiteral("cb_uncheck")) == QLatin1String("1"));
+  cb_NoNulll->setChecked(v.value(QStringLiteral("cb_nonull")) == QLatin1String("1"));
+  const bool isSub = v.value(QStringLiteral("fissub")) == QLatin1String("1");
+  const bool isGroup = v.value(QStringLiteral("fisgroup")) == QLatin1String("1");
+  checkItem->setChecked(isSub);
+  const int groupKind = v.value(QStringLiteral("fgrouptype")) == QLatin1String("2") ? qvItemKind::Supplier : qvItemKind::Customer;
+  if (isGroup) {
+    getCbAccItem();
+    const int at = cb_item->findText(KindNames[groupKind - 1]);
+    cb_item->setCurrentIndex(at > 0 ? at : (cb_item->count() > 1 ? 1 : 0));
+    cb_Allitem->setChecked(true);
+    LevelItem->setValue(v.value(QStringLiteral("fitemlevel")).toInt() + 1);
+  }
+  m_drilled = {};
+  m_drilled.accountId = v.value(QStringLiteral("faccountid")).toInt();
+  m_drilled.customerId = v.value(QStringLiteral("fcustomerid")).toInt();
+  m_drilled.supplierId = v.value(QStringLiteral("fsupplierid")).toInt();
+  m_drilled.deptId = v.value(QStringLiteral("fdeptid")).toInt();
+  m_drilled.employeeId = v.value(QStringLiteral("femployeeid")).toInt();
+  m_drilled.isSub = isSub;
+  m_drilled.isGroup = isGroup;
+  m_drilled.groupId = v.value(QStringLiteral("fgroupid")).toInt();
+  m_drilled.groupKind = groupKind;
+  m_drilled.groupNo = v.value(QStringLiteral("fsubno"));
+  TqvReportRunner runner;
+  qvBuildDetailLedgerRow(runner, m_drilled);
+}
+
+bool TFBaseForm_ReportVoucherBase_VoucherList::Build() {
+  TqvReportRunner runner;
+  if (!GFilter) qvBuildDetailLedgerRows(runner, Conditions());
+  runner.Open(&qryact, QStringLiteral("select * from %1 order by FAccountNo asc,FIsSub asc,FisGroup desc,FGrouplevel,FGroupNo asc")
+                           .arg(runner.Table(kqvDetailRows)));
+  qryact.First();
+  SetBalace(false);
+  if (Window) Window->SetNavigater();
+  return true;
+}
+
+void TFBaseForm_ReportVoucherBase_VoucherList::SetBalace(bool allPrint) {
+  const TqvDetailLedgerConditions c = Conditions();
+  const TqvReportPeriods p = TqvReportPeriods::From(c.startPeriod, c.endPeriod, GVoucherAccDate, GVoucherStartDate);
+  TqvReportRunner runner;
+  const int rowId = allPrint ? 0 : (qryact.IsEmpty() ? -1 : qryact.FieldByName(QStringLiteral("FID")).AsInteger());
+  const TqvReportResult result = qvBuildDetailLedger(runner, c, p, rowId);
+  if (!Window) return;
+  if (allPrint) {
+    Window->LoadDatalist(result.select.text, result.select.binds);
+    return;
+  }
+  qvShowReportResult(Window, result);
+}
+
+void TFBaseForm_ReportVoucherBase_VoucherList::GetMorePrint() {
+  if (GMorePrint || qryact.IsEmpty()) {
+    if (GMorePrint && Window) {
+      TqvReportRunner runner;
+      Window->LoadDatalist(QStringLiteral("select l.*,a.FActName from %1 l,%2 a where a.FID=l.FActID order by a.FAccountNo asc,"
+                                          "a.FIsSub asc,a.FIsGroup desc,a.FGroupLevel,a.FGroupNo asc,l.FActID,l.FDate,l.Ftype,l.FFormID,l.FID")
+                               .arg(runner.Table(QStringLiteral("alltmp_table_VocherList")), runner.Table(QStringLiteral("tmp_dl_allList"))));
+    }
+    return;
+  }
+  SetBalace(true);
+  GMorePrint = true;
+}
