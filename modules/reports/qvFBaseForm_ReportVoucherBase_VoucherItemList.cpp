@@ -1,6 +1,5 @@
 #include "qvFBaseForm_ReportVoucherBase_VoucherItemList.h"
 
-#include "controls/qvDateUtils.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvItemLedgerEditors.h"
@@ -25,36 +24,12 @@ TFBaseForm_ReportVoucherBase_VoucherItemList::TFBaseForm_ReportVoucherBase_Vouch
   setWindowTitle(QStringLiteral("核算项目明细表"));
   QWidget* page = ConditionPage();
   QGridLayout* grid = ConditionGrid();
-  cb_Month = new QRadioButton(QStringLiteral("按期间查询"), page);
-  cb_Month->setObjectName(QStringLiteral("cb_Month"));
-  cb_date = new QRadioButton(QStringLiteral("按日期查询"), page);
-  cb_date->setObjectName(QStringLiteral("cb_date"));
-  grid->addWidget(cb_Month, 1, 0, 1, 2);
-  grid->addWidget(cb_date, 1, 2, 1, 2);
-  pnl_date = new QWidget(page);
-  pnl_date->setObjectName(QStringLiteral("pnl_date"));
-  auto* dates = new QHBoxLayout(pnl_date);
-  edt_dateStart = new QDateEdit(pnl_date);
-  edt_dateStart->setObjectName(QStringLiteral("edt_dateStart"));
-  edt_dateEnd = new QDateEdit(pnl_date);
-  edt_dateEnd->setObjectName(QStringLiteral("edt_dateEnd"));
-  for (QDateEdit* d : {edt_dateStart, edt_dateEnd}) {
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-  }
-  dates->addWidget(new QLabel(QStringLiteral("起始日期："), pnl_date));
-  dates->addWidget(edt_dateStart);
-  dates->addWidget(new QLabel(QStringLiteral("截止日期："), pnl_date));
-  dates->addWidget(edt_dateEnd);
-  grid->addWidget(pnl_date, 2, 0, 1, 4);
-  // Moving one date past the other pulls the other along.
-  connect(edt_dateStart, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-    if (edt_dateEnd->date() < d) edt_dateEnd->setDate(d);
-  });
-  connect(edt_dateEnd, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-    if (edt_dateStart->date() > d) edt_dateStart->setDate(d);
-  });
-  connect(cb_Month, &QRadioButton::toggled, this, [this] { showMode(); });
+  const TqvDateRange range = qvDateRangeEditors(this, page, grid, 1);
+  cb_Month = range.byPeriod;
+  cb_date = range.byDate;
+  pnl_date = range.panel;
+  edt_dateStart = range.start;
+  edt_dateEnd = range.end;
 
   Fno_Start = qvAccountCodeEditor(page, "Fno_Start");
   grid->addWidget(new QLabel(QStringLiteral("科目代码："), page), 3, 0);
@@ -76,25 +51,11 @@ TFBaseForm_ReportVoucherBase_VoucherItemList::TFBaseForm_ReportVoucherBase_Vouch
   SetDefault();
 }
 
-void TFBaseForm_ReportVoucherBase_VoucherItemList::showMode() {
-  const bool byPeriod = cb_Month->isChecked();
-  for (QSpinBox* s : {year_start, month_start, year_end, month_end}) s->setEnabled(byPeriod);
-  pnl_date->setVisible(!byPeriod);
-}
-
 void TFBaseForm_ReportVoucherBase_VoucherItemList::SetDefault() {
-  cb_Month->setChecked(true);
+  qvResetDateRange({cb_Month, cb_date, pnl_date, edt_dateStart, edt_dateEnd}, this);
   cb_item->setCurrentIndex(0);
   cb_NoNulll->setChecked(true);
   cb_uncheck->setChecked(false);
-  // The dates start with the start period and reach back at most to the month before the books' start.
-  if (GVoucherStartDate.isValid()) {
-    edt_dateStart->setMinimumDate(PrevMonthFirstDay(GVoucherStartDate));
-    edt_dateEnd->setMinimumDate(PrevMonthFirstDay(GVoucherStartDate));
-  }
-  edt_dateStart->setDate(qvPeriodFirstDay(StartPeriod()));
-  edt_dateEnd->setDate(qvPeriodLastDay(StartPeriod()));
-  showMode();
 }
 
 void TFBaseForm_ReportVoucherBase_VoucherItemList::GetFilterSQL(const QStringList& items) {

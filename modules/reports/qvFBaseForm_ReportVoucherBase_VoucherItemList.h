@@ -39,7 +39,6 @@ protected:
   QString ConditionCaption() const override;
 
 private:
-  void showMode();
   TqvItemDetailConditions m_built;
   TqvItemDetailAccount m_account;
 };

@@ -62,6 +62,12 @@ const QList<TqvLedgerTemplate>& qvLedgerTemplates() {
        {{"FDate", "日期", 2.2, 'c'}, {"Fnumber", "凭证字号", 2.2, 't'}, {"FNote", "摘要", 3.6, 't'}, {"FDebitAmount", "借方", 2.6, 'm'},
         {"FCreditAmount", "贷方", 2.6, 'm'}, {"FDC", "方向", 1.0, 'c'}, {"FEndAmount", "余额", 2.6, 'm'}},
        QString(), {}, true},
+      {QStringLiteral("现金流量明细表"),
+       {{"Fdate", "日期", 2.0, 'c'}, {"Fperiod", "期间", 1.4, 'c'}, {"Fnumber", "凭证字号", 2.0, 't'}, {"Fnote", "摘要", 3.2, 't'},
+        {"FaccountNo", "科目代码", 2.0, 't'}, {"FAccountName", "科目名称", 3.6, 't'}, {"FDebitAmount", "借方", 2.4, 'm'},
+        {"FCreditAmount", "贷方", 2.4, 'm'}, {"Famount", "流量金额", 2.4, 'm'}, {"FcashName", "主表项目", 3.0, 't'},
+        {"FsubcaseName", "附表项目", 3.0, 't'}},
+       QString(), {}, true},
   };
   return tables;
 }

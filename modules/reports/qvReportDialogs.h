@@ -10,3 +10,4 @@ TFBaseForm_ReportVoucherBase* qvCreateGeneralLedgerDialog();
 TFBaseForm_ReportVoucherBase* qvCreateItemSummaryDialog();
 TFBaseForm_ReportVoucherBase* qvCreateItemDetailDialog();
 TFBaseForm_ReportVoucherBase* qvCreateMultiColumnDialog();
+TFBaseForm_ReportVoucherBase* qvCreateCashFlowDetailDialog();

@@ -15,6 +15,10 @@
 // and a petty-cash account 1009 (cash, department items):
 //   V10 2012-12-05 posted  1009 D01 debit 10             / 5001 credit 10
 //   V11 2013-01-12 posted  1009 D01 debit 60, 1009 D01 credit 25 / 5001 credit 35
+// and a cash-equivalent account 1013:
+//   V12 2013-01-25 posted  1013 debit 20                 / 5051 credit 20
+// Cash-flow items 01.01.01, 01.02.01 (main) and 05.01.01 (supplementary); V6's line on 1122 carries
+// two assignments (01.01.01 with 05.01.01 for 30, 01.02.01 for 10); the cash voucher V11 none.
 // The item balance rows are those posting and closing leave for the posted vouchers; the account
 // rows of January are those the multi-column ledger reads (1122: 500, 1009: 10).
 // Multi-column definitions: "收入多栏" on 5001 with account columns 1122 and 1009 (debit side) and
@@ -49,11 +53,17 @@ protected:
         "INSERT INTO t_comDepartment (FID,FNo,FName) VALUES (8001,'D01','财务部')",
         "INSERT INTO t_voucheraccount (FID,FNo,FName,FFullName,FLevel,FParentID,FRootID,FDetail,FGroupID,FDC,FDetailID,FIsDept,FIsCash) "
         "VALUES (8101,'1009','备用金','备用金',1,0,8101,1,1,1,1,1,1)",
+        "INSERT INTO t_voucheraccount (FID,FNo,FName,FFullName,FLevel,FParentID,FRootID,FDetail,FGroupID,FDC,FDetailID,FIsCAE) "
+        "VALUES (8102,'1013','现金等价物','现金等价物',1,0,8102,1,1,1,0,1)",
+        "INSERT INTO t_VoucherCash (FID,FNo,FName) VALUES (9001,'01.01.01','销售收到的现金'),(9002,'01.02.01','购买支付的现金'),"
+        "(9003,'05.01.01','附表项目甲')",
+        "INSERT INTO t_vouchercashflowbal (FID,FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,FAmount) VALUES "
+        "(1,1,6,1,6,9001,9003,30),(2,2,6,1,6,9002,0,10)",
         "INSERT INTO t_VoucherForm (FID,FDate,FYear,FPeriod,FVoucherTypeID,FNumber,FIsChecked,FIsPost) VALUES "
         "(1,'2012-11-05',2012,11,1,1,1,1),(2,'2012-12-10',2012,12,1,1,1,1),(3,'2012-12-20',2012,12,1,2,1,1),"
         "(4,'2013-01-08',2013,1,1,1,1,1),(5,'2013-01-15',2013,1,1,2,1,1),(6,'2013-01-15',2013,1,1,3,1,1),"
         "(7,'2013-01-20',2013,1,1,4,1,1),(8,'2013-01-28',2013,1,1,5,0,0),(9,'2013-02-03',2013,2,1,1,0,0),"
-        "(10,'2012-12-05',2012,12,1,3,1,1),(11,'2013-01-12',2013,1,1,6,1,1)",
+        "(10,'2012-12-05',2012,12,1,3,1,1),(11,'2013-01-12',2013,1,1,6,1,1),(12,'2013-01-25',2013,1,1,7,1,1)",
         "INSERT INTO t_VoucherList (FID,FFormID,FSID,FNote,FAccountID,FDC,FDebitAmount,FCreditAmount,FCustomerID,FDeptID) VALUES "
         "(1,1,1,'销售',6,1,500,0,8001,0),(2,1,2,'销售',55,-1,0,500,0,0),"
         "(3,2,1,'收款',1,1,200,0,0,0),(4,2,2,'收款',6,-1,0,200,8001,0),"
@@ -65,7 +75,8 @@ protected:
         "(15,8,1,'销售',6,1,70,0,8003,0),(16,8,2,'销售',55,-1,0,70,0,0),"
         "(17,9,1,'收款',1,1,30,0,0,0),(18,9,2,'收款',6,-1,0,30,8001,0),"
         "(19,10,1,'备用',8101,1,10,0,0,8001),(20,10,2,'备用',55,-1,0,10,0,0),"
-        "(21,11,1,'借支',8101,1,60,0,0,8001),(22,11,2,'报销',8101,-1,0,25,0,8001),(23,11,3,'其他',55,-1,0,35,0,0)",
+        "(21,11,1,'借支',8101,1,60,0,0,8001),(22,11,2,'报销',8101,-1,0,25,0,8001),(23,11,3,'其他',55,-1,0,35,0,0),"
+        "(24,12,1,'理财',8102,1,20,0,0,0),(25,12,2,'理财',56,-1,0,20,0,0)",
         "INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FDeptID,FBeginAmount,FDebitAmount,FCreditAmount,"
         "FEndAmount) VALUES (2012,10,6,8001,0,0,300,100,200),(2012,11,6,8001,0,200,500,0,700),(2012,12,6,8001,0,700,0,200,500),"
         "(2012,12,36,8001,0,0,0,80,80),(2013,1,6,8001,0,500,100,0,600),(2013,1,6,8001,8001,0,50,0,50),(2013,1,36,8001,0,80,0,0,80),"
