@@ -62,6 +62,7 @@ const QList<TqvLedgerTemplate>& qvLedgerTemplates() {
        {{"FDate", "日期", 2.2, 'c'}, {"Fnumber", "凭证字号", 2.2, 't'}, {"FNote", "摘要", 3.6, 't'}, {"FDebitAmount", "借方", 2.6, 'm'},
         {"FCreditAmount", "贷方", 2.6, 'm'}, {"FDC", "方向", 1.0, 'c'}, {"FEndAmount", "余额", 2.6, 'm'}},
        QString(), {}, true},
+      {QStringLiteral("现金流量表"), {{"FName", "项目", 9.0, 't'}, {"FSID", "行次", 1.4, 'c'}, {"FAmount", "金额", 3.6, 'm'}}, QString(), {}, false},
       {QStringLiteral("现金流量明细表"),
        {{"Fdate", "日期", 2.0, 'c'}, {"Fperiod", "期间", 1.4, 'c'}, {"Fnumber", "凭证字号", 2.0, 't'}, {"Fnote", "摘要", 3.2, 't'},
         {"FaccountNo", "科目代码", 2.0, 't'}, {"FAccountName", "科目名称", 3.6, 't'}, {"FDebitAmount", "借方", 2.4, 'm'},

@@ -10,4 +10,5 @@ TFBaseForm_ReportVoucherBase* qvCreateGeneralLedgerDialog();
 TFBaseForm_ReportVoucherBase* qvCreateItemSummaryDialog();
 TFBaseForm_ReportVoucherBase* qvCreateItemDetailDialog();
 TFBaseForm_ReportVoucherBase* qvCreateMultiColumnDialog();
+TFBaseForm_ReportVoucherBase* qvCreateCashFlowDialog();
 TFBaseForm_ReportVoucherBase* qvCreateCashFlowDetailDialog();

@@ -19,6 +19,8 @@
 //   V12 2013-01-25 posted  1013 debit 20                 / 5051 credit 20
 // Cash-flow items 01.01.01, 01.02.01 (main) and 05.01.01 (supplementary); V6's line on 1122 carries
 // two assignments (01.01.01 with 05.01.01 for 30, 01.02.01 for 10); the cash voucher V11 none.
+// Account balances of the opening-balance period: cash 1001 opening 900, debit 100, closing 1000;
+// the cash equivalent 1013 debit 5, closing 5. Opening cash-flow amount of item 01.01.01: 7.
 // The item balance rows are those posting and closing leave for the posted vouchers; the account
 // rows of January are those the multi-column ledger reads (1122: 500, 1009: 10).
 // Multi-column definitions: "收入多栏" on 5001 with account columns 1122 and 1009 (debit side) and
@@ -82,7 +84,8 @@ protected:
         "(2012,12,36,8001,0,0,0,80,80),(2013,1,6,8001,0,500,100,0,600),(2013,1,6,8001,8001,0,50,0,50),(2013,1,36,8001,0,80,0,0,80),"
         "(2013,1,6,8002,0,0,40,40,0),(2012,12,8101,0,8001,0,10,0,10),(2013,1,8101,0,8001,10,60,25,45)",
         "INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) VALUES "
-        "(2013,1,6,500,190,40,650),(2013,1,8101,10,60,25,45)",
+        "(2013,1,6,500,190,40,650),(2013,1,8101,10,60,25,45),(2012,10,1,900,100,0,1000),(2012,10,8102,0,5,0,5)",
+        "INSERT INTO T_VoucherInitCashBal (FCashTypeID,FCashID,FIsDetail,FAmount) VALUES (3,9001,1,7)",
         "INSERT INTO t_vouchermulform (FID,FAccountID,FName,FItemType) VALUES (1,55,'收入多栏',0),(2,6,'客户多栏',1)",
         "INSERT INTO t_vouchermullist (FID,FFormID,FItemID,FName,FDC) VALUES (1,1,55,'收入',-1),(2,1,6,'应收',1),(3,1,8101,'备用金',1),"
         "(4,2,8001,'客户甲',1),(5,2,8002,'客户乙',1)",

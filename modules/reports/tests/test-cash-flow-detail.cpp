@@ -1,6 +1,7 @@
 // The cash-flow detail list on the small item book: the voucher selection and the list's
 // blanking rules; and every builder of the item and cash-flow reports failing closed.
 #include "qvCashFlowDetail.h"
+#include "qvCashFlowStatement.h"
 #include "qvFBaseForm_ReportVoucherBase_VoucherCFList.h"
 #include "qvItemDetailLedger.h"
 #include "qvItemLedgerFixture.h"
@@ -129,6 +130,13 @@ TEST_F(CashFlowDetail, BuildersFailClosed) {
          ledger.Build(c, ledger.Definition(QStringLiteral("收入多栏")));
        }},
       {"t_VoucherCashFlowBal", [](TqvReportRunner& r) { qvBuildCashFlowDetail(r, january()); }},
+      {"T_VoucherInitCashBal",
+       [](TqvReportRunner& r) {
+         TqvCashFlowConditions c;
+         c.startPeriod = c.endPeriod = 201301;
+         c.voucherStartDate = QDate(2012, 11, 1);
+         qvBuildCashFlowStatement(r, c);
+       }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.table);
