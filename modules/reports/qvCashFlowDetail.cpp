@@ -2,7 +2,6 @@
 
 #include "qvLedgerItemKinds.h"
 #include "qvReportKinds.h"
-#include "qvReportPeriods.h"
 
 namespace {
 
@@ -15,11 +14,6 @@ TqvSqlFragment ranged(const QString& from, const QString& to, const QString& hea
 }
 
 }  // namespace
-
-QString qvCashFlowConditionText(bool byDate, int startPeriod, int endPeriod, const QDate& startDate, const QDate& endDate) {
-  if (byDate) return startDate.toString(Qt::ISODate) + QStringLiteral(" 至") + endDate.toString(Qt::ISODate);
-  return QStringLiteral("期间:") + qvReportConditionText(startPeriod, endPeriod);
-}
 
 TqvSqlFragment qvBuildCashFlowDetail(TqvReportRunner& runner, const TqvCashFlowDetailConditions& c) {
   const QString forms = runner.Table(name("tmp_vouchercfForm"));
@@ -35,8 +29,7 @@ TqvSqlFragment qvBuildCashFlowDetail(TqvReportRunner& runner, const TqvCashFlowD
                      TqvWorkEngine::Disk);
 
   // The vouchers.
-  TqvSqlFragment where = c.byDate ? TqvSqlFragment(QStringLiteral(" f.FDate>=")) + qvBind(c.startDate) + TqvSqlFragment(QStringLiteral(" and f.FDate<=")) + qvBind(c.endDate)
-                                  : TqvSqlFragment(QStringLiteral(" f.FYear*100+f.FPeriod between %1 and %2").arg(c.startPeriod).arg(c.endPeriod));
+  TqvSqlFragment where = c.range.Vouchers(QStringLiteral("f"));
   if (!c.unposted) where += QStringLiteral(" and ifnull(f.FIsPost,0)=1");
   if (c.assigned != TqvCashFlowDetailConditions::Any)
     where += QStringLiteral(" and %1 exists(select 1 from t_VoucherCashFlowBal bal where f.FID=bal.FVoucherID)")

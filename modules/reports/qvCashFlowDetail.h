@@ -3,6 +3,7 @@
 // their cash-flow assignments, whether they touch a cash account (cash, bank or cash equivalent),
 // and by account, item and cash-flow item ranges on their lines; listed line by line with the
 // assignments of each line's account.
+#include "qvReportRange.h"
 #include "qvReportRunner.h"
 
 #include <QDate>
@@ -10,9 +11,7 @@
 
 struct TqvCashFlowDetailConditions {
   enum Choice { Any, With, Without };
-  bool byDate = false;
-  int startPeriod = 0, endPeriod = 0;
-  QDate startDate, endDate;
+  TqvReportRange range;
   bool unposted = false;
   Choice cashAccount = Any;  // 包含 / 不包含 / 不限
   Choice assigned = Any;     // 已指定 / 未指定 / 不限
@@ -25,5 +24,3 @@ struct TqvCashFlowDetailConditions {
 
 // Builds the list and answers its select.
 TqvSqlFragment qvBuildCashFlowDetail(TqvReportRunner& runner, const TqvCashFlowDetailConditions& c);
-// "期间:" and the periods, or the dates "YYYY-MM-DD 至YYYY-MM-DD".
-QString qvCashFlowConditionText(bool byDate, int startPeriod, int endPeriod, const QDate& startDate, const QDate& endDate);

@@ -145,14 +145,10 @@ TqvSqlFragment qvBuildCashFlowStatement(TqvReportRunner& runner, const TqvCashFl
 
   // The range R and the time before it B; the opening-balance period O; the range's start L.
   const QString posted = c.unposted ? QString() : QStringLiteral(" and ifnull(f.FIsPost,0)=1");
-  const TqvSqlFragment inRange = (c.byDate ? TqvSqlFragment(QStringLiteral(" f.FDate>=")) + qvBind(c.startDate) + TqvSqlFragment(QStringLiteral(" and f.FDate<=")) + qvBind(c.endDate)
-                                           : TqvSqlFragment(QStringLiteral(" f.FYear*100+f.FPeriod between %1 and %2").arg(c.startPeriod).arg(c.endPeriod))) +
-                                 TqvSqlFragment(posted);
-  const TqvSqlFragment before = (c.byDate ? TqvSqlFragment(QStringLiteral(" f.FDate<")) + qvBind(c.startDate)
-                                          : TqvSqlFragment(QStringLiteral(" f.FYear*100+f.FPeriod<%1").arg(c.startPeriod))) +
-                                TqvSqlFragment(posted);
+  const TqvSqlFragment inRange = c.range.Vouchers(QStringLiteral("f")) + TqvSqlFragment(posted);
+  const TqvSqlFragment before = c.range.Before(QStringLiteral("f")) + TqvSqlFragment(posted);
   const int O = qvPeriodAdd(qvPeriodOf(c.voucherStartDate), -1);
-  const QDate L = c.byDate ? c.startDate : qvPeriodFirstDay(c.startPeriod);
+  const QDate L = c.range.byDate ? c.range.startDate : qvPeriodFirstDay(c.range.startPeriod);
   const bool fromOpening = L <= qvPeriodFirstDay(O);
   auto groupId = [&](const char* code) {
     return runner.Value(TqvSqlFragment(QStringLiteral("select FID from t_VoucherCashGroup where FCode=")) + qvBind(QString::fromLatin1(code))).toInt();

@@ -3,6 +3,7 @@
 // with their report codes) and the summary level to the statement's rows, and its amounts from
 // the vouchers' cash-flow assignments, the opening cash-flow amounts and the cash, bank and
 // cash-equivalent accounts, computed by set statements on the statement's work table.
+#include "qvReportRange.h"
 #include "qvReportRunner.h"
 
 #include <QDate>
@@ -33,9 +34,7 @@ struct TqvCashStatementRow {
 std::vector<TqvCashStatementRow> qvCashStatementLayout(const std::vector<TqvCashTreeRow>& tree, int summaryLevel);
 
 struct TqvCashFlowConditions {
-  bool byDate = false;
-  int startPeriod = 0, endPeriod = 0;
-  QDate startDate, endDate;
+  TqvReportRange range;
   bool unposted = false;
   int summaryLevel = 3;
   QDate voucherStartDate;  // FVoucherStartDate

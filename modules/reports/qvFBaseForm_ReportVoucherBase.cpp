@@ -4,6 +4,8 @@
 #include "qvDMBase.h"
 #include "qvMessageDlg.h"
 #include "qvReportRunner.h"
+#include "qvReportSupport.h"
+#include "qvFBaseForm_ReportVoucherList.h"
 #include "qvSysParam.h"
 #include "qvTextLog.h"
 
@@ -202,6 +204,12 @@ bool TFBaseForm_ReportVoucherBase::Search() {
     MessageDlg(qvReportFailedMessage(), mtWarning, mbOK);
     return !StaysOpenOnFailure();
   }
+}
+
+void TFBaseForm_ReportVoucherBase::ShowRows(const TqvSqlFragment& select, const QString& caption) {
+  if (!Window) return;
+  SetReportCondition(Window->GridppReportMain, caption);
+  Window->LoadData(select.text, select.binds);
 }
 
 void TFBaseForm_ReportVoucherBase::PickInto(QLineEdit* edit, int listType, const QString& filter, const QString& library) {

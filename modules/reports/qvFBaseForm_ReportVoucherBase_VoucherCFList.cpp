@@ -1,10 +1,10 @@
 #include "qvFBaseForm_ReportVoucherBase_VoucherCFList.h"
 
-#include "qvFBaseForm_ReportVoucherList.h"
 #include "qvLedgerEditors.h"
 #include "qvLedgerItemKinds.h"
 #include "qvReportDialogs.h"
-#include "qvReportSupport.h"
+
+#include <array>
 
 #include <QAction>
 #include <QButtonGroup>
@@ -21,12 +21,21 @@ TFBaseForm_ReportVoucherBase* qvCreateCashFlowDetailDialog() { return new TFBase
 
 namespace {
 
-QRadioButton* radio(QWidget* page, QButtonGroup* group, QHBoxLayout* row, const char* name, const char* caption) {
-  auto* r = new QRadioButton(QString::fromUtf8(caption), page);
-  r->setObjectName(QString::fromLatin1(name));
-  group->addButton(r);
-  row->addWidget(r);
-  return r;
+// A captioned row of three exclusive choices.
+std::array<QRadioButton*, 3> choices(QWidget* page, QGridLayout* grid, int row, const char* caption,
+                                     std::array<std::pair<const char*, const char*>, 3> names) {
+  auto* line = new QHBoxLayout;
+  line->addWidget(new QLabel(QString::fromUtf8(caption), page));
+  auto* group = new QButtonGroup(page);
+  std::array<QRadioButton*, 3> out{};
+  for (size_t i = 0; i < names.size(); ++i) {
+    out[i] = new QRadioButton(QString::fromUtf8(names[i].second), page);
+    out[i]->setObjectName(QString::fromLatin1(names[i].first));
+    group->addButton(out[i]);
+    line->addWidget(out[i]);
+  }
+  grid->addLayout(line, row, 0, 1, 4);
+  return out;
 }
 
 QLineEdit* codeEdit(QWidget* page, const char* name, int listType, const QString& filter, const QString& library) {
@@ -55,13 +64,10 @@ TFBaseForm_ReportVoucherBase_VoucherCFList::TFBaseForm_ReportVoucherBase_Voucher
   QGridLayout* grid = ConditionGrid();
   dates = qvDateRangeEditors(this, page, grid, 1);
 
-  auto* cashRow = new QHBoxLayout;
-  cashRow->addWidget(new QLabel(QStringLiteral("现金科目："), page));
-  auto* cashGroup = new QButtonGroup(this);
-  xj_bh = radio(page, cashGroup, cashRow, "xj_bh", "包含");
-  xj_bbh = radio(page, cashGroup, cashRow, "xj_bbh", "不包含");
-  xj_bx = radio(page, cashGroup, cashRow, "xj_bx", "不限");
-  grid->addLayout(cashRow, 3, 0, 1, 4);
+  const auto cash = choices(page, grid, 3, "现金科目：", {{{"xj_bh", "包含"}, {"xj_bbh", "不包含"}, {"xj_bx", "不限"}}});
+  xj_bh = cash[0];
+  xj_bbh = cash[1];
+  xj_bx = cash[2];
 
   Fno_Start = qvAccountCodeEditor(page, "Fno_Start");
   Fno_End = qvAccountCodeEditor(page, "Fno_End");
@@ -93,13 +99,10 @@ TFBaseForm_ReportVoucherBase_VoucherCFList::TFBaseForm_ReportVoucherBase_Voucher
     }
   });
 
-  auto* flowRow = new QHBoxLayout;
-  flowRow->addWidget(new QLabel(QStringLiteral("流量项目："), page));
-  auto* flowGroup = new QButtonGroup(this);
-  ll_yzd = radio(page, flowGroup, flowRow, "ll_yzd", "已指定");
-  ll_wzd = radio(page, flowGroup, flowRow, "ll_wzd", "未指定");
-  ll_bx = radio(page, flowGroup, flowRow, "ll_bx", "不限");
-  grid->addLayout(flowRow, 7, 0, 1, 4);
+  const auto flow = choices(page, grid, 7, "流量项目：", {{{"ll_yzd", "已指定"}, {"ll_wzd", "未指定"}, {"ll_bx", "不限"}}});
+  ll_yzd = flow[0];
+  ll_wzd = flow[1];
+  ll_bx = flow[2];
 
   const QString calvetta = QStringLiteral("Calvetta.dll");
   FCashItemID_start = codeEdit(page, "FCashItemID_start", 2033, QString(), calvetta);
@@ -124,11 +127,7 @@ void TFBaseForm_ReportVoucherBase_VoucherCFList::SetDefault() {
 TqvCashFlowDetailConditions TFBaseForm_ReportVoucherBase_VoucherCFList::Conditions() const {
   using C = TqvCashFlowDetailConditions;
   C c;
-  c.byDate = dates.byDate->isChecked();
-  c.startPeriod = StartPeriod();
-  c.endPeriod = EndPeriod();
-  c.startDate = dates.start->date();
-  c.endDate = dates.end->date();
+  c.range = qvReadDateRange(dates, this);
   c.unposted = cb_uncheck->isChecked();
   c.cashAccount = xj_bh->isChecked() ? C::With : xj_bbh->isChecked() ? C::Without : C::Any;
   c.assigned = ll_yzd->isChecked() ? C::With : ll_wzd->isChecked() ? C::Without : C::Any;
@@ -147,9 +146,6 @@ TqvCashFlowDetailConditions TFBaseForm_ReportVoucherBase_VoucherCFList::Conditio
 bool TFBaseForm_ReportVoucherBase_VoucherCFList::Build() {
   const TqvCashFlowDetailConditions c = Conditions();
   TqvReportRunner runner;
-  const TqvSqlFragment select = qvBuildCashFlowDetail(runner, c);
-  if (!Window) return true;
-  SetReportCondition(Window->GridppReportMain, qvCashFlowConditionText(c.byDate, c.startPeriod, c.endPeriod, c.startDate, c.endDate));
-  Window->LoadData(select.text, select.binds);
+  ShowRows(qvBuildCashFlowDetail(runner, c), c.range.ConditionText());
   return true;
 }

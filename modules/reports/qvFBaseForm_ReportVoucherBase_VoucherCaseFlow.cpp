@@ -1,10 +1,7 @@
 #include "qvFBaseForm_ReportVoucherBase_VoucherCaseFlow.h"
 
-#include "qvCashFlowDetail.h"
-#include "qvFBaseForm_ReportVoucherList.h"
 #include "qvLedgerEditors.h"
 #include "qvReportDialogs.h"
-#include "qvReportSupport.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -36,11 +33,7 @@ void TFBaseForm_ReportVoucherBase_VoucherCaseFlow::SetDefault() {
 
 TqvCashFlowConditions TFBaseForm_ReportVoucherBase_VoucherCaseFlow::Conditions() const {
   TqvCashFlowConditions c;
-  c.byDate = dates.byDate->isChecked();
-  c.startPeriod = StartPeriod();
-  c.endPeriod = EndPeriod();
-  c.startDate = dates.start->date();
-  c.endDate = dates.end->date();
+  c.range = qvReadDateRange(dates, this);
   c.unposted = cb_uncheck->isChecked();
   c.summaryLevel = Level_start->value();
   c.voucherStartDate = GVoucherStartDate;
@@ -50,9 +43,6 @@ TqvCashFlowConditions TFBaseForm_ReportVoucherBase_VoucherCaseFlow::Conditions()
 bool TFBaseForm_ReportVoucherBase_VoucherCaseFlow::Build() {
   const TqvCashFlowConditions c = Conditions();
   TqvReportRunner runner;
-  const TqvSqlFragment select = qvBuildCashFlowStatement(runner, c);
-  if (!Window) return true;
-  SetReportCondition(Window->GridppReportMain, qvCashFlowConditionText(c.byDate, c.startPeriod, c.endPeriod, c.startDate, c.endDate));
-  Window->LoadData(select.text, select.binds);
+  ShowRows(qvBuildCashFlowStatement(runner, c), c.range.ConditionText());
   return true;
 }

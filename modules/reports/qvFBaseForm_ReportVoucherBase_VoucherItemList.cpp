@@ -98,11 +98,7 @@ TqvItemDetailConditions TFBaseForm_ReportVoucherBase_VoucherItemList::Conditions
   c.accountNo = Fno_Start->text().trimmed();
   c.unposted = cb_uncheck->isChecked();
   c.noNull = cb_NoNulll->isChecked();
-  c.byDate = cb_date->isChecked();
-  c.startPeriod = StartPeriod();
-  c.endPeriod = EndPeriod();
-  c.startDate = edt_dateStart->date();
-  c.endDate = edt_dateEnd->date();
+  c.range = qvReadDateRange({cb_Month, cb_date, pnl_date, edt_dateStart, edt_dateEnd}, this);
   c.accDate = GVoucherAccDate;
   c.voucherStartDate = GVoucherStartDate;
   return c;

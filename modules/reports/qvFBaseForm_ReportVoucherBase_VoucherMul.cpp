@@ -10,7 +10,6 @@
 #include "qvMessageDlg.h"
 #include "qvReport.h"
 #include "qvReportDialogs.h"
-#include "qvReportSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -156,7 +155,6 @@ bool TFBaseForm_ReportVoucherBase_VoucherMul::Build() {
   QString caption = QStringLiteral("期间:") + qvReportConditionText(c.startPeriod, c.endPeriod);
   if (d.itemType > 0 && !c.itemFrom.trimmed().isEmpty())
     caption += QStringLiteral("\n核算类别:%1\n项目代码:%2  至  %3").arg(cb_item->text(), c.itemFrom.trimmed(), c.itemTo.trimmed());
-  SetReportCondition(report, caption);
-  Window->LoadData(select.text, select.binds);
+  ShowRows(select, caption);
   return true;
 }

@@ -16,21 +16,10 @@ const QString itemColumns = QStringLiteral(
     "FItemID int NOT NULL primary key, FItemName varchar(300), FNo varchar(200), FName varchar(200), FGroupLevel int default 0, "
     "FisGroup int default 0, FItemInitDate date null");
 
-// The voucher lines of the range (VF, VL), by periods or by dates.
-TqvSqlFragment lineRange(const TqvItemDetailConditions& c) {
-  if (c.byDate) return TqvSqlFragment(QStringLiteral(" and VF.FDate>=")) + qvBind(c.startDate) + TqvSqlFragment(QStringLiteral(" and VF.FDate<=")) + qvBind(c.endDate);
-  return QStringLiteral(" and VF.FYear*100+VF.FPeriod between %1 and %2").arg(c.startPeriod).arg(c.endPeriod);
-}
-
 }  // namespace
 
-int TqvItemDetailConditions::FirstPeriod() const { return byDate ? qvPeriodOf(startDate) : startPeriod; }
-int TqvItemDetailConditions::LastPeriod() const { return byDate ? qvPeriodOf(endDate) : endPeriod; }
-
 QString TqvItemDetailLedger::ConditionCaption(const TqvItemDetailConditions& c, const TqvItemDetailAccount& account) {
-  const QString range = c.byDate ? c.startDate.toString(Qt::ISODate) + QStringLiteral(" 至 ") + c.endDate.toString(Qt::ISODate)
-                                 : qvReportConditionText(c.startPeriod, c.endPeriod);
-  return QStringLiteral("科目:[%1] - %2\n期间:%3").arg(account.no, account.name, range);
+  return QStringLiteral("科目:[%1] - %2\n").arg(account.no, account.name) + c.range.ConditionText();
 }
 
 int TqvItemDetailLedger::CollectItems(const TqvItemDetailConditions& c, TqvQuery* items, TqvItemDetailAccount* account) {
@@ -53,15 +42,15 @@ int TqvItemDetailLedger::CollectItems(const TqvItemDetailConditions& c, TqvQuery
                                                      "between %3 and %4")
                                           .arg(column)
                                           .arg(account->id)
-                                          .arg(c.FirstPeriod())
-                                          .arg(c.LastPeriod()));
+                                          .arg(c.range.FirstPeriod())
+                                          .arg(c.range.LastPeriod()));
   if (c.unposted)
     ids += TqvSqlFragment(QStringLiteral(" union all select VL.%1 from t_VoucherList VL join t_VoucherForm VF on VF.FID=VL.FFormID where "
                                          "VL.FAccountID=%2 and VF.FYear*100+VF.FPeriod between %3 and %4")
                               .arg(column)
                               .arg(account->id)
-                              .arg(c.FirstPeriod())
-                              .arg(c.LastPeriod()));
+                              .arg(c.range.FirstPeriod())
+                              .arg(c.range.LastPeriod()));
   m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FItemName,FNo,FName,FGroupLevel) select it.FID,it.FName,it.FNo,"
                                               "it.FName,it.FLevel from (")
                                    .arg(item)) +
@@ -100,7 +89,7 @@ TqvSqlFragment TqvItemDetailLedger::Build(const TqvItemDetailConditions& c, cons
                                    .arg(result, column, sideWord)
                                    .arg(account.id)
                                    .arg(list)) +
-                lineRange(c) + TqvSqlFragment(c.unposted ? QString() : QStringLiteral(" and ifnull(VF.FIsPost,0)=1")) +
+                TqvSqlFragment(QStringLiteral(" and")) + c.range.Vouchers(QStringLiteral("VF")) + TqvSqlFragment(c.unposted ? QString() : QStringLiteral(" and ifnull(VF.FIsPost,0)=1")) +
                 TqvSqlFragment(QStringLiteral(" order by VF.FDate,VF.FID,VL.FSID")));
 
   // The frame rows: opening at the first line, totals at each month's (and, by day, each day's)
@@ -115,7 +104,7 @@ TqvSqlFragment TqvItemDetailLedger::Build(const TqvItemDetailConditions& c, cons
   frame(PeriodTotal, "本期合计", QStringLiteral("FItemID,year(FDate),month(FDate)"), QStringLiteral("max(FDate)"));
   frame(YearTotal, "本年累计", QStringLiteral("FItemID,year(FDate),month(FDate)"), QStringLiteral("max(FDate)"));
   if (account.byDay) frame(DayTotal, "本日合计", QStringLiteral("FItemID,FDate"), QStringLiteral("FDate"));
-  const QDate first = c.byDate ? c.startDate : qvPeriodFirstDay(c.startPeriod);
+  const QDate first = c.range.byDate ? c.range.startDate : qvPeriodFirstDay(c.range.startPeriod);
   for (auto [kind, note] : {std::pair{Opening, "期初余额"}, std::pair{PeriodTotal, "本期合计"}, std::pair{YearTotal, "本年累计"}})
     m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FDate,Ftype,FNote) select FItemID,").arg(result)) + qvBind(first) +
                   TqvSqlFragment(QStringLiteral(",%1,").arg(kind)) + qvBind(QString::fromUtf8(note)) +
@@ -125,7 +114,7 @@ TqvSqlFragment TqvItemDetailLedger::Build(const TqvItemDetailConditions& c, cons
                     .arg(list, result));
 
   // Openings, year-to-date presets and the running balances, item by item.
-  const TqvReportPeriods periods = TqvReportPeriods::From(c.FirstPeriod(), c.LastPeriod(), c.accDate, c.voucherStartDate);
+  const TqvReportPeriods periods = TqvReportPeriods::From(c.range.FirstPeriod(), c.range.LastPeriod(), c.accDate, c.voucherStartDate);
   TqvQuery listed(m_runner.Query()->Connection());
   m_runner.Open(&listed, QStringLiteral("select FItemID,FItemInitDate from %1 order by FItemID").arg(list));
   std::vector<TqvLedgerRow> all;
@@ -138,13 +127,13 @@ TqvSqlFragment TqvItemDetailLedger::Build(const TqvItemDetailConditions& c, cons
     match.side = account.side;
     TqvDecimal opening = qvOpeningAtStart(m_runner, periods, match, c.unposted);
     TqvLedgerMatch yearMatch = match;
-    if (c.byDate) {
+    if (c.range.byDate) {
       // The lines of the start month dated before the start date belong to the opening.
       TqvLedgerMatch before = match;
-      before.lineWhere += TqvSqlFragment(QStringLiteral(" and VF.FDate<")) + qvBind(c.startDate);
+      before.lineWhere += TqvSqlFragment(QStringLiteral(" and VF.FDate<")) + qvBind(c.range.startDate);
       const TqvDebitCredit net = qvVoucherSums(m_runner, before, periods.S, periods.S, c.unposted);
       opening += net.debit * TqvDecimal(account.side) - net.credit * TqvDecimal(account.side);
-      yearMatch.lineWhere += TqvSqlFragment(QStringLiteral(" and VF.FDate<=")) + qvBind(c.endDate);
+      yearMatch.lineWhere += TqvSqlFragment(QStringLiteral(" and VF.FDate<=")) + qvBind(c.range.endDate);
     }
     const QDate init = listed.FieldByName(QStringLiteral("FItemInitDate")).AsDate();
     const TqvDebitCredit preset = qvYearToDatePreset(m_runner, periods, yearMatch, qvPeriodOf(init), c.unposted);

@@ -3,6 +3,7 @@
 // of items, per item its opening, every voucher line of the range with the running balance, day
 // totals on cash and bank accounts, period and year totals. By periods or by dates; in date mode
 // the opening at the start date takes the lines of its month dated before it.
+#include "qvReportRange.h"
 #include "qvReportRunner.h"
 
 #include <QDate>
@@ -16,13 +17,8 @@ struct TqvItemDetailConditions {
   QString accountNo;  // the one account, required
   bool unposted = false;
   bool noNull = true;
-  bool byDate = false;
-  int startPeriod = 0, endPeriod = 0;  // period mode
-  QDate startDate, endDate;            // date mode
-  QDate accDate, voucherStartDate;     // FVoucherAccDate, FVoucherStartDate
-
-  int FirstPeriod() const;
-  int LastPeriod() const;
+  TqvReportRange range;
+  QDate accDate, voucherStartDate;  // FVoucherAccDate, FVoucherStartDate
 };
 
 struct TqvItemDetailAccount {

@@ -2,6 +2,7 @@
 
 #include "qvFBaseForm_ReportVoucherBase.h"
 #include "qvLedgerItemKinds.h"
+#include "qvReportRange.h"
 
 #include "controls/qvDateUtils.h"
 
@@ -95,4 +96,14 @@ void qvResetDateRange(const TqvDateRange& range, TFBaseForm_ReportVoucherBase* d
   range.start->setDate(qvPeriodFirstDay(dialog->StartPeriod()));
   range.end->setDate(qvPeriodLastDay(dialog->StartPeriod()));
   range.panel->setVisible(false);
+}
+
+TqvReportRange qvReadDateRange(const TqvDateRange& range, const TFBaseForm_ReportVoucherBase* dialog) {
+  TqvReportRange r;
+  r.byDate = range.byDate->isChecked();
+  r.startPeriod = dialog->StartPeriod();
+  r.endPeriod = dialog->EndPeriod();
+  r.startDate = range.start->date();
+  r.endDate = range.end->date();
+  return r;
 }

@@ -8,6 +8,7 @@ class QLineEdit;
 class QRadioButton;
 class QWidget;
 class TFBaseForm_ReportVoucherBase;
+struct TqvReportRange;
 
 // "客户", "供应商", "部门", "职员", fixed list, "客户" chosen.
 QComboBox* qvItemKindCombo(QWidget* parent);
@@ -26,3 +27,5 @@ struct TqvDateRange {
 TqvDateRange qvDateRangeEditors(TFBaseForm_ReportVoucherBase* dialog, QWidget* page, QGridLayout* grid, int row);
 // Period mode; the dates on the start period, not before the month before the books' start.
 void qvResetDateRange(const TqvDateRange& range, TFBaseForm_ReportVoucherBase* dialog);
+// The range the editors show: the dialog's periods or the two dates.
+TqvReportRange qvReadDateRange(const TqvDateRange& range, const TFBaseForm_ReportVoucherBase* dialog);

@@ -29,7 +29,7 @@ using C = TqvCashFlowDetailConditions;
 
 C january() {
   C c;
-  c.startPeriod = c.endPeriod = 201301;
+  c.range.startPeriod = c.range.endPeriod = 201301;
   return c;
 }
 
@@ -50,9 +50,9 @@ TEST_F(CashFlowDetail, VoucherSelection) {
       {"a customer range", [](C& c) { c.itemKind = 0; c.itemFrom = c.itemTo = QStringLiteral("C02"); }, {"6", "7"}},
       {"dates with unposted vouchers",
        [](C& c) {
-         c.byDate = true;
-         c.startDate = QDate(2013, 1, 20);
-         c.endDate = QDate(2013, 1, 31);
+         c.range.byDate = true;
+         c.range.startDate = QDate(2013, 1, 20);
+         c.range.endDate = QDate(2013, 1, 31);
          c.unposted = true;
        },
        {"7", "12", "8"}},
@@ -111,7 +111,7 @@ TEST_F(CashFlowDetail, BuildersFailClosed) {
        [](TqvReportRunner& r) {
          TqvItemDetailConditions c;
          c.accountNo = QStringLiteral("1122");
-         c.startPeriod = c.endPeriod = 201301;
+         c.range.startPeriod = c.range.endPeriod = 201301;
          c.accDate = QDate(2013, 1, 1);
          c.voucherStartDate = QDate(2012, 11, 1);
          TqvQuery items(DM()->UniConnection1);
@@ -133,7 +133,7 @@ TEST_F(CashFlowDetail, BuildersFailClosed) {
       {"T_VoucherInitCashBal",
        [](TqvReportRunner& r) {
          TqvCashFlowConditions c;
-         c.startPeriod = c.endPeriod = 201301;
+         c.range.startPeriod = c.range.endPeriod = 201301;
          c.voucherStartDate = QDate(2012, 11, 1);
          qvBuildCashFlowStatement(r, c);
        }},

@@ -49,8 +49,8 @@ class CashFlowStatement : public TqvItemLedgerSuite {};
 
 TqvCashFlowConditions range(int start, int end, bool unposted) {
   TqvCashFlowConditions c;
-  c.startPeriod = start;
-  c.endPeriod = end;
+  c.range.startPeriod = start;
+  c.range.endPeriod = end;
   c.unposted = unposted;
   c.voucherStartDate = QDate(2012, 11, 1);
   return c;

@@ -23,8 +23,8 @@ class ItemDetailLedger : public TqvItemLedgerSuite {};
 TqvItemDetailConditions conditions(const char* account, int start, int end) {
   TqvItemDetailConditions c;
   c.accountNo = QString::fromLatin1(account);
-  c.startPeriod = start;
-  c.endPeriod = end;
+  c.range.startPeriod = start;
+  c.range.endPeriod = end;
   c.accDate = QDate(2013, 1, 1);
   c.voucherStartDate = QDate(2012, 11, 1);
   return c;
@@ -36,9 +36,9 @@ TEST_F(ItemDetailLedger, FiguresPerConditionSet) {
   TqvItemDetailConditions afterOpen = conditions("1122", 201302, 201302);
   afterOpen.unposted = true;
   TqvItemDetailConditions byDate = conditions("1122", 0, 0);
-  byDate.byDate = true;
-  byDate.startDate = QDate(2013, 1, 10);
-  byDate.endDate = QDate(2013, 1, 31);
+  byDate.range.byDate = true;
+  byDate.range.startDate = QDate(2013, 1, 10);
+  byDate.range.endDate = QDate(2013, 1, 31);
   byDate.itemFrom = byDate.itemTo = QStringLiteral("C01");
   struct Case {
     const char* what;
