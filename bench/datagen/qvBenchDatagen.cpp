@@ -173,6 +173,17 @@ TqvGenSummary GenerateBooks(TqvConnection& connection, const TqvGenOptions& opti
   std::sort(leaves.begin(), leaves.end(), [](const Account& a, const Account& b) { return a.id < b.id; });
   summary.accounts = int(added.size());
   summary.leaves = int(leaves.size());
+  QVector<Account> focusLeaves;
+  if (options.focusPercent > 0) {
+    QHash<int, int> perRoot;
+    for (const Account& a : leaves) ++perRoot[a.root];
+    for (auto it = perRoot.cbegin(); it != perRoot.cend(); ++it)
+      if (!summary.focusRoot || it.value() > perRoot.value(summary.focusRoot) ||
+          (it.value() == perRoot.value(summary.focusRoot) && it.key() < summary.focusRoot))
+        summary.focusRoot = it.key();
+    for (const Account& a : leaves)
+      if (a.root == summary.focusRoot) focusLeaves << a;
+  }
 
   // Openings in the month before the start, carried into the first month, rolled up.
   q.exec(QStringLiteral("SELECT FDatetimeValue FROM t_comParameters WHERE FName='FVoucherStartDate'"));
@@ -217,7 +228,8 @@ TqvGenSummary GenerateBooks(TqvConnection& connection, const TqvGenOptions& opti
         const bool red = pick(0, 19) == 0;
         qint64 debit = 0, credit = 0;
         for (int s = 1; s <= k; ++s) {
-          const Account& a = leaves[pick(0, int(leaves.size()) - 1)];
+          const bool focus = !focusLeaves.isEmpty() && pick(0, 99) < options.focusPercent;
+          const Account& a = focus ? focusLeaves[pick(0, int(focusLeaves.size()) - 1)] : leaves[pick(0, int(leaves.size()) - 1)];
           qint64 amount = pick(1, 2000000);
           bool isDebit = s % 2 == 1;
           if (s == k) {  // the balancing line

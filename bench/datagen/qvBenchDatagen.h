@@ -15,6 +15,9 @@ struct TqvGenOptions {
   int accounts = 2000;
   int vouchers = 20000;
   int items = 300;  // of each kind
+  // Percent of the lines booked below one top-level account (the one with the most detail
+  // accounts); 0 spreads the lines evenly.
+  int focusPercent = 0;
 };
 
 struct TqvGenSummary {
@@ -24,6 +27,7 @@ struct TqvGenSummary {
   int lines = 0;
   int openings = 0;
   QDate firstMonth;
+  int focusRoot = 0;  // the top-level account of focusPercent
 };
 
 // Throws std::runtime_error when a statement fails.

@@ -62,7 +62,7 @@ const QString GroupLines = QStringLiteral(
 
 void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions& c) {
   const QString rows = r.Table(kqvDetailRows);
-  r.CreateTable(kqvDetailRows, RowColumns);
+  r.CreateTable(kqvDetailRows, RowColumns, TqvWorkEngine::Disk);
   TqvSqlFragment accounts = TqvSqlFragment(QStringLiteral(" where A.FLevel>=%1 and A.FLevel<=%2").arg(c.levelFrom).arg(c.levelTo)) +
                             qvCodeRange(QStringLiteral("A.FNo"), c.codeFrom, c.codeTo);
   if (c.detailOnly) accounts += TqvSqlFragment(QStringLiteral(" and A.FDetail=1 "));
@@ -98,7 +98,8 @@ void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions
       restriction += TqvSqlFragment(QStringLiteral(" and ifnull(IG.FLevel,0)<=%1").arg(c.itemLevel));
     restriction += TqvSqlFragment(QStringLiteral(")"));
   }
-  r.CreateTable(QStringLiteral("tmp_dl_items"), QStringLiteral("FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int"));
+  r.CreateTable(QStringLiteral("tmp_dl_items"), QStringLiteral("FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int"),
+                TqvWorkEngine::Disk);
   r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select distinct VL.FAccountID,ifnull(VL.FCustomerID,0),ifnull(VL.FSupplierID,0),"
                                        "ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0) from t_VoucherList VL join t_VoucherForm VF on "
                                        "VF.FID=VL.FFormID join %2 a on a.FAccountID=VL.FAccountID and a.FIsSub=0 and a.FDetailID>0 "
@@ -149,7 +150,7 @@ void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions
 
 void qvBuildDetailLedgerRow(TqvReportRunner& r, const TqvLedgerRowKey& k) {
   const QString rows = r.Table(kqvDetailRows);
-  r.CreateTable(kqvDetailRows, RowColumns);
+  r.CreateTable(kqvDetailRows, RowColumns, TqvWorkEngine::Disk);
   r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FAccountID,%2,FIsSub,FIsGroup,FGroupID,FGroupKind,FGroupNo,FCustomerID,FSupplierID,"
                                        "FDeptID,FEmployeeID) select A.FID,%3,%4,%5,%6,%7,")
                             .arg(rows, AccountAttributes, AccountAttributesFrom)
@@ -178,13 +179,18 @@ struct RowInfo {
   QString groupNo;
 };
 
-TqvLedgerMatch matchOf(const RowInfo& row) {
+TqvLedgerMatch matchOf(TqvReportRunner& r, const RowInfo& row) {
   TqvLedgerMatch m;
   m.side = row.side;
   if (!row.isSub) {
+    // The account and its descendants as a list of ids, so the lines are found by their index.
+    TqvQuery q(r.Query()->Connection());
+    r.Open(&q, TqvSqlFragment(QStringLiteral("select FID from t_voucheraccount where FNo=")) + qvBind(row.accountNo) +
+                   TqvSqlFragment(QStringLiteral(" or FNo like concat(")) + qvBind(row.accountNo) + TqvSqlFragment(QStringLiteral(",'.%')")));
+    QList<int> ids;
+    for (int i = 0; i < q.RecordCount(); ++i) ids << q.FieldValue(i, 0).toInt();
     m.balanceWhere = TqvSqlFragment(QStringLiteral(" and B.FAccountID=%1").arg(row.accountId));
-    m.lineWhere = TqvSqlFragment(QStringLiteral(" and VL.FAccountID in (select FID from t_voucheraccount where FNo=")) + qvBind(row.accountNo) +
-                  TqvSqlFragment(QStringLiteral(" or FNo like concat(")) + qvBind(row.accountNo) + TqvSqlFragment(QStringLiteral(",'.%'))"));
+    m.lineWhere = TqvSqlFragment(QStringLiteral(" and VL.FAccountID in ")) + qvIntList(ids);
     return m;
   }
   m.balanceTable = QStringLiteral("t_VoucherBalanceItem");
@@ -274,7 +280,7 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
   const QString result = r.Table(resultName);
   const QString listName = rowId == 0 ? QStringLiteral("tmp_dl_allList") : QStringLiteral("tmp_dl_actList");
   const QString list = r.Table(listName);
-  r.CreateTable(listName, RowColumns);
+  r.CreateTable(listName, RowColumns, TqvWorkEngine::Disk);
   r.Exec(QStringLiteral("insert into %1 select * from %2%3").arg(list, rows, rowId == 0 ? QString() : QStringLiteral(" where FID=%1").arg(rowId)));
   r.CreateTable(resultName,
                 QStringLiteral("FID int(11) NOT NULL AUTO_INCREMENT PRIMARY KEY, FActID int(11), FDate date, Ftype int DEFAULT 21, "
@@ -299,15 +305,13 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
 
   // Opposite accounts by one grouped pass over the vouchers met: a debit line shows the voucher's
   // credit line of the lowest account id, a credit line its debit line of the lowest account id.
-  r.CreateTable(QStringLiteral("tmp_dl_opposite"), QStringLiteral("FFormID int NOT NULL PRIMARY KEY, FDebitAccountID int, FCreditAccountID int"));
-  const QString opposite = r.Table(QStringLiteral("tmp_dl_opposite"));
+  const QString oppositeName = rowId == 0 ? QStringLiteral("tmp_dl_allopposite") : QStringLiteral("tmp_dl_opposite");
+  r.CreateTable(oppositeName, QStringLiteral("FFormID int NOT NULL PRIMARY KEY, FDebitAccountID int, FCreditAccountID int"));
+  const QString opposite = r.Table(oppositeName);
   r.Exec(QStringLiteral("insert into %1 select VL.FFormID,min(case when ifnull(VL.FDebitAmount,0)<>0 then VL.FAccountID end),"
                         "min(case when ifnull(VL.FCreditAmount,0)<>0 then VL.FAccountID end) from t_VoucherList VL "
                         "join (select distinct FFormID from %2) R on R.FFormID=VL.FFormID group by VL.FFormID")
              .arg(opposite, result));
-  r.Exec(QStringLiteral("update %1 l join %2 o on o.FFormID=l.FFormID join t_voucheraccount A on A.FID=case when l.FListDC=1 then "
-                        "o.FCreditAccountID else o.FDebitAccountID end set l.FOtherAccountName=concat(A.FNo,'  ',A.FName)")
-             .arg(result, opposite));
 
   // Frames, from the lines as booked: an opening per row and year, period and year totals per row
   // and month, day totals for cash and bank; a row without lines gets the three dated S.
@@ -368,7 +372,7 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
     row.groupKind = q.FieldValue(i, 10).toInt();
     row.groupNo = q.FieldValue(i, 11).toString();
     row.groupId = q.FieldValue(i, 12).toInt();
-    const TqvLedgerMatch match = matchOf(row);
+    const TqvLedgerMatch match = matchOf(r, row);
     std::vector<TqvLedgerRow> ledger = qvReadLedgerRows(r, resultName, TqvSqlFragment(QStringLiteral(" and FActID=%1").arg(row.id)),
                                                         QStringLiteral("FDate,Ftype,FFormID,FID"));
     if (ledger.empty()) continue;
@@ -387,9 +391,14 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
   }
 
   TqvReportResult out;
-  out.select = QStringLiteral("select l.*,a.FActName from %1 l,%2 a where a.FID=l.FActID order by a.FAccountNo asc,a.FIsSub asc,"
-                              "a.FIsGroup desc,a.FGroupLevel,a.FGroupNo asc,l.FActID,l.FDate,l.Ftype,l.FFormID,l.FID")
-                   .arg(result, list);
+  // The opposite account of a line not split by its opposite lines is joined here, not written back.
+  out.select = QStringLiteral("select l.FID,l.FActID,l.FDate,l.Ftype,l.FFormID,l.FListID,l.FListDC,l.Fnumber,l.FNote,"
+                              "case when l.Ftype<>21 then l.FOtherAccountName else ifnull(l.FOtherAccountName,concat(OA.FNo,'  ',OA.FName)) "
+                              "end as FOtherAccountName,l.FDebitAmount,l.FCreditAmount,l.FDC,l.FEndAmount,a.FActName from %1 l "
+                              "join %2 a on a.FID=l.FActID left join %3 o on l.Ftype=21 and o.FFormID=l.FFormID left join t_voucheraccount OA "
+                              "on OA.FID=case when l.FListDC=1 then o.FCreditAccountID else o.FDebitAccountID end order by a.FAccountNo asc,"
+                              "a.FIsSub asc,a.FIsGroup desc,a.FGroupLevel,a.FGroupNo asc,l.FActID,l.FDate,l.Ftype,l.FFormID,l.FID")
+                   .arg(result, list, opposite);
   out.condition = QStringLiteral("期间:") + qvReportConditionText(p.S, p.E);
   return out;
 }

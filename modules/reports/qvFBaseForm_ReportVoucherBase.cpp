@@ -40,6 +40,16 @@ bool qvReadReportDates() {
 
 QString qvReportFailedMessage() { return QStringLiteral("报表数据生成失败,请重试!"); }
 
+void qvReportBuildFailed(const TqvReportFailure& failure) {
+  QApplication::restoreOverrideCursor();
+  try {
+    WriteLogFile(QString::fromStdString(failure.what()));
+  } catch (...) {
+    // The message still shows when the log cannot be written.
+  }
+  MessageDlg(qvReportFailedMessage(), mtWarning, mbOK);
+}
+
 namespace {
 QSpinBox* spin(QWidget* parent, const char* name, int min, int max) {
   auto* s = new QSpinBox(parent);
@@ -196,12 +206,7 @@ bool TFBaseForm_ReportVoucherBase::Search() {
     if (built && ReadsDatesOnSearch()) hide();
     return built;
   } catch (const TqvReportFailure& failure) {
-    QApplication::restoreOverrideCursor();
-    try {
-      WriteLogFile(QString::fromStdString(failure.what()));
-    } catch (...) {
-    }
-    MessageDlg(qvReportFailedMessage(), mtWarning, mbOK);
+    qvReportBuildFailed(failure);
     return !StaysOpenOnFailure();
   }
 }

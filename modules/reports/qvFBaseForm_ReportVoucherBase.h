@@ -30,6 +30,9 @@ bool qvReadReportDates();
 
 // "报表数据生成失败,请重试!"
 QString qvReportFailedMessage();
+class TqvReportFailure;
+// A build that failed: its statement to the daily log, the cursor back, the message shown.
+void qvReportBuildFailed(const TqvReportFailure& failure);
 
 class TFBaseForm_ReportVoucherBase : public TFBaseForm {
   Q_OBJECT

@@ -23,19 +23,7 @@ TFBaseForm_ReportVoucherBase_VoucherList::TFBaseForm_ReportVoucherBase_VoucherLi
   if (qvDMBase) qryact.SetConnection(qvDMBase->UniConnection1);
   QGridLayout* g = ConditionGrid();
   QWidget* page = ConditionPage();
-  Level_start = qvSpin(this, "Level_start", 1, 999, 1);
-  Level_end = qvSpin(this, "Level_end", 1, 999, 1);
-  g->addWidget(new QLabel(QStringLiteral("科目级别："), page), 1, 0);
-  g->addWidget(Level_start, 1, 1);
-  g->addWidget(new QLabel(QStringLiteral("至"), page), 1, 2);
-  g->addWidget(Level_end, 1, 3);
-  Fno_Start = qvAccountCodeEditor(this, "Fno_Start");
-  Fno_End = qvAccountCodeEditor(this, "Fno_End");
-  LinkCodeRange(Fno_Start, Fno_End);
-  g->addWidget(new QLabel(QStringLiteral("科目代码："), page), 2, 0);
-  g->addWidget(Fno_Start, 2, 1);
-  g->addWidget(new QLabel(QStringLiteral("至："), page), 2, 2);
-  g->addWidget(Fno_End, 2, 3);
+  qvAddLevelAndCodeRows(this, g, page, &Level_start, &Level_end, &Fno_Start, &Fno_End);
   cb_uncheck = qvCheck(this, "cb_uncheck", QStringLiteral("包括未过账凭证"), false);
   cb_NoNulll = qvCheck(this, "cb_NoNulll", QStringLiteral("无发额不显示"), false);
   cb_FDetail = qvCheck(this, "cb_FDetail", QStringLiteral("只显示明细科目"), false);
@@ -232,6 +220,7 @@ void TFBaseForm_ReportVoucherBase_VoucherList::SetBalace(bool allPrint) {
   const TqvReportResult result = qvBuildDetailLedger(runner, c, p, rowId);
   if (!Window) return;
   if (allPrint) {
+    m_allRows = result.select;
     Window->LoadDatalist(result.select.text, result.select.binds);
     return;
   }
@@ -239,15 +228,11 @@ void TFBaseForm_ReportVoucherBase_VoucherList::SetBalace(bool allPrint) {
 }
 
 void TFBaseForm_ReportVoucherBase_VoucherList::GetMorePrint() {
-  if (GMorePrint || qryact.IsEmpty()) {
-    if (GMorePrint && Window) {
-      TqvReportRunner runner;
-      Window->LoadDatalist(QStringLiteral("select l.*,a.FActName from %1 l,%2 a where a.FID=l.FActID order by a.FAccountNo asc,"
-                                          "a.FIsSub asc,a.FIsGroup desc,a.FGroupLevel,a.FGroupNo asc,l.FActID,l.FDate,l.Ftype,l.FFormID,l.FID")
-                               .arg(runner.Table(QStringLiteral("alltmp_table_VocherList")), runner.Table(QStringLiteral("tmp_dl_allList"))));
-    }
+  if (GMorePrint) {
+    if (Window) Window->LoadDatalist(m_allRows.text, m_allRows.binds);
     return;
   }
+  if (qryact.IsEmpty()) return;
   SetBalace(true);
   GMorePrint = true;
 }

@@ -53,4 +53,5 @@ private:
   bool GMorePrint = false;
   bool m_confirming = false;
   TqvLedgerRowKey m_drilled;
+  TqvSqlFragment m_allRows;  // the select of the all-rows result, once built
 };

@@ -12,19 +12,7 @@
 TFBaseForm_ReportVoucherBase_VoucherTotal::TFBaseForm_ReportVoucherBase_VoucherTotal(QWidget* owner) : TFBaseForm_ReportVoucherBase(owner) {
   QGridLayout* g = ConditionGrid();
   QWidget* page = ConditionPage();
-  Level_start = qvSpin(this, "Level_start", 1, 999, 1);
-  Level_end = qvSpin(this, "Level_end", 1, 999, 1);
-  g->addWidget(new QLabel(QStringLiteral("科目级别："), page), 1, 0);
-  g->addWidget(Level_start, 1, 1);
-  g->addWidget(new QLabel(QStringLiteral("至"), page), 1, 2);
-  g->addWidget(Level_end, 1, 3);
-  Fno_Start = qvAccountCodeEditor(this, "Fno_Start");
-  Fno_End = qvAccountCodeEditor(this, "Fno_End");
-  LinkCodeRange(Fno_Start, Fno_End);
-  g->addWidget(new QLabel(QStringLiteral("科目代码："), page), 2, 0);
-  g->addWidget(Fno_Start, 2, 1);
-  g->addWidget(new QLabel(QStringLiteral("至："), page), 2, 2);
-  g->addWidget(Fno_End, 2, 3);
+  qvAddLevelAndCodeRows(this, g, page, &Level_start, &Level_end, &Fno_Start, &Fno_End);
   cb_NoNull = qvCheck(this, "cb_NoNull", QStringLiteral("无发额不显示"), false);
   cb_uncheck = qvCheck(this, "cb_uncheck", QStringLiteral("包括未过账凭证"), false);
   checkItem = qvCheck(this, "checkItem", QStringLiteral("显示核算项目明细"), false);

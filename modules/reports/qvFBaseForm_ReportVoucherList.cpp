@@ -392,12 +392,7 @@ void TFBaseForm_ReportVoucherList::setRecordNavigater(int tag) {
     else
       m_dialog->SetBalace(false);
   } catch (const TqvReportFailure& failure) {
-    QApplication::restoreOverrideCursor();
-    try {
-      WriteLogFile(QString::fromStdString(failure.what()));
-    } catch (...) {
-    }
-    MessageDlg(qvReportFailedMessage(), mtWarning, mbOK);
+    qvReportBuildFailed(failure);
     SetNavigater();
     return;
   }

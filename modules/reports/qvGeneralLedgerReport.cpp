@@ -116,7 +116,8 @@ private:
     r.CreateTable(QStringLiteral("tmp_AcountItem"),
                   QStringLiteral("FAccountID int NOT NULL, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int, FSubno varchar(400), "
                                  "FAccountNo varchar(200), FDC varchar(10), Fdate date, primary key (FAccountID,FCustomerID,FSupplierID,"
-                                 "FDeptID,FEmployeeID)"));
+                                 "FDeptID,FEmployeeID)"),
+                  TqvWorkEngine::Disk);
     const QString title = QStringLiteral(
         "concat_ws('/',if(C.FID is null,null,concat('[',C.FNo,']',C.FName)),if(S.FID is null,null,concat('[',S.FNo,']',S.FName)),"
         "if(D.FID is null,null,concat('[',D.FNo,']',D.FName)),if(E.FID is null,null,concat('[',E.FNo,']',E.FName)))");
@@ -240,8 +241,9 @@ private:
         "FAccountID int NOT NULL, Fno varchar(400), FYear int(11), Fperiod int(11), FDate varchar(20), Ftype int(11) NOT NULL, "
         "FDC varchar(10), FNote varchar(200), FGroupID int NOT NULL, FGroupLevel int NOT NULL, FDebitAmount decimal(28,6) DEFAULT 0, "
         "FCreditAmount decimal(28,6) DEFAULT 0, FEndAmount decimal(28,6) DEFAULT 0");
-    r.CreateTable(QStringLiteral("tmp_actitem"), columns + QStringLiteral(", primary key (FAccountID,FGroupID,FYear,Fperiod,Ftype)"));
-    r.CreateTable(QStringLiteral("tmp_actitem1"), columns);
+    r.CreateTable(QStringLiteral("tmp_actitem"), columns + QStringLiteral(", primary key (FAccountID,FGroupID,FYear,Fperiod,Ftype)"),
+                  TqvWorkEngine::Disk);
+    r.CreateTable(QStringLiteral("tmp_actitem1"), columns, TqvWorkEngine::Disk);
     r.Exec(QStringLiteral("insert into %1 select t.FAccountID,t.Fno,t.FYear,t.Fperiod,t.FDate,t.Ftype,max(t.FDC),t.FNote,G.FID,ifnull(G.FLevel,0),"
                           "sum(t.FDebitAmount),sum(t.FCreditAmount),sum(t.FEndAmount) from %2 t join %3 a on a.FAccountID=t.FAccountID "
                           "join t_comClient C on C.FID=t.%4 join %5 G on G.FID=C.FGroupID where t.FIsSub=1 and t.FIsGroup=0 and "

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -49,4 +51,21 @@ QCheckBox* qvCheck(QWidget* dialog, const char* name, const QString& caption, bo
   c->setObjectName(QString::fromLatin1(name));
   c->setChecked(checked);
   return c;
+}
+
+void qvAddLevelAndCodeRows(QWidget* dialog, QGridLayout* grid, QWidget* page, QSpinBox** levelStart, QSpinBox** levelEnd,
+                           QLineEdit** codeStart, QLineEdit** codeEnd) {
+  *levelStart = qvSpin(dialog, "Level_start", 1, 999, 1);
+  *levelEnd = qvSpin(dialog, "Level_end", 1, 999, 1);
+  *codeStart = qvAccountCodeEditor(dialog, "Fno_Start");
+  *codeEnd = qvAccountCodeEditor(dialog, "Fno_End");
+  TFBaseForm_ReportVoucherBase::LinkCodeRange(*codeStart, *codeEnd);
+  grid->addWidget(new QLabel(QStringLiteral("科目级别："), page), 1, 0);
+  grid->addWidget(*levelStart, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("至"), page), 1, 2);
+  grid->addWidget(*levelEnd, 1, 3);
+  grid->addWidget(new QLabel(QStringLiteral("科目代码："), page), 2, 0);
+  grid->addWidget(*codeStart, 2, 1);
+  grid->addWidget(new QLabel(QStringLiteral("至："), page), 2, 2);
+  grid->addWidget(*codeEnd, 2, 3);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QCheckBox;
+class QGridLayout;
 class QLineEdit;
 class QSpinBox;
 class QWidget;
@@ -12,3 +13,6 @@ class QWidget;
 QLineEdit* qvAccountCodeEditor(QWidget* dialog, const char* name);
 QSpinBox* qvSpin(QWidget* dialog, const char* name, int min, int max, int value);
 QCheckBox* qvCheck(QWidget* dialog, const char* name, const QString& caption, bool checked);
+// Rows 1 and 2 of a ledger dialog: "科目级别：" from … "至" …, "科目代码：" … "至：" … (code range rule).
+void qvAddLevelAndCodeRows(QWidget* dialog, QGridLayout* grid, QWidget* page, QSpinBox** levelStart, QSpinBox** levelEnd,
+                           QLineEdit** codeStart, QLineEdit** codeEnd);

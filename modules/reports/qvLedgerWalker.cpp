@@ -57,7 +57,8 @@ void qvWalkLedger(std::vector<TqvLedgerRow>& rows, const TqvLedgerWalk& walk) {
         r.end = balance;
         break;
       case PeriodTotal:
-        r.date = qvPeriodLastDay(period);
+        // A row without any line keeps its totals on the first day of the range.
+        if (lineMonth != 0) r.date = qvPeriodLastDay(period);
         // A new year's sums start from its own months, with or without an opening row of its own.
         if (qvPeriodYear(period) != sumsYear) yearDebit = yearCredit = TqvDecimal();
         sumsYear = qvPeriodYear(period);
@@ -72,7 +73,7 @@ void qvWalkLedger(std::vector<TqvLedgerRow>& rows, const TqvLedgerWalk& walk) {
         r.end = balance;
         break;
       case YearTotal:
-        r.date = qvPeriodLastDay(period);
+        if (lineMonth != 0) r.date = qvPeriodLastDay(period);
         if (!presetTaken) {  // the first keeps its preset: the months of the year before the range
           presetTaken = true;
           sumsYear = qvPeriodYear(period);

@@ -2,18 +2,30 @@
 
 #include "qvDBHelpers.h"
 #include "qvQuery.h"
+#include "qvTextLog.h"
 
 QString GTemporary = QStringLiteral(" temporary ");
+
+namespace {
+TqvReportRunner::TqvStatementRecorder& recorder() {
+  static TqvReportRunner::TqvStatementRecorder r;
+  return r;
+}
+}  // namespace
+
+void TqvReportRunner::SetRecorder(TqvStatementRecorder r) { recorder() = std::move(r); }
 
 bool qvReportLogMode() { return GTemporary.trimmed().isEmpty(); }
 
 TqvReportRunner::TqvReportRunner(TqvQuery* query) : m_query(query ? query : ToolQuery()) {}
 
 void TqvReportRunner::Exec(const TqvSqlFragment& statement) {
+  if (recorder()) recorder()(statement);
   if (!m_query || !ExecQuery(m_query, statement.text, statement.binds)) throw TqvReportFailure(statement.text);
 }
 
 int TqvReportRunner::Open(TqvQuery* query, const TqvSqlFragment& statement) {
+  if (recorder()) recorder()(statement);
   const int count = query ? OpenQuery(query, statement.text, statement.binds) : -1;
   if (count < 0) throw TqvReportFailure(statement.text);
   return count;
@@ -22,6 +34,17 @@ int TqvReportRunner::Open(TqvQuery* query, const TqvSqlFragment& statement) {
 QVariant TqvReportRunner::Value(const TqvSqlFragment& statement) {
   Open(m_query, statement);
   return m_query->IsEmpty() ? QVariant() : m_query->FieldValue(0, 0);
+}
+
+void TqvReportRunner::Note(const TqvSqlFragment& statement) {
+  if (recorder()) recorder()(statement);
+  if (GSqlLog) {
+    try {
+      WriteLogFile(statement.text, GSqlLogName);
+    } catch (...) {
+      // The build goes on without its log line.
+    }
+  }
 }
 
 QString TqvReportRunner::Table(const QString& name) {

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 class TqvQuery;
@@ -35,6 +36,9 @@ public:
   // The first column of the first row (null when none).
   QVariant Value(const TqvSqlFragment& statement);
 
+  // Tells the recorder and the statement log about a statement run elsewhere (a forward-only read).
+  void Note(const TqvSqlFragment& statement);
+
   // The name a work table has on this connection.
   QString Table(const QString& name);
   // Drops the work table and creates it with the column definitions.
@@ -42,6 +46,10 @@ public:
   void DropTable(const QString& name);
 
   TqvQuery* Query() const { return m_query; }
+
+  // Sees every statement a build runs, before it runs (a benchmark replays them bare); empty: none.
+  using TqvStatementRecorder = std::function<void(const TqvSqlFragment&)>;
+  static void SetRecorder(TqvStatementRecorder recorder);
 
 private:
   TqvQuery* m_query;

@@ -31,16 +31,16 @@ public:
       r.Exec(QStringLiteral("insert ignore into %1 (FAccountID,FDetailID,Fno) select a.FID,a.FDetailID,a.Fno from t_voucheraccount a "
                             "join %2 b on a.Fno like concat(b.Fno,'.%') where a.FID>0")
                  .arg(T("tmp_Acount"), T("tmp_Acount1")));
-      r.CreateTable(QStringLiteral("tmp_Balance"), BalanceColumns + QStringLiteral(", KEY (FYear,Fperiod)"));
-      r.CreateTable(QStringLiteral("tmp_Balance_one"), BalanceColumns + QStringLiteral(", KEY (FAccountID)"));
+      r.CreateTable(QStringLiteral("tmp_Balance"), BalanceColumns + QStringLiteral(", KEY (FYear,Fperiod)"), TqvWorkEngine::Disk);
+      r.CreateTable(QStringLiteral("tmp_Balance_one"), BalanceColumns + QStringLiteral(", KEY (FAccountID)"), TqvWorkEngine::Disk);
       r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) "
                             "select B.FYear,B.FPeriod,B.FAccountID,B.FBeginAmount,B.FDebitAmount,B.FCreditAmount,B.FEndAmount "
                             "from t_voucherbalance B join %2 A on A.FAccountID=B.FAccountID where B.FYear*100+B.FPeriod<%3")
                  .arg(T("tmp_Balance"), T("tmp_Acount"))
                  .arg(open));
     }
-    r.CreateTable(QStringLiteral("tmp_balanceitem"), BalanceColumns + ItemColumns + QStringLiteral(", KEY (FYear,Fperiod)"));
-    r.CreateTable(QStringLiteral("tmp_balanceitem_one"), BalanceColumns + ItemColumns + QStringLiteral(", KEY (FAccountID)"));
+    r.CreateTable(QStringLiteral("tmp_balanceitem"), BalanceColumns + ItemColumns + QStringLiteral(", KEY (FYear,Fperiod)"), TqvWorkEngine::Disk);
+    r.CreateTable(QStringLiteral("tmp_balanceitem_one"), BalanceColumns + ItemColumns + QStringLiteral(", KEY (FAccountID)"), TqvWorkEngine::Disk);
     r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,%3,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) "
                                          "select B.FYear,B.FPeriod,B.FAccountID,%4,B.FBeginAmount,B.FDebitAmount,B.FCreditAmount,"
                                          "B.FEndAmount from t_VoucherBalanceItem B join %2 A on A.FAccountID=B.FAccountID "
@@ -106,7 +106,7 @@ public:
                                             "join %3 A on A.FAccountID=b.FAccountID where A.FDetailID>0 group by b.FAccountID,%1)")
                                  .arg(ItemIds, T("tmp_BillAct"), T("tmp_Acount"));
     r.CreateTable(QStringLiteral("tmp_unActItem"),
-                  QStringLiteral("FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int"));
+                  QStringLiteral("FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int"), TqvWorkEngine::Disk);
     r.Exec(QStringLiteral("insert into %1 select s.FAccountID,s.FCustomerID,s.FSupplierID,s.FDeptID,s.FEmployeeID from %2 s "
                           "left join %3 o on %4 where o.FID is null")
                .arg(T("tmp_unActItem"), itemSums, T("tmp_balanceitem_one"), match));

@@ -299,6 +299,19 @@ void TFShellMain::handleMessage(TqvMessageEvent& m) {
   if (auto route = routeForMessage(type, TqvWindowKind::Edit)) OpenWindow(*route, request, true);
 }
 
+namespace {
+// The id after "FFormID=" among the ";name=value" pairs; 0 when there is none or it is no number.
+int drilledFormId(const QString& pairs) {
+  for (const QString& pair : pairs.split(QLatin1Char(';')))
+    if (pair.startsWith(QLatin1String("FFormID="), Qt::CaseInsensitive)) {
+      bool ok = false;
+      const int id = pair.mid(8).trimmed().toInt(&ok);
+      return ok ? id : 0;
+    }
+  return 0;
+}
+}  // namespace
+
 void TFShellMain::handleCopyData(TqvMessageEvent& m) {
   const int type = int(m.WParam);
   QByteArray bytes = m.CopyData;
@@ -311,6 +324,13 @@ void TFShellMain::handleCopyData(TqvMessageEvent& m) {
   if (command == 10) {
     // Open the report (or list) of the type with the ";name=value" parameters as they came.
     const TqvMenuEntry* entry = qvRouteFor(m_entries, type, TqvWindowKind::Report);
+    // A ledger's voucher line names its voucher: shown read-only, as message 1040 shows a record.
+    if (const int formId = drilledFormId(rest); formId > 0 && !(entry && entry->exportKind == TqvModuleExport::Report)) {
+      request.operation = qvOperation::View;
+      request.id = formId;
+      if (auto route = routeForMessage(type, TqvWindowKind::Edit)) OpenWindow(*route, request, true);
+      return;
+    }
     const TqvWindowKind kind = entry && entry->exportKind == TqvModuleExport::Report ? TqvWindowKind::Report : TqvWindowKind::List;
     if (auto route = routeForMessage(type, kind)) {
       request.penetrate = true;

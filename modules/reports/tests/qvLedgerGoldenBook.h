@@ -1,7 +1,9 @@
 #pragma once
 // The small book the ledgers' golden files are computed from by hand (golden/book.txt lists it).
 // Written with the book builder, posted and closed with the voucher module's own routines.
+#include "qvFBaseForm_ReportVoucherBase.h"
 #include "qvLedgerTestKit.h"
+#include "qvTestDatabase.h"
 #include "qvVoucherPeriodClose.h"
 #include "qvVoucherPostFun.h"
 #include "qvVoucherPosting.h"
@@ -95,3 +97,17 @@ inline void BuildGoldenBook() {
 }
 
 }  // namespace ledgerkit
+
+// A suite on the golden book, built once per suite's account set, with the report dates read.
+class TqvGoldenBookSuite : public TqvDatabaseSuite {
+protected:
+  void SetUp() override {
+    TqvDatabaseSuite::SetUp();
+    static QString built;
+    if (built != QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_suite()->name())) {
+      ledgerkit::BuildGoldenBook();
+      built = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_suite()->name());
+    }
+    ASSERT_TRUE(qvReadReportDates());
+  }
+};

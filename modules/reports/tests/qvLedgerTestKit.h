@@ -122,8 +122,16 @@ namespace ledgerkit {
 
 // The select's rows as CSV lines (fields joined with ","), compared with golden/<name>.csv. With
 // QV_WRITE_GOLDEN set the file is written instead (then checked by hand against golden/book.txt).
-inline void ExpectGolden(const QString& name, const TqvSqlFragment& select) {
-  const QStringList rows = Rows(select.text, select.binds);
+// columns: the fields kept, by position (all when empty).
+inline void ExpectGolden(const QString& name, const TqvSqlFragment& select, const QList<int>& columns = {}) {
+  QStringList rows = Rows(select.text, select.binds);
+  if (!columns.isEmpty())
+    for (QString& row : rows) {
+      const QStringList fields = row.split(QLatin1Char('|'));
+      QStringList kept;
+      for (int c : columns) kept << fields.value(c);
+      row = kept.join(QLatin1Char('|'));
+    }
   const QString csv = rows.join(QLatin1Char('\n')).replace(QLatin1Char('|'), QLatin1Char(',')) + QLatin1Char('\n');
   const QString path = QStringLiteral(QV_REPORTS_GOLDEN_DIR "/") + name + QStringLiteral(".csv");
   QFile file(path);

@@ -8,17 +8,8 @@ using namespace ledgerkit;
 
 namespace {
 
-class AccountBalance : public TqvDatabaseSuite {
+class AccountBalance : public TqvGoldenBookSuite {
 protected:
-  void SetUp() override {
-    TqvDatabaseSuite::SetUp();
-    static bool built = false;
-    if (!built) {
-      BuildGoldenBook();
-      built = true;
-    }
-    ASSERT_TRUE(qvReadReportDates());
-  }
 
   static TqvReportResult Build(const TqvAccountBalanceConditions& c) {
     TqvReportRunner runner;

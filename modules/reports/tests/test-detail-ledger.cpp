@@ -8,17 +8,8 @@ using namespace ledgerkit;
 
 namespace {
 
-class DetailLedger : public TqvDatabaseSuite {
+class DetailLedger : public TqvGoldenBookSuite {
 protected:
-  void SetUp() override {
-    TqvDatabaseSuite::SetUp();
-    static bool built = false;
-    if (!built) {
-      BuildGoldenBook();
-      built = true;
-    }
-    ASSERT_TRUE(qvReadReportDates());
-  }
 
   static TqvDetailLedgerConditions Range(int s, int e, const char* from, const char* to) {
     TqvDetailLedgerConditions c;
@@ -29,18 +20,19 @@ protected:
     c.levelTo = 3;
     return c;
   }
-  // The ledger of all rows, as shown (without the keys that vary between runs).
-  static TqvSqlFragment Shown(const TqvDetailLedgerConditions& c, int rowId = 0) {
+  // What the golden files hold of the ledger: title, date, kind, voucher, summary, opposite account,
+  // amounts, balance word and balance (the keys vary between runs).
+  static inline const QList<int> Shown{14, 2, 3, 7, 8, 9, 10, 11, 12, 13};
+  // The ledger of all rows.
+  static TqvSqlFragment Ledger(const TqvDetailLedgerConditions& c, int rowId = 0) {
     TqvReportRunner runner;
     const TqvReportResult r = qvBuildDetailLedger(runner, c, TqvReportPeriods::From(c.startPeriod, c.endPeriod, GVoucherAccDate, GVoucherStartDate), rowId);
-    return QString(r.select.text).replace(QStringLiteral("select l.*,a.FActName"),
-                                          QStringLiteral("select a.FActName,l.FDate,l.Ftype,l.Fnumber,l.FNote,l.FOtherAccountName,"
-                                                         "l.FDebitAmount,l.FCreditAmount,l.FDC,l.FEndAmount"));
+    return r.select;
   }
   static TqvSqlFragment Build(const TqvDetailLedgerConditions& c) {
     TqvReportRunner runner;
     qvBuildDetailLedgerRows(runner, c);
-    return Shown(c);
+    return Ledger(c);
   }
 };
 
@@ -73,7 +65,7 @@ TEST_F(DetailLedger, GoldenFiles) {
                         {"detail-customer-groups", customers},
                         {"detail-parent-after-open-period", parents},
                         {"detail-2013-02-only-moving", onlyMoving}};
-  for (const Case& c : cases) ExpectGolden(QString::fromLatin1(c.name), Build(c.c));
+  for (const Case& c : cases) ExpectGolden(QString::fromLatin1(c.name), Build(c.c), Shown);
 }
 
 // A drill-down row shows exactly that row: an item combination, a supplier group.
@@ -87,7 +79,7 @@ TEST_F(DetailLedger, DrilledRowsOpenExactlyThatRow) {
   item.customerId = book::C02;
   TqvReportRunner runner;
   qvBuildDetailLedgerRow(runner, item);
-  ExpectGolden(QStringLiteral("detail-drill-customer-item"), Shown(c));
+  ExpectGolden(QStringLiteral("detail-drill-customer-item"), Ledger(c), Shown);
 
   auto s = Range(201301, 201301, "2202", "2202");
   s.itemDetail = true;
@@ -98,7 +90,7 @@ TEST_F(DetailLedger, DrilledRowsOpenExactlyThatRow) {
   group.groupKind = qvItemKind::Supplier;
   group.groupNo = QStringLiteral("01");
   qvBuildDetailLedgerRow(runner, group);
-  ExpectGolden(QStringLiteral("detail-drill-supplier-group"), Shown(s));
+  ExpectGolden(QStringLiteral("detail-drill-supplier-group"), Ledger(s), Shown);
 }
 
 // A statement that fails ends the build with the failure, not with partial rows.

@@ -8,17 +8,8 @@ using namespace ledgerkit;
 
 namespace {
 
-class GeneralLedger : public TqvDatabaseSuite {
+class GeneralLedger : public TqvGoldenBookSuite {
 protected:
-  void SetUp() override {
-    TqvDatabaseSuite::SetUp();
-    static bool built = false;
-    if (!built) {
-      BuildGoldenBook();
-      built = true;
-    }
-    ASSERT_TRUE(qvReadReportDates());
-  }
   static TqvGeneralLedgerConditions Range(int s, int e, const char* from, const char* to, int levelTo = 1) {
     TqvGeneralLedgerConditions c;
     c.startPeriod = s;

@@ -49,7 +49,7 @@ TEST_F(MultiColumnLedger, FiguresPerConditionSet) {
       {"no vouchers after the open period: frame rows on the first day, openings carried with unposted lines",
        conditions("收入多栏", 201303, 201303, true),
        {"Mul6", "Mul8101", "Mul55"},
-       {"11|2013-03-01||0|0|贷|-440|690|45|295", "42|2013-03-31||0|0|贷|-440|0|0|0", "43|2013-03-31||320|390|贷|-440|690|45|295"}},
+       {"11|2013-03-01||0|0|贷|-440|690|45|295", "42|2013-03-01||0|0|贷|-440|0|0|0", "43|2013-03-01||320|390|贷|-440|690|45|295"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

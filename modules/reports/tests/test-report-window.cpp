@@ -43,16 +43,10 @@ QString Drill(const char* no, int account, int customer = 0) {
       .arg(customer);
 }
 
-class ReportWindow : public TqvDatabaseSuite {
+class ReportWindow : public TqvGoldenBookSuite {
 protected:
   void SetUp() override {
-    TqvDatabaseSuite::SetUp();
-    static bool built = false;
-    if (!built) {
-      BuildGoldenBook();
-      built = true;
-    }
-    ASSERT_TRUE(qvReadReportDates());
+    TqvGoldenBookSuite::SetUp();
     ASSERT_GT(qvWriteLedgerTemplates(GetReportsPath() + QStringLiteral("ReportVocher")), 0);
     QFile::remove(qvProgramPath(QStringLiteral("quor.ini")));
     Exec(QStringLiteral("DELETE FROM t_comfieldname"));
@@ -65,7 +59,7 @@ protected:
     service->_Release();
     GTemporary = QStringLiteral(" temporary ");
     GSqlLog = false;
-    TqvDatabaseSuite::TearDown();
+    TqvGoldenBookSuite::TearDown();
   }
   void Open(int type, bool penetrate = false, const QString& filter = {}) {
     service->ReportList(1001, shell.MainHandle(), shell.SheelHandle(), type, penetrate, filter, {});

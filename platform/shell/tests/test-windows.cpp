@@ -178,6 +178,13 @@ TEST_F(ShellWindows, CopyDataOpensReportsWithTheirParametersAndNewTemplates) {
   EXPECT_TRUE(fake.Calls().contains(QStringLiteral("BillDetailList 1001 3049 filter=;FClientID=3")));
   EXPECT_NE(fake.Window(3049, 1), nullptr);
 
+  // A ledger's voucher line: the voucher read-only; an id that is no number opens nothing.
+  CopyData(3027, QStringLiteral("10;FFormID=12"));
+  EXPECT_TRUE(fake.Calls().contains(QStringLiteral("BillEdit 1001 3027 op=3 id=12 param="))) << fake.Calls().join(" | ").toStdString();
+  fake.Clear();
+  CopyData(3027, QStringLiteral("10;FFormID=12 or 1"));
+  EXPECT_FALSE(fake.Calls().join(QLatin1Char(' ')).contains(QStringLiteral("id=12")));
+
   // 12 + bill type, sent with 3047: a new template for that bill type.
   CopyData(kqvVoucherTemplateType, QStringLiteral("123002"));
   EXPECT_TRUE(fake.Calls().contains(QStringLiteral("BillEdit 1001 3047 op=1 id=0 param=3002")));

@@ -1,0 +1,309 @@
+// The ledgers over generated books, each against a bare reference on the same data, same run:
+//   detail   200,000 vouchers (about 1,000,000 lines, a fifth below one top-level account), none
+//            posted: the detail ledger of that account with unposted vouchers, time to the first
+//            screen, against one indexed select of the same lines in ledger order read through the
+//            QMYSQL driver with the running sum in C++ from the t_voucherbalance opening. Goal ≤ 2×.
+//   general  20,000 vouchers, months 1–11 posted and closed, month 12 unposted: the general ledger
+//            (all levels; posted only, with unposted, with items and groups) and the balance sheet,
+//            each against its own statements run bare through QSqlQuery. Goal ≤ 2× each.
+// The last balance and period totals (detail) and the closing balances (general, against a rebuild
+// from the openings and the voucher lines) must match, else the exit code is 1.
+//
+//   QUORVEL_SETTINGS=build/test-db/quorvel.conf build/bin/bench_ledgers [detail|general|all] [detail vouchers] [general vouchers]
+#include "qvAccountBalanceReport.h"
+#include "qvBenchDatagen.h"
+#include "qvDMBase.h"
+#include "qvDetailLedgerReport.h"
+#include "qvFBaseForm_ReportVoucherBase.h"
+#include "qvGeneralLedgerReport.h"
+#include "qvTestDatabase.h"
+#include "qvVoucherPeriodClose.h"
+#include "qvVoucherPostFun.h"
+#include "qvVoucherPosting.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <stdexcept>
+
+namespace {
+QTextStream out(stdout);
+bool failed = false;
+
+void check(bool ok, const QString& what) {
+  if (ok) return;
+  failed = true;
+  out << "MISMATCH: " << what << "\n";
+  out.flush();
+}
+
+QSqlQuery bare(const QString& sql, const TqvParams& binds = {}) {
+  QSqlQuery q(qvDMBase->UniConnection1->database());
+  q.setForwardOnly(true);
+  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  if (!q.prepare(sql)) throw std::runtime_error(q.lastError().text().toStdString());
+  for (const auto& [name, value] : binds) q.bindValue(QLatin1Char(':') + name, value);
+  if (!q.exec()) throw std::runtime_error((q.lastError().text() + QStringLiteral(" in ") + sql.left(200)).toStdString());
+  return q;
+}
+
+// Runs the statements bare, reading every row of the selects.
+qint64 replay(const QList<TqvSqlFragment>& statements) {
+  QElapsedTimer clock;
+  clock.start();
+  for (const TqvSqlFragment& s : statements) {
+    QSqlQuery q = bare(s.text, s.binds);
+    while (q.next()) q.value(0);
+  }
+  return clock.nsecsElapsed();
+}
+
+// A module build with its final select read (the first screen), and the statements it ran.
+template <class F>
+qint64 timed(QList<TqvSqlFragment>& statements, F build) {
+  statements.clear();
+  TqvReportRunner::SetRecorder([&statements](const TqvSqlFragment& s) { statements << s; });
+  QElapsedTimer clock;
+  clock.start();
+  const TqvReportResult r = build();
+  TqvQuery screen(qvDMBase->UniConnection1);
+  if (OpenQuery(&screen, r.select.text, r.select.binds) < 0) throw std::runtime_error("final select failed");
+  const qint64 ns = clock.nsecsElapsed();
+  TqvReportRunner::SetRecorder({});
+  statements << r.select;
+  return ns;
+}
+
+void report(const QString& name, qint64 moduleNs, qint64 referenceNs) {
+  const double ratio = double(moduleNs) / double(referenceNs);
+  out << QStringLiteral("%1: module %2 s, reference %3 s, ratio %4 (goal at most 2)\n")
+             .arg(name)
+             .arg(moduleNs / 1e9, 0, 'f', 3)
+             .arg(referenceNs / 1e9, 0, 'f', 3)
+             .arg(ratio, 0, 'f', 2);
+  out.flush();
+}
+
+void detailBench(const TqvConnectionParams& params, int vouchers) {
+  qvDMBase->UniConnection1->Open(params);
+  TqvGenOptions options;
+  options.vouchers = vouchers;
+  options.focusPercent = 20;
+  QElapsedTimer gen;
+  gen.start();
+  const TqvGenSummary s = GenerateBooks(*qvDMBase->UniConnection1, options);
+  out << QStringLiteral("detail: %1 vouchers, %2 lines generated in %3 s\n").arg(s.vouchers).arg(s.lines).arg(gen.elapsed() / 1000.0);
+  qvReadReportDates();
+  const int first = qvPeriodOf(s.firstMonth), last = qvPeriodAdd(first, 11);
+  QSqlQuery a = bare(QStringLiteral("select FNo,ifnull(FDC,1) from t_voucheraccount where FID=:id"), {{QStringLiteral("id"), s.focusRoot}});
+  a.next();
+  const QString no = a.value(0).toString();
+  const int side = a.value(1).toInt() == -1 ? -1 : 1;
+
+  TqvDetailLedgerConditions c;
+  c.startPeriod = first;
+  c.endPeriod = last;
+  c.unposted = true;
+  const TqvReportPeriods p = TqvReportPeriods::From(first, last, GVoucherAccDate, GVoucherStartDate);
+  QList<TqvSqlFragment> statements;
+  TqvQuery screen(qvDMBase->UniConnection1);
+  QElapsedTimer clock;
+  clock.start();
+  // With QV_BENCH_TRACE set: the time before each statement, to find where a build spends it.
+  qint64 lastNs = 0;
+  QString lastText;
+  if (qEnvironmentVariableIsSet("QV_BENCH_TRACE"))
+    TqvReportRunner::SetRecorder([&](const TqvSqlFragment& f) {
+      out << QStringLiteral("%1 ms  %2\n").arg((clock.nsecsElapsed() - lastNs) / 1e6, 8, 'f', 1).arg(lastText.left(90));
+      lastNs = clock.nsecsElapsed();
+      lastText = f.text;
+    });
+  TqvReportRunner runner;
+  TqvLedgerRowKey key;
+  key.accountId = s.focusRoot;
+  qvBuildDetailLedgerRow(runner, key);
+  const int rowId = runner.Value(QStringLiteral("select FID from %1").arg(runner.Table(kqvDetailRows))).toInt();
+  const TqvReportResult r = qvBuildDetailLedger(runner, c, p, rowId);
+  OpenQuery(&screen, r.select.text, r.select.binds);
+  const qint64 moduleNs = clock.nsecsElapsed();
+  TqvReportRunner::SetRecorder({});
+  if (qEnvironmentVariableIsSet("QV_BENCH_TRACE"))
+    out << QStringLiteral("%1 ms  %2 (and the final select)\n").arg((moduleNs - lastNs) / 1e6, 8, 'f', 1).arg(lastText.left(90));
+
+  clock.start();
+  QSqlQuery opening = bare(QStringLiteral("select ifnull(sum(FBeginAmount),0) from t_voucherbalance where FAccountID=:a and FYear*100+FPeriod=%1").arg(first),
+                           {{QStringLiteral("a"), s.focusRoot}});
+  opening.next();
+  TqvDecimal balance = TqvDecimal::fromVariant(opening.value(0));
+  QMap<int, std::pair<TqvDecimal, TqvDecimal>> months;
+  QSqlQuery lines = bare(QStringLiteral("select VF.FDate,VF.FID,VL.FID,ifnull(VL.FDebitAmount,0),ifnull(VL.FCreditAmount,0),VL.FNote,"
+                                        "concat(ifnull(VT.FName,''),'  -  ',ifnull(VF.FNumber,'')) from t_voucheraccount LA "
+                                        "join t_VoucherList VL on VL.FAccountID=LA.FID join t_VoucherForm VF on VF.FID=VL.FFormID "
+                                        "left join t_VoucherType VT on VT.FID=VF.FVoucherTypeID where (LA.FNo=:no or LA.FNo like :prefix) "
+                                        "and VF.FYear*100+VF.FPeriod between %1 and %2 order by VF.FDate,VF.FID,VL.FID")
+                             .arg(first)
+                             .arg(last),
+                         {{QStringLiteral("no"), no}, {QStringLiteral("prefix"), no + QStringLiteral(".%")}});
+  int count = 0;
+  while (lines.next()) {
+    const TqvDecimal d = TqvDecimal::fromVariant(lines.value(3)), cr = TqvDecimal::fromVariant(lines.value(4));
+    balance += (d - cr) * TqvDecimal(side);
+    auto& m = months[qvPeriodOf(lines.value(0).toDate())];
+    m.first += d;
+    m.second += cr;
+    lines.value(5);
+    lines.value(6);
+    ++count;
+  }
+  const qint64 referenceNs = clock.nsecsElapsed();
+  out << QStringLiteral("detail ledger of %1 (%2 lines):\n").arg(no).arg(count);
+  report(QStringLiteral("  first screen"), moduleNs, referenceNs);
+
+  TqvDecimal lastBalance;
+  QMap<int, std::pair<TqvDecimal, TqvDecimal>> shown;
+  for (int i = 0; i < screen.RecordCount(); ++i) {
+    const int type = screen.FieldValue(i, screen.FieldIndex(QStringLiteral("Ftype"))).toInt();
+    lastBalance = TqvDecimal::fromVariant(screen.FieldValue(i, screen.FieldIndex(QStringLiteral("FEndAmount"))));
+    if (type == 42)
+      shown[qvPeriodOf(screen.FieldValue(i, screen.FieldIndex(QStringLiteral("FDate"))).toDate())] = {
+          TqvDecimal::fromVariant(screen.FieldValue(i, screen.FieldIndex(QStringLiteral("FDebitAmount")))),
+          TqvDecimal::fromVariant(screen.FieldValue(i, screen.FieldIndex(QStringLiteral("FCreditAmount"))))};
+  }
+  check(lastBalance == balance, QStringLiteral("detail last balance %1 against %2").arg(lastBalance.toString(2), balance.toString(2)));
+  check(shown == months, QStringLiteral("detail period totals"));
+  qvDMBase->UniConnection1->Close();
+}
+
+// Closing balances rebuilt from the openings and the lines up to the period, rolled up.
+QHash<int, TqvDecimal> rebuild(int openingPeriod, int last, bool unposted) {
+  QHash<int, int> parent, dc;
+  QSqlQuery chart = bare(QStringLiteral("select FID,ifnull(FParentID,0),ifnull(FDC,1) from t_voucheraccount"));
+  while (chart.next()) {
+    parent.insert(chart.value(0).toInt(), chart.value(1).toInt());
+    dc.insert(chart.value(0).toInt(), chart.value(2).toInt() == -1 ? -1 : 1);
+  }
+  QHash<int, TqvDecimal> end;
+  QSqlQuery open = bare(QStringLiteral("select FAccountID,ifnull(FEndAmount,0) from t_voucherbalance where FYear*100+FPeriod=%1").arg(openingPeriod));
+  while (open.next()) end[open.value(0).toInt()] += TqvDecimal::fromVariant(open.value(1));
+  QSqlQuery lines = bare(QStringLiteral("select VL.FAccountID,sum(ifnull(VL.FDebitAmount,0)-ifnull(VL.FCreditAmount,0)) from t_VoucherList VL "
+                                        "join t_VoucherForm VF on VF.FID=VL.FFormID where VF.FYear*100+VF.FPeriod<=%1%2 group by VL.FAccountID")
+                             .arg(last)
+                             .arg(unposted ? QString() : QStringLiteral(" and VF.FIsPost=1")));
+  while (lines.next()) {
+    const TqvDecimal net = TqvDecimal::fromVariant(lines.value(1));
+    for (int a = lines.value(0).toInt(); a > 0; a = parent.value(a)) end[a] += net * TqvDecimal(dc.value(a, 1));
+  }
+  return end;
+}
+
+void generalBench(const TqvConnectionParams& params, int vouchers) {
+  qvDMBase->UniConnection1->Open(params);
+  TqvGenOptions options;
+  options.vouchers = vouchers;
+  const TqvGenSummary s = GenerateBooks(*qvDMBase->UniConnection1, options);
+  out << QStringLiteral("general: %1 vouchers, %2 lines\n").arg(s.vouchers).arg(s.lines);
+  TqvVoucherPosting posting(*qvDMBase->UniConnection1, 1);
+  for (int month = 0; month < 11; ++month) {
+    const QDate m = s.firstMonth.addMonths(month);
+    LoadPostPeriod();
+    QSqlQuery ids = bare(QStringLiteral("select FID from t_VoucherForm where FYear=%1 and FPeriod=%2").arg(m.year()).arg(m.month()));
+    while (ids.next())
+      if (posting.PostVoucher(ids.value(0).toInt()) != PostDone) throw std::runtime_error("posting failed");
+    QString failure;
+    if (!CloseAccountPeriodData(*qvDMBase->UniConnection1, m.year(), m.month(), &failure)) throw std::runtime_error(failure.toStdString());
+  }
+  qvReadReportDates();
+  const int first = qvPeriodOf(s.firstMonth), last = qvPeriodAdd(first, 11);
+  const TqvReportPeriods p = TqvReportPeriods::From(first, last, GVoucherAccDate, GVoucherStartDate);
+  QList<TqvSqlFragment> statements;
+
+  struct GeneralCase {
+    const char* name;
+    bool unposted, items;
+  } cases[] = {{"general ledger, posted", false, false}, {"general ledger, with unposted", true, false}, {"general ledger, items", true, true}};
+  for (const GeneralCase& gc : cases) {
+    TqvGeneralLedgerConditions c;
+    c.startPeriod = first;
+    c.endPeriod = last;
+    c.levelTo = 9;
+    c.unposted = gc.unposted;
+    c.itemDetail = c.allItemLevels = gc.items;
+    const qint64 moduleNs = timed(statements, [&] {
+      TqvReportRunner runner;
+      int level = 0;
+      return qvBuildGeneralLedger(runner, c, p, level);
+    });
+    report(QString::fromUtf8(gc.name) + QStringLiteral(" (%1 statements)").arg(statements.size()), moduleNs, replay(statements));
+    if (gc.items) continue;
+    // Every account's closing of the last period against the rebuild.
+    const QHash<int, TqvDecimal> expected = rebuild(p.O, gc.unposted ? last : qvPeriodAdd(last, -1), gc.unposted);
+    QSqlQuery rows = bare(QStringLiteral("select FAccountID,FYear*100+Fperiod,FEndAmount from tmp_table where FIsSub=0 and Ftype=2"));
+    QHash<int, std::pair<int, TqvDecimal>> latest;
+    while (rows.next()) {
+      const int account = rows.value(0).toInt(), period = rows.value(1).toInt();
+      if (period >= latest.value(account).first) latest[account] = {period, TqvDecimal::fromVariant(rows.value(2))};
+    }
+    int mismatches = 0;
+    for (auto it = latest.cbegin(); it != latest.cend(); ++it)
+      if (it->second != expected.value(it.key())) ++mismatches;
+    check(mismatches == 0 && !latest.isEmpty(), QStringLiteral("%1: %2 closing balances differ").arg(QString::fromUtf8(gc.name)).arg(mismatches));
+  }
+
+  for (bool items : {false, true}) {
+    TqvAccountBalanceConditions c;
+    c.startPeriod = first;
+    c.endPeriod = last;
+    c.depth = 5;
+    c.itemDetail = items;
+    const qint64 moduleNs = timed(statements, [&] {
+      TqvReportRunner runner;
+      return qvBuildAccountBalance(runner, c, p, GVoucherStartDate.year());
+    });
+    report(QStringLiteral("balance sheet%1 (%2 statements)").arg(items ? QStringLiteral(", items") : QString()).arg(statements.size()), moduleNs,
+           replay(statements));
+    if (items) continue;
+    const QHash<int, TqvDecimal> expected = rebuild(p.O, last, true);
+    QSqlQuery rows = bare(QStringLiteral("select T.FAccountID,T.FDEndAmount+T.FCEndAmount,A.FDC from tmp_table2 T join t_voucheraccount A "
+                                         "on A.FID=T.FAccountID where T.FCustomerID=0 and T.FSupplierID=0 and T.FDeptID=0 and T.FEmployeeID=0"));
+    int mismatches = 0, count = 0;
+    while (rows.next()) {
+      ++count;
+      const TqvDecimal end = TqvDecimal::fromVariant(rows.value(1));  // each account closes on its own side
+      if (end != expected.value(rows.value(0).toInt())) ++mismatches;
+    }
+    check(mismatches == 0 && count > 0, QStringLiteral("balance sheet: %1 of %2 closing balances differ").arg(mismatches).arg(count));
+  }
+  qvDMBase->UniConnection1->Close();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("all");
+  const int detailVouchers = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 200000;
+  const int generalVouchers = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 20000;
+  try {
+    TqvDMBase dm;
+    qvDMBase = &dm;
+    dm.FUserID = 1;
+    if (mode == QLatin1String("all") || mode == QLatin1String("detail")) {
+      TqvTestDatabase set(QStringLiteral("qvbld"));
+      detailBench(set.connectionParams(), detailVouchers);
+    }
+    if (mode == QLatin1String("all") || mode == QLatin1String("general")) {
+      TqvTestDatabase set(QStringLiteral("qvblg"));
+      generalBench(set.connectionParams(), generalVouchers);
+    }
+    qvDMBase = nullptr;
+  } catch (const std::exception& e) {
+    out << "bench_ledgers: " << e.what() << "\n";
+    return 2;
+  }
+  return failed ? 1 : 0;
+}
