@@ -17,7 +17,7 @@ QMap<qint32, QPointer<TFBaseForm_ReportVoucherList>>& windows() {
   return open;
 }
 
-bool reloads(qint32 type) { return type == qvReportType::DetailLedger || type == 4041; }
+bool reloads(qint32 type) { return type == qvReportType::DetailLedger || type == qvReportType::ItemDetailLedger; }
 bool focuses(qint32 type) { return type == qvReportType::GeneralLedger || type == qvReportType::DetailLedger; }
 
 }  // namespace

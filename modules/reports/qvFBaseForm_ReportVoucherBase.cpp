@@ -4,6 +4,8 @@
 #include "qvDMBase.h"
 #include "qvMessageDlg.h"
 #include "qvReportRunner.h"
+#include "qvReportSupport.h"
+#include "qvFBaseForm_ReportVoucherList.h"
 #include "qvSysParam.h"
 #include "qvTextLog.h"
 
@@ -205,8 +207,14 @@ bool TFBaseForm_ReportVoucherBase::Search() {
     return built;
   } catch (const TqvReportFailure& failure) {
     qvReportBuildFailed(failure);
-    return true;
+    return !StaysOpenOnFailure();
   }
+}
+
+void TFBaseForm_ReportVoucherBase::ShowRows(const TqvSqlFragment& select, const QString& caption) {
+  if (!Window) return;
+  SetReportCondition(Window->GridppReportMain, caption);
+  Window->LoadData(select.text, select.binds);
 }
 
 void TFBaseForm_ReportVoucherBase::PickInto(QLineEdit* edit, int listType, const QString& filter, const QString& library) {

@@ -5,6 +5,7 @@
 // (ConditionPage), reads a drill-down text in GetFilterSQL and builds in Build.
 #include "qvFBaseForm.h"
 #include "qvReportPeriods.h"
+#include "qvSqlFragment.h"
 
 #include <QDate>
 #include <QStringList>
@@ -92,6 +93,10 @@ protected:
   virtual bool Build() = 0;
   // Whether the base step (system dates read again, dialog hidden) runs first.
   virtual bool ReadsDatesOnSearch() const { return true; }
+  // Whether a failed build leaves the dialog open with the user's conditions.
+  virtual bool StaysOpenOnFailure() const { return false; }
+  // Hands the build's rows and condition caption to the window (when there is one).
+  void ShowRows(const TqvSqlFragment& select, const QString& caption);
   QWidget* ConditionPage() const { return m_page; }
   QGridLayout* ConditionGrid() const { return m_grid; }
   void showEvent(QShowEvent* e) override;

@@ -374,22 +374,23 @@ void TFBaseForm_ReportVoucherList::SetNavigater() {
 
 void TFBaseForm_ReportVoucherList::setRecordNavigater(int tag) {
   if (!m_dialog || !m_kind || !m_kind->navigates) return;
-  if (tag == 5) {
-    m_dialog->GetMorePrint();
-    return;
-  }
   TqvQuery* q = m_dialog->NavigationQuery();
-  if (!q) return;
+  if (!q && tag != 5) return;
   switch (tag) {
     case 1: q->First(); break;
     case 2: q->Prior(); break;
     case 3: q->Next(); break;
     case 4: q->Last(); break;
+    case 5: break;
     default: return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
-    m_dialog->SetBalace(false);
+    // 5: the rows of every item for continuous output.
+    if (tag == 5)
+      m_dialog->GetMorePrint();
+    else
+      m_dialog->SetBalace(false);
   } catch (const TqvReportFailure& failure) {
     qvReportBuildFailed(failure);
     SetNavigater();

@@ -7,10 +7,11 @@
 #include <QStringList>
 
 std::vector<TqvLedgerRow> qvReadLedgerRows(TqvReportRunner& runner, const QString& table, const TqvSqlFragment& where,
-                                           const QString& orderBy) {
+                                           const QString& orderBy, const QStringList& extra) {
   // A forward-only read: the walk passes over the rows once.
-  const TqvSqlFragment sql = TqvSqlFragment(QStringLiteral("select FID,Ftype,FDate,FDebitAmount,FCreditAmount,FEndAmount from %1 where 1=1")
-                                                .arg(runner.Table(table))) +
+  const QString more = extra.isEmpty() ? QString() : QLatin1Char(',') + extra.join(QLatin1Char(','));
+  const TqvSqlFragment sql = TqvSqlFragment(QStringLiteral("select FID,Ftype,FDate,FDebitAmount,FCreditAmount,FEndAmount%2 from %1 where 1=1")
+                                                .arg(runner.Table(table), more)) +
                              where + TqvSqlFragment(QStringLiteral(" order by ") + orderBy);
   runner.Note(sql);
   QSqlQuery q(runner.Query()->Connection()->database());
@@ -28,6 +29,7 @@ std::vector<TqvLedgerRow> qvReadLedgerRows(TqvReportRunner& runner, const QStrin
     r.debit = TqvDecimal::fromVariant(q.value(3));
     r.credit = TqvDecimal::fromVariant(q.value(4));
     r.end = TqvDecimal::fromVariant(q.value(5));
+    for (int e = 0; e < extra.size(); ++e) r.extra.push_back(TqvDecimal::fromVariant(q.value(6 + e)));
     rows.push_back(std::move(r));
   }
   return rows;
@@ -47,10 +49,17 @@ QString millionths(const TqvDecimal& d) {
 int wordCode(const QString& dc) { return dc == QStringLiteral("平") ? 0 : dc == QStringLiteral("贷") ? -1 : 1; }
 }  // namespace
 
-void qvWriteBackLedgerRows(TqvReportRunner& runner, const QString& table, const std::vector<TqvLedgerRow>& rows) {
+void qvWriteBackLedgerRows(TqvReportRunner& runner, const QString& table, const std::vector<TqvLedgerRow>& rows,
+                           const QStringList& extra) {
+  QString extraColumns, extraNames, extraSet;
+  for (const QString& e : extra) {
+    extraColumns += QStringLiteral(", %1 decimal(40,0)").arg(e);
+    extraNames += QLatin1Char(',') + e;
+    extraSet += QStringLiteral(",t.%1=w.%1*0.000001").arg(e);
+  }
   runner.CreateTable(QStringLiteral("tmp_ledger_walk"),
                      QStringLiteral("FID bigint NOT NULL PRIMARY KEY, FDate int, FDebitAmount decimal(40,0), "
-                                    "FCreditAmount decimal(40,0), FEndAmount decimal(40,0), FDC int"),
+                                    "FCreditAmount decimal(40,0), FEndAmount decimal(40,0), FDC int") + extraColumns,
                      TqvWorkEngine::Disk);
   const QString walk = runner.Table(QStringLiteral("tmp_ledger_walk"));
   constexpr size_t Batch = 2000;
@@ -58,17 +67,21 @@ void qvWriteBackLedgerRows(TqvReportRunner& runner, const QString& table, const 
     QStringList values;
     for (size_t i = from; i < std::min(rows.size(), from + Batch); ++i) {
       const TqvLedgerRow& r = rows[i];
-      values << QStringLiteral("(%1,%2,%3,%4,%5,%6)")
+      QString more;
+      for (int e = 0; e < extra.size(); ++e)
+        more += QLatin1Char(',') + millionths(size_t(e) < r.extra.size() ? r.extra[size_t(e)] : TqvDecimal());
+      values << QStringLiteral("(%1,%2,%3,%4,%5,%6%7)")
                     .arg(r.id)
                     .arg(r.date.year() * 10000 + r.date.month() * 100 + r.date.day())
                     .arg(millionths(r.debit), millionths(r.credit), millionths(r.end))
-                    .arg(wordCode(r.dc));
+                    .arg(wordCode(r.dc))
+                    .arg(more);
     }
-    runner.Exec(QStringLiteral("insert into %1 (FID,FDate,FDebitAmount,FCreditAmount,FEndAmount,FDC) values ").arg(walk) +
+    runner.Exec(QStringLiteral("insert into %1 (FID,FDate,FDebitAmount,FCreditAmount,FEndAmount,FDC%2) values ").arg(walk, extraNames) +
                 values.join(QLatin1Char(',')));
   }
   runner.Exec(QStringLiteral("update %1 t join %2 w on w.FID=t.FID set t.FDate=str_to_date(w.FDate,'%Y%m%d'),"
                              "t.FDebitAmount=w.FDebitAmount*0.000001,t.FCreditAmount=w.FCreditAmount*0.000001,"
-                             "t.FEndAmount=w.FEndAmount*0.000001,t.FDC=case w.FDC when 0 then '平' when -1 then '贷' else '借' end")
-                  .arg(runner.Table(table), walk));
+                             "t.FEndAmount=w.FEndAmount*0.000001,t.FDC=case w.FDC when 0 then '平' when -1 then '贷' else '借' end%3")
+                  .arg(runner.Table(table), walk, extraSet));
 }

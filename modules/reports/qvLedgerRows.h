@@ -5,9 +5,13 @@
 #include "qvLedgerWalker.h"
 #include "qvReportRunner.h"
 
-// The rows of the table (FID, Ftype, FDate, FDebitAmount, FCreditAmount, FEndAmount) that the
-// condition selects, in the order given.
+#include <QStringList>
+
+// The rows of the table (FID, Ftype, FDate, FDebitAmount, FCreditAmount, FEndAmount and the
+// amount columns named in extra) that the condition selects, in the order given.
 std::vector<TqvLedgerRow> qvReadLedgerRows(TqvReportRunner& runner, const QString& table, const TqvSqlFragment& where,
-                                           const QString& orderBy);
-// Writes FDate, FDebitAmount, FCreditAmount, FEndAmount and FDC of the rows back by FID.
-void qvWriteBackLedgerRows(TqvReportRunner& runner, const QString& table, const std::vector<TqvLedgerRow>& rows);
+                                           const QString& orderBy, const QStringList& extra = {});
+// Writes FDate, FDebitAmount, FCreditAmount, FEndAmount, FDC and the extra columns (program-made
+// names) of the rows back by FID.
+void qvWriteBackLedgerRows(TqvReportRunner& runner, const QString& table, const std::vector<TqvLedgerRow>& rows,
+                           const QStringList& extra = {});

@@ -16,6 +16,7 @@ void qvWalkLedger(std::vector<TqvLedgerRow>& rows, const TqvLedgerWalk& walk) {
   QDate lineDay;
   TqvDecimal monthDebit, monthCredit, dayDebit, dayCredit, yearDebit, yearCredit;
   bool presetTaken = false;
+  int sumsYear = 0;  // the year the year sums belong to
 
   for (size_t i = 0; i < rows.size(); ++i) {
     TqvLedgerRow& r = rows[i];
@@ -58,6 +59,9 @@ void qvWalkLedger(std::vector<TqvLedgerRow>& rows, const TqvLedgerWalk& walk) {
       case PeriodTotal:
         // A row without any line keeps its totals on the first day of the range.
         if (lineMonth != 0) r.date = qvPeriodLastDay(period);
+        // A new year's sums start from its own months, with or without an opening row of its own.
+        if (qvPeriodYear(period) != sumsYear) yearDebit = yearCredit = TqvDecimal();
+        sumsYear = qvPeriodYear(period);
         if (period == lineMonth) {
           r.debit = monthDebit;
           r.credit = monthCredit;
@@ -72,6 +76,7 @@ void qvWalkLedger(std::vector<TqvLedgerRow>& rows, const TqvLedgerWalk& walk) {
         if (lineMonth != 0) r.date = qvPeriodLastDay(period);
         if (!presetTaken) {  // the first keeps its preset: the months of the year before the range
           presetTaken = true;
+          sumsYear = qvPeriodYear(period);
           yearDebit = r.debit;
           yearCredit = r.credit;
         } else {

@@ -26,6 +26,7 @@ struct TqvLedgerRow {
   TqvDecimal debit, credit;
   TqvDecimal end;  // opening: the opening balance; year total: its preset sums are in debit/credit
   QString dc;      // balance word
+  std::vector<TqvDecimal> extra;  // a ledger's own amount columns (the multi-column ledger's)
 };
 
 struct TqvLedgerWalk {

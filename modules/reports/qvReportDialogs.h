@@ -5,3 +5,10 @@ class TFBaseForm_ReportVoucherBase;
 TFBaseForm_ReportVoucherBase* qvCreateAccountBalanceDialog();
 TFBaseForm_ReportVoucherBase* qvCreateDetailLedgerDialog();
 TFBaseForm_ReportVoucherBase* qvCreateGeneralLedgerDialog();
+
+// The item ledgers' dialogs, defined with their classes.
+TFBaseForm_ReportVoucherBase* qvCreateItemSummaryDialog();
+TFBaseForm_ReportVoucherBase* qvCreateItemDetailDialog();
+TFBaseForm_ReportVoucherBase* qvCreateMultiColumnDialog();
+TFBaseForm_ReportVoucherBase* qvCreateCashFlowDialog();
+TFBaseForm_ReportVoucherBase* qvCreateCashFlowDetailDialog();

@@ -30,6 +30,16 @@ const std::vector<TqvReportKind>& qvReportKinds() {
        colours({{"32", Yellow}, {"42", Yellow}, {"43", Blue}, {"11", Blue}}),
        {qvReportType::Voucher, {"FFormID"}, 21}, true},
       {qvReportType::AccountBalance, QStringLiteral("科目余额表"), qvCreateAccountBalanceDialog, QString(), {}, {}, false},
+      {qvReportType::ItemSummaryLedger, QStringLiteral("核算项目分类总账"), qvCreateItemSummaryDialog, QString(), {},
+       {qvReportType::ItemDetailLedger, {"FYear", "Fperiod", "FAccountID"}}, true},
+      {qvReportType::ItemDetailLedger, QStringLiteral("核算项目明细账"), qvCreateItemDetailDialog, QStringLiteral("Ftype"),
+       colours({{"32", Yellow}, {"42", Yellow}, {"43", Blue}, {"11", Blue}}), {qvReportType::Voucher, {"FFormID"}, 21}, true},
+      {qvReportType::MultiColumnLedger, QStringLiteral("多栏式明细账"), qvCreateMultiColumnDialog, QStringLiteral("Ftype"),
+       colours({{"32", Yellow}, {"42", Yellow}, {"43", Blue}, {"11", Blue}}), {qvReportType::Voucher, {"FFormID"}, 21}, false},
+      {qvReportType::CashFlowStatement, QStringLiteral("现金流量表"), qvCreateCashFlowDialog, QStringLiteral("FIsColor"),
+       colours({{"1", Yellow}}), {}, false},
+      {qvReportType::CashFlowDetail, QStringLiteral("现金流量明细表"), qvCreateCashFlowDetailDialog, QString(), {},
+       {qvReportType::Voucher, {"FFormID"}}, false},
   };
   return kinds;
 }

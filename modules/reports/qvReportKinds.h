@@ -16,6 +16,11 @@ namespace qvReportType {
 inline constexpr int GeneralLedger = 4035;
 inline constexpr int DetailLedger = 4036;
 inline constexpr int AccountBalance = 4037;
+inline constexpr int ItemSummaryLedger = 4040;
+inline constexpr int ItemDetailLedger = 4041;
+inline constexpr int MultiColumnLedger = 4042;
+inline constexpr int CashFlowStatement = 4043;
+inline constexpr int CashFlowDetail = 4044;
 inline constexpr int Voucher = 3027;
 }  // namespace qvReportType
 

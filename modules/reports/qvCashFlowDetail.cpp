@@ -1,0 +1,83 @@
+#include "qvCashFlowDetail.h"
+
+#include "qvLedgerItemKinds.h"
+#include "qvReportKinds.h"
+
+namespace {
+
+QString name(const char* stem) { return QString::fromLatin1(stem) + QString::number(qvReportType::CashFlowDetail); }
+
+// A line condition only when its start code is given; codes compare as text.
+TqvSqlFragment ranged(const QString& from, const QString& to, const QString& head, const QString& column, const QString& tail) {
+  if (from.trimmed().isEmpty()) return {};
+  return TqvSqlFragment(head) + qvCodeRange(column, from, to) + TqvSqlFragment(tail);
+}
+
+}  // namespace
+
+TqvSqlFragment qvBuildCashFlowDetail(TqvReportRunner& runner, const TqvCashFlowDetailConditions& c) {
+  const QString forms = runner.Table(name("tmp_vouchercfForm"));
+  const QString list = runner.Table(name("tmp_vouchercflist"));
+  runner.CreateTable(name("tmp_vouchercfForm"), QStringLiteral("FFormID int(11) NOT NULL primary key"), TqvWorkEngine::Disk);
+  runner.CreateTable(name("tmp_vouchercflist"),
+                     QStringLiteral("FID int(11) NOT NULL auto_increment primary key, FFormID int(11) default 0, FLSID int(11) default 0, "
+                                    "FCFID int(11) default 0, FCustomerID int(11) default 0, FSupplierID int(11) default 0, FDeptID int(11) "
+                                    "default 0, FEmployeeID int(11) default 0, Fdate varchar(20), Fperiod varchar(20), Fnumber varchar(200), "
+                                    "Fnote varchar(500), FaccountNo varchar(200), FAccountName varchar(1000), FDebitAmount decimal(28,6) "
+                                    "default 0, FCreditAmount decimal(28,6) default 0, Famount decimal(28,6) default 0, FcashName "
+                                    "varchar(200), FsubcaseName varchar(200)"),
+                     TqvWorkEngine::Disk);
+
+  // The vouchers.
+  TqvSqlFragment where = c.range.Vouchers(QStringLiteral("f"));
+  if (!c.unposted) where += QStringLiteral(" and ifnull(f.FIsPost,0)=1");
+  if (c.assigned != TqvCashFlowDetailConditions::Any)
+    where += QStringLiteral(" and %1 exists(select 1 from t_VoucherCashFlowBal bal where f.FID=bal.FVoucherID)")
+                 .arg(c.assigned == TqvCashFlowDetailConditions::With ? QString() : QStringLiteral("not"));
+  if (c.cashAccount != TqvCashFlowDetailConditions::Any)
+    where += QStringLiteral(" and %1 exists(select 1 from t_VoucherList cl join t_voucheraccount ca on ca.FID=cl.FAccountID where "
+                            "cl.FFormID=f.FID and (ca.FIsCAE=1 or ca.FIsCash=1 or ca.FIsBank=1))")
+                 .arg(c.cashAccount == TqvCashFlowDetailConditions::With ? QString() : QStringLiteral("not"));
+  where += ranged(c.accountFrom, c.accountTo, QStringLiteral(" and exists(select 1 from t_voucheraccount la where la.FID=l.FAccountID"),
+                  QStringLiteral("la.FNo"), QStringLiteral(")"));
+  if (c.itemKind >= 0 && !c.itemFrom.trimmed().isEmpty())
+    where += TqvSqlFragment(QStringLiteral(" and l.%1 in (select it.FID from (").arg(QString::fromLatin1(qvLedgerItemKind(c.itemKind).column))) +
+             qvLedgerItemSelect(c.itemKind, c.itemFrom, c.itemTo) + TqvSqlFragment(QStringLiteral(") it)"));
+  for (auto [from, to, column] : {std::tuple{c.mainFrom, c.mainTo, "FCashItemID"}, std::tuple{c.subFrom, c.subTo, "FSubCashItemID"}})
+    where += ranged(from, to,
+                    QStringLiteral(" and exists(select 1 from t_VoucherCashFlowBal cb join t_VoucherCash cc on cc.FID=cb.%1 where "
+                                   "cb.FVoucherID=f.FID and cb.FListAccountID=l.FAccountID")
+                        .arg(QString::fromLatin1(column)),
+                    QStringLiteral("cc.FNo"), QStringLiteral(")"));
+  runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FFormID) select distinct f.FID from t_VoucherForm f join t_VoucherList l on "
+                                            "l.FFormID=f.FID where")
+                                 .arg(forms)) +
+              where);
+
+  // Their lines with the assignments of each line's account.
+  runner.Exec(QStringLiteral(
+                  "insert into %1 (FFormID,FLSID,FCFID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,Fdate,Fperiod,Fnumber,Fnote,FaccountNo,"
+                  "FAccountName,FDebitAmount,FCreditAmount,Famount,FcashName,FsubcaseName) select f.FID,l.FSID,ifnull(cf.FID,0),"
+                  "ifnull(l.FCustomerID,0),ifnull(l.FSupplierID,0),ifnull(l.FDeptID,0),ifnull(l.FEmployeeID,0),date_format(f.FDate,'%Y-%m-%d'),"
+                  "concat(f.FYear,'.',f.FPeriod),concat(ifnull(T.FName,''),'  -  ',f.FNumber),l.FNote,a.FNo,a.FName,ifnull(l.FDebitAmount,0),"
+                  "ifnull(l.FCreditAmount,0),ifnull(cf.FAmount,0),c1.FName,c2.FName from %2 s join t_VoucherForm f on f.FID=s.FFormID "
+                  "join t_VoucherList l on l.FFormID=f.FID left join t_VoucherType T on T.FID=f.FVoucherTypeID left join t_voucheraccount a "
+                  "on a.FID=l.FAccountID left join t_VoucherCashFlowBal cf on cf.FVoucherID=f.FID and cf.FListAccountID=l.FAccountID "
+                  "left join t_VoucherCash c1 on c1.FID=cf.FCashItemID left join t_VoucherCash c2 on c2.FID=cf.FSubCashItemID "
+                  "order by f.FDate,f.FID,l.FID,cf.FID")
+                  .arg(list, forms));
+  // Date, period and number once per voucher; the line's items after the account's name; a line's
+  // amounts only beside its first assignment.
+  runner.Exec(QStringLiteral("update %1 set Fdate='',Fperiod='',Fnumber='' where FLSID>1").arg(list));
+  for (auto [column, table] : {std::pair{"FCustomerID", "t_comclient"}, std::pair{"FSupplierID", "t_comclient"},
+                               std::pair{"FDeptID", "t_comdepartment"}, std::pair{"FEmployeeID", "t_comemployee"}})
+    runner.Exec(QStringLiteral("update %1 r join %2 c on c.FID=r.%3 set r.FAccountName=concat(ifnull(r.FAccountName,''),'/',c.FNo,' - ',"
+                               "c.FName) where r.%3>0")
+                    .arg(list, QString::fromLatin1(table), QString::fromLatin1(column)));
+  runner.Exec(QStringLiteral("update %1 r join t_VoucherCashFlowBal cf on cf.FID=r.FCFID join (select FVoucherID,FListAccountID,min(FID) m "
+                             "from t_VoucherCashFlowBal group by FVoucherID,FListAccountID) x on x.FVoucherID=cf.FVoucherID and "
+                             "x.FListAccountID=cf.FListAccountID set r.Fnote='',r.FaccountNo='',r.FAccountName='',r.FDebitAmount=0,"
+                             "r.FCreditAmount=0 where r.FCFID<>x.m")
+                  .arg(list));
+  return QStringLiteral("select * from %1 order by FID").arg(list);
+}

@@ -1,0 +1,115 @@
+#include "qvItemSummaryLedger.h"
+
+#include "qvLedgerItemKinds.h"
+#include "qvQuery.h"
+#include "qvReportKinds.h"
+#include "qvReportPeriods.h"
+#include "qvUnpostedBalances.h"
+
+namespace {
+
+const QString itemColumns = QStringLiteral(
+    "FItemID int NOT NULL primary key, FItemName varchar(300), FNo varchar(200), FName varchar(200), FGroupLevel int default 0, "
+    "FisGroup int default 0");
+
+QString name(const char* stem) { return QString::fromLatin1(stem) + QString::number(qvReportType::ItemSummaryLedger); }
+
+TqvSqlFragment periodRange(const QString& alias, int from, int to) {
+  return QStringLiteral(" %1.FYear*100+%1.FPeriod between %2 and %3").arg(alias).arg(from).arg(to);
+}
+
+}  // namespace
+
+QString TqvItemSummaryLedger::ItemPrefix(int kind) { return QString::fromUtf8(qvLedgerItemKind(kind).caption) + QStringLiteral(" - "); }
+
+QString TqvItemSummaryLedger::DrillPrefix(const TqvItemLedgerConditions& c, const QString& itemNo) {
+  auto word = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
+  return QStringLiteral("cb_item=%1;cb_NoNulll=%2;cb_uncheck=%3;FNo=%4").arg(c.kind).arg(word(c.noNull), word(c.unposted), itemNo);
+}
+
+int TqvItemSummaryLedger::CollectItems(const TqvItemLedgerConditions& c, TqvQuery* items) {
+  const QString column = QString::fromLatin1(qvLedgerItemKind(c.kind).column);
+  const QString item = m_runner.Table(name("tmp_Item"));
+  const QString accounts = m_runner.Table(name("tmp_Voucher"));
+  m_runner.CreateTable(name("tmp_Item"), itemColumns);
+  m_runner.CreateTable(name("tmp_Voucher"),
+                       QStringLiteral("FID int NOT NULL primary key, FName varchar(200), FNo varchar(200), FDC int, FDetailID int"));
+  m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select FID,FName,FNo,FDC,FDetailID from t_voucheraccount a where FDetailID>0")
+                                   .arg(accounts)) +
+                qvCodeRange(QStringLiteral("FNo"), c.accountFrom, c.accountTo));
+  TqvSqlFragment pairs = TqvSqlFragment(QStringLiteral("select B.FAccountID,B.%1 FItemID from t_VoucherBalanceItem B where").arg(column)) +
+                         periodRange(QStringLiteral("B"), c.startPeriod, c.endPeriod);
+  if (c.unposted)
+    pairs += TqvSqlFragment(QStringLiteral(" union all select VL.FAccountID,VL.%1 from t_VoucherList VL join t_VoucherForm VF on "
+                                           "VF.FID=VL.FFormID where")
+                                .arg(column)) +
+             periodRange(QStringLiteral("VF"), c.startPeriod, c.endPeriod);
+  m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FItemName,FNo,FName,FGroupLevel) select it.FID,it.FName,it.FNo,"
+                                              "it.FName,it.FLevel from (")
+                                   .arg(item)) +
+                qvLedgerItemSelect(c.kind, c.itemFrom, c.itemTo) +
+                TqvSqlFragment(QStringLiteral(") it where it.FID in (select p.FItemID from (")) + pairs +
+                TqvSqlFragment(QStringLiteral(") p join %1 v on v.FID=p.FAccountID)").arg(accounts)));
+  return m_runner.Open(items, QStringLiteral("select * from %1 order by FGroupLevel,FNo").arg(item));
+}
+
+TqvSqlFragment TqvItemSummaryLedger::Build(const TqvItemLedgerConditions& c, int itemId) {
+  const QString column = QString::fromLatin1(qvLedgerItemKind(c.kind).column);
+  const char* listStem = itemId > 0 ? "temp_ItemList" : "alltemp_ItemList";
+  const QString list = m_runner.Table(name(listStem));
+  const QString accounts = m_runner.Table(name("tmp_Voucher"));
+  m_runner.CreateTable(name(listStem), itemColumns);
+  m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select * from %2").arg(list, m_runner.Table(name("tmp_Item")))) +
+                TqvSqlFragment(itemId > 0 ? QStringLiteral(" where FItemID=%1").arg(itemId) : QString()));
+  m_runner.Exec(TqvSqlFragment(QStringLiteral("update %1 set FItemName=concat(").arg(list)) + qvBind(ItemPrefix(c.kind)) +
+                TqvSqlFragment(QStringLiteral(",'[',FNo,']',FName)")));
+
+  const char* stem = itemId > 0 ? "tmp_itembalace" : "alltmp_itembalace";
+  const QString result = m_runner.Table(name(stem));
+  m_runner.CreateTable(name(stem),
+                       QStringLiteral("FID int(11) NOT NULL auto_increment primary key, FItemID int, FNo varchar(200), FAccountID int(11) "
+                                      "default 0, FAccountNo varchar(200), FAccountName varchar(200), FDC varchar(200), FYear int(11) "
+                                      "default 0, Fperiod int(11) default 0, FBeginAmount decimal(28,6) default 0, FDebitAmount "
+                                      "decimal(28,6) default 0, FCreditAmount decimal(28,6) default 0, FEndAmount decimal(28,6) default 0, "
+                                      "FYearCreditAmount decimal(28,6) default 0, FYearDebitAmount decimal(28,6) default 0"),
+                       itemId > 0 ? TqvWorkEngine::Memory : TqvWorkEngine::Disk);
+
+  QString source = QStringLiteral("t_VoucherBalanceItem");
+  if (c.unposted) {
+    const TqvSqlFragment accountWhere(QStringLiteral(" and exists(select 1 from %1 a where a.FID=t_voucheraccount.FID)").arg(accounts));
+    const TqvSqlFragment itemWhere(QStringLiteral(" and exists(select 1 from %1 where %1.FItemID=%2)").arg(list, column));
+    if (BuildUnpostedBalances(m_runner, accountWhere, itemWhere, qvPeriodFirstDay(c.endPeriod), c.accDate)) source = m_runner.Table(QStringLiteral("tmp_balanceitem"));
+  }
+
+  // One row per item, account and period (an item's balance rows of one period may differ in the
+  // other item columns); the year-to-date sums start with January of the start period's year.
+  const int january = qvPeriod(qvPeriodYear(c.startPeriod), 1);
+  const TqvSqlFragment periods =
+      TqvSqlFragment(QStringLiteral("select B.%1 FItemID,B.FAccountID,B.FYear,B.FPeriod,sum(ifnull(B.FBeginAmount,0)) b,"
+                                    "sum(ifnull(B.FDebitAmount,0)) d,sum(ifnull(B.FCreditAmount,0)) cr,sum(ifnull(B.FEndAmount,0)) e from %2 B "
+                                    "where B.%1 in (select FItemID from %3) and")
+                         .arg(column, source, list)) +
+      periodRange(QStringLiteral("B"), january, c.endPeriod) + TqvSqlFragment(QStringLiteral(" group by B.%1,B.FAccountID,B.FYear,B.FPeriod").arg(column));
+  const TqvSqlFragment running =
+      TqvSqlFragment(QStringLiteral("select x.*,sum(x.d) over (partition by x.FItemID,x.FAccountID,x.FYear order by x.FPeriod) yd,"
+                                    "sum(x.cr) over (partition by x.FItemID,x.FAccountID,x.FYear order by x.FPeriod) yc from (")) +
+      periods + TqvSqlFragment(QStringLiteral(") x"));
+  const TqvSqlFragment inRange =
+      TqvSqlFragment(QStringLiteral("select y.*,row_number() over (partition by y.FItemID,y.FAccountID order by y.FYear,y.FPeriod) rn from (")) +
+      running + TqvSqlFragment(QStringLiteral(") y where y.FYear*100+y.FPeriod>=%1").arg(c.startPeriod));
+  m_runner.Exec(
+      TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FNo,FAccountID,FAccountNo,FAccountName,FDC,FYear,Fperiod,FBeginAmount,"
+                                    "FDebitAmount,FCreditAmount,FEndAmount,FYearDebitAmount,FYearCreditAmount) select z.FItemID,v.FNo,"
+                                    "z.FAccountID,case when z.rn=1 then v.FNo else '' end,case when z.rn=1 then v.FName else '' end,"
+                                    "case when v.FDC=1 then '借' else '贷' end,z.FYear,z.FPeriod,z.b,z.d,z.cr,z.e,z.yd,z.yc from (")
+                         .arg(result)) +
+      inRange + TqvSqlFragment(QStringLiteral(") z join %1 v on v.FID=z.FAccountID order by z.FItemID,v.FNo,z.FYear,z.FPeriod").arg(accounts)));
+
+  return QStringLiteral(
+             "select i.FID,i.FItemID,i.FNo,i.FAccountID,i.FAccountNo,i.FAccountName,i.FYear,i.Fperiod,i.FBeginAmount,i.FDebitAmount,"
+             "i.FCreditAmount,i.FEndAmount,i.FYearDebitAmount,i.FYearCreditAmount,a.FItemName,concat(i.FYear,'.',i.Fperiod) Fdate,"
+             "case when ifnull(i.FBeginAmount,0)=0 then '平' else i.FDC end FSDC,case when ifnull(i.FEndAmount,0)=0 then '平' else "
+             "i.FDC end FEDC,case when i.FDC='借' then 1 else -1 end FDC from %1 i join %2 a on a.FItemID=i.FItemID order by "
+             "a.FItemID,i.FID")
+      .arg(result, list);
+}
