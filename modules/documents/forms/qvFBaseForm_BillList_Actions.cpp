@@ -84,9 +84,13 @@ bool TFBaseForm_BillList::CheckListStock() {
   if (shortRows < 0) return false;
   if (shortRows == 0) return true;
   QStringList names;
-  for (tool->First(); !tool->Eof(); tool->Next()) names << listedName(tool->FieldByName(QStringLiteral("FName")).AsString());
+  for (tool->First(); !tool->Eof(); tool->Next()) names << tool->FieldByName(QStringLiteral("FName")).AsString();
+  // The disassembly names its one product as it stands; a list of names quotes the ones that
+  // would read as two.
+  QStringList listed;
+  for (const QString& name : names) listed << listedName(name);
   const QString text = single ? QStringLiteral("拆卸商品[") + names.first() + QLatin1Char(']')
-                              : QStringLiteral("存在商品[ ") + names.join(QLatin1Char(',')) + QStringLiteral(" ]");
+                              : QStringLiteral("存在商品[ ") + listed.join(QLatin1Char(',')) + QStringLiteral(" ]");
   if (refuses) {
     MessageDlg(text + QStringLiteral("库存不足"), mtWarning, mbOK);
     return false;

@@ -295,3 +295,104 @@ TEST_F(BillList, ReceiptsAreFoundByNumberAndClient) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(BillList, RightsHideTheButtonsOfMissingGrants) {
+  exec("insert into t_comUser (FID, FNo, FName, FRightType) values (931, 'u931', '录入员', 1)");
+  exec("insert into t_comUserRight (FUserID, FRightID) select 931, FID from t_comRight where Fvalue in "
+       "('Bill.InPurchase.Add', 'Bill.InPurchase.Edit', 'Bill.InPurchase.Print')");
+  DM()->FCheckUserRight = 1;
+  DM()->FUserID = 931;
+  TFBaseForm_BillList& list = open(3002);
+  DM()->FCheckUserRight = 0;
+  DM()->FUserID = 1;
+  EXPECT_EQ(list.FRightPre, "Bill.InPurchase");
+  for (QPushButton* shown : {list.advBtn_Add, list.advBtn_Edit, list.advBtn_Print, list.advBtn_Preview})
+    EXPECT_TRUE(shown->isVisibleTo(&list)) << shown->objectName().toStdString();
+  for (QPushButton* hidden : {list.advBtn_Display, list.advBtn_Del, list.advBtn_Check, list.advBtn_UnCheck, list.advBtn_ExportOut})
+    EXPECT_FALSE(hidden->isVisibleTo(&list)) << hidden->objectName().toStdString();
+  // A hidden tool does nothing, by its key as well.
+  focus("JH-1");
+  TqvDialogScript dialogs;
+  dialogs.Answer(mrYes);
+  list.actDelExecute();
+  list.act_CheckExecute();
+  EXPECT_EQ(dialogs.Count(), 0);
+  EXPECT_EQ(value("select count(*) from t_PurForm where FID = 911").toInt(), 1);
+  EXPECT_EQ(value("select IfNull(FIsChecked,0) from t_PurForm where FID = 911").toInt(), 0);
+}
+
+TEST_F(BillList, ConsignmentPayColumnsOnlyForRightTypeTwo) {
+  exec("insert into t_comUser (FID, FNo, FName, FRightType) values (932, 'u932', '一', 1), (933, 'u933', '二', 2)");
+  exec("insert into t_SaleForForm (FID, FBillNo, FBillDate, FIsChecked, FPayAmount, FPayTobeAmount) values (971, 'DS-1', " +
+       day(kFirst) + ", 0, 3, 4)");
+  for (const auto& [user, shown] : {std::pair{932, false}, std::pair{933, true}, std::pair{1, false}}) {
+    SCOPED_TRACE(user);
+    DM()->FUserID = user;
+    TFBaseForm_BillList& list = open(3006);
+    for (const char* column : {"FPayTobeAmount", "FPayAmount"}) {
+      ASSERT_NE(list.GTVList->ColumnByName(column), nullptr) << column;
+      EXPECT_EQ(list.GTVList->ColumnByName(column)->Visible(), shown) << column;
+    }
+    EXPECT_EQ(numbers(), QStringList({"DS-1"}));
+  }
+  DM()->FUserID = 1;
+}
+
+TEST_F(BillList, RefreshKeepsTheFocusedDocument) {
+  TFBaseForm_BillList& list = open(3002);
+  list.cxComboBox1->SetItemIndex(4);
+  list.btn_FindClick();
+  focus("JH-1");
+  // A document listed before it moves its row; the refresh follows the document.
+  exec("insert into t_PurForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FIsChecked) values (914, 3, 1, 'JH-0', " +
+       day(kFirst.addDays(-1)) + ", 0)");
+  list.actRefreshExecute();
+  EXPECT_EQ(numbers(), QStringList({"JH-0", "TH-1", "JH-1", "JH-2"}));
+  EXPECT_EQ(list.FocusedValue("FID").toInt(), 911);
+  exec("update t_PurForm set FIsChecked = 1 where FID = 911");
+  list.SetCursorFocus();  // the shell's focus command refreshes too, and the buttons follow
+  EXPECT_EQ(list.FocusedValue("FID").toInt(), 911);
+  EXPECT_FALSE(list.advBtn_Edit->isEnabled());
+  EXPECT_TRUE(list.advBtn_UnCheck->isEnabled());
+  // The focused document gone: the focus stays on a listed row.
+  focus("JH-2");
+  exec("delete from t_PurList where FFormID = 913");
+  exec("delete from t_PurForm where FID = 913");
+  list.actRefreshExecute();
+  EXPECT_EQ(numbers(), QStringList({"JH-0", "TH-1", "JH-1"}));
+  EXPECT_EQ(list.FocusedRow(), 2);
+}
+
+TEST_F(BillList, DisassemblyNamesItsHeaderProduct) {
+  exec("insert into t_AssemblyForm (FID, FBillTypeID, FBillNo, FBillDate, FIsChecked, FStorehouseID, FProductID, FUnitID, FNumber) "
+       "values (981, 2, 'CX-1', " + day(kFirst) + ", 0, 901, 901, 0, 3)");
+  exec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (901, 901, 2, '', '', '')");
+  struct Case {
+    bool refuse, ask;
+    int answer;
+    QString text;
+    bool passes;
+  };
+  const Case cases[] = {
+      {true, false, mrOk, "拆卸商品[Big, \"red\" box]库存不足", false},
+      {false, true, mrNo, "拆卸商品[Big, \"red\" box]库存不足,是否允许负库存继续执行?", false},
+      {false, true, mrYes, "拆卸商品[Big, \"red\" box]库存不足,是否允许负库存继续执行?", true},
+  };
+  TFBaseForm_BillList& list = open(3026);
+  focus("CX-1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    DM()->FNoNegativeStock = c.refuse;
+    DM()->FAskNegativeStock = c.ask;
+    TqvDialogScript dialogs;
+    dialogs.Answer(c.answer);
+    EXPECT_EQ(list.CheckListStock(), c.passes);
+    EXPECT_EQ(dialogs.Texts(), QStringList({c.text}));
+  }
+  exec("update t_Balance set FNumber = 3 where FStorehouseID = 901 and FProductID = 901");
+  TqvDialogScript dialogs;
+  EXPECT_TRUE(list.CheckListStock());  // exactly enough
+  EXPECT_EQ(dialogs.Count(), 0);
+}
+}  // namespace
