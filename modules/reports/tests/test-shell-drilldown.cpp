@@ -112,7 +112,7 @@ protected:
 };
 
 // A general-ledger row opens the detail ledger of that row without a dialog; its voucher lines
-// show their vouchers, its total rows nothing.
+// show their vouchers, its total rows nothing; its filter dialog shows the drilled conditions.
 TEST_F(LedgerShell, GeneralLedgerDrillsIntoTheDetailLedger) {
   OpenWithDialog(4035, [](QWidget* d) {
     if (auto* no = d->findChild<QLineEdit*>(QStringLiteral("Fno_Start"))) no->setText(QStringLiteral("1122"));
@@ -127,6 +127,22 @@ TEST_F(LedgerShell, GeneralLedgerDrillsIntoTheDetailLedger) {
   for (int r = 0; r < Data(detail).RowCount(); ++r)
     EXPECT_EQ(Data(detail).Value(r, QStringLiteral("FActName")).toString().left(6), QStringLiteral("[1122]")) << r;
   ExpectVoucherDrills(4036, QStringLiteral("Ftype"), QStringLiteral("21"));
+
+  // "过滤" shows the dialog filled with the drilled conditions; cancelling keeps the rows.
+  const int rows = Data(detail).RowCount();
+  QString from, to;
+  int month = 0;
+  EXPECT_TRUE(withModal([&] { Page(4036, kReport)->findChild<QAction*>(QStringLiteral("actFind"))->trigger(); },
+                        [&](QWidget* d) {
+                          from = d->findChild<QLineEdit*>(QStringLiteral("Fno_Start"))->text();
+                          to = d->findChild<QLineEdit*>(QStringLiteral("Fno_End"))->text();
+                          month = d->findChild<QSpinBox*>(QStringLiteral("month_start"))->value();
+                          d->findChild<QAbstractButton*>(QStringLiteral("btnCancel"))->click();
+                        }));
+  EXPECT_EQ(from, QStringLiteral("1122"));
+  EXPECT_EQ(to, QStringLiteral("1122"));
+  EXPECT_EQ(month, 1);
+  EXPECT_EQ(Data(Viewer(4036)).RowCount(), rows);
 }
 
 // An item-summary row opens the item detail ledger on that row without a dialog, a second drill
