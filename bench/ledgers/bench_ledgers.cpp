@@ -5,21 +5,30 @@
 //            QMYSQL driver with the running sum in C++ from the t_voucherbalance opening. Goal ≤ 2×.
 //   general  20,000 vouchers, months 1–11 posted and closed, month 12 unposted: the general ledger
 //            (all levels; posted only, with unposted, with items and groups) and the balance sheet,
-//            each against its own statements run bare through QSqlQuery. Goal ≤ 2× each.
-// The last balance and period totals (detail) and the closing balances (general, against a rebuild
-// from the openings and the voucher lines) must match, else the exit code is 1.
+//            each against its own statements run bare through QSqlQuery. Goal ≤ 2× each. On the same
+//            books, with a cash-flow item assigned to every cash and bank line: the item summary
+//            ledger of all customers as continuous output (posted only, with unposted) and the
+//            cash-flow statement, each against its own statements run bare. Goal ≤ 2× each.
+// The last balance and period totals (detail), the closing balances (general, against a rebuild
+// from the openings and the voucher lines), the customers' movements and the closing cash must
+// match, else the exit code is 1.
 //
-//   QUORVEL_SETTINGS=build/test-db/quorvel.conf build/bin/bench_ledgers [detail|general|all] [detail vouchers] [general vouchers]
+// "statements" runs the general books without the general ledger.
+//
+//   QUORVEL_SETTINGS=build/test-db/quorvel.conf build/bin/bench_ledgers [detail|general|statements|all] [detail vouchers] [general vouchers]
 #include "qvAccountBalanceReport.h"
 #include "qvBenchDatagen.h"
+#include "qvCashFlowStatement.h"
 #include "qvDMBase.h"
 #include "qvDetailLedgerReport.h"
 #include "qvFBaseForm_ReportVoucherBase.h"
 #include "qvGeneralLedgerReport.h"
+#include "qvItemSummaryLedger.h"
 #include "qvTestDatabase.h"
 #include "qvVoucherPeriodClose.h"
 #include "qvVoucherPostFun.h"
 #include "qvVoucherPosting.h"
+#include "qvQuery.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -201,7 +210,7 @@ QHash<int, TqvDecimal> rebuild(int openingPeriod, int last, bool unposted) {
   return end;
 }
 
-void generalBench(const TqvConnectionParams& params, int vouchers) {
+void generalBench(const TqvConnectionParams& params, int vouchers, bool ledgers) {
   qvDMBase->UniConnection1->Open(params);
   TqvGenOptions options;
   options.vouchers = vouchers;
@@ -227,6 +236,7 @@ void generalBench(const TqvConnectionParams& params, int vouchers) {
     bool unposted, items;
   } cases[] = {{"general ledger, posted", false, false}, {"general ledger, with unposted", true, false}, {"general ledger, items", true, true}};
   for (const GeneralCase& gc : cases) {
+    if (!ledgers) break;
     TqvGeneralLedgerConditions c;
     c.startPeriod = first;
     c.endPeriod = last;
@@ -278,6 +288,80 @@ void generalBench(const TqvConnectionParams& params, int vouchers) {
     }
     check(mismatches == 0 && count > 0, QStringLiteral("balance sheet: %1 of %2 closing balances differ").arg(mismatches).arg(count));
   }
+
+  // The item summary ledger of every customer, continuous output; its movements against the
+  // customer lines on item-accounted accounts.
+  for (bool unposted : {false, true}) {
+    TqvItemLedgerConditions c;
+    c.kind = 0;
+    c.startPeriod = first;
+    c.endPeriod = last;
+    c.unposted = unposted;
+    c.accDate = GVoucherAccDate;
+    TqvSqlFragment select;
+    const qint64 moduleNs = timed(statements, [&] {
+      TqvReportRunner runner;
+      TqvItemSummaryLedger ledger(runner);
+      TqvQuery items(qvDMBase->UniConnection1);
+      ledger.CollectItems(c, &items);
+      TqvReportResult r;
+      r.select = select = ledger.Build(c, 0);
+      return r;
+    });
+    report(QStringLiteral("item summary ledger, all customers%1 (%2 statements)").arg(unposted ? QStringLiteral(", with unposted") : QString()).arg(statements.size()),
+           moduleNs, replay(statements));
+    QSqlQuery shown = bare(QStringLiteral("select ifnull(sum(FDebitAmount),0),ifnull(sum(FCreditAmount),0),count(*) from (") + select.text +
+                               QStringLiteral(") s"),
+                           select.binds);
+    shown.next();
+    QSqlQuery lines = bare(QStringLiteral("select ifnull(sum(ifnull(VL.FDebitAmount,0)),0),ifnull(sum(ifnull(VL.FCreditAmount,0)),0) from "
+                                          "t_VoucherList VL join t_VoucherForm VF on VF.FID=VL.FFormID join t_voucheraccount A on "
+                                          "A.FID=VL.FAccountID where A.FDetailID>0 and VL.FCustomerID>0 and VF.FYear*100+VF.FPeriod between "
+                                          "%1 and %2%3")
+                               .arg(first)
+                               .arg(last)
+                               .arg(unposted ? QString() : QStringLiteral(" and VF.FIsPost=1")));
+    lines.next();
+    check(shown.value(2).toInt() > 0 && TqvDecimal::fromVariant(shown.value(0)) == TqvDecimal::fromVariant(lines.value(0)) &&
+              TqvDecimal::fromVariant(shown.value(1)) == TqvDecimal::fromVariant(lines.value(1)),
+          QStringLiteral("item summary ledger: movements %1/%2 against the lines' %3/%4")
+              .arg(shown.value(0).toString(), shown.value(1).toString(), lines.value(0).toString(), lines.value(1).toString()));
+  }
+
+  // Every cash and bank line carries one cash-flow item, spread over the items before 05.
+  const int assigned = bare(QStringLiteral(
+                                "insert into t_vouchercashflowbal (FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,FAmount) "
+                                "select L.FSID,L.FFormID,L.FAccountID,L.FAccountID,C.FID,0,ifnull(L.FDebitAmount,0)-ifnull(L.FCreditAmount,0) "
+                                "from t_VoucherList L join t_voucheraccount A on A.FID=L.FAccountID and (A.FIsCash=1 or A.FIsBank=1) "
+                                "join (select FID,row_number() over (order by FNo)-1 n,count(*) over () k from t_VoucherCash where FNo<'05') C "
+                                "on C.n=L.FID mod C.k"))
+                           .numRowsAffected();
+  out << QStringLiteral("cash flow: %1 assignments\n").arg(assigned);
+  for (bool unposted : {false, true}) {
+    TqvCashFlowConditions c;
+    c.range.startPeriod = first;
+    c.range.endPeriod = last;
+    c.unposted = unposted;
+    c.voucherStartDate = GVoucherStartDate;
+    TqvSqlFragment select;
+    const qint64 moduleNs = timed(statements, [&] {
+      TqvReportRunner runner;
+      TqvReportResult r;
+      r.select = select = qvBuildCashFlowStatement(runner, c);
+      return r;
+    });
+    report(QStringLiteral("cash-flow statement%1 (%2 statements)").arg(unposted ? QStringLiteral(", with unposted") : QString()).arg(statements.size()),
+           moduleNs, replay(statements));
+    // The closing cash against the rebuilt balances of the cash and bank accounts.
+    const QHash<int, TqvDecimal> expected = rebuild(p.O, unposted ? last : qvPeriodAdd(last, -1), unposted);
+    TqvDecimal cash;
+    QSqlQuery accounts = bare(QStringLiteral("select FID from t_voucheraccount where FDetail=1 and (FIsCash=1 or FIsBank=1)"));
+    while (accounts.next()) cash += expected.value(accounts.value(0).toInt());
+    QSqlQuery shown = bare(QStringLiteral("select FAmount from (") + select.text + QStringLiteral(") s where FNo='05.03.01'"), select.binds);
+    const bool found = shown.next();
+    check(assigned > 0 && found && TqvDecimal::fromVariant(shown.value(0)) == cash,
+          QStringLiteral("cash-flow statement: closing cash %1 against %2").arg(shown.value(0).toString(), cash.toString(2)));
+  }
   qvDMBase->UniConnection1->Close();
 }
 
@@ -296,9 +380,9 @@ int main(int argc, char** argv) {
       TqvTestDatabase set(QStringLiteral("qvbld"));
       detailBench(set.connectionParams(), detailVouchers);
     }
-    if (mode == QLatin1String("all") || mode == QLatin1String("general")) {
+    if (mode == QLatin1String("all") || mode == QLatin1String("general") || mode == QLatin1String("statements")) {
       TqvTestDatabase set(QStringLiteral("qvblg"));
-      generalBench(set.connectionParams(), generalVouchers);
+      generalBench(set.connectionParams(), generalVouchers, mode != QLatin1String("statements"));
     }
     qvDMBase = nullptr;
   } catch (const std::exception& e) {

@@ -1,7 +1,7 @@
 #pragma once
 // The voucher lines' debits and credits per account over a range of periods, rolled up to every
 // ancestor up to the root, written into a work table (FAccountID, FDebitAmount, FCreditAmount).
-// The chart's parents are read once; parents that run in a cycle fail the build.
+// The roll-up runs in the server; parents that run in a cycle fail the build.
 #include "qvReportRunner.h"
 
 // Fills the work table `table`; lineCondition is " and …" on VL (t_VoucherList) and VF
