@@ -300,7 +300,8 @@ const TqvDocumentLayout VoucherModel{
 };
 
 // The cost adjustment: the stock before the adjustment and the new value per line, each line in
-// a storehouse typed or picked by name. The values are saved as they stand, unrounded.
+// a storehouse typed or picked by name. The values are saved as they stand, unrounded. Its help
+// shows three of the purchase pictures, the product pick first.
 const TqvDocumentLayout ADCost{
     .boxes = {{.column = "FNote", .caption = "说明：", .editor = B::Memo}},
     .headerColumns = headerColumns({{"FBillerID", S::NewBiller},
@@ -320,6 +321,9 @@ const TqvDocumentLayout ADCost{
             {.column = "FPrice", .caption = "单价", .save = L::Number},
             {.column = "FAmount", .caption = "金额", .save = L::Number},
         },
+    .help = {{QStringLiteral("进货单选择商品.png"), QStringLiteral("  选择商品帮助  ")},
+             {QStringLiteral("进货单表体.png"), QStringLiteral("  商品明细类帮助  ")},
+             {QStringLiteral("进货单表头.png"), QStringLiteral("  供应商资料类帮助  ")}},
     .headerStatement =
         "select distinct T1.FID,T1.FTypeID,T1.FBillDate,T1.FBillNo,T1.FBillerID,T1.FCheckerID,T1.FIsChecked,"
         "T1.FBillerDate,T1.FCheckerDate,T1.FNote,T1.FFormDefined1,T1.FFormDefined2,T1.FFormDefined3,T1.FFormDefined4,"

@@ -2,9 +2,12 @@
 
 #include "qvBillType.h"
 #include "qvFBaseForm_BillBase_BillNo_AdCost.h"
+#include "qvFBaseForm_BillList.h"
 
 TqvBillModule& DusmeraModule() {
   static TqvBillModule module(
-      {qvOwnTypesPolicy, {{TqvWindowRole::Document, {qvBillType::ADCost}, qvMakeFormWindow<TFBaseForm_BillBase_BillNo_AdCost>}}});
+      {qvOwnTypesPolicy,
+       {{TqvWindowRole::Document, {qvBillType::ADCost}, qvMakeFormWindow<TFBaseForm_BillBase_BillNo_AdCost>},
+        {TqvWindowRole::List, {qvBillType::ADCost}, qvMakeFormWindow<TFBaseForm_BillList>}}});
   return module;
 }

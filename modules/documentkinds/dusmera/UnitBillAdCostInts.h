@@ -1,6 +1,6 @@
 #pragma once
-// The cost module's service: BillEdit opens the cost adjustment document (3043), the only type it
-// serves.
+// The cost module's service: BillEdit opens the cost adjustment document (3043), BillList its
+// document list; it serves no other type.
 #include "service/qvBillService.h"
 
 TqvBillModule& DusmeraModule();

@@ -1,5 +1,6 @@
 #include "qvFBaseForm_BillBase_BillNo_AdCost.h"
 
+#include "controls/qvComboHelpers.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
@@ -11,6 +12,7 @@
 #include "qvDMBase.h"
 #include "qvFBarCode.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 
 TFBaseForm_BillBase_BillNo_AdCost::TFBaseForm_BillBase_BillNo_AdCost(QWidget* owner, HWND parentHandle)
@@ -41,6 +43,7 @@ void TFBaseForm_BillBase_BillNo_AdCost::buildAdCostForm() {
   R_FAdjustAmount->Tag = 1;  // required and not 0
   R_FNumber->SetEditable(false);
   qryStorehouse = std::make_unique<TqvQuery>(qvDMBase ? qvDMBase->UniConnection1 : nullptr);
+  NarrowColumnFrom(R_FStorehouseName, qryStorehouse.get());
   connect(edt_FBillDate, &QDateEdit::dateChanged, this, [this] {
     if (!InitType) RefreshAllRows();
   });
@@ -58,6 +61,20 @@ void TFBaseForm_BillBase_BillNo_AdCost::FormShow() {
   InitType = true;
   InitBillForm();
   InitType = false;
+  if (QWidget* note = HeaderBox(QStringLiteral("FNote"))) note->installEventFilter(this);
+}
+
+bool TFBaseForm_BillBase_BillNo_AdCost::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched == HeaderBox(QStringLiteral("FNote")) &&
+      edt_FNoteKeyPress(static_cast<QKeyEvent*>(event)))
+    return true;
+  return TFBaseForm_BillBase_BillNo::eventFilter(watched, event);
+}
+
+bool TFBaseForm_BillBase_BillNo_AdCost::edt_FNoteKeyPress(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+  EditFirstLine();
+  return true;
 }
 
 void TFBaseForm_BillBase_BillNo_AdCost::actFormShowExecute() {
@@ -66,11 +83,8 @@ void TFBaseForm_BillBase_BillNo_AdCost::actFormShowExecute() {
 }
 
 void TFBaseForm_BillBase_BillNo_AdCost::LoadStorehouseList() {
-  QStringList names;
-  if (OpenQuery(qryStorehouse.get(), QStringLiteral("select FNo,FName,FCode from t_comStorehouse where 1 = 1 order by FNo")) > 0)
-    for (qryStorehouse->First(); !qryStorehouse->Eof(); qryStorehouse->Next())
-      names << qryStorehouse->FieldByName(QStringLiteral("FName")).AsString();
-  R_FStorehouseName->SetComboItems(names);
+  OpenQuery(qryStorehouse.get(), QStringLiteral("select FNo,FName,FCode from t_comStorehouse where 1 = 1 order by FNo"));
+  FillComboItem(R_FStorehouseName, QStringLiteral("FName"), qryStorehouse.get());
 }
 
 void TFBaseForm_BillBase_BillNo_AdCost::InitBillForm() {

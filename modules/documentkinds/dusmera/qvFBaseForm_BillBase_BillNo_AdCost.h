@@ -25,6 +25,8 @@ public:
   void actFormShowExecute() override;
   void InitBillForm() override;
   void btn_BarCodeClick() override;
+  // Enter in the note moves into the lines.
+  bool edt_FNoteKeyPress(QKeyEvent* event);
 
   // The stock and value before the adjustment of one line; a line with an adjustment gets its
   // amount and price anew.
@@ -43,6 +45,9 @@ public:
   void R_FProductNoPropertiesEditValueChanged(int record, const QString& text) override;
   void GTVListEditValueChanged(int record, TqvGridColumn* column) override;
   void GTVListValidate(TqvGridColumn* column, int record, QVariant& value, QString& errorText, bool& error) override;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void buildAdCostForm();

@@ -358,16 +358,20 @@ bool TFBaseForm_BillBase::CheckFormData() { return true; }
 bool TFBaseForm_BillBase::CheckListData() {
   if (GTVListIsNoNull && (!R_KeyID || !ColumnHasValue(GTVList, R_KeyID->Index()))) {
     MessageDlg(QStringLiteral("请输入单据商品明细,请检查"), mtInformation, mbOK);
-    GTVList->setFocus();
-    // Column 1 of what the user sees: the first column after the row number.
-    const QList<TqvGridColumn*> visible = GTVList->VisibleColumns();
-    if (FDC->RecordCount() > 0 && visible.size() > 1) {
-      GTVList->SetFocusedCell(0, visible.at(1));
-      GTVList->ShowEditor();
-    }
+    EditFirstLine();
     return false;
   }
   return CheckGridRows(GTVList, GTVList, R_KeyID ? R_KeyID->Index() : 0);
+}
+
+void TFBaseForm_BillBase::EditFirstLine() {
+  GTVList->setFocus();
+  // Column 1 of what the user sees: the first column after the row number.
+  const QList<TqvGridColumn*> visible = GTVList->VisibleColumns();
+  if (FDC->RecordCount() > 0 && visible.size() > 1) {
+    GTVList->SetFocusedCell(0, visible.at(1));
+    GTVList->ShowEditor();
+  }
 }
 
 void TFBaseForm_BillBase::LoadFormData() {

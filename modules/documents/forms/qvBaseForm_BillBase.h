@@ -162,6 +162,8 @@ public:
   virtual bool CheckFormFields();
   virtual bool CheckFormData();
   virtual bool CheckListData();
+  // Focuses the grid on the first line's first column after the row number, its editor open.
+  void EditFirstLine();
   virtual void LoadFormData();
   virtual void AfterLoadForm();
   virtual void LoadListData();

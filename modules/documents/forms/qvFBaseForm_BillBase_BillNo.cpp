@@ -564,12 +564,18 @@ void TFBaseForm_BillBase_BillNo::cbb_ProductsNoPropertiesCloseUp() {
   R_FProductNo->SetComboItems(codes);
 }
 
+void TFBaseForm_BillBase_BillNo::NarrowColumnFrom(TqvGridColumn* column, TqvQuery* list) { FColumnLists.insert(column, list); }
+
 void TFBaseForm_BillBase_BillNo::bindListEditor(TqvGridColumn* column, QWidget* editor) {
   auto* box = qobject_cast<TqvComboBox*>(editor);
-  if (!box || (column != R_FProductName && column != R_FProductNo && column != R_FUnitName)) return;
-  connect(box, &QComboBox::editTextChanged, this, [this, column, box](const QString& text) {
+  TqvQuery* ownList = FColumnLists.value(column);
+  if (!box || (!ownList && column != R_FProductName && column != R_FProductNo && column != R_FUnitName)) return;
+  connect(box, &QComboBox::editTextChanged, this, [this, column, box, ownList](const QString& text) {
     qvGuard([&] {
-      if (column == R_FProductName) cbb_ProductsPropertiesChange(text);
+      if (ownList)
+        FilterComboItem(ownList, column, QStringLiteral("FName"), text, QStringLiteral("FCode"), QStringLiteral("FName"),
+                        QStringLiteral("FNo"));
+      else if (column == R_FProductName) cbb_ProductsPropertiesChange(text);
       else if (column == R_FProductNo) cbb_ProductsNoPropertiesChange(text);
       else cbb_ProductsUnitPropertiesChange(text);
       // The open list shows the narrowed items and keeps what is typed.
@@ -579,8 +585,9 @@ void TFBaseForm_BillBase_BillNo::bindListEditor(TqvGridColumn* column, QWidget* 
       box->setEditText(text);
     });
   });
-  connect(box, &QObject::destroyed, this, [this, column] {
-    if (column == R_FProductName) qvGuard([&] { cbb_ProductsPropertiesCloseUp(); });
+  connect(box, &QObject::destroyed, this, [this, column, ownList] {
+    if (ownList) qvGuard([&] { FillComboItem(column, QStringLiteral("FName"), ownList); });
+    else if (column == R_FProductName) qvGuard([&] { cbb_ProductsPropertiesCloseUp(); });
     else if (column == R_FProductNo) qvGuard([&] { cbb_ProductsNoPropertiesCloseUp(); });
   });
 }

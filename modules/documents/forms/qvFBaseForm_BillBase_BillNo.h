@@ -215,6 +215,9 @@ public:
   void cbb_ProductsUnitPropertiesChange(const QString& text);
   void cbb_ProductsPropertiesCloseUp();
   void cbb_ProductsNoPropertiesCloseUp();
+  // A document's own list column (its names in FName) narrows from the query as the user types,
+  // by code, name or number, and offers every row again when its editor closes.
+  void NarrowColumnFrom(TqvGridColumn* column, TqvQuery* list);
   // The unit list of a line opens: only the product's units, or every unit and free text.
   void cbb_ProductsUnitPropertiesInitPopup(int record);
   void GTVListDblClick(int record, TqvGridColumn* column);
@@ -314,6 +317,7 @@ private:
   int FLayoutSlots = 0;
   // The pick list of each described box with a list statement, kept for typing to narrow.
   QHash<QString, std::shared_ptr<TqvQuery>> FBoxLists;
+  QHash<TqvGridColumn*, TqvQuery*> FColumnLists;
   bool FFilteringBox = false;
   void narrowBox(const TqvHeaderBox& box, const QString& text);
   void refillBox(const TqvHeaderBox& box);

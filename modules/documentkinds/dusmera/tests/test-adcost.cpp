@@ -1,5 +1,6 @@
 // The cost adjustment document: the stock before the adjustment, the line arithmetic, the date
-// refreshing every line, save and check, and the bar-code entry.
+// refreshing every line, save and check, the storehouse list, the note's Enter, the picture help
+// and the bar-code entry.
 #include "qvCostAdjustLine.h"
 #include "qvCostFixture.h"
 
@@ -10,9 +11,15 @@
 #include "qvFBarCode.h"
 #include "qvFBaseForm_BillBase_BillNo_AdCost.h"
 #include "qvRecordingShell.h"
+#include "qvWindowDriver.h"
+#include "windows/qvFBaseForm_ImageHelp.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace qvCostTest;
@@ -183,5 +190,137 @@ TEST_F(AdCostWindowTest, BarCodesAddTheirUnitOrSayTheyAreUnknown) {
   EXPECT_TRUE(w->BarCodeAllowed());
   DM()->FUseCheck = false;
   EXPECT_TRUE(w->BarCodeAllowed());
+}
+TEST_F(AdCostWindowTest, StorehouseListNarrowsWhileTypingAndOffersAllWhenClosed) {
+  for (const auto& [no, name, code] : {std::tuple{"S91", "北区仓库", "BQ"}, std::tuple{"S92", "南区仓库", "NQ"}})
+    InsertRow(QStringLiteral("t_comStorehouse"), {{QStringLiteral("FID"), NextId(QStringLiteral("t_comStorehouse"))},
+                                                 {QStringLiteral("FNo"), QString::fromUtf8(no)},
+                                                 {QStringLiteral("FName"), QString::fromUtf8(name)},
+                                                 {QStringLiteral("FCode"), QString::fromUtf8(code)}});
+  auto w = open(QDate(2026, 3, 10));
+  const QStringList all = w->R_FStorehouseName->ComboItems();
+  ASSERT_TRUE(all.contains(StoreName(kMainStore)));
+  ASSERT_TRUE(all.contains(QStringLiteral("北区仓库")));
+  w->GTVList->SetFocusedCell(0, w->R_FStorehouseName);
+  w->GTVList->ShowEditor();
+  auto* box = w->GTVList->findChild<TqvComboBox*>();
+  ASSERT_NE(box, nullptr);
+  struct Case {
+    const char* typed;
+    QStringList listed;
+  } cases[] = {
+      {"bq", {QStringLiteral("北区仓库")}},                             // by code, any case
+      {"南区", {QStringLiteral("南区仓库")}},                           // by name
+      {"S9", {QStringLiteral("北区仓库"), QStringLiteral("南区仓库")}},  // by number
+      {"(", {}},                                                       // plain text, no expression
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    box->setEditText(QString::fromUtf8(c.typed));
+    EXPECT_EQ(w->R_FStorehouseName->ComboItems(), c.listed);
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
+    EXPECT_EQ(shown, c.listed);
+    EXPECT_EQ(box->currentText(), QString::fromUtf8(c.typed));
+  }
+  w->GTVList->HideEditor();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(w->R_FStorehouseName->ComboItems(), all);
+}
+
+TEST_F(AdCostWindowTest, EnterInTheNoteEditsTheFirstLine) {
+  auto w = open(QDate(2026, 3, 10));
+  auto* note = qobject_cast<QPlainTextEdit*>(w->HeaderBox(QStringLiteral("FNote")));
+  ASSERT_NE(note, nullptr);
+  note->setPlainText(QStringLiteral("月末"));
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QCoreApplication::sendEvent(note, &letter);
+  EXPECT_FALSE(w->GTVList->IsEditing());  // other keys type into the note
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(note, &enter);
+  EXPECT_FALSE(note->toPlainText().contains(QLatin1Char('\n')));
+  EXPECT_EQ(w->GTVList->FocusedRecordIndex(), 0);
+  EXPECT_EQ(w->GTVList->FocusedColumn(), w->GTVList->VisibleColumns().at(1));
+  EXPECT_TRUE(w->GTVList->IsEditing());
+}
+
+TEST_F(AdCostWindowTest, HelpButtonShowsThreePurchasePicturesInTheirOrder) {
+  auto w = open(QDate(2026, 3, 10));
+  ASSERT_TRUE(w->advbtn_Help->isVisibleTo(w.get()));
+  QStringList captions;
+  bool fourth = true;
+  WhenShown<TFBaseForm_ImageHelp>([&](TFBaseForm_ImageHelp* help) {
+    for (int i = 0; i < 3; ++i)
+      if (help->PageVisible(i + 1)) captions << help->cxPageControl1->tabText(i);
+    fourth = help->PageVisible(4);
+  });
+  w->advbtn_Help->click();
+  EXPECT_EQ(captions, (QStringList{QStringLiteral("  选择商品帮助  "), QStringLiteral("  商品明细类帮助  "),
+                                   QStringLiteral("  供应商资料类帮助  ")}));
+  EXPECT_FALSE(fourth);
+}
+
+TEST_F(AdCostWindowTest, BarCodeWindowSitsAtTheDocumentsLowerLeftAndTakesItsKeys) {
+  const int p = Product("扫码商品", 1);
+  Exec("update t_comProductUnit set FBarCode='690002' where FProductID=:p", {{"p", p}});
+  auto w = open(QDate(2026, 3, 10));
+  w->resize(919, 421);
+  QPoint where;
+  int barHeight = 0;
+  QWidget *afterShow = nullptr, *afterUp = nullptr, *afterDown = nullptr, *afterEnter = nullptr;
+  TqvDecimal number;
+  QString code;
+  WhenShown<TFBarCode_AdCost>([&](TFBarCode_AdCost* bar) {
+    where = bar->pos();
+    barHeight = bar->height();
+    number = bar->edt_Number->Value();
+    afterShow = bar->focusWidget();
+    const auto press = [](QWidget* target, int key) {
+      QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+      QCoreApplication::sendEvent(target, &e);
+    };
+    press(bar->edt_BarCode, Qt::Key_Up);
+    afterUp = bar->focusWidget();
+    press(bar->edt_Number, Qt::Key_Down);
+    afterDown = bar->focusWidget();
+    bar->edt_BarCode->setText(QStringLiteral("690002"));
+    press(bar->edt_BarCode, Qt::Key_Return);
+    afterEnter = bar->focusWidget();
+    code = bar->edt_BarCode->text();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &esc);
+  });
+  // Measured as the click finds the document (its layout may settle while the scanner is open).
+  const QPoint corner = w->mapToGlobal(QPoint(0, 0));
+  const int documentHeight = w->height();
+  w->btn_BarCodeClick();
+  EXPECT_EQ(where, QPoint(corner.x(), corner.y() + documentHeight - barHeight));  // bottoms aligned
+  EXPECT_EQ(number, D("1"));
+  ASSERT_NE(afterShow, nullptr);
+  EXPECT_EQ(afterShow->objectName(), QStringLiteral("edt_BarCode"));
+  ASSERT_NE(afterUp, nullptr);
+  EXPECT_EQ(afterUp->objectName(), QStringLiteral("edt_Number"));
+  ASSERT_NE(afterDown, nullptr);
+  EXPECT_EQ(afterDown->objectName(), QStringLiteral("edt_BarCode"));
+  ASSERT_NE(afterEnter, nullptr);
+  EXPECT_EQ(afterEnter->objectName(), QStringLiteral("edt_BarCode"));
+  EXPECT_TRUE(code.isEmpty());
+  EXPECT_EQ(w->FDC->Values(0, w->R_FProductName->Index()).toString(), QStringLiteral("扫码商品"));
+
+  // Under the approval workflow a checked document opens no bar-code window.
+  DM()->FUseCheck = true;
+  w->advBtn_UnCheck->setHidden(false);
+  w->advBtn_UnCheck->setEnabled(true);
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* bar = qobject_cast<TFBarCode*>(top); bar && bar->isVisible()) {
+        shown = true;
+        bar->reject();
+      }
+  });
+  w->btn_BarCodeClick();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(shown);
 }
 }  // namespace
