@@ -174,6 +174,30 @@ void TFBaseForm_BillBase_BillNo_Protask::GTVListValidate(TqvGridColumn* column, 
   TFBaseForm_BillBase_BillNo::GTVListValidate(column, record, value, errorText, error);
 }
 
+void TFBaseForm_BillBase_BillNo_Protask::R_FProductNamePropertiesEditValueChanged(int record, const QString& text) {
+  TFBaseForm_BillBase_BillNo::R_FProductNamePropertiesEditValueChanged(record, text);
+  editConsumptionPerUnit(record);
+}
+
+void TFBaseForm_BillBase_BillNo_Protask::R_FProductNoPropertiesEditValueChanged(int record, const QString& text) {
+  TFBaseForm_BillBase_BillNo::R_FProductNoPropertiesEditValueChanged(record, text);
+  editConsumptionPerUnit(record);
+}
+
+void TFBaseForm_BillBase_BillNo_Protask::editConsumptionPerUnit(int record) {
+  if (record < 0 || record >= FDC->RecordCount() || !LineHasProduct(record)) return;
+  // Queued: the material's own editor is still being closed when its value arrives.
+  QMetaObject::invokeMethod(
+      this,
+      [this, record] {
+        if (record >= FDC->RecordCount()) return;
+        GTVList->setFocus();
+        GTVList->SetFocusedCell(record, LineColumn(QStringLiteral("FSingleNumber")));
+        GTVList->ShowEditor();
+      },
+      Qt::QueuedConnection);
+}
+
 void TFBaseForm_BillBase_BillNo_Protask::runTaskRule(int record, QVariant& value,
                                                       const std::function<TqvCellWrites()>& rule) {
   if (InitType || record < 0 || record >= FDC->RecordCount()) return;

@@ -19,6 +19,10 @@ public:
   void R_FPricePropertiesValidate(int record, QVariant& value) override;
   void R_FAmountPropertiesValidate(int record, QVariant& value) override;
   void R_FSingleNumberPropertiesValidate(int record, QVariant& value);
+  // A material entered by name or code: the base fills the line, then the consumption per unit
+  // of that line opens for editing.
+  void R_FProductNamePropertiesEditValueChanged(int record, const QString& text) override;
+  void R_FProductNoPropertiesEditValueChanged(int record, const QString& text) override;
 
   TqvDecimal ProductionQuantity() const { return HeaderNumber(QStringLiteral("Fnumber")); }
   // The header's quantity or price typed: the processing amount, and for a quantity every
@@ -38,5 +42,6 @@ public:
 
 private:
   void connectHeader();
+  void editConsumptionPerUnit(int record);
   void runTaskRule(int record, QVariant& value, const std::function<TqvCellWrites()>& rule);
 };

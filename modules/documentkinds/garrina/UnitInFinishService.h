@@ -1,5 +1,6 @@
 #pragma once
-// The finished-goods receipt module's service: BillEdit and BillDisplay open the finished-goods receipt window.
+// The finished-goods receipt module's service: BillEdit and BillDisplay open the receipt window
+// (3090); BillList opens the document list of whatever type it is given.
 #include "service/qvBillService.h"
 
 TqvBillModule& GarrinaModule();

@@ -122,12 +122,14 @@ void TFBaseForm_BillBase_BillNo::BuildLayout() {
     editor->setProperty("Tag", tag);
     if (auto* combo = qobject_cast<TqvComboBox*>(editor)) {
       combo->setEditable(true);
-      // Typing narrows the list (not while the window initialises); leaving the box offers all again.
+      // Typing narrows the list (not while the window initialises); closing the list or leaving
+      // the box offers all again. The close refills once the clicked item has been taken.
       const TqvHeaderBox* listed = &box;
       connect(combo, &QComboBox::editTextChanged, this, [this, listed](const QString& text) {
         if (!InitType && !FFilteringBox) narrowBox(*listed, text);
       });
       connect(combo, &TqvComboBox::Exited, this, [this, listed] { refillBox(*listed); });
+      connect(combo, &TqvComboBox::CloseUp, this, [this, listed] { refillBox(*listed); }, Qt::QueuedConnection);
       if (box.pickType || !box.enterTarget.isEmpty()) {
         const TqvHeaderBox* described = &box;
         auto* events = new TqvBoxEvents(combo, [this, described](QEvent* e) { return HeaderBoxEvent(*described, e); });

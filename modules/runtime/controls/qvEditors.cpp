@@ -251,6 +251,11 @@ void TqvComboBox::SetText(const QString& text) {
   else setCurrentIndex(findText(text));
 }
 
+void TqvComboBox::hidePopup() {
+  QComboBox::hidePopup();
+  emit CloseUp();
+}
+
 QStringList TqvComboBox::Items() const {
   QStringList items;
   for (int i = 0; i < count(); ++i) items << itemText(i);

@@ -168,9 +168,13 @@ public:
   void SetItems(const QStringList& items);
   int ItemIndex() const { return currentIndex(); }
   void SetItemIndex(int index) { setCurrentIndex(index); }
+  void hidePopup() override;
 signals:
   void Entered();
   void Exited();
+  // The drop-down list closed. Emitted before a clicked item becomes the current one: whoever
+  // changes the items in answer connects queued.
+  void CloseUp();
 };
 
 class TqvSpinEdit : public QDoubleSpinBox {

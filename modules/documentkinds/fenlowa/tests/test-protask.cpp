@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -121,6 +123,30 @@ TEST_F(ProtaskTest, TheModuleLibraryOpensTheTaskWindow) {
   EXPECT_EQ(module.Edit(shell, 1010, 3090, 0), 0);
 }
 
+TEST_F(ProtaskTest, TheModuleListShowsTheTasksAndStartsANewOne) {
+  storeTask(QStringLiteral("RWD-LIST-1"), AddProduct(QStringLiteral("列表产品"), false), {});
+  TqvModuleUnderTest module;
+  QString error;
+  ASSERT_TRUE(module.Load(QStringLiteral("Fenlowa.dll"), error)) << error.toStdString();
+  QPointer<QWidget> list = module.OpenList(shell, 3049);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("lblCaption"))->text(), QStringLiteral("生产任务单列表"));
+  QWidget* grid = list->findChild<QWidget*>(QStringLiteral("GTVList"));
+  ASSERT_NE(grid, nullptr);
+  auto* rows = grid->findChild<QAbstractItemView*>();
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->model()->rowCount(), 1);
+  EXPECT_EQ(module.List(shell, 1010, 3049), 1);
+
+  QPointer<QWidget> task = module.AddFromList(shell, list, 3049, "TFBaseForm_BillBase_BillNo_Protask");
+  ASSERT_TRUE(task);
+  EXPECT_EQ(task->windowTitle(), QStringLiteral("生产任务单"));
+  EXPECT_TRUE(module.Close(shell, 3049));
+  EXPECT_EQ(module.List(shell, 1020, 3049), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(list.isNull());
+}
+
 TEST_F(ProtaskTest, TheProductionQuantityScalesEveryLineWithAConsumptionPerUnit) {
   AddProduct(QStringLiteral("钢板"), false);
   AddProduct(QStringLiteral("螺栓"), false);
@@ -144,6 +170,51 @@ TEST_F(ProtaskTest, TheProductionQuantityScalesEveryLineWithAConsumptionPerUnit)
   // A line without a material has the typed value cleared.
   w->ValidateCell(w->LineColumn(QStringLiteral("FSingleNumber")), 5, d("5"));
   EXPECT_EQ(cells(*w, 5), QStringLiteral("~|~|~|~|~"));
+}
+
+TEST_F(ProtaskTest, AnEnteredMaterialOpensItsConsumptionPerUnitForEditing) {
+  const int plate = AddProduct(QStringLiteral("钢板"), false);
+  Exec("UPDATE t_comProducts SET FNo = 'GB-1' WHERE FID = :p", {{"p", plate}});
+  auto w = open();
+  TqvGridColumn* single = w->LineColumn(QStringLiteral("FSingleNumber"));
+  // By name on line 1, by code on line 3.
+  put(*w, 1, QStringLiteral("FProductName"), QStringLiteral("钢板"));
+  w->R_FProductNamePropertiesEditValueChanged(1, QStringLiteral("钢板"));
+  QCoreApplication::sendPostedEvents(w.get(), QEvent::MetaCall);
+  EXPECT_TRUE(w->GTVList->IsEditing());
+  EXPECT_EQ(w->GTVList->FocusedRecordIndex(), 1);
+  EXPECT_EQ(w->GTVList->FocusedColumn(), single);
+  w->GTVList->HideEditor();
+
+  put(*w, 3, QStringLiteral("FProductNo"), QStringLiteral("GB-1"));
+  w->R_FProductNoPropertiesEditValueChanged(3, QStringLiteral("GB-1"));
+  QCoreApplication::sendPostedEvents(w.get(), QEvent::MetaCall);
+  EXPECT_EQ(cells(*w, 3).section(QLatin1Char('|'), 0, 0), QStringLiteral("钢板"));
+  EXPECT_TRUE(w->GTVList->IsEditing());
+  EXPECT_EQ(w->GTVList->FocusedRecordIndex(), 3);
+  EXPECT_EQ(w->GTVList->FocusedColumn(), single);
+  w->GTVList->HideEditor();
+
+  // A cleared material opens nothing.
+  w->R_FProductNamePropertiesEditValueChanged(1, QString());
+  QCoreApplication::sendPostedEvents(w.get(), QEvent::MetaCall);
+  EXPECT_FALSE(w->GTVList->IsEditing());
+}
+
+TEST_F(ProtaskTest, ClosingAHeaderListOffersEveryEntryAgainAfterThePickIsTaken) {
+  InsertRow(QStringLiteral("t_comdepartment"), {{"FID", NextId("t_comdepartment")}, {"FName", "冲压车间"}, {"FCode", "CYCJ"}});
+  InsertRow(QStringLiteral("t_comdepartment"), {{"FID", NextId("t_comdepartment")}, {"FName", "喷漆车间"}, {"FCode", "PQCJ"}});
+  auto w = open();
+  auto* dept = qobject_cast<TqvComboBox*>(w->HeaderBox(QStringLiteral("FDeptName")));
+  const int all = dept->Items().size();
+  dept->setEditText(QStringLiteral("PQ"));
+  ASSERT_EQ(dept->Items(), QStringList({"喷漆车间"}));
+  dept->showPopup();
+  dept->hidePopup();
+  dept->setCurrentIndex(0);  // the clicked item is taken after the list closed
+  QCoreApplication::sendPostedEvents(w.get(), QEvent::MetaCall);
+  EXPECT_EQ(dept->Items().size(), all);
+  EXPECT_EQ(dept->currentText(), QStringLiteral("喷漆车间"));
 }
 
 TEST_F(ProtaskTest, AProductWithEarlierTasksTakesTheNewestMaterialsScaled) {

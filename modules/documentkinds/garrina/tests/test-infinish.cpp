@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 #include <QToolButton>
 
@@ -100,6 +101,22 @@ TEST_F(InFinishTest, TheModuleLibraryOpensTheReceiptWithTheSystemAccount) {
   EXPECT_EQ(account->currentText(), QStringLiteral("现金"));
   EXPECT_TRUE(module.Close(shell, 3090));
   EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(InFinishTest, TheModuleListOpensAndStartsANewReceipt) {
+  TqvModuleUnderTest module;
+  QString error;
+  ASSERT_TRUE(module.Load(QStringLiteral("Garrina.dll"), error)) << error.toStdString();
+  QPointer<QWidget> list = module.OpenList(shell, 3090);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("lblCaption"))->text(), QStringLiteral("完工入库单列表"));
+  QPointer<QWidget> document = module.AddFromList(shell, list, 3090, "TFBaseForm_BillBase_BillNo_InFinish");
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->windowTitle(), QStringLiteral("完工入库单"));
+  EXPECT_TRUE(module.Close(shell, 3090));
+  EXPECT_EQ(module.List(shell, 1020, 3090), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(list.isNull());
 }
 
 TEST_F(InFinishTest, TheAmountPayableIsTheSumLessTheRoundingOff) {

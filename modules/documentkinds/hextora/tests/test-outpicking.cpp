@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPointer>
 
 using namespace qvTestKit;
@@ -49,6 +50,22 @@ TEST_F(OutPickingTest, TheModuleLibraryOpensThePicking) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("生产领料单"));
   EXPECT_TRUE(module.Close(shell, 3089));
   EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(OutPickingTest, TheModuleListOpensAndStartsANewPicking) {
+  TqvModuleUnderTest module;
+  QString error;
+  ASSERT_TRUE(module.Load(QStringLiteral("Hextora.dll"), error)) << error.toStdString();
+  QPointer<QWidget> list = module.OpenList(shell, 3089);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("lblCaption"))->text(), QStringLiteral("生产领料单列表"));
+  QPointer<QWidget> document = module.AddFromList(shell, list, 3089, "TFBaseForm_BillBase_BillNo_OutPicking");
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->windowTitle(), QStringLiteral("生产领料单"));
+  EXPECT_TRUE(module.Close(shell, 3089));
+  EXPECT_EQ(module.List(shell, 1020, 3089), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(list.isNull());
 }
 
 TEST_F(OutPickingTest, CheckingMovesTheTaskLineAndTheStorehouseAndUncheckingRestores) {
