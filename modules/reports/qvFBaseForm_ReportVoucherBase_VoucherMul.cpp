@@ -1,5 +1,6 @@
 #include "qvFBaseForm_ReportVoucherBase_VoucherMul.h"
 
+#include "controls/qvComboHelpers.h"
 #include "loading/qvCallComm.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
@@ -68,6 +69,12 @@ TFBaseForm_ReportVoucherBase_VoucherMul::TFBaseForm_ReportVoucherBase_VoucherMul
   grid->addWidget(new QLabel(QStringLiteral("至："), page), 4, 2);
   grid->addWidget(FnoItem_end, 4, 3);
   connect(edt_Mul, &QComboBox::currentTextChanged, this, [this] { showKind(); });
+  // Typing narrows the list to the definitions whose code, name or account number holds the text.
+  connect(edt_Mul->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    FilterComboBox(qryMul.get(), edt_Mul, QStringLiteral("FName"), text.trimmed(), QStringLiteral("FCode"), QStringLiteral("FName"),
+                   QStringLiteral("FNo"));
+    showKind();
+  });
   connect(btn_defined, &QPushButton::clicked, this, [this] {
     if (!qvDMBase) return;
     qvDMBase->ClearSelection();
@@ -80,13 +87,16 @@ TFBaseForm_ReportVoucherBase_VoucherMul::TFBaseForm_ReportVoucherBase_VoucherMul
   SetDefault();
 }
 
+TFBaseForm_ReportVoucherBase_VoucherMul::~TFBaseForm_ReportVoucherBase_VoucherMul() = default;
+
 void TFBaseForm_ReportVoucherBase_VoucherMul::RefreshDefinitions() {
   const QString text = edt_Mul->currentText();
   edt_Mul->blockSignals(true);
   edt_Mul->clear();
-  TqvQuery q(qvDMBase ? qvDMBase->UniConnection1 : nullptr);
-  if (OpenQuery(&q, QStringLiteral("select f.FName from t_vouchermulform f join t_voucheraccount a on f.FAccountID=a.FID order by a.FNo")) > 0)
-    for (q.First(); !q.Eof(); q.Next()) edt_Mul->addItem(q.FieldByName(QStringLiteral("FName")).AsString());
+  qryMul = std::make_unique<TqvQuery>(qvDMBase ? qvDMBase->UniConnection1 : nullptr);
+  if (OpenQuery(qryMul.get(), QStringLiteral("select f.FName,f.FCode,a.FNo from t_vouchermulform f join t_voucheraccount a on f.FAccountID=a.FID "
+                                       "order by a.FNo")) > 0)
+    for (qryMul->First(); !qryMul->Eof(); qryMul->Next()) edt_Mul->addItem(qryMul->FieldByName(QStringLiteral("FName")).AsString());
   edt_Mul->setCurrentText(text);
   edt_Mul->blockSignals(false);
   showKind();

@@ -5,7 +5,10 @@
 #include "qvFBaseForm_ReportVoucherBase.h"
 #include "qvMultiColumnLedger.h"
 
+#include <memory>
+
 class QComboBox;
+class TqvQuery;
 class TqvReportTemplate;
 
 class TFBaseForm_ReportVoucherBase_VoucherMul : public TFBaseForm_ReportVoucherBase {
@@ -13,6 +16,7 @@ class TFBaseForm_ReportVoucherBase_VoucherMul : public TFBaseForm_ReportVoucherB
 
 public:
   explicit TFBaseForm_ReportVoucherBase_VoucherMul(QWidget* owner = nullptr);
+  ~TFBaseForm_ReportVoucherBase_VoucherMul() override;
 
   QComboBox* edt_Mul;
   QPushButton* btn_defined;
@@ -35,4 +39,5 @@ protected:
 
 private:
   void showKind();
+  std::unique_ptr<TqvQuery> qryMul;  // the definitions the list shows and typing narrows
 };

@@ -245,6 +245,15 @@ TqvSqlFragment TqvMultiColumnLedger::Build(const TqvMultiColumnConditions& c, co
       firstRow = false;
     };
     qvWalkLedger(rows, walk);
+    // A short report from the opening-balance period (no voucher in it): its period row shows the
+    // year sums, which the last year total carries.
+    if (S == O && rows.size() >= 2 && rows.size() <= 3)
+      for (auto r = rows.rbegin(); r != rows.rend(); ++r)
+        if (r->kind == YearTotal) {
+          rows[1].debit = r->debit;
+          rows[1].credit = r->credit;
+          break;
+        }
     qvWriteBackLedgerRows(m_runner, name("tmp_AcountMul"), rows, mul);
   }
   return QStringLiteral("select * from %1 order by FDate,Ftype,FFormID").arg(result);

@@ -8,7 +8,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -62,6 +64,69 @@ TEST_F(MultiColumnLedger, FiguresPerConditionSet) {
     EXPECT_EQ(Rows(ledger.Build(c.c, d), QStringList{"Ftype", "FDate", "Fnumber", "FDebitAmount", "FCreditAmount", "FDC", "FEndAmount"} + c.columns),
               c.rows);
   }
+}
+
+// From the opening-balance period, a report of at most three rows shows the year sums (the movements
+// stored with the opening balances) on its period row; a longer one keeps the month's own sums.
+TEST_F(MultiColumnLedger, OpeningPeriodStartShowsTheYearSumsOnAShortReport) {
+  struct Case {
+    const char* what;
+    int end;
+    QStringList rows;
+  } cases[] = {
+      {"no voucher in the range: three rows",
+       201210,
+       {"11|2012-10-01|0|0|平|0|0|0", "42|2012-10-01|300|100|平|0|0|0", "43|2012-10-01|300|100|平|0|0|0"}},
+      {"a voucher in the range: the period row keeps the month",
+       201211,
+       {"11|2012-10-01|0|0|平|0|0|0", "21|2012-11-05|500|0|借|500|500|0", "42|2012-11-30|500|0|借|500|500|0",
+        "43|2012-11-30|800|100|借|500|500|0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TqvReportRunner runner;
+    TqvMultiColumnLedger ledger(runner);
+    const TqvMultiColumnConditions conds = conditions("客户多栏", 201210, c.end, false);
+    EXPECT_EQ(Rows(ledger.Build(conds, ledger.Definition(conds.definition)),
+                   {"Ftype", "FDate", "FDebitAmount", "FCreditAmount", "FDC", "FEndAmount", "Mul8001", "Mul8002"}),
+              c.rows);
+  }
+}
+
+// Typing in the definition box keeps the definitions whose code, name or account number holds the
+// text; clearing it brings every one back.
+TEST_F(MultiColumnLedger, TypingFiltersTheDefinitions) {
+  Exec(QStringLiteral("UPDATE t_vouchermulform SET FCode='SRDL' WHERE FID=1"));
+  TFBaseForm_ReportVoucherBase_VoucherMul dialog;
+  QLineEdit* edit = dialog.edt_Mul->lineEdit();
+  auto items = [&dialog] {
+    QStringList out;
+    for (int i = 0; i < dialog.edt_Mul->count(); ++i) out << dialog.edt_Mul->itemText(i);
+    return out;
+  };
+  struct Case {
+    const char* typed;
+    QStringList items;
+    const char* kind;
+  } cases[] = {
+      {"srd", {"收入多栏"}, "无"},           // the code, in any letter case
+      {"1122", {"客户多栏"}, "无"},          // the account number; the text itself names no definition
+      {"1", {"客户多栏", "收入多栏"}, "无"},
+      {"zz", {}, "无"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    edit->clear();
+    QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+    EXPECT_EQ(items(), c.items);
+    EXPECT_EQ(dialog.edt_Mul->currentText(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(dialog.cb_item->text(), QString::fromUtf8(c.kind));
+  }
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(items(), (QStringList{"客户多栏", "收入多栏"}));
+  dialog.edt_Mul->setCurrentIndex(0);
+  EXPECT_EQ(dialog.cb_item->text(), QStringLiteral("客户"));
 }
 
 // Debit-side columns under "借方" first, credit-side under "贷方"; a second build leaves none of the first.
