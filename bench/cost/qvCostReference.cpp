@@ -1,5 +1,6 @@
 #include "qvCostReference.h"
 
+#include "qvBillType.h"
 #include "qvDecimal.h"
 
 #include <QDate>
@@ -447,15 +448,15 @@ void Reference::fifoMonth(const QDate& first, const QDate& last, bool initial) {
     if (b.date < first || b.date > last || !fifo(b.product) || !batched(b.product)) continue;
     Issue i{b.date, 0, b.bill, b.list, b.id, b.store, b.batch, b.kf, b.number.abs()};
     switch (m_kindOfCode.value(b.code)) {
-      case 3018: i.tag = 1, i.fam = TRANSFER; break;
-      case 3004: case 3005: i.tag = 2, i.fam = SALE; break;
-      case 3006: i.tag = 3, i.fam = SALEFOR; break;
-      case 3011: i.tag = 4, i.fam = INVENTORY; break;
-      case 3020: i.tag = 5, i.fam = OTHER; break;
-      case 3022: i.tag = 6, i.fam = LOSSGAIN; break;
-      case 3026: i.tag = 7, i.fam = ASMH; break;
-      case 3025: i.tag = 8, i.fam = ASML; break;
-      case 3089: i.tag = 9, i.fam = PICK; break;
+      case qvBillType::Transfer: i.tag = 1, i.fam = TRANSFER; break;
+      case qvBillType::SaleOut: case qvBillType::SalePos: i.tag = 2, i.fam = SALE; break;
+      case qvBillType::SaleFor: i.tag = 3, i.fam = SALEFOR; break;
+      case qvBillType::Inventory: i.tag = 4, i.fam = INVENTORY; break;
+      case qvBillType::OtherOutStock: i.tag = 5, i.fam = OTHER; break;
+      case qvBillType::OutLoss: i.tag = 6, i.fam = LOSSGAIN; break;
+      case qvBillType::DisAssembly: i.tag = 7, i.fam = ASMH; break;
+      case qvBillType::Assembly: i.tag = 8, i.fam = ASML; break;
+      case qvBillType::Outpicking: i.tag = 9, i.fam = PICK; break;
       default: throw std::runtime_error("a batch issue row of an unknown type code");
     }
     i.batchRow = b.id;

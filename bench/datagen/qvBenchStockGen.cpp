@@ -1,5 +1,6 @@
 #include "qvBenchStockGen.h"
 #include "qvBenchSql.h"
+#include "qvBillType.h"
 
 #include <QDate>
 #include <QHash>
@@ -29,15 +30,15 @@ struct Kind {
 };
 
 const Kind kinds[] = {
-    {3002, "t_PurForm", "t_PurList", 1, true, false, 24},        {3015, "t_PurForm", "t_PurList", 2, false, true, 3},
-    {3004, "t_SaleOutForm", "t_SaleOutList", 1, false, false, 24}, {3016, "t_SaleOutForm", "t_SaleOutList", 2, true, true, 4},
-    {3005, "t_SaleOutForm", "t_SaleOutList", 1, false, false, 5}, {3006, "t_SaleForForm", "t_SaleForList", 0, false, false, 3},
-    {3011, "t_InventoryForm", "t_InventoryList", 0, true, false, 3}, {3019, "t_OtherOutInForm", "t_OtherOutInList", 1, true, false, 4},
-    {3020, "t_OtherOutInForm", "t_OtherOutInList", 2, false, false, 4}, {3018, "t_TransferForm", "t_TransferList", 0, false, false, 6},
-    {3021, "t_LossGainForm", "t_LossGainList", 1, true, false, 3},   {3022, "t_LossGainForm", "t_LossGainList", 2, false, false, 3},
-    {3025, "t_AssemblyForm", "t_AssemblyList", 1, false, false, 2},  {3026, "t_AssemblyForm", "t_AssemblyList", 2, true, false, 2},
-    {3090, "t_infinishForm", "t_infinishList", 0, true, false, 3},   {3089, "t_outpickingForm", "t_outpickingList", 0, false, false, 5},
-    {3043, "t_CostAdjustForm", "t_CostAdjustList", 0, true, false, 2},
+    {qvBillType::InPurchase, "t_PurForm", "t_PurList", 1, true, false, 24},        {qvBillType::PurReturn, "t_PurForm", "t_PurList", 2, false, true, 3},
+    {qvBillType::SaleOut, "t_SaleOutForm", "t_SaleOutList", 1, false, false, 24}, {qvBillType::SaleReturn, "t_SaleOutForm", "t_SaleOutList", 2, true, true, 4},
+    {qvBillType::SalePos, "t_SaleOutForm", "t_SaleOutList", 1, false, false, 5}, {qvBillType::SaleFor, "t_SaleForForm", "t_SaleForList", 0, false, false, 3},
+    {qvBillType::Inventory, "t_InventoryForm", "t_InventoryList", 0, true, false, 3}, {qvBillType::OtherInStock, "t_OtherOutInForm", "t_OtherOutInList", 1, true, false, 4},
+    {qvBillType::OtherOutStock, "t_OtherOutInForm", "t_OtherOutInList", 2, false, false, 4}, {qvBillType::Transfer, "t_TransferForm", "t_TransferList", 0, false, false, 6},
+    {qvBillType::InGain, "t_LossGainForm", "t_LossGainList", 1, true, false, 3},   {qvBillType::OutLoss, "t_LossGainForm", "t_LossGainList", 2, false, false, 3},
+    {qvBillType::Assembly, "t_AssemblyForm", "t_AssemblyList", 1, false, false, 2},  {qvBillType::DisAssembly, "t_AssemblyForm", "t_AssemblyList", 2, true, false, 2},
+    {qvBillType::Infinish, "t_infinishForm", "t_infinishList", 0, true, false, 3},   {qvBillType::Outpicking, "t_outpickingForm", "t_outpickingList", 0, false, false, 5},
+    {qvBillType::ADCost, "t_CostAdjustForm", "t_CostAdjustList", 0, true, false, 2},
 };
 
 // Multi-row inserts into many tables; nothing is written on the way out of a failure.
@@ -169,14 +170,14 @@ TqvStockGenSummary GenerateStockBooks(TqvConnection& connection, const TqvStockG
       hcols += QStringLiteral(",FBillTypeID");
       hvals += QStringLiteral(",%1").arg(kind->rowType);
     }
-    if (kind->billType == 3018) {
+    if (kind->billType == qvBillType::Transfer) {
       hcols += QStringLiteral(",FOutStorehouseID,FInStorehouseID");
       hvals += QStringLiteral(",%1,%2").arg(store).arg(inStore);
-    } else if (kind->billType != 3006 && kind->billType != 3043) {
+    } else if (kind->billType != qvBillType::SaleFor && kind->billType != qvBillType::ADCost) {
       hcols += QStringLiteral(",FStorehouseID");
       hvals += QStringLiteral(",%1").arg(store);
     }
-    if (kind->billType == 3025 || kind->billType == 3026) {
+    if (kind->billType == qvBillType::Assembly || kind->billType == qvBillType::DisAssembly) {
       // The assembled product: never batch-managed.
       const Product* p = nullptr;
       while (!p || p->batches) p = &products[pick(0, products.size() - 1)];
@@ -190,7 +191,7 @@ TqvStockGenSummary GenerateStockBooks(TqvConnection& connection, const TqvStockG
     const QString lineTable = QString::fromLatin1(kind->lines);
     for (int l = 0; l < linesPerDoc; ++l) {
       const Product& p = products[pick(0, products.size() - 1)];
-      if (p.batches && (kind->billType == 3006 || kind->billType == 3043)) continue;
+      if (p.batches && (kind->billType == qvBillType::SaleFor || kind->billType == qvBillType::ADCost)) continue;
       const int line = id(lineTable);
       const int unit = p.twoUnits && pick(0, 4) == 0 ? 2 : 1;
       const int n = pick(1, 12);
@@ -204,39 +205,39 @@ TqvStockGenSummary GenerateStockBooks(TqvConnection& connection, const TqvStockG
         vals += QStringLiteral(",%1,%2").arg(q(batch), kf);
       }
       switch (kind->billType) {
-        case 3011: {
+        case qvBillType::Inventory: {
           const bool gain = kind->receipt && pick(0, 1);
           cols += QStringLiteral(",FInGainNumber,FOutLossNumber,FAmount,FCostPrice");
           vals += QStringLiteral(",%1,%2,%3,%4").arg(gain ? n : 0).arg(gain ? 0 : n).arg(gain && pick(0, 1) ? cents(amount) : QStringLiteral("0"))
                       .arg(cents(p.price));
           break;
         }
-        case 3006:
+        case qvBillType::SaleFor:
           cols += QStringLiteral(",FNumber,FPrice,FAmount,FInAmount");
           vals += QStringLiteral(",%1,%2,%3,%4").arg(n).arg(cents(p.price * 2)).arg(cents(qint64(p.price) * 2 * n)).arg(cents(amount));
           break;
-        case 3090:
+        case qvBillType::Infinish:
           cols += QStringLiteral(",FNumber,FCostAmount");
           vals += QStringLiteral(",%1,%2").arg(n).arg(cents(amount));
           break;
-        case 3043:
+        case qvBillType::ADCost:
           cols += QStringLiteral(",FStorehouseID,FAdjustAmount,FPrice");
           vals += QStringLiteral(",%1,%2,%3").arg(store).arg(cents(pick(-500, 2000))).arg(cents(p.price + pick(0, 100)));
           break;
-        case 3089:
+        case qvBillType::Outpicking:
           cols += QStringLiteral(",FNumber,FPrice");
           vals += QStringLiteral(",%1,0").arg(n);
           break;
-        case 3021:
+        case qvBillType::InGain:
           cols += QStringLiteral(",FNumber,FAmount,FCostPrice");
           vals += QStringLiteral(",%1,%2,%3").arg(n).arg(pick(0, 1) ? cents(amount) : QStringLiteral("0")).arg(cents(p.price));
           break;
         default: {
-          const bool gift = kind->billType == 3002 && pick(1, 20) == 1;
+          const bool gift = kind->billType == qvBillType::InPurchase && pick(1, 20) == 1;
           cols += QStringLiteral(",FNumber,FPrice,FAmount,FTobeDiscountAmount");
           vals += QStringLiteral(",%1,%2,%3,%4").arg(sign * n).arg(cents(p.price)).arg(cents(sign * amount))
-                      .arg(kind->billType == 3018 ? QStringLiteral("0") : cents(sign * amount));
-          if (kind->billType == 3002 || kind->billType == 3004 || kind->billType == 3005 || kind->billType == 3019) {
+                      .arg(kind->billType == qvBillType::Transfer ? QStringLiteral("0") : cents(sign * amount));
+          if (kind->billType == qvBillType::InPurchase || kind->billType == qvBillType::SaleOut || kind->billType == qvBillType::SalePos || kind->billType == qvBillType::OtherInStock) {
             cols += QStringLiteral(",FIsPresent");
             vals += gift ? QStringLiteral(",1") : QStringLiteral(",0");
           }
@@ -245,7 +246,7 @@ TqvStockGenSummary GenerateStockBooks(TqvConnection& connection, const TqvStockG
       w.into(lineTable, cols).add(QLatin1Char('(') + vals + QLatin1Char(')'));
       ++summary.lines;
       // A checked issue of a batch product leaves its batch rows.
-      const bool issue = !kind->receipt && kind->billType != 3015 && kind->billType != 3006;
+      const bool issue = !kind->receipt && kind->billType != qvBillType::PurReturn && kind->billType != qvBillType::SaleFor;
       if (p.batches && issue && checked) {
         const int base = n * (unit == 2 ? 12 : 1);
         const int first = base > 1 ? pick(1, base - 1) : base;

@@ -79,7 +79,7 @@ const QList<TqvBillKind>& catalogue() {
     {.type = qvBillType::SalePos, .name = "SalePos", .headerTable = "t_saleoutform", .lineTable = "t_saleoutList",
      .caption = "零售单", .letterCode = "LSD", .rightKey = "Bill.SalePos", .takesOut = true, .asksOnShortage = true,
      .stockGroup = true, .moneyGroup = true, .printDocument = "零售单", .printData = &qvPrintData::Retail,
-     .printLayout = &qvPrintLayout::Retail, .printsReceipt = true, .listPreset = &qvListPreset::SalePos, .listQuery = &qvListQuery::SalePos, .effects = qvEffectChain::Retail, .fieldCatalogue = &qvFieldCatalogue::SalePos,
+     .printLayout = &qvPrintLayout::Retail, .printsReceipt = true, .extendedEmptyRows = true, .listPreset = &qvListPreset::SalePos, .listQuery = &qvListQuery::SalePos, .effects = qvEffectChain::Retail, .fieldCatalogue = &qvFieldCatalogue::SalePos,
      .lineColumns = {.shelfLife = true, .dimensions = true, .spreadsDiscount = false, .spreadsFreight = false, .fillsShelfLife = false, .batchSetsQuantity = true}},
     {.type = qvBillType::SaleFor, .name = "SaleFor", .headerTable = "t_saleforform", .lineTable = "t_saleforList",
      .caption = "代售单", .letterCode = "DSD", .rightKey = "Bill.SaleFor", .stockGroup = true, .moneyGroup = true,

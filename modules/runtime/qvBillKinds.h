@@ -70,6 +70,8 @@ struct TqvBillKind {
   // A till receipt: printed without the print dialog, on its own paper width, without the
   // program's footer mark.
   bool printsReceipt = false;
+  // The entry grid opens with S_LineEx empty rows rather than 20 (retail entry at the till).
+  bool extendedEmptyRows = false;
 
   // The columns and footer of the type's list window; null: none.
   const TqvListPreset* listPreset = nullptr;

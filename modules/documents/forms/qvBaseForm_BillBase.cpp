@@ -13,6 +13,7 @@
 #include "loading/qvCallComm.h"
 #include "qvBillCreateVoucher.h"
 #include "qvBillGridTableField.h"
+#include "qvBillKinds.h"
 #include "qvBillToolStates.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
@@ -522,8 +523,8 @@ int TFBaseForm_BillBase::GetClientID(int clientType, TqvComboBox* box) {
 }
 
 void TFBaseForm_BillBase::SendClientReport(int, int clientID, int reportType, TqvComboBox* box) {
-  const bool receivable = reportType == 4004 || reportType == 4005;
-  const bool clientList = reportType == 4008 || reportType == 4009;
+  const bool receivable = reportType == qvBillType::ReportSupplierPurList || reportType == qvBillType::ReportCustomerSaleList;
+  const bool clientList = reportType == qvBillType::ReportPayList || reportType == qvBillType::ReportReceivelist;
   if (!receivable && !clientList) return;
   const QString name = box ? box->currentText() : QString();
   // The shell reads the text as ";"-separated name=value pairs: a name holding either would
@@ -660,7 +661,7 @@ void TFBaseForm_BillBase::actFormShowExecute() {
   FAmountDecimalPlaces = 2;
   FAmountDisplayFormat = QStringLiteral(",0.00;-,0.00");
   ClearEditors();
-  InitGridRows(GTVList, R_FID->Index(), FBillTypeID == 3005 ? S_LineEx : 20);
+  InitGridRows(GTVList, R_FID->Index(), BillKind(FBillTypeID).extendedEmptyRows ? S_LineEx : 20);
   ClearGridChecks(GTVList, -1);
   LoadGridLayout(GTVList, FBillCaption);
   bindGridValidation();

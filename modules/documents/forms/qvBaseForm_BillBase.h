@@ -50,7 +50,7 @@ public:
   QString FParamValue;
 
   // Members the documents use.
-  int S_LineEx = 20;  // empty rows of type 3005
+  int S_LineEx = 20;  // empty rows of a kind with extendedEmptyRows (retail)
   int FPriceDecimalPlaces = 2;
   int FNumberDecimalPlaces = 2;
   int FAmountDecimalPlaces = 2;

@@ -1,6 +1,7 @@
 #include "qvFBaseForm_BillBase_BillNo_LossGainTest.h"
 
 #include "controls/qvEditors.h"
+#include "qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvTextLog.h"
@@ -42,7 +43,8 @@ void TFBaseForm_BillBase_BillNo_LossGainTest::addHeaderEditor(QWidget* editor, c
 
 void TFBaseForm_BillBase_BillNo_LossGainTest::FormShow() {
   InitType = true;
-  FBillTypeNo = FBillTypeID == 3022 ? QStringLiteral("BSD") : QStringLiteral("BYD");
+  // Stands in for the loss document under 3022 and for the gain document under any other type.
+  FBillTypeNo = BillKind(FBillTypeID == qvBillType::OutLoss ? qvBillType::OutLoss : qvBillType::InGain).letterCode;
   LoadBillType();
   FFormTableName = QStringLiteral("t_LossGainForm");
   FListTableName = QStringLiteral("t_LossGainList");
@@ -93,7 +95,7 @@ int TFBaseForm_BillBase_BillNo_LossGainTest::SaveFormData() {
                             {QStringLiteral("store"), storehouse},
                             {QStringLiteral("amount"), QVariant::fromValue(edt_FAmount->Value())},
                             {QStringLiteral("note"), edt_FNote->toPlainText()},
-                            {QStringLiteral("kind"), FBillTypeID == 3022 ? 2 : 1}};
+                            {QStringLiteral("kind"), FBillTypeID == qvBillType::OutLoss ? 2 : 1}};
   const QString sql =
       FBillID != 0
           ? QStringLiteral("update t_LossGainForm set FTypeID = :type, FBillNo = :no, FBillDate = :date, FStorehouseID "

@@ -1,6 +1,7 @@
 #include "qvFBaseForm_BillBase_LossGainTest.h"
 
 #include "controls/qvEditors.h"
+#include "qvBillKinds.h"
 #include "controls/qvGridView.h"
 
 #include <QGridLayout>
@@ -55,7 +56,8 @@ void TFBaseForm_BillBase_LossGainTest::AddHeaderEditor(QWidget* editor, const QS
 }
 
 void TFBaseForm_BillBase_LossGainTest::FormShow() {
-  FBillTypeNo = FBillTypeID == 3022 ? QStringLiteral("BSD") : QStringLiteral("BYD");
+  // Stands in for the loss document under 3022 and for the gain document under any other type.
+  FBillTypeNo = BillKind(FBillTypeID == qvBillType::OutLoss ? qvBillType::OutLoss : qvBillType::InGain).letterCode;
   LoadBillType();
   FFormTableName = QStringLiteral("t_LossGainForm");
   FListTableName = QStringLiteral("t_LossGainList");

@@ -1,6 +1,7 @@
 // From a checked purchase to a posted voucher: a template made in the window and set as default
 // in the list drives voucher generation; the voucher is checked and posted into the balances.
 #include "qvBillCreateVoucher.h"
+#include "qvBillType.h"
 #include "qvBookBuilder.h"
 #include "qvFBaseForm_CreateVoucher_Result.h"
 #include "qvTemplateFixture.h"
@@ -33,7 +34,7 @@ protected:
     auto* l = static_cast<TFBaseForm_BillList_Tree*>(JomviraModule().FormFor(TqvWindowRole::List, 3047));
     ASSERT_NE(l, nullptr);
     for (int i = 0; i < l->cxDBTreeListTree->topLevelItemCount(); ++i)
-      if (l->cxDBTreeListTree->topLevelItem(i)->data(0, Qt::UserRole).toInt() == 3002)
+      if (l->cxDBTreeListTree->topLevelItem(i)->data(0, Qt::UserRole).toInt() == qvBillType::InPurchase)
         l->cxDBTreeListTree->setCurrentItem(l->cxDBTreeListTree->topLevelItem(i));
     // The list does not follow the template window by itself.
     l->actRefreshExecute();

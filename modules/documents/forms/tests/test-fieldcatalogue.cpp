@@ -1,5 +1,5 @@
 // The default field catalogue of the document types in t_comFieldName: the whole catalogue
-// against a listing transcribed from the specification of the columns, and the seeding rules.
+// against a hand-kept listing of the columns, and the seeding rules.
 #include "qvBillGridTableField.h"
 #include "qvBillKinds.h"
 #include "qvDMBase.h"

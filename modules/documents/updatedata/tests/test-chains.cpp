@@ -213,7 +213,7 @@ TEST_F(ChainTest, EachStepForcedToFailGivesItsCode) {
       for (const TqvEffectStep& s : check ? effects.check : effects.uncheck) {
         const Failure f = failureOf(s);
         // Batch steps take only lines above 0, so a return's (stored negative) moves no batch.
-        const bool returnBatch = (billType == 3015 || billType == 3016) &&
+        const bool returnBatch = (billType == qvBillType::PurReturn || billType == qvBillType::SaleReturn) &&
                                  (s.op == TqvEffectOp::AddBatchStock || s.op == TqvEffectOp::IssueBatchStock);
         if (!StepRunsFor(s, billType) || f.key.isEmpty() || s.when == TqvEffectWhen::RowTypeOut || returnBatch ||
             seen.contains(f.key))
