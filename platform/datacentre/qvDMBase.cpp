@@ -2,8 +2,8 @@
 
 TqvDMBase* qvDMBase = nullptr;
 
-TqvDMBase::TqvDMBase()
-    : m_connection(std::make_unique<TqvConnection>(QStringLiteral("UniConnection1"))),
+TqvDMBase::TqvDMBase(const QString& connectionName)
+    : m_connection(std::make_unique<TqvConnection>(connectionName)),
       m_tool(std::make_unique<TqvQuery>(m_connection.get())),
       m_tool2(std::make_unique<TqvQuery>(m_connection.get())) {
   UniConnection1 = m_connection.get();

@@ -13,7 +13,9 @@
 
 class TqvDMBase {
 public:
-  TqvDMBase();
+  // A second module (a test's second workstation) names its connection apart; the shell's is
+  // "UniConnection1".
+  explicit TqvDMBase(const QString& connectionName = QStringLiteral("UniConnection1"));
   ~TqvDMBase();
   TqvDMBase(const TqvDMBase&) = delete;
   TqvDMBase& operator=(const TqvDMBase&) = delete;
