@@ -16,6 +16,7 @@ namespace {
 constexpr qint32 kOpen = 1001;
 constexpr qint32 kIsOpen = 1010;
 constexpr qint32 kClose = 1020;
+constexpr qint32 kHasUnsaved = 1021;
 constexpr qint32 kPick = qvPickCommand;
 
 // The maintenance windows by list type, and the pickers by slot.
@@ -57,6 +58,8 @@ qint32 TCommVoucherService::comList(qint32 CmdIndex, HWND MainHandle, HWND Sheel
       case kClose:
         if (window && window->kwClose()) window = nullptr;
         return 0;
+      case kHasUnsaved:
+        return window && window->Modified() ? 1 : 0;
       default:
         return 0;
     }

@@ -3,6 +3,7 @@
 // modal pickers every module picks accounts, cash-flow items, summary texts and multi-column
 // ledger definitions with (comSelect, command 1025). It keeps no state: the windows live in
 // module-level variables, at most one maintenance window per list type and one picker per slot.
+// 1021 answers whether a window holds unsaved edits (the opening windows); 1020 then asks.
 #include "qvCommInterfact.h"
 #include "qvInterfacedObject.h"
 

@@ -2,46 +2,60 @@
 
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
+#include "qvRecordDelete.h"
 #include "qvSysLog.h"
-#include "qvVoucher.h"
 
-bool AccountReferenced(int accountID) {
-  if (AccountInUse(accountID)) return true;
-  TqvQuery* tool = ToolQuery();
-  if (!tool) return true;
-  const int rows = OpenQuery(
-      tool,
-      QStringLiteral("select exists(select 1 from t_vouchermulform where FAccountID = :id)"
-                     " or exists(select 1 from t_vouchermullist l join t_vouchermulform f on l.FFormID = f.FID"
-                     " where f.FItemType = 0 and l.FItemID = :id)"
-                     " or exists(select 1 from t_VoucherModelList where FAccountID = :id) as FNamed"),
-      {{QStringLiteral("id"), accountID}});
-  return rows != 1 || tool->FieldByName(QStringLiteral("FNamed")).AsInteger() != 0;
+const QString kAccountInUseText = QStringLiteral("无法删除已发生业务的数据");
+const QString kAccountHasChildrenText = QStringLiteral("无法删除,请先删除下一级科目,");
+
+bool AccountReferenced(int accountID, bool lock) {
+  static const QList<TqvReference> references = {
+      {QStringLiteral("t_voucherbalance"), QStringLiteral("FAccountID"), {}},
+      {QStringLiteral("t_VoucherBalanceItem"), QStringLiteral("FAccountID"), {}},
+      {QStringLiteral("t_voucherlist"), QStringLiteral("FAccountID"), {}},
+      {QStringLiteral("t_vouchercashflowbal"), QStringLiteral("FFormAccountID"), {}},
+      {QStringLiteral("t_vouchercashflowbal"), QStringLiteral("FListAccountID"), {}},
+      {QStringLiteral("t_vouchermulform"), QStringLiteral("FAccountID"), {}},
+      {QStringLiteral("t_vouchermullist l join t_vouchermulform f on l.FFormID = f.FID"), QStringLiteral("l.FItemID"),
+       QStringLiteral(" and f.FItemType = 0")},
+      {QStringLiteral("t_VoucherModelList"), QStringLiteral("FAccountID"), {}},
+  };
+  return RecordReferenced(references, accountID, lock);
 }
 
-bool DeleteAccount(int accountID, const QString& window) {
+bool AccountHasChildren(int accountID, bool lock) {
+  return RecordReferenced({{QStringLiteral("t_VoucherAccount c join t_VoucherAccount p"
+                                           " on LEFT(c.FNo, CHAR_LENGTH(p.FNo) + 1) = concat(p.FNo, '.')"),
+                            QStringLiteral("p.FID"), {}},
+                           {QStringLiteral("t_VoucherAccount"), QStringLiteral("FParentID"), {}}},
+                          accountID, lock);
+}
+
+QString DeleteAccount(int accountID, const QString& window) {
   TqvQuery* tool = ToolQuery();
-  if (!tool) return false;
-  bool deleted = false;
-  try {
-    TqvTransaction guard(*qvDMBase->UniConnection1);
-    const int parents = OpenQuery(tool, QStringLiteral("select FParentID from t_VoucherAccount where FID = :id"),
-                                  {{QStringLiteral("id"), accountID}});
-    const int parentID = parents > 0 ? tool->FieldByName(QStringLiteral("FParentID")).AsInteger() : 0;
-    if (parents == 1 &&
-        ExecQuery(tool, QStringLiteral("delete from t_VoucherAccount where FID = :id"), {{QStringLiteral("id"), accountID}}) &&
-        ExecQuery(tool,
-                  QStringLiteral("update t_VoucherAccount p set p.FDetail = 1 where p.FID = :parent and not exists"
-                                 " (select 1 from t_VoucherAccount c where LEFT(c.FNo, CHAR_LENGTH(p.FNo) + 1)"
-                                 " = concat(p.FNo, '.'))"),
-                  {{QStringLiteral("parent"), parentID}}) &&
-        WriteSysLog(QStringLiteral("删除操作"), window)) {
-      guard.commit();
-      deleted = true;
-    }
-  } catch (const EDatabaseError&) {
-    deleted = false;
-  }
-  if (!deleted) WriteSysLog(QStringLiteral("删除失败"), window);
-  return deleted;
+  if (!tool) return QStringLiteral("删除失败");
+  const QString refusal = DeleteLockedRecord(
+      QStringLiteral("t_VoucherAccount"), accountID,
+      [&] {
+        if (AccountReferenced(accountID, true)) return kAccountInUseText;
+        return AccountHasChildren(accountID, true) ? kAccountHasChildrenText : QString();
+      },
+      [&] {
+        const int parents = OpenQuery(tool, QStringLiteral("select FParentID from t_VoucherAccount where FID = :id"),
+                                      {{QStringLiteral("id"), accountID}});
+        const int parentID = parents > 0 ? tool->FieldByName(QStringLiteral("FParentID")).AsInteger() : 0;
+        return parents == 1 &&
+               ExecQuery(tool, QStringLiteral("delete from t_VoucherAccount where FID = :id"),
+                         {{QStringLiteral("id"), accountID}}) &&
+               ExecQuery(tool,
+                         QStringLiteral("update t_VoucherAccount p set p.FDetail = 1 where p.FID = :parent and not exists"
+                                        " (select 1 from t_VoucherAccount c where LEFT(c.FNo, CHAR_LENGTH(p.FNo) + 1)"
+                                        " = concat(p.FNo, '.'))"),
+                         {{QStringLiteral("parent"), parentID}}) &&
+               WriteSysLog(QStringLiteral("删除操作"), window);
+      },
+      QStringLiteral("删除失败"));
+  if (!refusal.isEmpty() && refusal != kAccountInUseText && refusal != kAccountHasChildrenText)
+    WriteSysLog(QStringLiteral("删除失败"), window);
+  return refusal;
 }

@@ -3,6 +3,7 @@
 #include "controls/qvDateUtils.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
+#include "qvMessageDlg.h"
 #include "qvSysParam.h"
 #include "qvVoucher.h"
 
@@ -20,6 +21,28 @@ QString parentCode(const QString& code) {
 }
 
 TqvConnection* connection() { return qvDMBase ? qvDMBase->UniConnection1 : nullptr; }
+
+enum class TqvOpeningsPeriod { Open, Locked, Failed };
+
+TqvOpeningsPeriod LockOpeningsPeriod() {
+  TqvConnection* c = connection();
+  if (!c || !c->InTransaction()) return TqvOpeningsPeriod::Failed;
+  TqvQuery q(c);
+  // The first statement of the transaction: it waits for a posting or closing that holds the row,
+  // and the reads below see what that one committed.
+  if (OpenQuery(&q, QStringLiteral("select FDatetimeValue from t_comParameters where FName = 'FVoucherAccDate' for update")) != 1)
+    return TqvOpeningsPeriod::Failed;
+  const QDate current = q.FieldByName(QStringLiteral("FDatetimeValue")).AsDate();
+  QVariant start;
+  if (!current.isValid() || !GetSysParam(QStringLiteral("FVoucherStartDate"), start)) return TqvOpeningsPeriod::Failed;
+  const QDate first = start.toDateTime().date();
+  if (current > first) return TqvOpeningsPeriod::Locked;
+  const int posted =
+      OpenQuery(&q, QStringLiteral("select 1 from t_VoucherForm where FYear = :y and FPeriod = :m and FIsPost = 1 limit 1"),
+                {{QStringLiteral("y"), first.year()}, {QStringLiteral("m"), first.month()}});
+  if (posted < 0) return TqvOpeningsPeriod::Failed;
+  return posted > 0 ? TqvOpeningsPeriod::Locked : TqvOpeningsPeriod::Open;
+}
 
 }  // namespace
 
@@ -108,15 +131,26 @@ QDate OpeningPeriod() {
   return PrevMonthFirstDay(start.toDateTime().date());
 }
 
-bool OpeningsLocked() {
-  QVariant start, current;
-  if (!GetSysParam(QStringLiteral("FVoucherStartDate"), start) || !GetSysParam(QStringLiteral("FVoucherAccDate"), current))
-    return true;
-  const QDate first = start.toDateTime().date();
-  if (current.toDateTime().date() > first) return true;
-  TqvQuery q(connection());
-  return OpenQuery(&q, QStringLiteral("select 1 from t_VoucherForm where FYear = :y and FPeriod = :m and FIsPost = 1 limit 1"),
-                   {{QStringLiteral("y"), first.year()}, {QStringLiteral("m"), first.month()}}) != 0;
+bool OpeningsMayChange(TqvTransaction& guard) {
+  const TqvOpeningsPeriod period = LockOpeningsPeriod();
+  if (period == TqvOpeningsPeriod::Failed) throw EDatabaseError(QStringLiteral("openings: period"));
+  if (period == TqvOpeningsPeriod::Open) return true;
+  guard.rollback();
+  MessageDlg(kOpeningsLockedText, mtInformation, mbOK);
+  return false;
+}
+
+void TakeTypedOpenings(QVector<TqvOpeningRow>& stored, const QVector<TqvOpeningRow>& typed) {
+  QHash<int, const TqvOpeningRow*> byAccount;
+  for (const TqvOpeningRow& row : typed)
+    if (row.Editable()) byAccount.insert(row.AccountID, &row);
+  for (TqvOpeningRow& row : stored) {
+    const TqvOpeningRow* from = row.Editable() ? byAccount.value(row.AccountID, nullptr) : nullptr;
+    if (!from) continue;
+    row.Debit = from->Debit;
+    row.Credit = from->Credit;
+    row.End = from->End;
+  }
 }
 
 bool ReadAccountOpenings(const QDate& period, TqvQuery& q, QVector<TqvOpeningRow>& rows) {

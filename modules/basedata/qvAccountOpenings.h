@@ -47,9 +47,13 @@ TqvDecimal OpeningBeginAmount(int dc, const TqvDecimal& debit, const TqvDecimal&
 // Invalid when the parameter cannot be read.
 QDate OpeningPeriod();
 
-// Whether openings may no longer change: a voucher of the first accounting period is posted, or
-// the current period lies after it. A failed check counts as locked.
-bool OpeningsLocked();
+// The first step of an openings save, in its transaction, before anything else is read: locks the
+// open month's row (FVoucherAccDate in t_comParameters) FOR UPDATE as posting and closing do, so
+// no voucher is posted and no month closed until the save ends, then tests whether openings may
+// still change. They may not once a voucher of the first accounting period is posted or the open
+// month lies after it: then the transaction is rolled back, kOpeningsLockedText shown and the
+// answer is false. Throws EDatabaseError when the row cannot be read or locked.
+bool OpeningsMayChange(TqvTransaction& guard);
 extern const QString kOpeningsLockedText;
 extern const QString kOpeningsSaveFailedText;
 
@@ -69,6 +73,11 @@ struct TqvTrialBalance {
 // The stored openings of the top-level accounts: balances of debit accounts against the others,
 // and the year's debit against credit totals. False when the read fails.
 bool ReadTrialBalance(const QDate& period, TqvTrialBalance& result);
+
+// The rows to store, read from the table inside the save's transaction, take the amounts the
+// user typed (by account) where the account is still a leaf without accounting items; the item
+// accounts keep their stored sums, so an item save made meanwhile stays.
+void TakeTypedOpenings(QVector<TqvOpeningRow>& stored, const QVector<TqvOpeningRow>& typed);
 
 // Stores the rows as the period's t_voucherbalance rows (rows all zero are not kept) with both
 // column sets, FCurrencyID 1 and the account's FDetail, and carries them into the next month,

@@ -3,6 +3,8 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 
+#include <optional>
+
 namespace {
 
 // The largest number among the last segments of the codes directly below the parent; 0 when none.
@@ -25,10 +27,26 @@ QString nextCode(const QString& parent, const QStringList& codes, int width) {
          QStringLiteral("%1").arg(largestLastSegment(parent, codes) + 1, width, 10, QLatin1Char('0'));
 }
 
-QStringList firstColumn(TqvQuery& q) {
-  QStringList values;
-  for (int row = 0; row < q.RecordCount(); ++row) values << q.FieldValue(row, 0).toString();
-  return values;
+// The parent's code, read with its row locked; none when there is no such row.
+std::optional<QString> lockParent(TqvQuery& q, const QString& sql, int parentID) {
+  if (OpenQuery(&q, sql, {{QStringLiteral("id"), parentID}}) <= 0) return std::nullopt;
+  return q.FieldValue(0, 0).toString();
+}
+
+// The first column of the statements' rows as committed by everyone (read on the autocommit
+// connection): every drawer under the parent committed before this one got the parent's lock.
+std::optional<QStringList> committedCodes(const QStringList& statements, const TqvParams& params) {
+  try {
+    TqvQuery q(&qvDMBase->UniConnection1->AutocommitConnection());
+    QStringList codes;
+    for (const QString& sql : statements) {
+      if (OpenQuery(&q, sql, params) < 0) return std::nullopt;
+      for (int row = 0; row < q.RecordCount(); ++row) codes << q.FieldValue(row, 0).toString();
+    }
+    return codes;
+  } catch (const EDatabaseError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -42,23 +60,25 @@ QString NextStatementCode(const QString& parentCode, const QStringList& codesBel
 QString ReadNextTreeCode(const QString& table, int parentID) {
   if (!IsPlainIdentifier(table) || !qvDMBase) return QString();
   TqvQuery q(qvDMBase->UniConnection1);
-  if (OpenQuery(&q, QStringLiteral("select FNo from %1 where FID = :id").arg(table), {{QStringLiteral("id"), parentID}}) <= 0)
-    return QString();
-  const QString parentNo = q.FieldValue(0, 0).toString();
-  if (OpenQuery(&q, QStringLiteral("select FNo from %1 where FParentID = :id").arg(table),
-                {{QStringLiteral("id"), parentID}}) < 0)
-    return QString();
-  return NextTreeCode(parentNo, firstColumn(q));
+  const std::optional<QString> parentNo =
+      lockParent(q, QStringLiteral("select FNo from %1 where FID = :id for update").arg(table), parentID);
+  const std::optional<QStringList> children =
+      parentNo ? committedCodes({QStringLiteral("select FNo from %1 where FParentID = :id").arg(table)},
+                                {{QStringLiteral("id"), parentID}})
+               : std::nullopt;
+  return children ? NextTreeCode(*parentNo, *children) : QString();
 }
 
-QString ReadNextStatementCode(const QString& parentCode) {
+QString ReadNextStatementCode(int parentID) {
   if (!qvDMBase) return QString();
   TqvQuery q(qvDMBase->UniConnection1);
-  const TqvParams params = {{QStringLiteral("p"), parentCode}};
-  if (OpenQuery(&q,
-                QStringLiteral("select FCode from t_VoucherCashGroup where LEFT(FCode, CHAR_LENGTH(:p) + 1) = concat(:p, '.')"
-                               " union all select FNo from t_VoucherCash where LEFT(FNo, CHAR_LENGTH(:p) + 1) = concat(:p, '.')"),
-                params) < 0)
-    return QString();
-  return NextStatementCode(parentCode, firstColumn(q));
+  const std::optional<QString> parentCode =
+      lockParent(q, QStringLiteral("select FCode from t_VoucherCashGroup where FID = :id for update"), parentID);
+  const std::optional<QStringList> below =
+      parentCode
+          ? committedCodes({QStringLiteral("select FCode from t_VoucherCashGroup where LEFT(FCode, CHAR_LENGTH(:p) + 1) = concat(:p, '.')"),
+                            QStringLiteral("select FNo from t_VoucherCash where LEFT(FNo, CHAR_LENGTH(:p) + 1) = concat(:p, '.')")},
+                           {{QStringLiteral("p"), *parentCode}})
+          : std::nullopt;
+  return below ? NextStatementCode(*parentCode, *below) : QString();
 }

@@ -14,9 +14,14 @@ QString NextTreeCode(const QString& parentNo, const QStringList& childNos);
 // below it (categories and items); only codes one level below the parent count.
 QString NextStatementCode(const QString& parentCode, const QStringList& codesBelow);
 
+// Both readers run inside the save's transaction that stores the code: they lock the parent
+// category's row FOR UPDATE, so two workstations adding under one parent draw one after the
+// other, and read the codes below it as committed, so the second sees the first one's code.
+
 // The next tree code under the category of that id in the category table (the program's own
-// name), read from the table. Empty when the parent is missing or the read fails.
+// name). Empty when the parent is missing or the read fails.
 QString ReadNextTreeCode(const QString& table, int parentID);
-// The next statement code of a cash-flow item or category under the parent's statement code,
-// read from the cash-flow categories and items. Empty when the read fails.
-QString ReadNextStatementCode(const QString& parentCode);
+// The next statement code of a cash-flow item or category under the statement code of the
+// cash-flow category of that id, among the categories and items below it. Empty when the parent
+// is missing or the read fails.
+QString ReadNextStatementCode(int parentID);

@@ -38,6 +38,8 @@ public:
   bool IsPicker() const { return OperationTypeID == 22 || OperationTypeID == 23; }
   // The find box gets the focus and the list is read again (lists only).
   virtual void SetCursorFocus() {}
+  // Whether the window holds edits not saved yet (the shell asks with 1021).
+  virtual bool Modified() const { return false; }
 
 protected:
   // A picker closes itself (its answer is Cancel); a maintenance window asks the shell (1035).

@@ -25,19 +25,25 @@ const TqvCommListQuery kCashItems = {
     QStringLiteral("select T1.FgroupID, T4.FNo as FGroupNo, T4.FName as FGroupName, T1.FID, T1.FNo, T1.FName,"
                    " T1.FCode, T1.FIsActive, T1.FRefNumber"
                    " from t_VoucherCash T1 left join t_VoucherCashGroup T4 on T1.FGroupID = T4.FID"),
-    QStringLiteral("T4.FIsDisplay <> 0"), QStringLiteral(" order by T1.FNo, T1.FName"), {}, {}};
+    QStringLiteral("T4.FIsDisplay <> 0"), QStringLiteral(" order by T1.FNo, T1.FName"), {}, {},
+    // Assigned to voucher lines, given an opening amount, or an account's default item.
+    {{QStringLiteral("t_vouchercashflowbal"), QStringLiteral("FCashItemID"), {}},
+     {QStringLiteral("t_vouchercashflowbal"), QStringLiteral("FSubCashItemID"), {}},
+     {QStringLiteral("T_VoucherInitCashBal"), QStringLiteral("FCashID"), {}},
+     {QStringLiteral("t_VoucherAccount"), QStringLiteral("FCashItemID"), {}},
+     {QStringLiteral("t_VoucherAccount"), QStringLiteral("FSubCashItemID"), {}}}};
 const TqvCommListQuery kSummaries = {
     QStringLiteral("摘要信息"), QStringLiteral("摘要："), QStringLiteral("t_VoucherNote"),
     QStringLiteral("select T1.FgroupID, T4.FNo as FGroupNo, T4.FName as FGroupName, T1.FID, T1.FNo, T1.FName,"
                    " T1.FCode, T1.FIsActive, T1.FRefNumber"
                    " from t_VoucherNote T1 left join t_VoucherNoteGroup T4 on T1.FGroupID = T4.FID"),
-    QStringLiteral("1 = 1"), QStringLiteral(" order by T1.FNo, T1.FName"), {}, {}};
+    QStringLiteral("1 = 1"), QStringLiteral(" order by T1.FNo, T1.FName"), {}, {}, {}};
 const TqvCommListQuery kMulLedgers = {
     QStringLiteral("多栏式明细账定义"), QStringLiteral("条件："), QStringLiteral("t_VoucherMulForm"),
     QStringLiteral("select T1.FID, T2.FNo, T1.Fcode, T1.FName"
                    " from t_VoucherMulForm T1 left join t_voucheraccount T2 on T1.FAccountID = T2.FID"),
     QStringLiteral("1 = 1"), QStringLiteral(" order by T2.FNo"), QStringLiteral("t_vouchermullist"),
-    QStringLiteral("FFormID")};
+    QStringLiteral("FFormID"), {}};
 
 const QList<TqvCommListKind>& kinds() {
   using R = TqvPickFilterRule;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "qvRecordDelete.h"
 #include "qvWindows.h"
 
 class QWidget;
@@ -30,6 +31,7 @@ struct TqvCommListQuery {
   QString Order;
   QString DependentTable;  // rows deleted with a record (its columns), by DependentKey = FID
   QString DependentKey;
+  QList<TqvReference> References;  // rows elsewhere that keep a record from being deleted
 };
 
 struct TqvCommListKind {

@@ -5,6 +5,7 @@
 #include "qvDMBase.h"
 #include "controls/qvEditors.h"
 #include "qvMessageDlg.h"
+#include "qvRecordDelete.h"
 #include "qvRights.h"
 #include "qvSysLog.h"
 #include "controls/qvVariantHelpers.h"
@@ -350,10 +351,17 @@ int TFBaseForm_ComBase::StoreRecord() {
     }
     NewFID = id;
     if (!IsPlainIdentifier(TableName)) throw EDatabaseError(QStringLiteral("not a plain identifier"));
-    qryList->SetSQL(QStringLiteral("select * from %1 where FID = :id").arg(TableName));
+    // An edited record is read locked; one that another workstation deleted meanwhile is not
+    // stored again.
+    qryList->SetSQL(QStringLiteral("select * from %1 where FID = :id").arg(TableName) +
+                    (adding ? QString() : QStringLiteral(" for update")));
     qryList->SetParam(QStringLiteral("id"), comID);
     qryList->Open();
     qryList->SetUpdateTable(TableName, {QStringLiteral("FID")});
+    if (qryList->IsEmpty() && !adding) {
+      MessageDlg(kRecordGoneText, mtInformation, mbOK);
+      return 1;
+    }
     if (qryList->IsEmpty()) qryList->Append();
     else qryList->Edit();
     writeBoundEditors();

@@ -331,9 +331,17 @@ bool TFBaseForm_ComBase_Account::SetExtraFields() {
   m_newNo = code;
   int parentID = 0, level = 1, rootID = NewFID;
   QString fullName = name;
-  if (code.contains(QLatin1Char('.')) &&
-      OpenQuery(qryTool, QStringLiteral("select FID, FLevel, FFullName, FRootID from t_VoucherAccount where FNo = :no"),
-                {{QStringLiteral("no"), parentCode(code)}}) > 0) {
+  if (code.contains(QLatin1Char('.'))) {
+    // Read locked: a delete of the parent meanwhile is waited for, and then the parent is gone.
+    const int parents = OpenQuery(qryTool,
+                                  QStringLiteral("select FID, FLevel, FFullName, FRootID from t_VoucherAccount"
+                                                 " where FNo = :no lock in share mode"),
+                                  {{QStringLiteral("no"), parentCode(code)}});
+    if (parents <= 0) {
+      if (parents < 0) ShowSaveFailed();
+      else refuse(edt_FNo, QStringLiteral("上一级科目代码不存在"));
+      return false;
+    }
     parentID = qryTool->FieldByName(QStringLiteral("FID")).AsInteger();
     level = qryTool->FieldByName(QStringLiteral("FLevel")).AsInteger() + 1;
     fullName = qryTool->FieldByName(QStringLiteral("FFullName")).AsString() + QLatin1Char('_') + name;

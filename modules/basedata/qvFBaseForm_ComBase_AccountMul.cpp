@@ -12,6 +12,7 @@
 #include "qvItemKinds.h"
 #include "qvMessageDlg.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -108,9 +109,21 @@ TFBaseForm_ComBase_AccountMul::TFBaseForm_ComBase_AccountMul(QWidget* owner) : T
   buttons->addStretch();
   grid->addLayout(buttons, 3, 2);
 
-  connect(btn_FNo, &TqvButtonEdit::Entered, this, &TFBaseForm_ComBase_AccountMul::btn_FNoEnter);
+  connect(btn_FNo, &TqvButtonEdit::Entered, this, [this] {
+    if (!m_exitCheckPending) btn_FNoEnter();
+    m_exitCheckPending = false;
+  });
   connect(btn_FNo, &TqvButtonEdit::Exited, this, [this] {
-    if (!InitType) btn_FNoExit();
+    if (InitType) return;
+    // Only a move to another control of this dialog checks the code: leaving through "退出" does
+    // not, nor does another window taking the focus (a picker, a message); the check then waits
+    // for the next real exit, against the code noted before.
+    QWidget* now = QApplication::focusWidget();
+    if (!now || now->window() != this || now == btnCancel) {
+      m_exitCheckPending = true;
+      return;
+    }
+    btn_FNoExit();
   });
   connect(btn_FNo, &TqvButtonEdit::ButtonClick, this, [this] {
     if (!PickFromCommonModule(2030, 22, QStringLiteral("PARA"), QStringLiteral("Calvetta.dll")) || !qvDMBase) return;

@@ -57,6 +57,7 @@ private:
   void setKindList(const class TqvQuery& account, bool items);
   void pickRowCode(int row);
   QString cell(int row, const char* column) const;
+  bool m_exitCheckPending = false;  // the code box was left without its check
 };
 
 // Opens the definition dialog: mode 1 adds (id -1), 2 edits; true when it saved.

@@ -76,19 +76,20 @@ int TFBaseForm_ComBase_Cash::ValidateRecord() {
                 {{QStringLiteral("id"), qryGroup->FieldByName(QStringLiteral("FID")).Value()}}) <= 0 ||
       category.FieldByName(QStringLiteral("FLevel")).AsInteger() <= 1)
     return refuse(QStringLiteral("所属类型只能大与第二级"));
-  if (IsAddEditDisplay == 1) {
-    const QString code = ReadNextStatementCode(category.FieldByName(QStringLiteral("FCode")).AsString());
-    if (code.isEmpty()) {
-      ShowSaveFailed();
-      return 1;
-    }
-    edt_FNo->SetText(code);
-  }
   return 0;
 }
 
 bool TFBaseForm_ComBase_Cash::SetExtraFields() {
   const int category = qryGroup->FieldByName(QStringLiteral("FID")).AsInteger();
+  // A new item's code is drawn here, inside the save's transaction, with its category locked.
+  if (comID == -1) {
+    const QString code = ReadNextStatementCode(category);
+    if (code.isEmpty()) {
+      ShowSaveFailed();
+      return false;
+    }
+    edt_FNo->SetText(code);
+  }
   qryList->SetFieldValue(QStringLiteral("FNo"), edt_FNo->Text());
   qryList->SetFieldValue(QStringLiteral("FGroupID"), category);
   TreeID = category;

@@ -7,6 +7,7 @@
 #include "controls/qvEditors.h"
 #include "qvIdTree.h"
 #include "qvMessageDlg.h"
+#include "qvRecordDelete.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -144,19 +145,26 @@ void TFBaseForm_ComBase_Group::SaveCategory() {
 
   try {
     TqvTransaction guard(*qvDMBase->UniConnection1);
-    const int id = adding ? GetNextID(TableName, QStringLiteral("FID")) : comID;
+    // The codes are drawn with the parent's row locked (see ReadNextTreeCode).
     const QString treeCode = ReadNextTreeCode(TableName, parentID);
-    const QString statementCode =
-        adding && m_kind.CashFlow ? ReadNextStatementCode(parent.FieldByName(QStringLiteral("FCode")).AsString()) : QString();
+    const QString statementCode = adding && m_kind.CashFlow ? ReadNextStatementCode(parentID) : QString();
+    const int id = adding ? GetNextID(TableName, QStringLiteral("FID")) : comID;
     if (id == 0 || treeCode.isEmpty() || (adding && m_kind.CashFlow && statementCode.isEmpty()))
       throw EDatabaseError(QStringLiteral("category code"));
     IsUpdateEditFNo = !adding;
     const int level = parent.FieldByName(QStringLiteral("FLevel")).AsInteger() + 1;
     TqvQuery row(qvDMBase->UniConnection1);
-    row.SetSQL(QStringLiteral("select * from %1 where FID = :id").arg(TableName));
+    row.SetSQL(QStringLiteral("select * from %1 where FID = :id").arg(TableName) +
+               (adding ? QString() : QStringLiteral(" for update")));
     row.SetParam(QStringLiteral("id"), id);
     row.Open();
     row.SetUpdateTable(TableName, {QStringLiteral("FID")});
+    // An edited category that another workstation deleted meanwhile is not stored again.
+    if (row.IsEmpty() && !adding) {
+      guard.rollback();
+      MessageDlg(kRecordGoneText, mtInformation, mbYes);
+      return;
+    }
     const int oldLevel = row.IsEmpty() ? level : row.FieldByName(QStringLiteral("FLevel")).AsInteger();
     if (row.IsEmpty()) row.Append();
     else row.Edit();

@@ -320,40 +320,40 @@ void TFBaseForm_ListBase::actDeleteExecute() {
   const int record = cxGTV->FocusedRecordIndex() >= 0 ? cxGTV->FocusedRecordIndex() : records.first();
   const QVariant id = cxGTV->DataController()->Value(record, QStringLiteral("FID"));
   if (!qryList->Locate({QStringLiteral("FID")}, {id})) return;
+  const TqvCommListQuery* list = listQuery();
+  if (!list) return;
+  const QString inUse = QStringLiteral("无法删除已发生业务的数据");
   if (qryList->FieldIndex(QStringLiteral("FIsSystem")) >= 0 &&
       qryList->FieldByName(QStringLiteral("FIsSystem")).AsInteger() == 1) {
     MessageDlg(QStringLiteral("系统默认的项目,不允许被删除"), mtConfirmation, mbYes);
     return;
   }
-  if (qryList->FieldIndex(QStringLiteral("FRefNumber")) >= 0 &&
-      qryList->FieldByName(QStringLiteral("FRefNumber")).AsInteger() != 0) {
-    MessageDlg(QStringLiteral("无法删除已发生业务的数据"), mtConfirmation, mbYes);
+  if ((qryList->FieldIndex(QStringLiteral("FRefNumber")) >= 0 &&
+       qryList->FieldByName(QStringLiteral("FRefNumber")).AsInteger() != 0) ||
+      RecordReferenced(list->References, id.toInt(), false)) {
+    MessageDlg(inUse, mtConfirmation, mbYes);
     return;
   }
   TqvWaitCursor wait;
   if (MessageDlg(QStringLiteral("您确定删除当前选中的数据吗?"), mtConfirmation, mbYesNo) != mrYes) return;
-  const TqvCommListQuery* list = listQuery();
-  if (FormTableName.trimmed().isEmpty() || !list || !IsPlainIdentifier(FormTableName)) return;
+  if (FormTableName.trimmed().isEmpty() || !IsPlainIdentifier(FormTableName)) return;
   const QString logText = currentRecordLogText();
-  bool deleted = false;
-  try {
-    TqvTransaction guard(*qvDMBase->UniConnection1);
-    const TqvParams params = {{QStringLiteral("id"), id}};
-    bool ok = ExecQuery(qryTool, QStringLiteral("delete from %1 where FID = :id").arg(FormTableName), params);
-    if (ok && !list->DependentTable.isEmpty())
-      ok = IsPlainIdentifier(list->DependentTable) && IsPlainIdentifier(list->DependentKey) &&
-           ExecQuery(qryTool, QStringLiteral("delete from %1 where %2 = :id").arg(list->DependentTable, list->DependentKey),
-                     params);
-    if (ok) {
-      guard.commit();
-      deleted = true;
-    }
-  } catch (const EDatabaseError&) {
-    deleted = false;
-  }
-  if (!deleted) {
-    WriteSysLog(QStringLiteral("删除失败") + logText, list->Title);
-    MessageDlg(QStringLiteral("删除失败"), mtConfirmation, mbYes);
+  const TqvParams params = {{QStringLiteral("id"), id}};
+  const QString refusal = DeleteLockedRecord(
+      FormTableName, id.toInt(),
+      [&] { return RecordReferenced(list->References, id.toInt(), true) ? inUse : QString(); },
+      [&] {
+        return ExecQuery(qryTool, QStringLiteral("delete from %1 where FID = :id").arg(FormTableName), params) &&
+               (list->DependentTable.isEmpty() ||
+                (IsPlainIdentifier(list->DependentTable) && IsPlainIdentifier(list->DependentKey) &&
+                 ExecQuery(qryTool, QStringLiteral("delete from %1 where %2 = :id").arg(list->DependentTable, list->DependentKey),
+                           params)));
+      },
+      QStringLiteral("删除失败"));
+  if (!refusal.isEmpty()) {
+    if (refusal != inUse) WriteSysLog(QStringLiteral("删除失败") + logText, list->Title);
+    MessageDlg(refusal, mtConfirmation, mbYes);
+    if (refusal == kRecordGoneText) actRefreshExecute();
     return;
   }
   cxGTV->SetFocusedRecordIndex(qMax(0, record - 1));

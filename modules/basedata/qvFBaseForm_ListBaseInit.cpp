@@ -1,8 +1,10 @@
 #include "qvFBaseForm_ListBaseInit.h"
 
+#include "controls/qvGridView.h"
 #include "qvComReport.h"
 #include "qvListToolbar.h"
 #include "qvDMBase.h"
+#include "qvMessageDlg.h"
 #include "qvRights.h"
 #include "qvSysLog.h"
 
@@ -93,6 +95,8 @@ void TFBaseForm_ListBaseInit::build() {
   layout->addWidget(captionLine);
   layout->addWidget(pnl_Grid, 1);
 
+  disconnect(actclose, &QAction::triggered, this, nullptr);
+  connect(actclose, &QAction::triggered, this, &TFBaseForm_ListBaseInit::actcloseExecute);
   connect(actPrint, &QAction::triggered, this, [this] { actPrintExecute(1); });
   connect(actPerview, &QAction::triggered, this, [this] { actPrintExecute(2); });
 }
@@ -142,7 +146,27 @@ void TFBaseForm_ListBaseInit::actPrintExecute(int printOrPreview) {
   ShowComReport(FMainHandle, BillType, printOrPreview, captionText(), qryList, &UnVisibleFieldList);
 }
 
-void TFBaseForm_ListBaseInit::RequestClose() { TqvCommListForm::actcloseExecute(); }
+bool TFBaseForm_ListBaseInit::Modified() const { return actsave->isEnabled(); }
+
+bool TFBaseForm_ListBaseInit::AskToLeave() {
+  // A cell still being typed in counts as an edit.
+  if (auto* grid = pnl_Grid->findChild<TqvGridView*>()) grid->PostEditor();
+  edt_Find->setFocus();
+  if (!Modified()) return true;
+  switch (MessageDlg(QStringLiteral("数据已修改，是否保存?"), mtConfirmation, mbYesNoCancel)) {
+    case mrYes:
+      return SaveRecord();
+    case mrNo:
+      LoadData();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TFBaseForm_ListBaseInit::actcloseExecute() {
+  if (AskToLeave()) TqvCommListForm::actcloseExecute();
+}
 
 void TFBaseForm_ListBaseInit::keyPressEvent(QKeyEvent* event) {
   const bool ctrl = event->modifiers() == Qt::ControlModifier;

@@ -88,9 +88,6 @@ void TFBaseForm_ListBaseInit_VoucherBalance::build() {
   connect(cxGTV, &TqvGridView::CellDblClick, this, [this](int record, TqvGridColumn* column) {
     if (column && column->Name() == QLatin1String("R_Fbtn")) OpenItemOpenings(record);
   });
-  // The common form's close goes straight to the shell; this window asks first.
-  disconnect(actclose, &QAction::triggered, this, nullptr);
-  connect(actclose, &QAction::triggered, this, &TFBaseForm_ListBaseInit_VoucherBalance::actcloseExecute);
   connect(actsave, &QAction::triggered, this, &TFBaseForm_ListBaseInit_VoucherBalance::actsaveExecute);
   connect(actchek, &QAction::triggered, this, &TFBaseForm_ListBaseInit_VoucherBalance::actchekExecute);
   connect(actRefresh, &QAction::triggered, this, &TFBaseForm_ListBaseInit_VoucherBalance::actRefreshExecute);
@@ -100,8 +97,6 @@ void TFBaseForm_ListBaseInit_VoucherBalance::build() {
 TqvGridColumn* TFBaseForm_ListBaseInit_VoucherBalance::amountColumn(TqvOpeningColumn column) const {
   return cxGTV->ColumnByName(QStringLiteral("R_") + fieldOf(column));
 }
-
-bool TFBaseForm_ListBaseInit_VoucherBalance::Modified() const { return actsave->isEnabled(); }
 
 void TFBaseForm_ListBaseInit_VoucherBalance::setModified(bool on) { actsave->setEnabled(on); }
 
@@ -154,16 +149,16 @@ void TFBaseForm_ListBaseInit_VoucherBalance::SetAmount(int record, TqvOpeningCol
 
 bool TFBaseForm_ListBaseInit_VoucherBalance::SaveRecord() {
   cxGTV->PostEditor();
-  if (OpeningsLocked()) {
-    MessageDlg(kOpeningsLockedText, mtInformation, mbOK);
-    return false;
-  }
   TqvWaitCursor wait;
-  // Parents are stored as the sums of their children, whatever the grid showed.
-  QVector<TqvOpeningRow> rows = Rows;
-  RecomputeOpeningParents(rows);
   try {
     TqvTransaction guard(*qvDMBase->UniConnection1);
+    if (!OpeningsMayChange(guard)) return false;
+    // What is stored now, with the amounts typed here; parents are the sums of their children.
+    QVector<TqvOpeningRow> rows;
+    TqvQuery stored(qvDMBase->UniConnection1);
+    if (!ReadAccountOpenings(GFVoucherStartDate, stored, rows)) throw EDatabaseError(QStringLiteral("openings: read"));
+    TakeTypedOpenings(rows, Rows);
+    RecomputeOpeningParents(rows);
     WriteAccountOpenings(GFVoucherStartDate, rows);
     guard.commit();
   } catch (const EDatabaseError&) {
@@ -199,28 +194,19 @@ void TFBaseForm_ListBaseInit_VoucherBalance::OpenItemOpenings(int record) {
 
 void TFBaseForm_ListBaseInit_VoucherBalance::actsaveExecute() { SaveRecord(); }
 
-bool TFBaseForm_ListBaseInit_VoucherBalance::askToSave() {
+bool TFBaseForm_ListBaseInit_VoucherBalance::saveFirst() {
   edt_Find->setFocus();
-  if (!Modified()) return true;
-  if (MessageDlg(QStringLiteral("数据已修改，是否保存?"), mtConfirmation, mbYesNo) == mrYes) return SaveRecord();
-  // No: the edits are dropped.
-  LoadData();
-  return true;
+  return !Modified() || MessageDlg(QStringLiteral("数据已修改，是否保存?"), mtConfirmation, mbYesNo) != mrYes || SaveRecord();
 }
 
 void TFBaseForm_ListBaseInit_VoucherBalance::actchekExecute() {
-  if (!askToSave()) return;
-  ShowTrialBalance(GFVoucherStartDate);
+  // After No the edits stay in the grid; the trial balance shows what is stored.
+  if (saveFirst()) ShowTrialBalance(GFVoucherStartDate);
 }
 
 void TFBaseForm_ListBaseInit_VoucherBalance::actRefreshExecute() {
-  if (!askToSave()) return;
-  LoadData();
-}
-
-void TFBaseForm_ListBaseInit_VoucherBalance::actcloseExecute() {
-  if (!askToSave()) return;
-  RequestClose();
+  // After No the reload drops the edits.
+  if (saveFirst()) LoadData();
 }
 
 void TFBaseForm_ListBaseInit_VoucherBalance::actFindExecute() {

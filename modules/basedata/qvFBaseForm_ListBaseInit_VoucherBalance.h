@@ -25,21 +25,22 @@ public:
   // sums of their children in that column, and the save button marks the change. Ignored on a
   // row whose amounts are computed.
   void SetAmount(int record, TqvOpeningColumn column, const TqvDecimal& value);
-  bool SaveRecord();
-  bool Modified() const;
+  // Stores, inside one transaction that first locks the open month, the stored openings with
+  // the amounts typed here on leaves without items (see TakeTypedOpenings), and carries them.
+  bool SaveRecord() override;
   // The item openings of an account that carries items; a save there is shown here at once.
   void OpenItemOpenings(int record);
 
   void actsaveExecute();
   void actchekExecute();
   void actRefreshExecute();
-  void actcloseExecute();
   void actFindExecute();
 
 private:
   void build();
-  // Asks whether to save unsaved changes: false when the caller must stop (a failed save).
-  bool askToSave();
+  // Asks whether to save unsaved edits first (Yes and No): false when the caller must stop (a
+  // failed save); No leaves the edits to the caller.
+  bool saveFirst();
   void showRow(int record);
   void focusedRecordChanged(int record);
   void setModified(bool on);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,6 +39,17 @@ const ItemKindColumn kKinds[] = {
     {"FEmployeeName", "FEmployeeID", "Fisemployee", "职员不能为空!", 100, 2006, "t_comemployee", 0},
 };
 const char* const kAmounts[] = {"FDebitAmountFor", "FCreditAmountFor", "FEndAmountFor"};
+
+// The first row that repeats an earlier row's combination, as (earlier, later); (-1, -1) for none.
+QPair<int, int> RepeatedCombination(const QStringList& combinations) {
+  QHash<QString, int> firstRow;
+  for (int r = 0; r < combinations.size(); ++r) {
+    const auto found = firstRow.constFind(combinations[r]);
+    if (found != firstRow.constEnd()) return {found.value(), r};
+    firstRow.insert(combinations[r], r);
+  }
+  return {-1, -1};
+}
 
 TqvConnection* connection() { return qvDMBase ? qvDMBase->UniConnection1 : nullptr; }
 
@@ -198,7 +210,24 @@ bool TFBaseForm_ListBaseInit_VoucherBalanceItem::CheckRecord() {
       cxGTV->SetFocusedCell(r, nameColumn(k));
       return false;
     }
-  return true;
+  // Names compare as the database finds them: without regard to case.
+  QStringList combinations;
+  for (int r = 0; r < data->RecordCount(); ++r) {
+    QStringList names;
+    for (int k = 0; k < 4; ++k)
+      if (kindVisible(k)) names << data->Value(r, QLatin1String(kKinds[k].name)).toString().trimmed().toCaseFolded();
+    combinations << names.join(QChar(0));
+  }
+  const QPair<int, int> repeated = RepeatedCombination(combinations);
+  if (repeated.first < 0) return true;
+  showRepeated(repeated);
+  return false;
+}
+
+void TFBaseForm_ListBaseInit_VoucherBalanceItem::showRepeated(const QPair<int, int>& rows) {
+  MessageDlg(QStringLiteral("第%1行与第%2行的核算项目重复").arg(rows.first + 1).arg(rows.second + 1), mtInformation, mbOK);
+  for (int k = 0; k < 4; ++k)
+    if (kindVisible(k)) return cxGTV->SetFocusedCell(rows.second, nameColumn(k));
 }
 
 int TFBaseForm_ListBaseInit_VoucherBalanceItem::itemID(int kind, const QString& name) {
@@ -215,15 +244,12 @@ int TFBaseForm_ListBaseInit_VoucherBalanceItem::itemID(int kind, const QString& 
 bool TFBaseForm_ListBaseInit_VoucherBalanceItem::SaveRecord() {
   cxGTV->PostEditor();
   if (!CheckRecord()) return false;
-  if (OpeningsLocked()) {
-    MessageDlg(kOpeningsLockedText, mtInformation, mbOK);
-    return false;
-  }
   const TqvGridDataController* data = cxGTV->DataController();
   const TqvParams when = {{QStringLiteral("a"), GFAccountID}, {QStringLiteral("y"), GFVoucherStartDate.year()},
                           {QStringLiteral("m"), GFVoucherStartDate.month()}};
   try {
     TqvTransaction guard(*qvDMBase->UniConnection1);
+    if (!OpeningsMayChange(guard)) return false;
     TqvQuery q(connection());
     // Stored rows no longer in the grid go.
     QStringList kept;
@@ -234,17 +260,15 @@ bool TFBaseForm_ListBaseInit_VoucherBalanceItem::SaveRecord() {
                        (kept.isEmpty() ? QString() : QStringLiteral(" and FID not in (%1)").arg(kept.join(QLatin1Char(',')))),
                    when))
       throw EDatabaseError(QStringLiteral("item rows: delete"));
+    // Two names that reach one record make one combination too.
+    QStringList combinations;
     for (int r = 0; r < data->RecordCount(); ++r) {
       const int id = data->Value(r, QStringLiteral("FID")).toInt();
       const TqvDecimal debit = TqvDecimal::fromVariant(data->Value(r, QStringLiteral("FDebitAmountFor")));
       const TqvDecimal credit = TqvDecimal::fromVariant(data->Value(r, QStringLiteral("FCreditAmountFor")));
       const TqvDecimal end = TqvDecimal::fromVariant(data->Value(r, QStringLiteral("FEndAmountFor")));
-      if (debit.isZero() && credit.isZero() && end.isZero()) {
-        if (id > 0 && !ExecQuery(&q, QStringLiteral("delete from t_VoucherBalanceItem where FID = :id"), {{QStringLiteral("id"), id}}))
-          throw EDatabaseError(QStringLiteral("item rows: zero"));
-        continue;
-      }
       TqvParams values = when;
+      QStringList ids;
       for (int k = 0; k < 4; ++k) {
         int itemId = 0;
         if (kindVisible(k)) {
@@ -252,6 +276,13 @@ bool TFBaseForm_ListBaseInit_VoucherBalanceItem::SaveRecord() {
           if (itemId == 0) throw EDatabaseError(QStringLiteral("item record"));
         }
         values.append({QLatin1String(kKinds[k].idField), itemId});
+        ids << QString::number(itemId);
+      }
+      combinations << ids.join(QLatin1Char(','));
+      if (debit.isZero() && credit.isZero() && end.isZero()) {
+        if (id > 0 && !ExecQuery(&q, QStringLiteral("delete from t_VoucherBalanceItem where FID = :id"), {{QStringLiteral("id"), id}}))
+          throw EDatabaseError(QStringLiteral("item rows: zero"));
+        continue;
       }
       const TqvDecimal begin = OpeningBeginAmount(GFDC == QStringLiteral("借") ? 1 : -1, debit, credit, end);
       values.append({QStringLiteral("b"), begin.toString()});
@@ -270,6 +301,11 @@ bool TFBaseForm_ListBaseInit_VoucherBalanceItem::SaveRecord() {
                                   " FBeginAmountFor, FDebitAmountFor, FCreditAmountFor, FEndAmountFor) values (:y, :m, :a, 1,"
                                   " :FCustomerID, :FSupplierID, :FDeptID, :FEmployeeID, :b, :d, :c, :e, :b, :d, :c, :e)");
       if (!ExecQuery(&q, sql, values)) throw EDatabaseError(QStringLiteral("item rows: write"));
+    }
+    if (const QPair<int, int> repeated = RepeatedCombination(combinations); repeated.first >= 0) {
+      guard.rollback();
+      showRepeated(repeated);
+      return false;
     }
     // The account's row becomes the sum of its item rows, the ancestors the sums of their children.
     QVector<TqvOpeningRow> rows;

@@ -2,12 +2,14 @@
 // The item openings of one account (modal): one row per combination of the accounting items the
 // account carries, with the year's totals and the balance at the start. A save stores the rows
 // in t_VoucherBalanceItem, the account's row as their sum, its ancestors as the sums of their
-// children, and carries them into the first accounting period, all in one transaction. Names are
-// typed or picked; a name without a record gets one inside that transaction.
+// children, and carries them into the first accounting period, all in one transaction that first
+// locks the open month. Names are typed or picked; a name without a record gets one inside that
+// transaction. A combination stands on one row only: two rows of one combination are refused.
 #include "qvFBaseForm.h"
 #include "qvQuery.h"
 
 #include <QDate>
+#include <QPair>
 #include <array>
 
 class QToolButton;
@@ -31,7 +33,8 @@ public:
 
   bool Modified() const;
   void LoadRows();
-  // Every visible name filled; false (after the kind's message) at the first blank one.
+  // Every visible name filled and no combination of names on two rows; false after the message
+  // of the first fault.
   bool CheckRecord();
   bool SaveRecord();
   void actInsertExecute();
@@ -46,6 +49,8 @@ private:
   void setModified(bool on);
   TqvGridColumn* nameColumn(int kind) const;
   bool kindVisible(int kind) const;
+  // "第n行与第m行的核算项目重复" for the two rows (from 0), the later row's first name focused.
+  void showRepeated(const QPair<int, int>& rows);
   // The id of the kind's record of that name, created when there is none; 0 when that fails.
   int itemID(int kind, const QString& name);
   bool m_shown = false;

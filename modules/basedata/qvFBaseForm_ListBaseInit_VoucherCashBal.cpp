@@ -65,15 +65,11 @@ void TFBaseForm_ListBaseInit_VoucherCashBal::build() {
     if (column && column->Name() == QLatin1String("FAmount"))
       SetAmount(record, TqvDecimal::fromVariant(cxGTV->DataController()->Value(record, QStringLiteral("FAmount"))));
   });
-  disconnect(actclose, &QAction::triggered, this, nullptr);
-  connect(actclose, &QAction::triggered, this, &TFBaseForm_ListBaseInit_VoucherCashBal::actcloseExecute);
   connect(actsave, &QAction::triggered, this, &TFBaseForm_ListBaseInit_VoucherCashBal::actsaveExecute);
   connect(actchek, &QAction::triggered, this, &TFBaseForm_ListBaseInit_VoucherCashBal::actchekExecute);
   connect(actRefresh, &QAction::triggered, this, &TFBaseForm_ListBaseInit_VoucherCashBal::actRefreshExecute);
   connect(actFind, &QAction::triggered, this, &TFBaseForm_ListBaseInit_VoucherCashBal::actRefreshExecute);
 }
-
-bool TFBaseForm_ListBaseInit_VoucherCashBal::Modified() const { return actsave->isEnabled(); }
 
 void TFBaseForm_ListBaseInit_VoucherCashBal::LoadData() {
   QVector<TqvCashSource> sources;
@@ -154,9 +150,4 @@ void TFBaseForm_ListBaseInit_VoucherCashBal::actRefreshExecute() {
   if (!askToSave()) return;
   LoadData();
   if (focused >= 0 && focused < Rows.size()) cxGTV->SetFocusedCell(focused, cxGTV->ColumnByName(QStringLiteral("FAmount")));
-}
-
-void TFBaseForm_ListBaseInit_VoucherCashBal::actcloseExecute() {
-  if (!askToSave()) return;
-  RequestClose();
 }

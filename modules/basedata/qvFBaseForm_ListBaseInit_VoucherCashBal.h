@@ -22,13 +22,11 @@ public:
   void LoadData() override;
   // An amount typed on an item row: the totals follow and the save button marks the change.
   void SetAmount(int record, const TqvDecimal& value);
-  bool SaveRecord();
-  bool Modified() const;
+  bool SaveRecord() override;
 
   void actsaveExecute();
   void actchekExecute();
   void actRefreshExecute();
-  void actcloseExecute();
 
 private:
   void build();

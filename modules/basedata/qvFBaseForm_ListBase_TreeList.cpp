@@ -8,6 +8,7 @@
 #include "controls/qvGridView.h"
 #include "qvIdTree.h"
 #include "qvMessageDlg.h"
+#include "qvRecordDelete.h"
 
 #include <QAction>
 #include <QApplication>
@@ -208,19 +209,29 @@ void TFBaseForm_ListBase_TreeList::acteditGroupExecute() {
   if (saved) ReloadCategoryTree(false);
 }
 
+QString TFBaseForm_ListBase_TreeList::deleteRefusal(int id, bool lock) {
+  const QString kind = kindWord();
+  const QList<TqvReference> filed =
+      BillType == 2033 ? QList<TqvReference>{{QStringLiteral("t_VoucherCash"), QStringLiteral("FGroupID"), {}},
+                                             {QStringLiteral("T_VoucherInitCashBal"), QStringLiteral("FCashTypeID"), {}}}
+                       : QList<TqvReference>{{QStringLiteral("t_VoucherNote"), QStringLiteral("FGroupID"), {}}};
+  if (RecordReferenced(filed, id, lock))
+    return QStringLiteral("您需要删除的") + kind + QStringLiteral("类别存在现金流量,不允许被删除!");
+  if (RecordReferenced({{FormTreeTable, QStringLiteral("FParentID"), {}}}, id, lock))
+    return QStringLiteral("您需要删除的") + kind + QStringLiteral("类别存在下级类别,不允许被删除!");
+  return QString();
+}
+
 void TFBaseForm_ListBase_TreeList::actDelGroupExecute() {
   if (!locateCurrent() || !qvDMBase || !IsPlainIdentifier(FormTreeTable)) return;
   const int id = CurrentCategoryID();
   const QString kind = kindWord();
   if (id == 1 || id == 2) return refuse(QStringLiteral("系统默认的") + kind + QStringLiteral("类型,不允许被删除!"));
   // A category that still files records counts as referenced: deleting it would orphan them.
-  const QString records = BillType == 2033 ? QStringLiteral("t_VoucherCash") : QStringLiteral("t_VoucherNote");
-  const TqvParams params = {{QStringLiteral("id"), id}};
-  const int filed = OpenQuery(qryTool, QStringLiteral("select 1 from %1 where FGroupID = :id limit 1").arg(records), params);
-  if (qryTree->FieldByName(QStringLiteral("FRefNumber")).AsInteger() > 0 || filed != 0)
-    return refuse(QStringLiteral("您需要删除的") + kind + QStringLiteral("类别存在现金流量,不允许被删除!"));
-  if (OpenQuery(qryTool, QStringLiteral("select 1 from %1 where FParentID = :id limit 1").arg(FormTreeTable), params) != 0)
-    return refuse(QStringLiteral("您需要删除的") + kind + QStringLiteral("类别存在下级类别,不允许被删除!"));
+  const QString found = qryTree->FieldByName(QStringLiteral("FRefNumber")).AsInteger() > 0
+                           ? QStringLiteral("您需要删除的") + kind + QStringLiteral("类别存在现金流量,不允许被删除!")
+                           : deleteRefusal(id, false);
+  if (!found.isEmpty()) return refuse(found);
   const QString name = qryTree->FieldByName(QStringLiteral("FName")).AsString();
   if (MessageDlg(QStringLiteral("您确定删除(") + name + QStringLiteral(")吗?"), mtConfirmation, mbYesNo) != mrYes) return;
   // The category that takes the focus: the one before, or after when it was the first.
@@ -228,10 +239,17 @@ void TFBaseForm_ListBase_TreeList::actDelGroupExecute() {
   QTreeWidgetItem* next = cxDBTreeListTree->itemAbove(current);
   if (!next) next = cxDBTreeListTree->itemBelow(current);
   const int nextID = next ? next->data(0, IdRole).toInt() : 0;
-  if (!ExecQuery(qryTool, QStringLiteral("delete from %1 where FID = :id").arg(FormTreeTable), params)) {
-    refuse(QStringLiteral("删除的") + kind + QStringLiteral("类别数据失败,请重试!"));
-    return;
+  // Tested again inside the delete's transaction, the category's row and what refers to it locked.
+  const QString refusal = DeleteLockedRecord(
+      FormTreeTable, id, [&] { return deleteRefusal(id, true); },
+      [&] {
+        return ExecQuery(qryTool, QStringLiteral("delete from %1 where FID = :id").arg(FormTreeTable),
+                         {{QStringLiteral("id"), id}});
+      },
+      QStringLiteral("删除的") + kind + QStringLiteral("类别数据失败,请重试!"));
+  if (!refusal.isEmpty()) refuse(refusal);
+  if (refusal.isEmpty() || refusal == kRecordGoneText) {
+    LoadCategoryTree();
+    SelectCategory(nextID);
   }
-  LoadCategoryTree();
-  SelectCategory(nextID);
 }

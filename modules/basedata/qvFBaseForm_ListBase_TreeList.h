@@ -60,6 +60,9 @@ private:
   QString kindWord() const;
   // The tree query's row of the current category; false when there is none.
   bool locateCurrent();
+  // Why the category cannot be deleted (records filed in it or opening amounts on it, categories
+  // below it), or empty. With lock (inside the delete's transaction) the rows read stay locked.
+  QString deleteRefusal(int id, bool lock);
   void refuse(const QString& text);
   QString m_categoryNo;
   bool m_findActive = false;

@@ -8,6 +8,7 @@
 #include "qvIdTree.h"
 #include "qvListToolbar.h"
 #include "qvMessageDlg.h"
+#include "qvRecordDelete.h"
 
 #include <QAction>
 #include <QApplication>
@@ -193,18 +194,20 @@ void TFBaseForm_TreeList_Account::actDeleteExecute() {
   TqvQuery* q = ShownQuery();
   const int id = q->FieldByName(QStringLiteral("FID")).AsInteger();
   if (AccountReferenced(id)) {
-    MessageDlg(QStringLiteral("无法删除已发生业务的数据"), mtConfirmation, mbYes);
+    MessageDlg(kAccountInUseText, mtConfirmation, mbYes);
     return;
   }
-  if (q->FieldByName(QStringLiteral("FDetail")).AsInteger() == 0) {
-    MessageDlg(QStringLiteral("无法删除,请先删除下一级科目,"), mtConfirmation, mbYes);
+  if (q->FieldByName(QStringLiteral("FDetail")).AsInteger() == 0 || AccountHasChildren(id)) {
+    MessageDlg(kAccountHasChildrenText, mtConfirmation, mbYes);
     return;
   }
   TqvWaitCursor wait;
   if (MessageDlg(QStringLiteral("您确定删除当前选中的数据吗?"), mtConfirmation, mbYesNo) != mrYes) return;
   if (FormTableName.trimmed().isEmpty()) return;
-  if (!DeleteAccount(id, windowTitle())) {
-    MessageDlg(QStringLiteral("删除失败"), mtConfirmation, mbYes);
+  // The guards are tested again inside the delete's transaction.
+  if (const QString refusal = DeleteAccount(id, windowTitle()); !refusal.isEmpty()) {
+    MessageDlg(refusal, mtConfirmation, mbYes);
+    if (refusal == kRecordGoneText) RefreshPage();
     return;
   }
   if (q->RecNo() > 1) q->Prior();

@@ -75,20 +75,30 @@ const QString kSameItem = QStringLiteral(
     "%1.FAccountID=%2.FAccountID and ifnull(%1.FCustomerID,0)=ifnull(%2.FCustomerID,0)"
     " and ifnull(%1.FSupplierID,0)=ifnull(%2.FSupplierID,0) and ifnull(%1.FDeptID,0)=ifnull(%2.FDeptID,0)"
     " and ifnull(%1.FEmployeeID,0)=ifnull(%2.FEmployeeID,0)");
-const QString kItemColumns =
-    QStringLiteral("FAccountID, FCustomerID, FSupplierID, FDeptID, FEmployeeID, FCurrencyID, FEndAmountFor, FEndAmount");
+// The source month with one row per balance: rows that repeat a combination are summed, so the
+// target gets one row each, whatever the source holds.
+const QString kItemSource = QStringLiteral(
+    "(select FAccountID, ifnull(FCustomerID,0) as FCustomerID, ifnull(FSupplierID,0) as FSupplierID,"
+    " ifnull(FDeptID,0) as FDeptID, ifnull(FEmployeeID,0) as FEmployeeID, min(FCurrencyID) as FCurrencyID,"
+    " sum(FEndAmountFor) as FEndAmountFor, sum(FEndAmount) as FEndAmount from t_voucherbalanceitem"
+    " where FYear=:sy and FPeriod=:sm group by FAccountID, ifnull(FCustomerID,0), ifnull(FSupplierID,0),"
+    " ifnull(FDeptID,0), ifnull(FEmployeeID,0)) b");
 }  // namespace
 
 QStringList CarryItemStatements() {
-  const QString source = QStringLiteral("(select %1 from t_voucherbalanceitem where FYear=:sy and FPeriod=:sm) b")
-                             .arg(kItemColumns);
-  const QString target = QStringLiteral("(select %1 from t_voucherbalanceitem where FYear=:ty and FPeriod=:tm) c")
-                             .arg(kItemColumns);
+  const QString target =
+      QStringLiteral("(select FAccountID, FCustomerID, FSupplierID, FDeptID, FEmployeeID from t_voucherbalanceitem"
+                     " where FYear=:ty and FPeriod=:tm) c");
   return {
       QStringLiteral("delete a from t_voucherbalanceitem a where a.FYear=:ty and a.FPeriod=:tm") +
-          accountLimit(QStringLiteral("a.")) + QStringLiteral(" and not exists (select 1 from ") + source +
+          accountLimit(QStringLiteral("a.")) + QStringLiteral(" and not exists (select 1 from ") + kItemSource +
           QStringLiteral(" where ") + kSameItem.arg(QStringLiteral("b"), QStringLiteral("a")) + QStringLiteral(")"),
-      QStringLiteral("update t_voucherbalanceitem a join ") + source + QStringLiteral(" on ") +
+      // A target row repeating a combination goes: the one with the lowest key takes the balance.
+      QStringLiteral("delete a from t_voucherbalanceitem a join t_voucherbalanceitem k on k.FYear=a.FYear"
+                     " and k.FPeriod=a.FPeriod and k.FID<a.FID and ") +
+          kSameItem.arg(QStringLiteral("k"), QStringLiteral("a")) +
+          QStringLiteral(" where a.FYear=:ty and a.FPeriod=:tm") + accountLimit(QStringLiteral("a.")),
+      QStringLiteral("update t_voucherbalanceitem a join ") + kItemSource + QStringLiteral(" on ") +
           kSameItem.arg(QStringLiteral("b"), QStringLiteral("a")) +
           QStringLiteral(" set a.FBeginAmountFor=b.FEndAmountFor, a.FEndAmountFor=b.FEndAmountFor,"
                          " a.FBeginAmount=b.FEndAmount, a.FEndAmount=b.FEndAmount, a.FDebitAmountFor=0,"
@@ -101,7 +111,7 @@ QStringList CarryItemStatements() {
                      " select :ty, :tm, b.FAccountID, b.FCustomerID, b.FSupplierID, b.FDeptID, b.FEmployeeID,"
                      " b.FCurrencyID, b.FEndAmountFor, 0, 0, b.FEndAmountFor, b.FEndAmount, 0, 0, b.FEndAmount"
                      " from ") +
-          source + QStringLiteral(" where not exists (select 1 from ") + target + QStringLiteral(" where ") +
+          kItemSource + QStringLiteral(" where not exists (select 1 from ") + target + QStringLiteral(" where ") +
           kSameItem.arg(QStringLiteral("c"), QStringLiteral("b")) + QStringLiteral(")") +
           accountLimit(QStringLiteral("b.")),
   };

@@ -15,8 +15,9 @@ QString PeriodCondition(int accountID, int monthOffset, const QString& prefix, c
 // account. Stops at the first failing statement and answers false; the caller runs it inside its
 // transaction and rolls back.
 bool CarryAccountBalance(int accountID, const QDate& date);
-// The same for the accounting-item balances (an item id that is null counts as 0), followed by
-// CarryAccountBalance with the same arguments.
+// The same for the accounting-item balances (an item id that is null counts as 0), one to one: the
+// source rows of one account and item combination are summed, and the target keeps one row per
+// combination. Followed by CarryAccountBalance with the same arguments.
 bool CarryItemBalance(int accountID, const QDate& date);
 
 // The statements of the two carries, in order; they bind :sy, :sm (source year and month), :ty,

@@ -98,10 +98,10 @@ qint32 TqvModuleServices::Command(const TqvWindowRoute& route, qint32 command, H
         return command == qvCmd::HasUnsaved ? 0 : s.bill->BillList(command, main, sheel, route.type);
       return s.bill->BillEdit(command, main, sheel, route.type, 0, 0, 0, QString(), 0);
     case TqvModuleExport::Comm:
-      // The base-data module keeps no unsaved state it could report.
-      if (command == qvCmd::HasUnsaved) return 0;
+      // Of the base-data windows only the lists (the opening windows among them) hold edits.
       if (route.kind == TqvWindowKind::List)
         return s.comm->comList(command, main, sheel, route.type, qvOperation::Maintain, 0);
+      if (command == qvCmd::HasUnsaved) return 0;
       return s.comm->CommEdit(command, main, sheel, route.type, 0, 0, 0, QString(), 0);
     case TqvModuleExport::Report:
       if (command == qvCmd::HasUnsaved) return 0;

@@ -181,7 +181,11 @@ TEST_F(AccountOpenings, TheTrialBalanceComparesTheStoredTopLevelRowsExactly) {
     EXPECT_EQ(label, QStringLiteral("试算结果") + QString::fromUtf8(c.result)) << c.creditEnd << " " << c.yearCredit;
   }
 
-  // No to the question: the edits go and the trial balance shows what is stored.
+  // No to the check's question: the edits stay in the grid and the trial balance shows what is
+  // stored (balanced), not the typed amount.
+  execSql("delete from t_voucherbalance");
+  execSql("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FDebitAmountFor, FCreditAmountFor, FEndAmountFor)"
+          " values (2012, 12, 9100, 500, 0, 1000), (2012, 12, 9200, 0, 500, 1000)");
   auto w = open();
   w->SetAmount(record(*w, "9200"), TqvOpeningColumn::End, dec("1"));
   script.Answer(mrNo);
@@ -191,9 +195,16 @@ TEST_F(AccountOpenings, TheTrialBalanceComparesTheStoredTopLevelRowsExactly) {
     static_cast<QDialog*>(d)->reject();
   });
   EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("数据已修改，是否保存?")});
-  EXPECT_EQ(label, QStringLiteral("试算结果:不平衡!"));
+  EXPECT_EQ(label, QStringLiteral("试算结果:平衡!"));
+  EXPECT_TRUE(w->Modified());
+  EXPECT_EQ(shown(*w, "9200"), "0.00 500.00 1.00");
+  EXPECT_EQ(scalarSql("select FEndAmountFor from t_voucherbalance where FYear = 2012 and FAccountID = 9200"), "1000.000000");
+
+  // No to the refresh's question drops them.
+  script.Answer(mrNo);
+  w->actRefresh->trigger();
   EXPECT_FALSE(w->Modified());
-  EXPECT_EQ(shown(*w, "9200"), "0.00 500.01 1000.00");
+  EXPECT_EQ(shown(*w, "9200"), "0.00 500.00 1000.00");
 }
 
 }  // namespace

@@ -91,6 +91,25 @@ TEST_F(Carry, ItemBalancesMatchNullItemIdsAsZero) {
   EXPECT_EQ(accountRows(2024, 1).toStdString(), "1 0 83 0 0 83 503 0 0 503");
 }
 
+// One combination on two source rows (10 and 20) carries as one row of 30, also onto a target
+// month that holds the combination twice; the item rows then agree with the account row.
+TEST_F(Carry, RepeatedItemRowsCarryAsOneSummedRow) {
+  exec("insert into t_voucherbalanceitem (FYear, FPeriod, FAccountID, FCustomerID, FSupplierID, FDeptID,"
+       " FEmployeeID, FEndAmountFor, FEndAmount) values"
+       " (2023, 12, 1, 7, 0, 0, 0, 10, 10), (2023, 12, 1, 7, null, 0, 0, 20, 20), (2023, 12, 1, 8, 0, 0, 0, 5, 5),"
+       " (2024, 1, 1, 7, 0, 0, 0, 1, 1), (2024, 1, 1, 7, 0, 0, null, 2, 2)");
+  exec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FEndAmountFor, FEndAmount) values (2023, 12, 1, 35, 35)");
+  for (int twice = 0; twice < 2; ++twice) {
+    ASSERT_TRUE(CarryItemBalance(1, QDate(2023, 12, 1)));
+    EXPECT_EQ(balances("select FCustomerID, FBeginAmountFor, FEndAmountFor, FBeginAmount, FEndAmount, FDebitAmount"
+                       " from t_voucherbalanceitem where FYear=2024 and FPeriod=1 order by FCustomerID")
+                  .toStdString(),
+              "7 30 30 30 30 0|8 5 5 5 5 0");
+  }
+  EXPECT_EQ(balances("select sum(FEndAmount) from t_voucherbalanceitem where FYear=2024 and FPeriod=1").toStdString(),
+            balances("select FEndAmount from t_voucherbalance where FYear=2024 and FPeriod=1 and FAccountID=1").toStdString());
+}
+
 // A failing statement answers false, and the caller's rollback leaves the target month as it was.
 TEST_F(Carry, AFailingStatementAnswersFalseAndTheRollbackKeepsTheMonth) {
   exec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FEndAmountFor, FEndAmount) values"

@@ -107,6 +107,33 @@ TEST_F(ItemOpenings, ASaveCreatesNewNamesSumsTheAccountAndItsParentsAndCarries) 
   EXPECT_EQ(items(), "老客户 5.000000 5.000000 5.000000 1");
 }
 
+// One customer on two rows would store two rows of one balance: refused before anything is
+// written, naming both rows; names compare as the database finds them.
+TEST_F(ItemOpenings, ACombinationOnTwoRowsIsRefusedNamingBothRows) {
+  auto w = open();
+  setRow(*w, 0, "老客户", "0", "0", "10");
+  w->actInsertExecute();
+  setRow(*w, 1, "Acme", "0", "0", "1");
+  w->actInsertExecute();
+  struct Case { const char* name; const char* message; };
+  for (const Case& c : {Case{" 老客户 ", "第1行与第3行的核算项目重复"}, Case{"ACME", "第2行与第3行的核算项目重复"}}) {
+    script.Clear();
+    setRow(*w, 2, QString::fromUtf8(c.name), "0", "0", "20");
+    EXPECT_FALSE(w->SaveRecord()) << c.name;
+    EXPECT_EQ(script.Texts(), QStringList{QString::fromUtf8(c.message)});
+    EXPECT_EQ(w->cxGTV->FocusedRecordIndex(), 2);
+    EXPECT_EQ(scalarSql("select count(*) from t_VoucherBalanceItem") + scalarSql("select count(*) from t_voucherbalance") +
+                  scalarSql("select count(*) from t_comclient where FName = 'Acme'"),
+              "000");
+  }
+  setRow(*w, 2, "另一客户", "0", "0", "20");
+  EXPECT_TRUE(w->SaveRecord());
+  EXPECT_EQ(rowsSql("select c.FName, i.FEndAmount from t_VoucherBalanceItem i join t_comclient c on c.FID = i.FCustomerID"
+                    " where i.FYear = 2013 order by i.FEndAmount"),
+            "Acme 1.000000|老客户 10.000000|另一客户 20.000000");
+  EXPECT_EQ(accounts(2013, 1), "9300 0.000000 0.000000 31.000000|9301 0.000000 0.000000 31.000000");
+}
+
 TEST_F(ItemOpenings, TheOpeningsWindowShowsTheStoredSumsAtOnce) {
   auto w = std::make_unique<TFBaseForm_ListBaseInit_VoucherBalance>();
   w->BillType = 2035;

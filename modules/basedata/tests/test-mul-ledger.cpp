@@ -10,6 +10,10 @@
 #include "qvTestDatabase.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -63,6 +67,48 @@ TEST_F(MulLedger, TheCodeEditorRefusesWhatCannotCarryColumns) {
     EXPECT_FALSE(d->btn_FNoExit());
     EXPECT_EQ(script.Texts(), QStringList{c.message});
   }
+}
+
+// The code is checked when the focus moves on to another control of the dialog: not on the way to
+// "退出", so a blank code does not keep the user in, and not when another window (a picker, a
+// message) takes the focus; the code noted before that still counts when the box is left later.
+TEST_F(MulLedger, TheCodeIsCheckedOnlyWhenTheFocusMovesOnInTheDialog) {
+  auto d = open(1, -1);
+  QApplication::setActiveWindow(d.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+  d->btn_FNo->setFocus();
+  ASSERT_TRUE(d->btn_FNo->hasFocus());
+  d->btnCancel->setFocus();
+  EXPECT_EQ(script.Texts(), QStringList{}) << "leaving towards 退出";
+
+  d->btn_FNo->SetText(QStringLiteral("9001"));
+  d->btn_FNo->setFocus();
+  d->edt_FName->setFocus();
+  EXPECT_EQ(script.Texts(), QStringList{}) << "a code that passes";
+  EXPECT_EQ(d->edt_FName->Text(), QStringLiteral("费用多栏式明细账"));
+
+  // Another window takes the focus (a pick) and changes the code; back in the dialog, leaving the
+  // box asks about the change against the code noted before the pick.
+  d->btn_FNo->setFocus();
+  QDialog picker;
+  picker.show();
+  QApplication::setActiveWindow(&picker);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+  d->btn_FNo->SetText(QStringLiteral("9010"));
+  picker.hide();
+  QApplication::setActiveWindow(d.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+  EXPECT_EQ(script.Texts(), QStringList{}) << "another window took the focus";
+  d->btn_FNo->setFocus();
+  script.Answer(mrNo);
+  d->edt_FName->setFocus();
+  EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("会计科目已修改，是否应用当前修改?")});
+
+  script.Clear();
+  d->btn_FNo->SetText(QString());
+  d->btn_FNo->setFocus();
+  d->edt_FName->setFocus();
+  EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("会计科目不能为空!")});
 }
 
 TEST_F(MulLedger, AParentFillsEveryDescendantWithItsOwnSide) {

@@ -5,7 +5,9 @@
 #include "loading/qvCallComm.h"
 #include "qvCallDLL.h"
 #include "qvDialogScript.h"
+#include "UnitCommVoucherInts.h"
 #include "qvFBaseForm_ComBase_AccountMul.h"
+#include "qvFBaseForm_ListBaseInit_VoucherBalance.h"
 #include "controls/qvEditors.h"
 #include "qvRecordingShell.h"
 #include "qvTestDatabase.h"
@@ -48,6 +50,65 @@ TEST_F(OpeningsService, OpeningWindowsOpenOnceAndCloseThroughTheShell) {
   }
   EXPECT_EQ(c->comSelect(1025, shell.MainHandle(), NullHWND, 2035, 22, false, QString(), QString()), 1) << "no picker";
   EXPECT_TRUE(script.Texts().isEmpty()) << script.LastText().toStdString();
+}
+
+// The shell's close (1020) and its exit (1021, then 1020) meet the window's own question about
+// unsaved openings: Cancel keeps the window and its edits, a Yes whose save fails keeps it too, No
+// drops the edits, Yes stores them; the window's own "退出" asks the same.
+TEST_F(OpeningsService, TheShellsCloseAsksBeforeUnsavedOpeningsGo) {
+  execSql("update t_comParameters set FDatetimeValue = '2013-01-01' where FName in ('FVoucherStartDate', 'FVoucherAccDate');"
+          " delete from t_voucherbalance; delete from t_VoucherForm");
+  book().Account("9601", "期初明细");
+  TqvRecordingShell shell;
+  shell.show();  // the windows load when they show
+  TqvInterfaceRef<ICommInterface> c(qvCreateObject<TCommVoucherService>());
+  auto command = [&](int cmd, int type = 2035) { return c->comList(cmd, shell.MainHandle(), shell.SheelHandle(), type, 21, 0); };
+  auto openAndType = [&] {
+    command(1001);
+    TFBaseForm_ListBaseInit_VoucherBalance* w = nullptr;
+    for (auto* shown : shell.ClientArea()->findChildren<TFBaseForm_ListBaseInit_VoucherBalance*>())
+      if (!shown->isHidden()) w = shown;  // not one that was closed and waits to be freed
+    for (int r = 0; w && r < w->Rows.size(); ++r)
+      if (w->Rows[r].No == QLatin1String("9601")) w->SetAmount(r, TqvOpeningColumn::End, TqvDecimal::fromString("7"));
+    return w;
+  };
+  const QString question = QStringLiteral("数据已修改，是否保存?");
+  const QString stored = QStringLiteral("select count(*) from t_voucherbalance where FEndAmount = 7");
+
+  EXPECT_EQ(command(1001, 2036), 0);
+  EXPECT_EQ(command(1021, 2036), 0) << "nothing typed";
+  TFBaseForm_ListBaseInit_VoucherBalance* w = openAndType();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(command(1021), 1);
+
+  script.Answer(mrCancel);
+  EXPECT_EQ(command(1020), 0);
+  script.Answer(mrCancel);
+  w->actclose->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shell.MessagesOf(qvMsg::CloseWindow).isEmpty()) << "Cancel asks nobody to close";
+  execSql("create trigger opening_refuse before insert on t_voucherbalance for each row"
+          " signal sqlstate '45000' set message_text = 'refused'");
+  script.Answer(mrYes);
+  command(1020);
+  execSql("drop trigger opening_refuse");
+  EXPECT_EQ(script.Texts(), (QStringList{question, question, question, QStringLiteral("保存初始数据失败,请重试!")}));
+  EXPECT_EQ(command(1010), 1);
+  EXPECT_EQ(command(1021), 1) << "the edits are still there";
+
+  script.Clear();
+  script.Answer(mrNo);
+  command(1020);
+  EXPECT_EQ(command(1010), 0);
+  EXPECT_EQ(scalarSql(stored), "0");
+
+  openAndType();
+  script.Answer(mrYes);
+  command(1020);
+  EXPECT_EQ(command(1010), 0);
+  EXPECT_EQ(scalarSql(stored), "2") << "the opening month and the first period";
+  EXPECT_EQ(script.Texts(), (QStringList{question, question}));
+  command(1020, 2036);
 }
 
 TEST_F(OpeningsService, ADefinitionSavedInItsDialogIsPickedWithItsAccountsCode) {

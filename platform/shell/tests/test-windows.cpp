@@ -34,6 +34,7 @@ QList<TqvMenuEntry> TestMenu() {
       {g, QStringLiteral("凭证模板"), Fake, E::Bill, kqvVoucherTemplateType, K::List},
       {g, QStringLiteral("出错的窗口"), Fake, E::Bill, 3666, K::Edit},
       {g, QStringLiteral("完工入库单"), QStringLiteral("AbsentModule.dll"), E::Bill, 3090, K::Edit},
+      {g, QStringLiteral("科目初始数据"), QStringLiteral("Calvetta.dll"), E::Comm, 2035, K::List},
   };
 }
 
@@ -229,6 +230,26 @@ TEST_F(ShellWindows, ClosingTheShellWithAnUnsavedWindowAsksAndNoKeepsEverything)
   EXPECT_TRUE(shell->close());
   EXPECT_EQ(shell->TabCount(), 0);
   fake.SetDirty(3049, false);
+}
+
+// The base-data module's opening window holds edits too: the shell asks it (1021) with the others,
+// closes it first, and its own question answers for it; Cancel keeps the shell and every window.
+TEST_F(ShellWindows, ClosingTheShellAsksTheBaseDataOpeningsFirst) {
+  Action(3049, TqvWindowKind::List)->trigger();
+  Action(2035, TqvWindowKind::List)->trigger();
+  ASSERT_EQ(shell->TabCount(), 2);
+  QWidget* openings = shell->pgcWindows->findChild<QWidget*>(QStringLiteral("FBaseForm_ListBaseInit_VoucherBalance"));
+  ASSERT_NE(openings, nullptr);
+  openings->findChild<QAction*>(QStringLiteral("actsave"))->setEnabled(true);  // an edit not saved yet
+  TqvDialogScript dialogs;
+  dialogs.Answer(mrCancel);
+  EXPECT_FALSE(shell->close());
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("数据已修改，是否保存?")});
+  EXPECT_EQ(shell->TabCount(), 2) << "the clean list behind it stays too";
+
+  dialogs.Answer(mrNo);
+  EXPECT_TRUE(shell->close());
+  EXPECT_EQ(shell->TabCount(), 0);
 }
 
 TEST_F(ShellWindows, PeriodChangeRereadsTheStatusLine) {

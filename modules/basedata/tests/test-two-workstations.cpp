@@ -1,0 +1,313 @@
+// Two workstations that really commit on one account set: a record gains a reference or a child
+// while the first deletes it, openings are saved while the second posts or saves item openings,
+// two workstations draw codes under one parent, and a record goes while the other edits it.
+#include "qvAccountDelete.h"
+#include "qvAccountOpenings.h"
+#include "qvBaseDataTestKit.h"
+#include "qvCommitSuite.h"
+#include "qvDBHelpers.h"
+#include "qvDialogScript.h"
+#include "controls/qvEditors.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridView.h"
+#include "qvFBaseForm_ComBase_Base.h"
+#include "qvFBaseForm_ComBase_Cash.h"
+#include "qvFBaseForm_ComBase_Group.h"
+#include "qvFBaseForm_ListBaseInit_VoucherBalance.h"
+#include "qvFBaseForm_ListBaseInit_VoucherBalanceItem.h"
+#include "qvFBaseForm_ListBase_TreeList.h"
+#include "qvFBaseForm_TreeList_Account.h"
+#include "qvRecordDelete.h"
+
+#include <QAction>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+const QString kQuestion = QStringLiteral("您确定删除当前选中的数据吗?");
+const QString kInUse = QStringLiteral("无法删除已发生业务的数据");
+
+class TwoWorkstations : public TqvCommitSuite {
+protected:
+  void SetUp() override {
+    TqvCommitSuite::SetUp();
+    SeedOnce({"update t_comParameters set FDatetimeValue = '2013-01-01' where FName in ('FVoucherStartDate', 'FVoucherAccDate')"});
+    // The first workstation gives up at once on a lock the second holds.
+    SetLockWait(*DM()->UniConnection1, 1);
+  }
+  // A statement of the second workstation, committed.
+  static void second(const QString& sql) { AtSecond([&] { execSql(sql); }); }
+  static QString committed(const QString& sql) { return Committed(sql).toString(); }
+  // Runs the delete; when its question shows, the second workstation runs `meanwhile` (committed)
+  // and the answer is Yes. Answers the texts of the dialogs shown.
+  static QStringList deleteWhile(QAction* action, const std::function<void()>& meanwhile) {
+    QStringList texts;
+    SetDialogHandler([&](const TqvDialogRequest& r) {
+      texts << r.text;
+      if (!r.text.startsWith(QStringLiteral("您确定删除"))) return ModalResultOf(r.defaultButton);
+      AtSecond(meanwhile);
+      return int(mrYes);
+    });
+    action->trigger();
+    SetDialogHandler({});
+    return texts;
+  }
+};
+
+TEST_F(TwoWorkstations, ACashFlowItemThatGetsUsedMeanwhileIsNotDeleted) {
+  execSql("insert into t_VoucherCash (FID, FNo, FName, FGroupID) values (9701, '01.01.71', '项一', 3),"
+          " (9702, '01.01.72', '项二', 3), (9703, '01.01.73', '项三', 3), (9704, '01.01.74', '项四', 3),"
+          " (9705, '01.01.75', '项五', 3), (9706, '01.01.76', '项六', 3), (9707, '01.01.77', '项七', 3),"
+          " (9708, '01.01.78', '项八', 3)");
+  const int account = book().Account("9791", "默认项目科目");
+  auto w = std::make_unique<TFBaseForm_ListBase_TreeList>();
+  w->BillType = 2033;
+  w->show();
+  ASSERT_TRUE(w->SelectCategory(3));
+  auto choose = [&](int id) {
+    const TqvGridDataController* data = w->cxGTV->DataController();
+    for (int r = 0; r < data->RecordCount(); ++r)
+      if (data->Value(r, QStringLiteral("FID")).toInt() == id) w->cxGTV->SetFocusedRecordIndex(r);
+  };
+  const QString exists = QStringLiteral("select count(*) from t_VoucherCash where FID = %1");
+
+  // What the list loaded says nothing of the rows the second workstation writes meanwhile: an
+  // assignment to a voucher line, an opening amount, an account's default item.
+  struct Case { int id; const char* reference; bool beforeTheQuestion; };
+  const Case cases[] = {
+      {9701, "insert into t_vouchercashflowbal (FVoucherID, FCashItemID) values (97, %1)", true},
+      {9702, "insert into t_vouchercashflowbal (FVoucherID, FSubCashItemID) values (97, %1)", false},
+      {9703, "insert into T_VoucherInitCashBal (FCashTypeID, FCashID, FIsDetail, FAmount) values (0, %1, 1, 5)", false},
+      {9704, "update t_VoucherAccount set FCashItemID = %1 where FID = %2", false},
+      {9705, "update t_VoucherAccount set FSubCashItemID = %1 where FID = %2", false},
+  };
+  for (const Case& c : cases) {
+    const QString reference =
+        QString::fromUtf8(c.reference).replace("%1", QString::number(c.id)).replace("%2", QString::number(account));
+    if (c.beforeTheQuestion) second(reference);
+    choose(c.id);
+    const QStringList texts = deleteWhile(w->actDelete, [&] {
+      if (!c.beforeTheQuestion) execSql(reference);
+    });
+    EXPECT_EQ(texts, c.beforeTheQuestion ? QStringList{kInUse} : (QStringList{kQuestion, kInUse})) << c.reference;
+    EXPECT_EQ(committed(exists.arg(c.id)), "1") << c.reference;
+  }
+
+  // Deleted by the second meanwhile: said so; an item nobody uses goes.
+  choose(9706);
+  EXPECT_EQ(deleteWhile(w->actDelete, [] { execSql("delete from t_VoucherCash where FID = 9706"); }),
+            (QStringList{kQuestion, kRecordGoneText}));
+  choose(9707);
+  EXPECT_EQ(deleteWhile(w->actDelete, [] {}), QStringList{kQuestion});
+  EXPECT_EQ(committed(exists.arg(9707)), "0");
+
+  // An assignment the second is still writing is waited for: the delete gives up and keeps the item.
+  choose(9708);
+  {
+    TqvTransaction held(*SecondWorkstation()->UniConnection1);
+    second("insert into t_vouchercashflowbal (FVoucherID, FCashItemID) values (98, 9708)");
+    EXPECT_EQ(deleteWhile(w->actDelete, [] {}), (QStringList{kQuestion, QStringLiteral("删除失败")}));
+    EXPECT_EQ(committed(exists.arg(9708)), "1");
+  }
+  EXPECT_EQ(deleteWhile(w->actDelete, [] {}), QStringList{kQuestion}) << "the second rolled back";
+  EXPECT_EQ(committed(exists.arg(9708)), "0");
+}
+
+TEST_F(TwoWorkstations, ACategoryThatGetsRecordsOrChildrenMeanwhileIsNotDeleted) {
+  execSql("insert into t_VoucherCashGroup (FID, FNo, FCode, FName, FParentID, FLevel, FIsDisplay) values"
+          " (9801, '000.001.001.801', '01.01.81', '将删类别', 3, 4, 1)");
+  auto w = std::make_unique<TFBaseForm_ListBase_TreeList>();
+  w->BillType = 2033;
+  w->show();
+  struct Case { const char* meanwhile; const char* undo; QString message; };
+  const Case cases[] = {
+      {"insert into t_VoucherCash (FID, FNo, FName, FGroupID) values (9811, '01.01.81.01', '新项', 9801)",
+       "delete from t_VoucherCash where FID = 9811", QStringLiteral("您需要删除的现金流量类别存在现金流量,不允许被删除!")},
+      {"insert into T_VoucherInitCashBal (FCashTypeID, FCashID, FIsDetail, FAmount) values (9801, 0, 0, 5)",
+       "delete from T_VoucherInitCashBal where FCashTypeID = 9801",
+       QStringLiteral("您需要删除的现金流量类别存在现金流量,不允许被删除!")},
+      {"insert into t_VoucherCashGroup (FID, FNo, FCode, FName, FParentID, FLevel, FIsDisplay) values"
+       " (9802, '000.001.001.801.001', '01.01.81.01', '新下级', 9801, 5, 1)",
+       "delete from t_VoucherCashGroup where FID = 9802", QStringLiteral("您需要删除的现金流量类别存在下级类别,不允许被删除!")},
+      {"delete from t_VoucherCashGroup where FID = 9801", "", kRecordGoneText},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(w->SelectCategory(9801));
+    const QStringList texts = deleteWhile(w->actDelGroup, [&] { execSql(QString::fromUtf8(c.meanwhile)); });
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("您确定删除(01.01.81 - 将删类别)吗?"), c.message})) << c.meanwhile;
+    if (*c.undo) {
+      EXPECT_EQ(committed("select count(*) from t_VoucherCashGroup where FID = 9801"), "1") << c.meanwhile;
+      second(QString::fromUtf8(c.undo));
+    }
+  }
+  EXPECT_FALSE(w->SelectCategory(9801)) << "the tree no longer shows the category the second deleted";
+}
+
+TEST_F(TwoWorkstations, AnAccountThatGetsALineOrAChildMeanwhileIsNotDeleted) {
+  const int account = book().Account("9901", "将删科目");
+  auto w = std::make_unique<TFBaseForm_TreeList_Account>();
+  w->BillType = 2030;
+  w->show();
+  struct Case { std::function<void()> meanwhile; const char* undo; QString message; };
+  const Case cases[] = {
+      {[&] { execSql(QStringLiteral("insert into t_VoucherList (FID, FAccountID) values (990101, %1)").arg(account)); },
+       "delete from t_VoucherList where FID = 990101", kAccountInUseText},
+      {[&] { book().Account("9901.01", "新子目", account); },
+       "delete from t_VoucherAccount where FNo = '9901.01'; update t_VoucherAccount set FDetail = 1 where FNo = '9901'",
+       kAccountHasChildrenText},
+  };
+  for (const Case& c : cases) {
+    const auto found = w->cxTree[0]->findItems(QStringLiteral("9901 - 将删科目"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    w->cxTree[0]->setCurrentItem(found.first());
+    EXPECT_EQ(deleteWhile(w->actDelete, c.meanwhile), (QStringList{kQuestion, c.message}));
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from t_VoucherAccount where FID = %1").arg(account)), "1");
+    second(QString::fromUtf8(c.undo));
+  }
+}
+
+// The first period's postings and an item save meanwhile: the openings save locks the open month
+// first (a posting in progress is waited for, a posted voucher of the first period refuses it) and
+// takes the item accounts' rows as they are stored then.
+TEST_F(TwoWorkstations, OpeningsWaitForThePostingMonthAndKeepAnItemSaveMadeMeanwhile) {
+  const int parent = book().Account("9500", "期初上级");
+  const int typed = book().Account("9500.01", "直接录入", parent);
+  const int items = book().Account("9500.02", "客户往来", parent);
+  execSql(QStringLiteral("update t_VoucherAccount set FDetailID = 1, FIsCustomer = 1 where FID = %1").arg(items));
+  book().Customer("期初客户");
+  TqvDialogScript script;
+  auto w = std::make_unique<TFBaseForm_ListBaseInit_VoucherBalance>();
+  w->BillType = 2035;
+  w->show();
+  auto type = [&](const char* amount) {
+    for (int r = 0; r < w->Rows.size(); ++r)
+      if (w->Rows[r].AccountID == typed) w->SetAmount(r, TqvOpeningColumn::End, TqvDecimal::fromString(QString::fromLatin1(amount)));
+  };
+  // Item openings of one account at the workstation that runs it: one customer row.
+  auto itemSave = [&](const char* amount) {
+    TFBaseForm_ListBaseInit_VoucherBalanceItem iw;
+    iw.GFAccountID = items;
+    iw.GFDC = QStringLiteral("借");
+    iw.GFVoucherStartDate = QDate(2012, 12, 1);
+    iw.show();
+    iw.cxGTV->DataController()->SetValue(0, QStringLiteral("FCustomerName"), QStringLiteral("期初客户"));
+    iw.cxGTV->DataController()->SetValue(0, QStringLiteral("FEndAmountFor"), QString::fromLatin1(amount));
+    return iw.SaveRecord();
+  };
+  // The stored balances of the branch in one year, as "code:amount,...".
+  auto stored = [&](int year) {
+    return committed(QStringLiteral("select group_concat(concat(a.FNo, ':', b.FEndAmount) order by a.FNo)"
+                                    " from t_voucherbalance b join t_VoucherAccount a on a.FID = b.FAccountID"
+                                    " where b.FYear = %1 and a.FNo like '9500%'")
+                         .arg(year));
+  };
+  type("100");
+  ASSERT_TRUE(AtSecond([&] { return itemSave("40"); }));
+  ASSERT_TRUE(w->SaveRecord()) << script.LastText().toStdString();
+  const QString branch = QStringLiteral("9500:140.000000,9500.01:100.000000,9500.02:40.000000");
+  EXPECT_EQ(stored(2012), branch);
+  EXPECT_EQ(stored(2013), branch);
+  EXPECT_EQ(committed("select sum(FEndAmount) from t_VoucherBalanceItem where FYear = 2013"), "40.000000");
+
+  type("200");
+  {
+    // A posting in progress at the second workstation holds the open month.
+    TqvTransaction held(*SecondWorkstation()->UniConnection1);
+    AtSecond([] {
+      TqvQuery q(qvDMBase->UniConnection1);
+      ASSERT_EQ(OpenQuery(&q, "select FDatetimeValue from t_comParameters where FName = 'FVoucherAccDate' for update"), 1);
+    });
+    EXPECT_FALSE(w->SaveRecord());
+    EXPECT_FALSE(itemSave("50"));
+    second("insert into t_VoucherForm (FID, FYear, FPeriod, FIsPost) values (99001, 2013, 1, 1)");
+    held.commit();
+  }
+  EXPECT_FALSE(w->SaveRecord());
+  EXPECT_EQ(script.Texts(), (QStringList{kOpeningsSaveFailedText, kOpeningsSaveFailedText, kOpeningsLockedText}));
+  EXPECT_EQ(stored(2012), branch);
+  EXPECT_TRUE(w->Modified());
+  second("delete from t_VoucherForm where FID = 99001");
+}
+
+// Two workstations add under one parent at once: the second waits for the first's code (and here
+// gives up), then draws the next one.
+TEST_F(TwoWorkstations, CodesDrawnUnderOneParentAtOnceDiffer) {
+  auto addCategory = [](const QString& name) {
+    TFBaseForm_ComBase_CashGroup d;
+    d.IsAddEditDisplay = 1;
+    d.comID = 3;
+    d.show();
+    d.edt_FName->SetText(name);
+    d.SaveCategory();
+    return d.FResultType;
+  };
+  auto addItem = [](const QString& name) {
+    TFBaseForm_ComBase_Cash d;
+    d.IsAddEditDisplay = 1;
+    d.TreeID = 3;
+    d.show();
+    d.edt_FName->SetText(name);
+    d.act_save->trigger();
+    return d.FResultType;
+  };
+  struct Case {
+    std::function<bool(const QString&)> add;
+    const char* codes;  // the codes of a name (%1)
+    QString failed;
+  };
+  const Case cases[] = {
+      {addCategory, "select concat(FNo, ' ', FCode) from t_VoucherCashGroup where FName = '%1'",
+       QStringLiteral("保存现在流量类别数据失败,请重试！")},
+      {addItem, "select FNo from t_VoucherCash where FName = '%1'", QStringLiteral("保存数据失败,请重试!")},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString mine = QStringLiteral("甲%1").arg(++n), theirs = QStringLiteral("乙%1").arg(n);
+    TqvDialogScript script;
+    {
+      TqvTransaction held(*SecondWorkstation()->UniConnection1);
+      ASSERT_TRUE(AtSecond([&] { return c.add(theirs); }));
+      EXPECT_FALSE(c.add(mine));
+      EXPECT_EQ(script.Texts(), QStringList{c.failed});
+      held.commit();
+    }
+    EXPECT_TRUE(c.add(mine));
+    const QString sql = QString::fromUtf8(c.codes);
+    EXPECT_FALSE(committed(sql.arg(mine)).isEmpty());
+    EXPECT_NE(committed(sql.arg(mine)), committed(sql.arg(theirs)));
+  }
+}
+
+// An edit saved after the second workstation deleted the record says so and stores nothing.
+TEST_F(TwoWorkstations, ARecordDeletedWhileAnotherEditsItIsNotStoredAgain) {
+  execSql("insert into t_VoucherNote (FID, FNo, FName, FGroupID) values (9751, 'ZZ9751', '将删摘要', 2)");
+  execSql("insert into t_VoucherNoteGroup (FID, FNo, FName, FParentID, FLevel) values (9752, '000.001.752', '将删类别', 2, 3)");
+  TqvDialogScript script;
+  {
+    TFBaseForm_ComBase_Base d;
+    d.IsAddEditDisplay = 2;
+    d.comID = 9751;
+    d.show();
+    d.edt_FName->SetText(QStringLiteral("改后摘要"));
+    second("delete from t_VoucherNote where FID = 9751");
+    d.act_save->trigger();
+    EXPECT_FALSE(d.FResultType);
+  }
+  {
+    TFBaseForm_ComBase_NoteGroup d;
+    d.IsAddEditDisplay = 2;
+    d.comID = 9752;
+    d.show();
+    d.edt_FName->SetText(QStringLiteral("改后类别"));
+    second("delete from t_VoucherNoteGroup where FID = 9752");
+    d.SaveCategory();
+    EXPECT_FALSE(d.FResultType);
+  }
+  EXPECT_EQ(script.Texts(), (QStringList{kRecordGoneText, kRecordGoneText}));
+  EXPECT_EQ(committed("select count(*) from t_VoucherNote where FID = 9751"), "0");
+  EXPECT_EQ(committed("select count(*) from t_VoucherNoteGroup where FID = 9752"), "0");
+}
+
+}  // namespace
