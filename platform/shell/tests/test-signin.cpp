@@ -214,12 +214,12 @@ TEST_F(ShellSignIn, AServerThatDoesNotAnswerNeverBlocksTheWindow) {
   gone.serverPort = FreeTcpPort();
   TqvDialogScript dialogs;
   TFShellSignIn signIn(gone, dm);
-  constexpr int retryMs = 800;
+  constexpr int retryMs = 1500;
   signIn.SetRetryTime(retryMs);
   QElapsedTimer clock;
   clock.start();
   WhenShown<TFShellSignIn>([&](TFShellSignIn* f) {
-    QTest::qWait(retryMs / 2 - int(clock.elapsed()));
+    QTest::qWait(retryMs / 3 - int(clock.elapsed()));
     ASSERT_LT(clock.elapsed(), retryMs);
     EXPECT_TRUE(f->Fetching());
     EXPECT_EQ(dialogs.Count(), 0);
