@@ -4,7 +4,9 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 TFBaseForm_ListBaseInit_VocherBalanceResult::TFBaseForm_ListBaseInit_VocherBalanceResult(QWidget* owner)
@@ -52,6 +54,10 @@ void TFBaseForm_ListBaseInit_VocherBalanceResult::FormShow() {
     data->SetValue(r, QStringLiteral("FCreditAmount"), rows[r].credit.toString());
     data->SetValue(r, QStringLiteral("FAmount"), (rows[r].debit - rows[r].credit).toString());
   }
+  // The item names are longer than the grid's default width: the column takes what they need.
+  TqvGridColumn* item = cxGTV->ColumnByName(QStringLiteral("FItem"));
+  const QAbstractItemView* cells = cxGTV->Table();
+  item->SetWidth(qMax(cells->sizeHintForColumn(item->Index()), cxGTV->Header()->sectionSizeHint(item->Index())));
   // Without the stored rows nothing can be said to balance.
   lblResult->setText(QStringLiteral("试算结果") +
                      (read && balance.Balanced() ? QStringLiteral(":平衡!") : QStringLiteral(":不平衡!")));

@@ -39,10 +39,13 @@ TqvAccountSetReply qvFetchAccountSets(const TqvClientSettings& settings, int tim
     reply.error = QStringLiteral("无法连接服务器 %1:%2 (%3)").arg(settings.serverHost).arg(settings.serverPort).arg(client.ErrorText());
     return reply;
   }
+  reply.reached = true;
   const std::optional<QString> answer = client.Ask(qvRequestText(qvRequest::AccountSetData), timeoutMs);
   if (!answer) {
     reply.error = QStringLiteral("服务器没有应答帐套列表 (%1)").arg(client.ErrorText());
     return reply;
   }
-  return qvReadAccountSetReply(*answer);
+  reply = qvReadAccountSetReply(*answer);
+  reply.reached = true;
+  return reply;
 }

@@ -13,6 +13,7 @@ struct TqvAccountSetReply {
   QList<TqvAccountSetData> sets;  // the usable records, in the server's order
   int refused = 0;                // records left out because they failed the checks
   QString error;                  // why the reply was refused, in Chinese
+  bool reached = false;           // the server took the connection (one still starting does not)
 };
 
 // Empty when the record may be used, else why not.

@@ -9,9 +9,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
+
+namespace {
+// The pause between two tries while the server does not take the connection.
+constexpr int kRetryPauseMs = 250;
+}  // namespace
 
 TFShellSignIn::TFShellSignIn(const TqvClientSettings& settings, TqvDMBase& dm, QWidget* owner)
     : TFBaseForm(owner), m_settings(settings), m_dm(dm) {
@@ -65,6 +71,11 @@ void TFShellSignIn::RefreshAccountSets() {
   m_fetching = true;
   btnRefresh->setEnabled(false);
   lblStatus->setText(QStringLiteral("正在连接服务器 %1:%2 ...").arg(m_settings.serverHost).arg(m_settings.serverPort));
+  m_fetchClock.start();
+  askServer();
+}
+
+void TFShellSignIn::askServer() {
   auto reply = std::make_shared<TqvAccountSetReply>();
   const TqvClientSettings settings = m_settings;
   QThread* worker = QThread::create([reply, settings] { *reply = qvFetchAccountSets(settings); });
@@ -77,6 +88,13 @@ void TFShellSignIn::RefreshAccountSets() {
 }
 
 void TFShellSignIn::setsArrived(const TqvAccountSetReply& reply) {
+  // Nobody listens yet: ask again, the last time once the retry time is over, so that the
+  // error shows only after it.
+  const qint64 left = m_retryMs - m_fetchClock.elapsed();
+  if (!reply.reached && left > 0 && isVisible()) {
+    QTimer::singleShot(int(qMin<qint64>(kRetryPauseMs, left)), this, &TFShellSignIn::askServer);
+    return;
+  }
   m_fetching = false;
   btnRefresh->setEnabled(true);
   m_sets = reply.sets;

@@ -7,6 +7,7 @@
 #include "qvFBaseForm.h"
 #include "qvSessionData.h"
 
+#include <QElapsedTimer>
 #include <QList>
 
 class QComboBox;
@@ -25,9 +26,13 @@ public:
   QPushButton* btnCancel;
   QLabel* lblStatus;
 
-  // Asks the server for the account sets again (done once when the window shows).
+  // Asks the server for the account sets again (done once when the window shows). While nobody
+  // listens on the server's port it asks again, quietly, until the retry time is over: a server
+  // started together with the client, or restarted, takes a moment before it listens.
   void RefreshAccountSets();
   bool Fetching() const { return m_fetching; }
+  static constexpr int DefaultRetryMs = 5000;
+  void SetRetryTime(int ms) { m_retryMs = ms; }
 
   // After the window closed with OK.
   const TqvAccountSetData& ChosenSet() const { return m_sets.at(m_chosenSet); }
@@ -40,6 +45,7 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  void askServer();
   void setsArrived(const TqvAccountSetReply& reply);
   void setChosen(int index);
   void signIn();
@@ -53,4 +59,6 @@ private:
   QString m_refusedNote;  // how many records of the reply were left out
   bool m_fetching = false;
   bool m_fetchedOnce = false;
+  QElapsedTimer m_fetchClock;  // since the refresh began
+  int m_retryMs = DefaultRetryMs;
 };

@@ -10,6 +10,8 @@
 #include "qvTestDatabase.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +92,21 @@ protected:
                                   " order by FAccountID")
                        .arg(year)
                        .arg(period));
+  }
+  // The item column is as wide as its caption and its cells' texts need: none is cut.
+  static void expectItemsFit(TqvGridView& grid) {
+    const TqvGridColumn* item = grid.ColumnByName(QStringLiteral("FItem"));
+    ASSERT_NE(item, nullptr);
+    QTableView* table = grid.Table();
+    const int width = grid.Header()->sectionSize(item->Index());
+    const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    EXPECT_GE(width, grid.Header()->fontMetrics().horizontalAdvance(item->Caption()) + margins);
+    ASSERT_EQ(table->model()->rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+      const QString text = table->model()->index(r, item->Index()).data().toString();
+      EXPECT_TRUE(text.startsWith(QStringLiteral("期初余额(")) || text.startsWith(QStringLiteral("本年累计("))) << text.toStdString();
+      EXPECT_GE(width, table->fontMetrics().horizontalAdvance(text) + margins) << text.toStdString();
+    }
   }
   TqvDialogScript script;
 };
@@ -176,6 +193,7 @@ TEST_F(AccountOpenings, TheTrialBalanceComparesTheStoredTopLevelRowsExactly) {
     QString label;
     EXPECT_TRUE(withModal([] { ShowTrialBalance(QDate(2012, 12, 1)); }, [&](QWidget* d) {
       label = d->findChild<QLabel*>(QStringLiteral("lblResult"))->text();
+      expectItemsFit(*d->findChild<TqvGridView*>(QStringLiteral("cxGTV")));
       static_cast<QDialog*>(d)->reject();
     }));
     EXPECT_EQ(label, QStringLiteral("试算结果") + QString::fromUtf8(c.result)) << c.creditEnd << " " << c.yearCredit;

@@ -129,6 +129,18 @@ void TqvButtonEdit::rebuildActions() {
   }
 }
 
+// ---- whole-value selection of the number boxes
+
+void TqvWholeValueSelection::FocusEntered(QLineEdit* line, Qt::FocusReason reason) {
+  m_byClick = reason == Qt::MouseFocusReason;
+  if (!m_byClick && reason != Qt::PopupFocusReason) line->selectAll();
+}
+
+void TqvWholeValueSelection::MouseReleased(QLineEdit* line) {
+  if (m_byClick && !line->hasSelectedText()) line->selectAll();
+  m_byClick = false;
+}
+
 // ---- currency
 
 TqvCurrencyEdit::TqvCurrencyEdit(QWidget* parent) : QLineEdit(parent) {
@@ -206,12 +218,19 @@ void TqvCurrencyEdit::showValue(bool editing) {
 void TqvCurrencyEdit::focusInEvent(QFocusEvent* event) {
   showValue(true);
   QLineEdit::focusInEvent(event);
+  m_selection.FocusEntered(this, event->reason());
 }
 
 void TqvCurrencyEdit::focusOutEvent(QFocusEvent* event) {
+  m_selection.Forget();
   takeTypedText();
   showValue(false);
   QLineEdit::focusOutEvent(event);
+}
+
+void TqvCurrencyEdit::mouseReleaseEvent(QMouseEvent* event) {
+  QLineEdit::mouseReleaseEvent(event);
+  m_selection.MouseReleased(this);
 }
 
 // ---- dates
@@ -277,6 +296,32 @@ TqvSpinEdit::TqvSpinEdit(QWidget* parent) : QDoubleSpinBox(parent) {
   markKitEditor(this);
   setDecimals(0);
   setRange(-1e12, 1e12);
+  lineEdit()->installEventFilter(this);
+}
+
+void TqvSpinEdit::focusInEvent(QFocusEvent* event) {
+  QDoubleSpinBox::focusInEvent(event);
+  m_selection.FocusEntered(lineEdit(), event->reason());
+}
+
+void TqvSpinEdit::focusOutEvent(QFocusEvent* event) {
+  m_selection.Forget();
+  QDoubleSpinBox::focusOutEvent(event);
+}
+
+void TqvSpinEdit::mousePressEvent(QMouseEvent* event) {
+  m_selection.Forget();  // a click on the arrows steps the value and leaves the text alone
+  QDoubleSpinBox::mousePressEvent(event);
+}
+
+bool TqvSpinEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease) {
+    // After the line editor's own handling, which may end a drag selection.
+    lineEdit()->event(event);
+    m_selection.MouseReleased(lineEdit());
+    return true;
+  }
+  return QDoubleSpinBox::eventFilter(watched, event);
 }
 
 TqvMemo::TqvMemo(QWidget* parent) : QPlainTextEdit(parent) {

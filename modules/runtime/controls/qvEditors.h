@@ -84,6 +84,20 @@ private:
   QList<QAction*> m_actions;
 };
 
+// A number box selects its whole value when it takes the focus, so that typing replaces it: at
+// once from the keyboard or a window, on the release of the click that brought the focus (the
+// press places the cursor), unless that click dragged a selection of its own. A context menu
+// giving the focus back leaves the text as it is.
+class TqvWholeValueSelection {
+public:
+  void FocusEntered(QLineEdit* line, Qt::FocusReason reason);
+  void MouseReleased(QLineEdit* line);
+  void Forget() { m_byClick = false; }
+
+private:
+  bool m_byClick = false;
+};
+
 // A number editor: shows the value in its display format, the plain number while it has the
 // focus; the value is exact (TqvDecimal) and null while the editor is empty.
 class TqvCurrencyEdit : public QLineEdit {
@@ -114,10 +128,12 @@ signals:
 protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
   void takeTypedText();
   void showValue(bool editing);
+  TqvWholeValueSelection m_selection;
   TqvDecimal m_value;
   bool m_null = true;
   QString m_format = QStringLiteral(",0.00;-,0.00");
@@ -189,6 +205,16 @@ public:
 signals:
   void Entered();
   void Exited();
+
+protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  // Sees the clicks on the text, which go to the line editor inside.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  TqvWholeValueSelection m_selection;
 };
 
 class TqvMemo : public QPlainTextEdit {

@@ -175,6 +175,69 @@ TEST(CurrencyEditor, ShowsDisplayFormatAndTakesTypedNumbersExactly) {
   EXPECT_EQ(edit->text(), QString(22, QLatin1Char('9')));
 }
 
+// A number box takes the focus with its whole value selected, so what the user types replaces it
+// ("1.00" and typing 12.5 gives 12.5), whether a click or Tab brought the focus; a click into a
+// box that has the focus places the cursor as usual.
+TEST(NumberBoxes, TypingReplacesTheValueAfterAClickOrTab) {
+  QWidget form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* before = new TqvTextEdit;
+  auto* currency = new TqvCurrencyEdit;
+  auto* spin = new TqvSpinEdit;
+  layout->addWidget(before);
+  layout->addWidget(currency);
+  layout->addWidget(spin);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+  struct Box {
+    const char* kind;
+    QWidget* box;
+    QLineEdit* line;  // where the text is
+    QWidget* previous;  // Tab from here reaches the box
+    std::function<void()> setOne;
+    std::function<QString()> value;
+    const char* typed;
+  };
+  const Box boxes[] = {
+      {"currency", currency, currency, before, [&] { currency->SetValue(TqvDecimal(1)); },
+       [&] { return currency->Value().toShortString(); }, "12.5"},
+      {"spin", spin, spin->findChild<QLineEdit*>(), currency, [&] { spin->SetValue(1); },
+       [&] { return QString::number(spin->Value()); }, "12"},
+  };
+  for (const Box& b : boxes) {
+    ASSERT_NE(b.line, nullptr) << b.kind;
+    for (const bool byClick : {true, false}) {
+      SCOPED_TRACE(std::string(b.kind) + (byClick ? " by click" : " by tab"));
+      b.previous->setFocus();
+      QApplication::processEvents();
+      b.setOne();
+      if (byClick) {
+        // At the left end, where the cursor would go before the value.
+        QTest::mouseClick(b.line, Qt::LeftButton, Qt::NoModifier, QPoint(3, b.line->height() / 2));
+      } else {
+        QTest::keyClick(b.previous, Qt::Key_Tab);
+      }
+      ASSERT_TRUE(b.box->hasFocus());
+      EXPECT_EQ(b.line->selectedText(), b.line->text());
+      QTest::keyClicks(b.line, QString::fromLatin1(b.typed));
+      before->setFocus();
+      QApplication::processEvents();
+      EXPECT_EQ(b.value(), QString::fromLatin1(b.typed));
+    }
+    // A second click, into the box with the focus, places the cursor: typing adds to the value.
+    QTest::mouseClick(b.line, Qt::LeftButton, Qt::NoModifier, QPoint(3, b.line->height() / 2));
+    ASSERT_TRUE(b.box->hasFocus());
+    QTest::mouseClick(b.line, Qt::LeftButton, Qt::NoModifier, QPoint(b.line->width() - 3, b.line->height() / 2));
+    EXPECT_FALSE(b.line->hasSelectedText()) << b.kind;
+    QTest::keyClicks(b.line, QStringLiteral("7"));
+    before->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(b.value(), QString::fromLatin1(b.typed) + QLatin1Char('7')) << b.kind;
+  }
+}
+
 TEST(Editors, AnnounceWhenTheFocusEntersAndLeaves) {
   QWidget form;
   auto* layout = new QVBoxLayout(&form);

@@ -193,6 +193,30 @@ TEST(GridView, AnOpenEditorsValueIsPostedBeforeTheCellsAreRead) {
   EXPECT_EQ(g.dc()->Value(0, QStringLiteral("R_FNumber")).toString(), QStringLiteral("75"));
 }
 
+// A number cell's editor takes the whole value as a header box does: typing over a cell, or into
+// the editor a double click opened, replaces what the cell held.
+TEST(GridView, TypingIntoANumberCellReplacesItsValue) {
+  LineGrid g;
+  TqvGridColumn* price = g.view->ColumnByName(QStringLiteral("R_FPrice"));
+  for (int r : {0, 1}) g.dc()->SetValue(r, QStringLiteral("R_FPrice"), QStringLiteral("1"));
+  g.view->setFocus();
+  g.view->SetFocusedCell(0, price);
+  typeText(QStringLiteral("12.5"));
+  pressEnter();
+  EXPECT_EQ(g.dc()->Value(0, QStringLiteral("R_FPrice")).toString(), QStringLiteral("12.5"));
+
+  QTableView* table = g.view->Table();
+  const QRect cell = table->visualRect(table->model()->index(1, price->Index()));
+  // A double click as the window system delivers it: press, release, double click, release.
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  ASSERT_TRUE(g.view->IsEditing());
+  typeText(QStringLiteral("12.5"));
+  pressEnter();
+  EXPECT_EQ(g.dc()->Value(1, QStringLiteral("R_FPrice")).toString(), QStringLiteral("12.5"));
+}
+
 // A whole-number column edited with the money editor keeps what the user sees: a fraction is
 // not accepted, instead of the cell silently becoming 0.
 TEST(GridView, AWholeNumberColumnStoresWhatItsEditorShows) {

@@ -9,6 +9,7 @@
 #include "qvWindowDriver.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -207,13 +208,25 @@ TEST_F(ShellSignIn, AServerThatDoesNotAnswerNeverBlocksTheWindow) {
   EXPECT_GT(ticks, 50);
   EXPECT_FALSE(shell.Session()->Online());
 
-  // A server that is not there: the sign-in window says so and stays usable.
+  // A server that is not there: the sign-in window asks again quietly for its retry time, then
+  // says so, once, and stays usable.
   TqvClientSettings gone = settings;
   gone.serverPort = FreeTcpPort();
   TqvDialogScript dialogs;
   TFShellSignIn signIn(gone, dm);
+  constexpr int retryMs = 1500;
+  signIn.SetRetryTime(retryMs);
+  QElapsedTimer clock;
+  clock.start();
   WhenShown<TFShellSignIn>([&](TFShellSignIn* f) {
+    QTest::qWait(retryMs / 3 - int(clock.elapsed()));
+    ASSERT_LT(clock.elapsed(), retryMs);
+    EXPECT_TRUE(f->Fetching());
+    EXPECT_EQ(dialogs.Count(), 0);
+    EXPECT_TRUE(f->lblStatus->text().startsWith(QStringLiteral("正在连接服务器"))) << f->lblStatus->text().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f->Fetching(); }, 10000));
+    EXPECT_GE(clock.elapsed(), retryMs);
+    EXPECT_TRUE(f->lblStatus->text().startsWith(QStringLiteral("无法连接服务器"))) << f->lblStatus->text().toStdString();
     EXPECT_EQ(f->cboAccountSet->count(), 0);
     EXPECT_FALSE(f->btnSignIn->isEnabled());
     EXPECT_TRUE(f->btnRefresh->isEnabled());
@@ -222,6 +235,28 @@ TEST_F(ShellSignIn, AServerThatDoesNotAnswerNeverBlocksTheWindow) {
   EXPECT_EQ(signIn.ShowModal(), int(QDialog::Rejected));
   ASSERT_EQ(dialogs.Count(), 1);
   EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("无法连接服务器"))) << dialogs.LastText().toStdString();
+}
+
+TEST_F(ShellSignIn, ASignInWindowOpenedBeforeTheServerListensWaitsForItQuietly) {
+  // The server is started a moment after the window opened, as when both start together.
+  window->TCPServer->StopListener();
+  TqvDialogScript dialogs;
+  TFShellSignIn signIn(settings, dm);
+  WhenShown<TFShellSignIn>([&](TFShellSignIn* f) {
+    QTest::qWait(400);
+    EXPECT_TRUE(f->Fetching());
+    ASSERT_TRUE(window->TCPServer->StartListener(Port));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->Fetching(); }, 10000));
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+    ASSERT_EQ(f->cboAccountSet->count(), 1);
+    EXPECT_EQ(f->cboAccountSet->itemText(0), QStringLiteral("测试帐套"));
+    // The only set is chosen at once: its users are offered.
+    EXPECT_EQ(f->cboUser->count(), 2);
+    EXPECT_TRUE(f->btnSignIn->isEnabled());
+    f->btnCancel->click();
+  });
+  EXPECT_EQ(signIn.ShowModal(), int(QDialog::Rejected));
+  EXPECT_EQ(dialogs.Count(), 0);
 }
 
 }  // namespace
