@@ -93,6 +93,8 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
           code = 0;
           if (!CheckUpdate(FBillID, code)) return UpdateFailureText(QStringLiteral("保存更新数据失败"), code);
         }
+        // What the window shows from now on: the marks as this transaction leaves them.
+        written = ReadStoredFlags(FFormTableName, FBillID, true);
         return {};
       },
       QStringLiteral("保存数据失败"));
@@ -101,10 +103,8 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
     return false;
   }
   FSaveIsFinish = true;
-  // What the window now shows as stored; a document stored for the first time is no longer new.
-  written.found = true;
-  written.checked = applies || (written.checked && useCheck());
   FShownFlags = written;
+  // A document stored for the first time is no longer new.
   if (FBillStatusID == 1) FBillStatusID = 2;
   // The window shows the stored number; saving again keeps it.
   if (!FMadeBillNo.isEmpty()) edt_FBillNo->setText(FMadeBillNo);
@@ -312,14 +312,17 @@ void TFBaseForm_BillBase_BillNo::actCheckedExecute() {
   if (!CheckBatchOnCheck(FBillTypeID, FBillID, code)) return;
   if (!CheckBeforeSave() || !CheckStock()) return;
   // Another workstation may have checked it since: the update refuses under the header's lock.
+  TqvStoredFlags written;
   const bool done = RunGuarded(
       [&]() -> QString {
         int error = 0;
-        return CheckUpdate(FBillID, error) ? QString() : UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
+        if (!CheckUpdate(FBillID, error)) return UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
+        written = ReadStoredFlags(FFormTableName, FBillID, true);
+        return {};
       },
       QStringLiteral("审核更新数据失败"));
   if (!done) return;
-  FShownFlags.checked = true;
+  FShownFlags = written;
   SetToolState(qvToolState::Checked);
   WriteSysLog(QStringLiteral("审核操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
 }
@@ -334,15 +337,18 @@ void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
   if (BillDateClosed(FFormTableName, QDateTime(edt_FBillDate->Date(), QTime()), true)) return;
   int code = 0;
   if (!CheckBatchOnUnCheck(FBillTypeID, FBillID, code)) return;
+  TqvStoredFlags written;
   const bool done = RunGuarded(
       [&]() -> QString {
         int error = 0;
-        return UnCheckUpdate(error, TqvNotChecked::Refuse) ? QString()
-                                                          : UpdateFailureText(QStringLiteral("反审核更新数据失败"), error);
+        if (!UnCheckUpdate(error, TqvNotChecked::Refuse))
+          return UpdateFailureText(QStringLiteral("反审核更新数据失败"), error);
+        written = ReadStoredFlags(FFormTableName, FBillID, true);
+        return {};
       },
       QStringLiteral("反审核更新数据失败"));
   if (!done) return;
-  FShownFlags.checked = false;
+  FShownFlags = written;
   SetToolState(qvToolState::UnChecked);
   WriteSysLog(QStringLiteral("反审核操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
 }
