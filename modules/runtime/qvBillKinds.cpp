@@ -120,7 +120,7 @@ const QList<TqvBillKind>& catalogue() {
      .lineTable = "t_saleoutList", .caption = "出货单", .letterCode = "XSTHD", .rightKey = "Bill.SaleOut",
      .stockGroup = true, .moneyGroup = true, .printDocument = "销售退货单", .printListCaption = "出货单列表",
      .printData = &qvPrintData::SaleReturn, .printLayout = &qvPrintLayout::SaleOut,
-     .listPreset = &qvListPreset::SaleOut, .listQuery = &qvListQuery::SaleOut, .effects = qvEffectChain::SaleOut, .fieldCatalogue = &qvFieldCatalogue::SaleOut, .offersVoucher = true,
+     .listPreset = &qvListPreset::SaleOut, .listQuery = &qvListQuery::SaleOut, .effects = qvEffectChain::SaleReturn, .fieldCatalogue = &qvFieldCatalogue::SaleOut, .offersVoucher = true,
      .lineColumns = {.shelfLife = true, .tax = true, .dimensions = true, .priceSide = 2}},
     {.type = qvBillType::Return, .name = "Return", .headerTable = "t_returnform", .lineTable = "t_returnList",
      .caption = "返利单", .letterCode = "FLD", .rightKey = "Bill.Return", .printDocument = "返利单",

@@ -358,7 +358,11 @@ const TqvBillListQuery Disassembly = [] {
 }();
 
 const TqvBillListQuery Receive = paired(receivePay("销售收款单列表", "请输入单据编号或客户", 1), 3041, 3042);
-const TqvBillListQuery Pay = paired(receivePay("采购付款单列表", "请输入单据编号或供应商", 2), 3041, 3042);
+const TqvBillListQuery Pay = [] {
+  TqvBillListQuery q = paired(receivePay("采购付款单列表", "请输入单据编号或供应商", 2), 3041, 3042);
+  q.keepsRebatePayments = true;
+  return q;
+}();
 
 const TqvBillListQuery CostAdjust = list(
     "成本调价单列表", "请输入单据编号或产品名称", false, "t_CostAdjustForm", "t_CostAdjustList",
@@ -370,8 +374,12 @@ const TqvBillListQuery CostAdjust = list(
        "FROM t_CostAdjustForm T1 LEFT JOIN t_CostAdjustList T11 ON T11.FFormID=T1.FID AND T11.FSID=1 "
        "LEFT JOIN t_comProducts P ON P.FID=T11.FProductID LEFT JOIN t_comStorehouse SH ON SH.FID=T11.FStorehouseID "
        "LEFT JOIN t_comUnit UN ON UN.FID=T11.FUnitID LEFT JOIN t_comUser U1 ON U1.FID=T1.FBillerID "
-       "LEFT JOIN t_comUser U2 ON U2.FID=T1.FCheckerID WHERE 1=1")},
-    kLinesFind);
+       "LEFT JOIN t_comUser U2 ON U2.FID=T1.FCheckerID "
+       // Every line with its product, for the find: a product on any line finds the document, which
+       // the distinct rows still show once.
+       "LEFT JOIN t_CostAdjustList T12 ON T12.FFormID=T1.FID LEFT JOIN t_comProducts P2 ON P2.FID=T12.FProductID WHERE 1=1")},
+    kHeaderFind + S(",T12.FListDefined1,T12.FListDefined2,T12.FListDefined3,P2.FProductDefined1,P2.FProductDefined2,"
+                    "P2.FProductDefined3,P2.FNo,P2.FName,P2.FCode"));
 
 const TqvBillListQuery Protask = references(list(
     "生产任务单列表", "请输入单据编号或客户名称或经办人或产品名称", false, "t_ProTaskForm", "t_ProTaskList",

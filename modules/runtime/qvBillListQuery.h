@@ -43,6 +43,9 @@ struct TqvBillListQuery {
   bool retail = false;
   QString rightType2Columns;  // hidden unless the user's right type is 2
   bool rebatePeriodTest = false;
+  // The list holds the payment bills rebates write: those are checked, unchecked and deleted only
+  // through their rebate.
+  bool keepsRebatePayments = false;
   // Stock test before checking: the storehouse each line leaves ("" all storehouses together);
   // headerProductLeaves: the header's product leaves stock instead of the lines.
   QString stockStorehouse;

@@ -42,14 +42,37 @@ QString BillCloseDateUnreadableMessage() { return QStringLiteral("读取库存�
 
 QString BillStateUnreadableMessage() { return QStringLiteral("读取单据状态失败，不允许进行审核或反审核单据。"); }
 
+QString BillClosedMessage() { return QStringLiteral("本期已结帐，不允许进行审核或反审核单据。"); }
+
+QString BillVoucherMessage() { return QStringLiteral("本单已经生成过凭证,不允许进行审核或反审核单据,请先删除凭证"); }
+
 bool BillIsClosed(const QString& headerTable, int billId, bool showMessage) {
-  return refuseByFlag(headerTable, "FIsCloseAcc", billId, showMessage,
-                      QStringLiteral("本期已结帐，不允许进行审核或反审核单据。"));
+  return refuseByFlag(headerTable, "FIsCloseAcc", billId, showMessage, BillClosedMessage());
 }
 
 bool BillHasVoucher(const QString& headerTable, int billId, bool showMessage) {
-  return refuseByFlag(headerTable, "FIsCreateVoucher", billId, showMessage,
-                      QStringLiteral("本单已经生成过凭证,不允许进行审核或反审核单据,请先删除凭证"));
+  return refuseByFlag(headerTable, "FIsCreateVoucher", billId, showMessage, BillVoucherMessage());
+}
+
+TqvStoredFlags ReadStoredFlags(const QString& headerTable, int billId, bool lock) {
+  const QString table = headerTable.trimmed();
+  if (!qvDMBase || !IsPlainIdentifier(table)) throw EDatabaseError(QStringLiteral("no header table: ") + headerTable);
+  // Every column, so that a table lacking one of the marks is read in the same statement.
+  TqvQuery q(qvDMBase->UniConnection1);
+  q.SetSQL(QStringLiteral("select * from `%1` where FID = :id%2").arg(table, lock ? QStringLiteral(" for update") : QString()));
+  q.SetParam(QStringLiteral("id"), billId);
+  q.Open();
+  TqvStoredFlags flags;
+  if (q.IsEmpty()) return flags;
+  flags.found = true;
+  const auto on = [&](const char* column) {
+    const int field = q.FieldIndex(QString::fromLatin1(column));
+    return field >= 0 && q.FieldValue(0, field).toInt() == 1;
+  };
+  flags.checked = on("FIsChecked");
+  flags.voucher = on("FIsCreateVoucher");
+  flags.closed = on("FIsCloseAcc");
+  return flags;
 }
 
 bool BillDateClosed(const QString& headerTable, bool showMessage, const QDateTime& billDate) {

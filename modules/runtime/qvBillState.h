@@ -21,11 +21,27 @@ bool BillHasVoucher(const QString& headerTable, int billId, bool showMessage);
 bool BillDateClosed(const QString& headerTable, bool showMessage, const QDateTime& billDate);
 bool BillDateClosed(const QString& headerTable, const QDateTime& billDate, bool showMessage);
 
+// A document's marks as stored. A column the header table lacks reads as off.
+struct TqvStoredFlags {
+  bool found = false;    // the header row exists
+  bool checked = false;  // FIsChecked 1
+  bool voucher = false;  // FIsCreateVoucher 1
+  bool closed = false;   // FIsCloseAcc 1
+  bool operator==(const TqvStoredFlags&) const = default;
+};
+// Reads the header row's marks on the shared connection; with lock, FOR UPDATE, so that they hold
+// until the caller's transaction ends. A failed read (also a lock wait that gave up) raises
+// EDatabaseError and fails the open guard; a table name that is no plain identifier raises too.
+TqvStoredFlags ReadStoredFlags(const QString& headerTable, int billId, bool lock);
+
 // True when the other receipt or issue (t_OtherOutInForm) of that id books its amount to a
 // counterparty: its FItemTypeID (null counting as 0) is not 1. False when there is no such row.
 bool OtherBillHasClient(int billId);
 
 // The refusal shown when a state test cannot read the document.
 QString BillStateUnreadableMessage();
+// "本期已结帐，不允许进行审核或反审核单据。" and "本单已经生成过凭证,不允许进行审核或反审核单据,请先删除凭证"
+QString BillClosedMessage();
+QString BillVoucherMessage();
 // "读取库存结帐日期失败，不允许保存或审核单据。"
 QString BillCloseDateUnreadableMessage();

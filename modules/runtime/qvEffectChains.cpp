@@ -25,13 +25,17 @@ constexpr TqvEffectStep kPurOrderUnCheck[] = {
      .targetColumn = "FPurOrderFinishNumber", .link = "FFromOrderListID"},
 };
 
-// 3002 purchase, 3015 purchase return
+// 3002 purchase, 3015 purchase return: the purchase receives its batches, the return (stored
+// negative) issues the batches it names by size, so that batch totals follow the storehouse stock.
 constexpr TqvEffectStep kPurchaseCheck[] = {
     {.op = Op::ClientPayAmount, .sign = 1, .code = 1, .table = "t_PurForm", .amount = "FPayAmount"},
     {.op = Op::ClientTotalAmount, .sign = 1, .code = 2, .table = "t_PurForm", .amount = "FAmount"},
     {.op = Op::ProductStock, .sign = 1, .code = 3, .table = "t_PurList"},
     {.op = Op::StoreBalance, .sign = 1, .code = 4, .table = "t_PurForm", .lines = "t_PurList"},
-    {.op = Op::AddBatchStock, .sign = 1, .code = 14, .table = "t_PurForm", .lines = "t_PurList", .amount = "FTobeDiscountAmount"},
+    {.op = Op::AddBatchStock, .sign = 1, .code = 14, .table = "t_PurForm", .lines = "t_PurList", .amount = "FTobeDiscountAmount",
+     .onlyFor = {3002}},
+    {.op = Op::IssueBatchStock, .sign = -1, .code = 4, .table = "t_PurForm", .lines = "t_PurList", .bySize = true,
+     .onlyFor = {3015}},
     {.op = Op::FinishQty, .sign = 1, .code = 5, .table = "t_PurList", .target = "t_PurOrderList",
      .targetColumn = "FFinishNumber", .link = "FFromOrderListID", .onlyFor = {3002}},
     {.op = Op::LastPrice, .sign = 1, .code = none, .table = "t_PurList", .onlyFor = {3002}},
@@ -42,7 +46,10 @@ constexpr TqvEffectStep kPurchaseUnCheck[] = {
     {.op = Op::ClientTotalAmount, .sign = -1, .code = 12, .table = "t_PurForm", .amount = "FAmount"},
     {.op = Op::ProductStock, .sign = -1, .code = 13, .table = "t_PurList"},
     {.op = Op::StoreBalance, .sign = -1, .code = 14, .table = "t_PurForm", .lines = "t_PurList"},
-    {.op = Op::AddBatchStock, .sign = -1, .code = 14, .table = "t_PurForm", .lines = "t_PurList", .amount = "FTobeDiscountAmount"},
+    {.op = Op::AddBatchStock, .sign = -1, .code = 14, .table = "t_PurForm", .lines = "t_PurList", .amount = "FTobeDiscountAmount",
+     .onlyFor = {3002}},
+    {.op = Op::IssueBatchStock, .sign = 1, .code = 4, .table = "t_PurForm", .lines = "t_PurList", .bySize = true,
+     .onlyFor = {3015}},
     // Only the purchase: the return's check never added to the order, so its uncheck must not take away.
     {.op = Op::FinishQty, .sign = -1, .code = 15, .table = "t_PurList", .target = "t_PurOrderList",
      .targetColumn = "FFinishNumber", .link = "FFromOrderListID", .onlyFor = {3002}},
@@ -61,13 +68,16 @@ constexpr TqvEffectStep kSaleOrderUnCheck[] = {
     {.op = Op::CashBalance, .sign = -1, .code = none, .table = "t_SaleOrderForm", .amount = "FReceiveAmount"},
 };
 
-// 3004 sales out, 3016 sales return
+// 3004 sales out, 3016 sales return: the sale issues its batches, the return (stored negative)
+// receives into the batches it names by size.
 constexpr TqvEffectStep kSaleOutCheck[] = {
     {.op = Op::ClientPayAmount, .sign = 1, .code = 1, .table = "t_SaleOutForm", .amount = "FReceiveAmount"},
     {.op = Op::ClientTotalAmount, .sign = 1, .code = 2, .table = "t_SaleOutForm", .amount = "FAmount"},
     {.op = Op::ProductStock, .sign = -1, .code = 3, .table = "t_SaleOutList"},
     {.op = Op::StoreBalance, .sign = -1, .code = 4, .table = "t_SaleOutForm", .lines = "t_SaleOutList"},
-    {.op = Op::IssueBatchStock, .sign = -1, .code = 4, .table = "t_SaleOutForm", .lines = "t_SaleOutList"},
+    {.op = Op::IssueBatchStock, .sign = -1, .code = 4, .table = "t_SaleOutForm", .lines = "t_SaleOutList", .onlyFor = {3004}},
+    {.op = Op::AddBatchStock, .sign = 1, .code = 14, .table = "t_SaleOutForm", .lines = "t_SaleOutList",
+     .amount = "FTobeDiscountAmount", .bySize = true, .onlyFor = {3016}},
     {.op = Op::FinishQty, .sign = 1, .code = 5, .table = "t_SaleOutList", .target = "t_SaleOrderList",
      .targetColumn = "FFinishNumber", .link = "FFromOrderListID"},
     {.op = Op::LastPrice, .sign = -1, .code = none, .table = "t_SaleOutList", .onlyFor = {3004}},
@@ -82,7 +92,9 @@ constexpr TqvEffectStep kSaleOutUnCheck[] = {
     {.op = Op::FinishQty, .sign = -1, .code = 15, .table = "t_SaleOutList", .target = "t_SaleOrderList",
      .targetColumn = "FFinishNumber", .link = "FFromOrderListID"},
     {.op = Op::CashBalance, .sign = -1, .code = none, .table = "t_SaleOutForm", .amount = "FReceiveAmount"},
-    {.op = Op::IssueBatchStock, .sign = 1, .code = 4, .table = "t_SaleOutForm", .lines = "t_SaleOutList"},
+    {.op = Op::IssueBatchStock, .sign = 1, .code = 4, .table = "t_SaleOutForm", .lines = "t_SaleOutList", .onlyFor = {3004}},
+    {.op = Op::AddBatchStock, .sign = -1, .code = 14, .table = "t_SaleOutForm", .lines = "t_SaleOutList",
+     .amount = "FTobeDiscountAmount", .bySize = true, .onlyFor = {3016}},
 };
 
 // 3005 retail: cash and bank parts go to the one FCashID
@@ -389,6 +401,7 @@ const TqvEffectFacts Purchase{.check = kPurchaseCheck, .uncheck = kPurchaseUnChe
 const TqvEffectFacts PurReturn{.check = kPurchaseCheck, .uncheck = kPurchaseUnCheck, .batchTestOnCheck = -1};
 const TqvEffectFacts SaleOrder{.check = kSaleOrderCheck, .uncheck = kSaleOrderUnCheck};
 const TqvEffectFacts SaleOut{.check = kSaleOutCheck, .uncheck = kSaleOutUnCheck};
+const TqvEffectFacts SaleReturn{.check = kSaleOutCheck, .uncheck = kSaleOutUnCheck, .batchTestOnUnCheck = -1};
 const TqvEffectFacts Retail{.check = kRetailCheck, .uncheck = kRetailUnCheck};
 const TqvEffectFacts Consignment{.check = kConsignmentCheck, .uncheck = kConsignmentUnCheck};
 const TqvEffectFacts ReceivePay{.check = kReceivePayCheck, .uncheck = kReceivePayUnCheck};

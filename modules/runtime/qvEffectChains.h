@@ -9,7 +9,8 @@ extern const TqvEffectFacts PurOrder;         // 3001
 extern const TqvEffectFacts Purchase;         // 3002
 extern const TqvEffectFacts PurReturn;        // 3015
 extern const TqvEffectFacts SaleOrder;        // 3003
-extern const TqvEffectFacts SaleOut;          // 3004, 3016
+extern const TqvEffectFacts SaleOut;          // 3004
+extern const TqvEffectFacts SaleReturn;       // 3016
 extern const TqvEffectFacts Retail;           // 3005
 extern const TqvEffectFacts Consignment;      // 3006
 extern const TqvEffectFacts ReceivePay;       // 3007, 3008, 3012, 3013, 3041, 3042

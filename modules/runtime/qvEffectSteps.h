@@ -66,6 +66,9 @@ struct TqvEffectStep {
   TqvEffectWhen when = TqvEffectWhen::Always;
   TqvEffectRows rows = TqvEffectRows::Document;
   TqvIssueSource issueFrom = TqvIssueSource::HeaderStorehouse;
+  // Batch steps of a return, whose lines are stored negative: each line moves its batch by its
+  // size (quantity and amount without sign) instead of being passed over.
+  bool bySize = false;
   int onlyFor[3] = {0, 0, 0};  // bill types that run the step; all 0: every type of the chain
 };
 

@@ -22,6 +22,7 @@
 #include "windows/qvFBaseForm_SetDefined.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -80,6 +81,7 @@ QToolButton* TFBaseForm_BillBase::toolButton(QWidget* parent, const char* name, 
 
 void TFBaseForm_BillBase::buildForm() {
   qvInstallEditorFocusTracker();
+  qApp->installEventFilter(this);
   resize(900, 600);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
@@ -639,7 +641,9 @@ bool TFBaseForm_BillBase::SavePrintStyle() {
 
 void TFBaseForm_BillBase::showEvent(QShowEvent* event) {
   TFBaseForm::showEvent(event);
-  if (!event->spontaneous()) qvGuard([this] { FormShow(); });
+  if (event->spontaneous() || m_opened) return;
+  m_opened = true;
+  qvGuard([this] { FormShow(); });
 }
 
 void TFBaseForm_BillBase::FormShow() {
@@ -683,6 +687,22 @@ bool TFBaseForm_BillBase::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) 
   // A key runs its action only while the action is enabled.
   if (action->isEnabled()) action->trigger();
   return true;
+}
+
+bool TFBaseForm_BillBase::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    // Only the first delivery, to the control with the focus inside this window (a modal picker
+    // is a window of its own).
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* focus = QApplication::focusWidget();
+    if (widget && widget != this && (!focus || widget == focus) && isAncestorOf(widget)) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      bool taken = false;
+      qvGuard([&] { taken = FormKeyDown(key->key(), key->modifiers()); });
+      if (taken) return true;
+    }
+  }
+  return TFBaseForm::eventFilter(watched, event);
 }
 
 void TFBaseForm_BillBase::keyPressEvent(QKeyEvent* event) {

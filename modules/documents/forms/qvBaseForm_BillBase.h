@@ -5,6 +5,7 @@
 // tool states and rights (qvBaseForm_BillBase_States.cpp) and the requests to the shell. A
 // document overrides the numbered steps and any handler; every handler is virtual, so an
 // override sees every call.
+#include "qvBillState.h"
 #include "qvFBaseForm.h"
 #include "qvQuery.h"
 
@@ -74,6 +75,9 @@ public:
   bool GTVListIsNoNull = true;
   QString FOldValue;
   int FReturn = 1;
+  // The stored marks of the document as the window shows them (read when it loads the document,
+  // kept by its own writes); a save refuses a document whose marks changed meanwhile.
+  TqvStoredFlags FShownFlags;
 
   // Components, by their names.
   QWidget* Panel1;
@@ -233,8 +237,13 @@ public:
   virtual void FPrintStyleClick(int style);
 
 protected:
+  // The opening (FormShow) runs on the first show only: a window shown again (a tab switch) keeps
+  // what it holds; reloading is ForceLoadData's.
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The window's keys (FormKeyDown) come first wherever the focus is inside it, also in the grid
+  // and its cell editors, which would take some of them for themselves.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // An empty numbered row after the last.
   void appendEmptyRow();
 
@@ -243,6 +252,7 @@ private slots:
   void editorExited();
 
 private:
+  bool m_opened = false;
   void buildForm();
   void bindActions();
   void bindGridValidation();

@@ -102,6 +102,15 @@ void TFBaseForm_BillBase::SetToolState(int state) {
 void TFBaseForm_BillBase::SetBillState() {
   bool closed = false;
   bool voucher = false;
+  FShownFlags = TqvStoredFlags();
+  if (FBillID != 0 && IsPlainIdentifier(FFormTableName)) {
+    try {
+      FShownFlags = ReadStoredFlags(FFormTableName, FBillID, false);
+    } catch (...) {
+      // Unread marks differ from any stored ones: a save then refuses rather than trusting them.
+      FShownFlags.found = false;
+    }
+  }
   if (FBillStatusID == 1) {
     SetToolState(qvToolState::New);
   } else if (FBillStatusID == 2 && useCheck()) {

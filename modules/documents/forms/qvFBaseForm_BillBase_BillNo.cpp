@@ -14,6 +14,8 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"
+#include "qvFBaseForm_ProductBatchNo.h"
+#include "qvFBaseForm_ProductHistoryPrice.h"
 #include "qvHelpPages.h"
 #include "qvMessageDlg.h"
 #include "qvProcessDelay.h"
@@ -34,8 +36,18 @@
 #include <QVBoxLayout>
 
 namespace {
+// The real picker windows, which every document opens unless a test replaced them.
+TqvLinePickers realPickers() {
+  return {[](int billType, int clientID, int clientType, int productID, int unitID, const QString& clientName,
+             QVariant& retPrice, QVariant& retClientPrice) {
+            return ShowProductHistoryPrice(billType, clientID, clientType, productID, unitID, 0, clientName, retPrice,
+                                           retClientPrice);
+          },
+          SelectProductBatchNo};
+}
+
 TqvLinePickers& pickers() {
-  static TqvLinePickers p;
+  static TqvLinePickers p = realPickers();
   return p;
 }
 
@@ -53,7 +65,12 @@ const QColor kReadOnlyGrey(0xF0, 0xF0, 0xF0);
 const QString kVideoExtension = QStringLiteral(".mp4");
 }  // namespace
 
-void SetLinePickers(TqvLinePickers p) { pickers() = std::move(p); }
+void SetLinePickers(TqvLinePickers p) {
+  const TqvLinePickers real = realPickers();
+  if (!p.HistoryPrice) p.HistoryPrice = real.HistoryPrice;
+  if (!p.BatchNo) p.BatchNo = real.BatchNo;
+  pickers() = std::move(p);
+}
 const TqvLinePickers& LinePickers() { return pickers(); }
 
 TFBaseForm_BillBase_BillNo::TFBaseForm_BillBase_BillNo(QWidget* owner) : TFBaseForm_BillBase(owner) {
@@ -272,6 +289,9 @@ void TFBaseForm_BillBase_BillNo::buildBillNoForm() {
   });
   connect(GTVList, &TqvGridView::CellDblClick, this,
           [this](int record, TqvGridColumn* column) { qvGuard([&] { GTVListDblClick(record, column); }); });
+  // The batch cell's button picks as its double click does.
+  connect(R_FBatchNo1, &TqvGridColumn::ButtonClick, this,
+          [this](int record) { qvGuard([&] { GTVListDblClick(record, R_FBatchNo1); }); });
   connect(GTVList, &TqvGridView::InitEdit, this, [this](TqvGridColumn* column, QWidget* editor) {
     if (column == R_FUnitName) qvGuard([&] { cbb_ProductsUnitPropertiesInitPopup(GTVList->FocusedRecordIndex()); });
     bindListEditor(column, editor);
@@ -685,9 +705,13 @@ void TFBaseForm_BillBase_BillNo::actSelectProductExecute() {
 
 void TFBaseForm_BillBase_BillNo::GTVListDblClick(int, TqvGridColumn* column) {
   if (FBillStatusID == 3 || FBillTypeID == qvBillType::Inventory || FBillTypeID == qvBillType::Return || !column) return;
+  const bool price = column == R_FPrice || column == R_FDiscountPrice;
+  const bool batch = column == R_FKFDate || column == R_FBatchNo1;
+  // A cell editor the click opened would write its old value over the picked one when it closes.
+  if (price || batch) GTVList->HideEditor();
   if (column == R_FProductName || column == R_FProductNo) actSelectProduct->trigger();
-  else if (column == R_FPrice || column == R_FDiscountPrice) SelectRowHistoryPrice();
-  else if (column == R_FKFDate || column == R_FBatchNo1) SelectRowBatchNo();
+  else if (price) SelectRowHistoryPrice();
+  else if (batch) SelectRowBatchNo();
 }
 
 void TFBaseForm_BillBase_BillNo::lbl_SetFSalePriceVariationHintClick() {

@@ -11,6 +11,7 @@
 #include "qvDocumentLayout.h"
 #include "qvLineArithmetic.h"
 #include "qvProductionArithmetic.h"
+#include "qvUpdateData.h"
 
 #include <QDate>
 #include <QHash>
@@ -23,8 +24,8 @@ class TqvCurrencyEdit;
 class TqvDateEdit;
 class TqvTextEdit;
 
-// The outside windows a line calls (price history, batch picker); tests and the list windows
-// replace them.
+// The windows a line calls: the price history and the batch picker (ShowProductHistoryPrice,
+// SelectProductBatchNo) unless a test replaced them; a picker left empty is the real one.
 struct TqvLinePickers {
   // Answers true with the returned price and the client's preset price.
   std::function<bool(int billType, int clientID, int clientType, int productID, int unitID, const QString& clientName,
@@ -140,7 +141,9 @@ public:
   virtual int SaveFormData();
   virtual bool SaveListData(int formID);
   virtual bool SaveListRow(int formID, int row);
-  virtual bool UnCheckUpdate(int& errorCode);
+  // Takes back the stored document's effects; by default only where its stored mark says they
+  // were applied (a save), Refuse for the user's uncheck.
+  virtual bool UnCheckUpdate(int& errorCode, TqvNotChecked notChecked = TqvNotChecked::Skip);
   virtual bool CheckUpdate(int billID, int& errorCode);
   virtual bool AfterSaveData(int billID, int& errorCode);
   virtual void SelectInventoryProducts();

@@ -272,7 +272,7 @@ void TFBaseForm_BillBase_BillNo::SetHistoryPrice(int row, const QVariant& retPri
 void TFBaseForm_BillBase_BillNo::SelectRowHistoryPrice() {
   const int row = GTVList->FocusedRecordIndex();
   const QString client = FCbbHistoryPriceClientName ? FCbbHistoryPriceClientName->currentText().trimmed() : QString();
-  if (row < 0 || client.isEmpty() || !hasProduct(row) || !LinePickers().HistoryPrice) return;
+  if (row < 0 || client.isEmpty() || !hasProduct(row)) return;
   TqvQuery* q = ToolQuery();
   if (OpenQuery(q, QStringLiteral("select FID from t_comProducts where FName = :name"),
                 {{QStringLiteral("name"), VarToTrimStr(FDC->Values(row, R_FProductName->Index()))}}) <= 0)
@@ -297,7 +297,7 @@ void TFBaseForm_BillBase_BillNo::SelectRowHistoryPrice() {
 
 void TFBaseForm_BillBase_BillNo::SelectRowBatchNo() {
   const int row = GTVList->FocusedRecordIndex();
-  if (row < 0 || !hasProduct(row) || !LinePickers().BatchNo) return;
+  if (row < 0 || !hasProduct(row)) return;
   TqvQuery* q = ToolQuery();
   if (OpenQuery(q, QStringLiteral("select FID from t_comProducts where FName = :name"),
                 {{QStringLiteral("name"), VarToTrimStr(FDC->Values(row, R_FProductName->Index()))}}) <= 0)
@@ -338,7 +338,7 @@ bool TFBaseForm_BillBase_BillNo::SetBatchNoRow(int row, int batchID) {
   if (BillKind(FBillTypeID).lineColumns.batchSetsQuantity)
     ValidateCell(R_FNumber, row, QVariant::fromValue(q->FieldByName(QStringLiteral("FNumber")).AsDecimal()));
   SetModified();
-  return false;
+  return true;
 }
 
 void TFBaseForm_BillBase_BillNo::R_FProductNamePropertiesEditValueChanged(int record, const QString& text) {

@@ -69,20 +69,32 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
   const int oldBillID = FBillID;
   FMadeBillNo.clear();
   FSaveFailure.clear();
+  const bool applies = FBillTypeID == qvBillType::SalePos || takesEffect;
+  TqvStoredFlags written;
   const bool saved = RunGuarded(
       [&]() -> QString {
+        // A stored document is saved only as this window showed it: checked, vouchered or closed
+        // meanwhile by another workstation (or deleted), it is refused under its lock.
+        if (FBillID != 0) {
+          written = ReadStoredFlags(FFormTableName, FBillID, true);
+          if (written.found && written.checked && !FShownFlags.checked && useCheck())
+            return QStringLiteral("该单据已经被审核过了,不能进行保存,请先反审核操作");
+          if (written != FShownFlags) return TqvQuery::RowChangedMessage();
+        }
         int code = 0;
-        if (!useCheck() && !UnCheckUpdate(code)) return QStringLiteral("保存更新数据失败") + QString::number(code);
+        if (!useCheck() && !UnCheckUpdate(code)) return UpdateFailureText(QStringLiteral("保存更新数据失败"), code);
         const int id = SaveFormData();
         if (id <= 0) return FSaveFailure.isEmpty() ? QStringLiteral("保存表头数据失败") : FSaveFailure;
         if (!SaveListData(id)) return QStringLiteral("保存明细数据失败");
         code = 0;
         if (!AfterSaveData(id, code)) return QStringLiteral("保存数据失败");
         FBillID = id;
-        if (FBillTypeID == qvBillType::SalePos || takesEffect) {
+        if (applies) {
           code = 0;
-          if (!CheckUpdate(FBillID, code)) return QStringLiteral("保存更新数据失败") + QString::number(code);
+          if (!CheckUpdate(FBillID, code)) return UpdateFailureText(QStringLiteral("保存更新数据失败"), code);
         }
+        // What the window shows from now on: the marks as this transaction leaves them.
+        written = ReadStoredFlags(FFormTableName, FBillID, true);
         return {};
       },
       QStringLiteral("保存数据失败"));
@@ -91,6 +103,9 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
     return false;
   }
   FSaveIsFinish = true;
+  FShownFlags = written;
+  // A document stored for the first time is no longer new.
+  if (FBillStatusID == 1) FBillStatusID = 2;
   // The window shows the stored number; saving again keeps it.
   if (!FMadeBillNo.isEmpty()) edt_FBillNo->setText(FMadeBillNo);
   FInitBillNo = edt_FBillNo->text();
@@ -269,8 +284,8 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
   return false;
 }
 
-bool TFBaseForm_BillBase_BillNo::UnCheckUpdate(int& errorCode) {
-  return UpdateDataOnUnCheck(FBillTypeID, FBillID, FFormTableName, errorCode);
+bool TFBaseForm_BillBase_BillNo::UnCheckUpdate(int& errorCode, TqvNotChecked notChecked) {
+  return UpdateDataOnUnCheck(FBillTypeID, FBillID, FFormTableName, errorCode, notChecked);
 }
 
 bool TFBaseForm_BillBase_BillNo::CheckUpdate(int billID, int& errorCode) {
@@ -296,13 +311,18 @@ void TFBaseForm_BillBase_BillNo::actCheckedExecute() {
   int code = 0;
   if (!CheckBatchOnCheck(FBillTypeID, FBillID, code)) return;
   if (!CheckBeforeSave() || !CheckStock()) return;
+  // Another workstation may have checked it since: the update refuses under the header's lock.
+  TqvStoredFlags written;
   const bool done = RunGuarded(
       [&]() -> QString {
         int error = 0;
-        return CheckUpdate(FBillID, error) ? QString() : QStringLiteral("审核更新数据失败") + QString::number(error);
+        if (!CheckUpdate(FBillID, error)) return UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
+        written = ReadStoredFlags(FFormTableName, FBillID, true);
+        return {};
       },
       QStringLiteral("审核更新数据失败"));
   if (!done) return;
+  FShownFlags = written;
   SetToolState(qvToolState::Checked);
   WriteSysLog(QStringLiteral("审核操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
 }
@@ -317,13 +337,18 @@ void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
   if (BillDateClosed(FFormTableName, QDateTime(edt_FBillDate->Date(), QTime()), true)) return;
   int code = 0;
   if (!CheckBatchOnUnCheck(FBillTypeID, FBillID, code)) return;
+  TqvStoredFlags written;
   const bool done = RunGuarded(
       [&]() -> QString {
         int error = 0;
-        return UnCheckUpdate(error) ? QString() : QStringLiteral("反审核更新数据失败") + QString::number(error);
+        if (!UnCheckUpdate(error, TqvNotChecked::Refuse))
+          return UpdateFailureText(QStringLiteral("反审核更新数据失败"), error);
+        written = ReadStoredFlags(FFormTableName, FBillID, true);
+        return {};
       },
       QStringLiteral("反审核更新数据失败"));
   if (!done) return;
+  FShownFlags = written;
   SetToolState(qvToolState::UnChecked);
   WriteSysLog(QStringLiteral("反审核操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
 }
@@ -358,6 +383,7 @@ bool TFBaseForm_BillBase_BillNo::CheckStock() {
   };
   QList<Need> needs;
   const auto add = [&](const QString& product, const QString& unit, const TqvDecimal& quantity, int store, int row) {
+    // The stock effects' rule: no unit row counts unconverted, an empty ratio moves nothing.
     TqvDecimal ratio(1);
     const int n = OpenQuery(q,
                             QStringLiteral("select T1.FRatio from t_comProductUnit T1 join t_comProducts T2 on T2.FID = "
@@ -365,8 +391,7 @@ bool TFBaseForm_BillBase_BillNo::CheckStock() {
                                            ":product and T3.FName = :unit"),
                             {{QStringLiteral("product"), product}, {QStringLiteral("unit"), unit}});
     if (n < 0) return false;
-    if (n > 0 && !q->FieldByName(QStringLiteral("FRatio")).IsNull())
-      ratio = q->FieldByName(QStringLiteral("FRatio")).AsDecimal();
+    if (n > 0) ratio = q->FieldByName(QStringLiteral("FRatio")).AsDecimal();
     for (Need& need : needs) {
       if (need.product == product && need.storehouse == store) {
         need.quantity += quantity * ratio;

@@ -79,6 +79,9 @@ public:
 
   bool CheckRebatePeriod();
   bool CheckListStock();
+  // A payment bill a rebate wrote, in a list that keeps those: refused with a message (also when
+  // it cannot be read); true when the operation must stop.
+  bool KeptAsRebatePayment();
 
 protected:
   void showEvent(QShowEvent* event) override;

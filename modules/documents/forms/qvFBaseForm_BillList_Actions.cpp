@@ -8,7 +8,9 @@
 #include "qvDMBase.h"
 #include "qvFBaseForm_BillList.h"
 #include "qvGuardedRun.h"
+#include "qvEffectSql.h"
 #include "qvMessageDlg.h"
+#include "qvRebates.h"
 #include "qvSysLog.h"
 #include "qvUpdateData.h"
 
@@ -43,9 +45,21 @@ bool TFBaseForm_BillList::CheckRebatePeriod() {
                      "IfNull(T11.FReturnFromFormID,0) <> R.FID limit 1"),
       {{QStringLiteral("id"), id}});
   if (found == 0) return true;
-  if (found > 0)
-    inform(QStringLiteral("您要返利的期间已经存在被其它返利单计算过了返利，不能重复计算返利"));
+  if (found > 0) inform(QStringLiteral("您要返利的期间已经存在被其它返利单计算过了返利，不能重复计算返利"));
+  else MessageDlg(QStringLiteral("读取返利期间失败,不能继续执行"), mtWarning, mbOK);
   return false;
+}
+
+bool TFBaseForm_BillList::KeptAsRebatePayment() {
+  const TqvBillListQuery* q = BillKind(FBillTypeID).listQuery;
+  if (!q || !q->keepsRebatePayments) return false;
+  bool rebate = false;
+  if (!IsRebatePayment(FocusedValue(QStringLiteral("FID")).toInt(), rebate)) {
+    MessageDlg(BillStateUnreadableMessage(), mtWarning, mbOK);
+    return true;
+  }
+  if (rebate) inform(QStringLiteral("该付款单由返利单生成,不能单独审核、反审核或删除,请对返利单进行反审核"));
+  return rebate;
 }
 
 bool TFBaseForm_BillList::CheckListStock() {
@@ -56,7 +70,11 @@ bool TFBaseForm_BillList::CheckListStock() {
   const bool asks = ask && qvDMBase->FAskNegativeStock;
   const TqvBillListQuery* q = BillKind(FBillTypeID).listQuery;
   if ((!refuses && !asks) || !q) return true;
-  if (!IsPlainIdentifier(q->headerTable) || !IsPlainIdentifier(q->lineTable)) return false;
+  const auto unreadable = [] {
+    MessageDlg(QStringLiteral("读取商品库存失败,不能继续执行"), mtWarning, mbOK);
+    return false;
+  };
+  if (!IsPlainIdentifier(q->headerTable) || !IsPlainIdentifier(q->lineTable)) return unreadable();
   const bool single = q->headerProductLeaves;
   const QString store = q->stockStorehouse.isEmpty() ? QStringLiteral("0") : q->stockStorehouse;
   const QString source = single ? QStringLiteral("T1.FProductID, T1.FUnitID, T1.FNumber from ") + q->headerTable +
@@ -65,14 +83,16 @@ bool TFBaseForm_BillList::CheckListStock() {
                                       QStringLiteral(" T11 join ") + q->headerTable +
                                       QStringLiteral(" T1 on T1.FID = T11.FFormID where T11.FFormID = :id");
   const bool byStore = !q->stockStorehouse.isEmpty();
-  // What leaves, in base units, per storehouse and product, against the balance there (or of all
-  // storehouses together); returns hold negative quantities, so the size counts.
+  // What leaves, in base units by the stock effects' own rule (an empty ratio moves nothing), per
+  // storehouse and product, against the balance there (or of all storehouses together); returns
+  // hold negative quantities, so the size counts.
   const QString sql =
       QStringLiteral("select P.FName, N.FNeed, IfNull(B.FStock,0) as FStock from (select S.FStore, S.FProductID, "
-                     "sum(abs(IfNull(S.FNumber,0)) * IfNull(PU.FRatio,1)) as FNeed from (select ") +
-      store + QStringLiteral(" as FStore, ") + source +
-      QStringLiteral(") S left join t_comProductUnit PU on PU.FProductID = S.FProductID and PU.FUnitID = S.FUnitID "
-                     "group by S.FStore, S.FProductID) N left join (select ") +
+                     "sum(abs(") +
+      qvEffectSql::BaseQuantity(QStringLiteral("S"), QStringLiteral("FNumber"), QStringLiteral("PU")) +
+      QStringLiteral(")) as FNeed from (select ") + store + QStringLiteral(" as FStore, ") + source + QStringLiteral(") S") +
+      qvEffectSql::UnitJoin(QStringLiteral("S"), QStringLiteral("FProductID"), QStringLiteral("PU")) +
+      QStringLiteral("group by S.FStore, S.FProductID) N left join (select ") +
       (byStore ? QStringLiteral("FStorehouseID, ") : QString()) +
       QStringLiteral("FProductID, sum(FNumber) as FStock from t_Balance group by ") +
       (byStore ? QStringLiteral("FStorehouseID, ") : QString()) +
@@ -81,7 +101,7 @@ bool TFBaseForm_BillList::CheckListStock() {
       QStringLiteral(" left join t_comProducts P on P.FID = N.FProductID where IfNull(B.FStock,0) < N.FNeed order by P.FName");
   TqvQuery* tool = ToolQuery();
   const int shortRows = OpenQuery(tool, sql, {{QStringLiteral("id"), FocusedValue(QStringLiteral("FID")).toInt()}});
-  if (shortRows < 0) return false;
+  if (shortRows < 0) return unreadable();
   if (shortRows == 0) return true;
   QStringList names;
   for (tool->First(); !tool->Eof(); tool->Next()) names << tool->FieldByName(QStringLiteral("FName")).AsString();
@@ -99,20 +119,21 @@ bool TFBaseForm_BillList::CheckListStock() {
 }
 
 void TFBaseForm_BillList::act_CheckExecute() {
-  if (!gate(advBtn_Check) || FocusedRow() < 0) return;
+  if (!gate(advBtn_Check) || FocusedRow() < 0 || KeptAsRebatePayment()) return;
   const int id = FocusedValue(QStringLiteral("FID")).toInt();
   const QString number = FocusedValue(QStringLiteral("FBillNo")).toString();
   if (BillDateClosed(FormTableName, QDateTime(FocusedValue(QStringLiteral("FBillDate")).toDate(), QTime()), true)) return;
-  if (BillHasVoucher(FormTableName, id, true)) return;
   if (!CheckRebatePeriod() || !CheckListStock()) return;
   const int type = UpdateBillType(FocusedRow());
   int code = 0;
   if (!CheckBatchOnCheck(type, id, code)) return;
+  // The row may be stale: the update refuses, under the header's lock, a document checked or
+  // given a voucher meanwhile.
   if (!RunGuarded(
           [&]() -> QString {
             int error = 0;
             return UpdateDataOnCheck(type, id, FormTableName, error) ? QString()
-                                                                      : QStringLiteral("审核更新数据失败") + QString::number(error);
+                                                                      : UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
           },
           QStringLiteral("审核更新数据失败")))
     return;
@@ -122,22 +143,21 @@ void TFBaseForm_BillList::act_CheckExecute() {
 }
 
 void TFBaseForm_BillList::act_UnCheckExecute() {
-  if (!gate(advBtn_UnCheck) || FocusedRow() < 0) return;
+  if (!gate(advBtn_UnCheck) || FocusedRow() < 0 || KeptAsRebatePayment()) return;
   const int id = FocusedValue(QStringLiteral("FID")).toInt();
   const QString number = FocusedValue(QStringLiteral("FBillNo")).toString();
   if (BillIsClosed(FormTableName, id, true)) return;
   // A document dated before the stock closing date stays checked as well.
   if (BillDateClosed(FormTableName, QDateTime(FocusedValue(QStringLiteral("FBillDate")).toDate(), QTime()), true)) return;
-  if (BillHasVoucher(FormTableName, id, true)) return;
   const int type = UpdateBillType(FocusedRow());
   int code = 0;
   if (!CheckBatchOnUnCheck(type, id, code)) return;
   if (!RunGuarded(
           [&]() -> QString {
             int error = 0;
-            return UpdateDataOnUnCheck(type, id, FormTableName, error)
+            return UpdateDataOnUnCheck(type, id, FormTableName, error, TqvNotChecked::Refuse)
                        ? QString()
-                       : QStringLiteral("反审核更新数据失败") + QString::number(error);
+                       : UpdateFailureText(QStringLiteral("反审核更新数据失败"), error);
           },
           QStringLiteral("反审核更新数据失败")))
     return;
@@ -152,6 +172,7 @@ void TFBaseForm_BillList::actDelExecute() {
   const QString number = FocusedValue(QStringLiteral("FBillNo")).toString();
   const TqvBillListQuery* q = BillKind(FBillTypeID).listQuery;
   if (id == 0 || !q || !IsPlainIdentifier(FormTableName) || !IsPlainIdentifier(ListTableName)) return;
+  if (KeptAsRebatePayment()) return;
   bool deletable = true;
   TqvQuery* tool = ToolQuery();
   for (const TqvDeleteReference& ref : q->deleteReferences) {
@@ -173,14 +194,23 @@ void TFBaseForm_BillList::actDelExecute() {
   if (BillIsClosed(FormTableName, id, false)) return inform(QStringLiteral("该单据已经结帐过,不能删除！"));
   if (BillHasVoucher(FormTableName, id, false)) return inform(QStringLiteral("该单据已经生成凭证,不能删除！"));
   if (!deletable) return;
-  if (useCheck() && !q->retail && FocusedValue(QStringLiteral("FIsChecked")).toString().trimmed() == QLatin1String("1")) return;
+  const bool keepsChecked = useCheck() && !q->retail;
+  if (keepsChecked && FocusedValue(QStringLiteral("FIsChecked")).toString().trimmed() == QLatin1String("1")) return;
   if (MessageDlg(QStringLiteral("确定要删除所选单据?"), mtWarning, mbYesNo, mbNo) != mrYes) return;
+  const int type = UpdateBillType(FocusedRow());
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool reverses = q->retail || !useCheck();
   const bool done = RunGuarded(
       [&]() -> QString {
+        // The row may be stale: the stored document decides, under its lock.
+        const TqvStoredFlags stored = ReadStoredFlags(FormTableName, id, true);
+        if (!stored.found) return TqvQuery::RowChangedMessage();
+        if (stored.closed) return QStringLiteral("该单据已经结帐过,不能删除！");
+        if (stored.voucher) return QStringLiteral("该单据已经生成凭证,不能删除！");
+        if (keepsChecked && stored.checked) return TqvQuery::RowChangedMessage();
+        // Effects are taken back only where the stored mark says they were applied, as the
+        // row's own kind (a purchase return in the purchase list as a return).
         int error = 0;
-        if (reverses && !UpdateDataOnUnCheck(FBillTypeID, id, FormTableName, error)) return QStringLiteral("删除数据失败");
+        if (!UpdateDataOnUnCheck(type, id, FormTableName, error)) return QStringLiteral("删除数据失败");
         const TqvParams key = {{QStringLiteral("id"), id}};
         if (!ExecQuery(tool, QStringLiteral("delete from ") + ListTableName + QStringLiteral(" where FFormID = :id"), key) ||
             !ExecQuery(tool, QStringLiteral("delete from ") + FormTableName + QStringLiteral(" where FID = :id"), key))

@@ -63,7 +63,7 @@ void TFBaseForm_BillBase_BillNo_LossGainTest::FormShow() {
 void TFBaseForm_BillBase_BillNo_LossGainTest::SetBillSQL() {
   FSQLForm = QStringLiteral(
                  "select f.FID, f.FTypeID, f.FBillNo, f.FBillDate, f.FAmount, 0 as FDiscountAmount, 0 as "
-                 "FFreightAmount, f.FNote, f.FFormDefined1, f.FFormDefined2, f.FFormDefined3, IfNull(s.FName,'') as "
+                 "FFreightAmount, f.FNote, f.FFormDefined1, f.FFormDefined2, f.FFormDefined3, '' as FCashName, IfNull(s.FName,'') as "
                  "FStorehouseName, IfNull(u.FName,'') as FBillerName from t_LossGainForm f left join t_comStorehouse s "
                  "on s.FID = f.FStorehouseID left join t_comUser u on u.FID = f.FBillerID where f.FID = %1")
                  .arg(FBillID);

@@ -1,8 +1,8 @@
 #pragma once
 // The batch stock tests run before a document is checked or unchecked when that would take
-// batches out of stock (a purchase return; the uncheck of a receipt). They change no data; a
-// shortage is refused or asked about through MessageDlg by the option switches FNoNegativeStock
-// and FAskNegativeStock of qvDMBase, and passes silently when both are off.
+// batches out of stock (a purchase return; the uncheck of a receipt or of a sales return). They
+// change no data; a shortage is refused or asked about through MessageDlg by the option switches
+// FNoNegativeStock and FAskNegativeStock of qvDMBase, and passes silently when both are off.
 #include <QString>
 
 // The test before checking the bill type (only kinds with a check-time batch test run one);

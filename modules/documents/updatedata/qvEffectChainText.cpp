@@ -98,7 +98,8 @@ QString chain(std::span<const TqvEffectStep> steps, int billType) {
 }  // namespace
 
 QString EffectStepText(const TqvEffectStep& step) {
-  return condition(step.when) + opName(step.op) + '(' + args(step) + QStringLiteral(", ") +
+  return condition(step.when) + opName(step.op) + '(' + args(step) + (step.bySize ? QStringLiteral(", by size") : QString()) +
+         QStringLiteral(", ") +
          (step.sign > 0 ? QStringLiteral("+1") : QStringLiteral("-1")) + QStringLiteral(") ") +
          (step.code == kEffectNoCode ? QStringLiteral("-") : QString::number(step.code));
 }

@@ -71,10 +71,11 @@ bool apply(const TqvEffectStep& s, TqvEffectRun& run) {
     case TqvEffectOp::ProductStock: return UpdateProductStock(table, id, s.sign, key, product, qty);
     case TqvEffectOp::StoreBalance: return UpdateStoreBalance(table, lines, id, s.sign, store, product, key, qty);
     case TqvEffectOp::StoreBalanceOfTable: return UpdateStoreBalanceOfTable(table, id, s.sign, store, product, key, qty);
-    case TqvEffectOp::AddBatchStock: return AddBatchStock(table, lines, id, s.sign, store, product, key, qty, amount);
+    case TqvEffectOp::AddBatchStock:
+      return AddBatchStock(table, lines, id, s.sign, store, product, key, qty, amount, s.bySize);
     case TqvEffectOp::AddBatchStockOfTable: return AddBatchStockOfTable(table, id, s.sign, store, product, key, qty, amount);
     case TqvEffectOp::IssueBatchStock:
-      return IssueBatchStock(s.issueFrom, table, lines, id, s.sign, store, product, key, qty);
+      return IssueBatchStock(s.issueFrom, table, lines, id, s.sign, store, product, key, qty, s.bySize);
     case TqvEffectOp::LastPrice: return UpdateLastPrice(table, id, s.sign, key);
     case TqvEffectOp::ClientPrice:
       return UpdateClientPrice(table, lines, id, client, product, key, qty, QStringLiteral("FPrice"), amount);

@@ -73,17 +73,21 @@ bool CreateRebatePayment(int rebateId, int& paymentBillId) {
     if (found < 0) return false;
     int paymentId = existing;
     QString write;
+    // The bill is stored checked: the rebate's check applies its effects, so checking it again
+    // would book the rebate twice.
     if (found > 0) {
       write = QStringLiteral("UPDATE t_ReceivePayForm SET FBillTypeID = 2, FTypeID = :type, FFromBillTypeID = :fromType, "
                              "FFromFormBillID = :rebate, FBillerID = :biller, FBillNo = :no, FClientID = :client, "
-                             "FBillDate = :date, FAmount = :amount, FNote = :note WHERE FID = :id");
+                             "FBillDate = :date, FAmount = :amount, FNote = :note, FIsChecked = 1, FCheckerID = :biller, "
+                             "FCheckerDate = now() WHERE FID = :id");
     } else {
       // A new row always gets the new key, also when FReceiveFormID names a bill that is gone.
       paymentId = GetNextID(kPaymentTable, QStringLiteral("FID"));
       if (paymentId <= 0) return false;
       write = QStringLiteral("INSERT INTO t_ReceivePayForm (FID, FBillTypeID, FTypeID, FFromBillTypeID, FFromFormBillID, "
-                             "FBillerID, FBillNo, FClientID, FBillDate, FAmount, FNote) VALUES (:id, 2, :type, :fromType, "
-                             ":rebate, :biller, :no, :client, :date, :amount, :note)");
+                             "FBillerID, FBillNo, FClientID, FBillDate, FAmount, FNote, FIsChecked, FCheckerID, FCheckerDate) "
+                             "VALUES (:id, 2, :type, :fromType, :rebate, :biller, :no, :client, :date, :amount, :note, 1, "
+                             ":biller, now())");
     }
     const TqvParams values = {{QStringLiteral("id"), paymentId},
                               {QStringLiteral("type"), paymentType},
@@ -128,4 +132,15 @@ bool DeleteRebatePayment(int rebateId, int paymentBillId, QString rebateHeaderTa
   if (!Exec(QStringLiteral("DELETE FROM t_ReceivePayForm WHERE FID = :id"), {{QStringLiteral("id"), paymentBillId}})) return false;
   return Exec(QStringLiteral("UPDATE `%1` SET FReceiveFormID = 0 WHERE FID = :rebate").arg(rebateHeaderTable),
               {{QStringLiteral("rebate"), rebateId}});
+}
+
+bool IsRebatePayment(int paymentBillId, bool& rebate) {
+  rebate = false;
+  TqvQuery* tool = ToolQuery();
+  const int n = OpenQuery(tool, QStringLiteral("SELECT 1 FROM t_ReceivePayForm P JOIN t_BillType T ON T.FID = P.FFromBillTypeID "
+                                               "WHERE P.FID = :id AND T.FBillTypeID = :rebateType AND IFNULL(P.FFromFormBillID,0) <> 0"),
+                          {{QStringLiteral("id"), paymentBillId}, {QStringLiteral("rebateType"), qvBillType::Return}});
+  if (n < 0) return false;
+  rebate = n > 0;
+  return true;
 }

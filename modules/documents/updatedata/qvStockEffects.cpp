@@ -50,25 +50,33 @@ bool storeBalance(const Rows& rows, int billId, int sign, const QString& product
               idSign(billId, sign));
 }
 
-// The receipt's batch keys with their summed quantity and amount (batch-managed lines above 0).
-QString batchGroups(const Rows& rows, const QString& product, const QString& qty, const QString& amount) {
+// The batch lines a receipt or issue takes, and the size they move: lines above 0, or for a
+// return (stored negative) every non-zero line by its size.
+QString movingLine(const QString& qty, bool bySize) {
+  return (bySize ? QStringLiteral("IFNULL(L.`%1`,0) <> 0") : QStringLiteral("IFNULL(L.`%1`,0) > 0")).arg(qty);
+}
+QString moved(const QString& expression, bool bySize) { return bySize ? QStringLiteral("ABS(%1)").arg(expression) : expression; }
+
+// The receipt's batch keys with their summed quantity and amount.
+QString batchGroups(const Rows& rows, const QString& product, const QString& qty, const QString& amount, bool bySize) {
   return QStringLiteral(
              "SELECT %1 AS S, L.`%2` AS P, IFNULL(L.FBatchNo1,'') AS B, %3 AS KD, %4 AS PD, "
              "MAX(L.FKFDate) AS KFDate, MAX(IFNULL(L.FKFPeriod,0)) AS KFPeriod, MAX(L.FPeriodDate) AS PeriodDate, "
-             "SUM(%5) AS Q, SUM(IFNULL(L.`%6`,0)) AS A, "
+             "SUM(%5) AS Q, SUM(%6) AS A, "
              "(SELECT MIN(X.FID) FROM t_comProductBatchNo X WHERE X.FStorehouseID = %1 AND X.FProductID = L.`%2` "
              "AND IFNULL(X.FBatchNo1,'') = IFNULL(L.FBatchNo1,'') AND %7 = %3 AND %8 = %4) AS BID "
-             "%9 AND IFNULL(L.`%10`,0) > 0 AND L.`%2` IN (SELECT FID FROM t_comProducts WHERE FIsBatchNo = 1) "
+             "%9 AND %10 AND L.`%2` IN (SELECT FID FROM t_comProducts WHERE FIsBatchNo = 1) "
              "GROUP BY S, P, B, KD, PD")
       .arg(rows.store, product, AsText(QStringLiteral("L.FKFDate")), AsText(QStringLiteral("L.FPeriodDate")),
-           BaseQuantity(QStringLiteral("L"), qty, QStringLiteral("U")), amount,
-           AsText(QStringLiteral("X.FKFDate")), AsText(QStringLiteral("X.FPeriodDate")), rows.from)
-      .arg(qty);
+           moved(BaseQuantity(QStringLiteral("L"), qty, QStringLiteral("U")), bySize),
+           moved(QStringLiteral("IFNULL(L.`%1`,0)").arg(amount), bySize), AsText(QStringLiteral("X.FKFDate")),
+           AsText(QStringLiteral("X.FPeriodDate")), rows.from)
+      .arg(movingLine(qty, bySize));
 }
 
 bool addBatch(const Rows& rows, int billId, int sign, const QString& product, const QString& qty,
-              const QString& amount) {
-  const QString groups = batchGroups(rows, product, qty, amount);
+              const QString& amount, bool bySize) {
+  const QString groups = batchGroups(rows, product, qty, amount, bySize);
   if (sign == 1 &&
       !Exec(QStringLiteral("INSERT INTO t_comProductBatchNo "
                            "(FStorehouseID, FProductID, FBatchNo1, FKFDate, FKFPeriod, FPeriodDate, FNumber, FAmount) "
@@ -227,7 +235,7 @@ bool issueRow(const IssueRow& r, TqvQuery& candidates, QList<Taken>& taken) {
 }
 
 bool issue(TqvIssueSource source, const QString& header, const QString& lines, int billId, const QString& store,
-           const QString& product, const QString& key, const QString& qty) {
+           const QString& product, const QString& key, const QString& qty, bool bySize) {
   const bool headerRow = source == TqvIssueSource::HeaderRow;
   const QString rowStore = source == TqvIssueSource::HeaderStorehouse ? QStringLiteral("H") : QStringLiteral("L");
   const QString from =
@@ -240,11 +248,11 @@ bool issue(TqvIssueSource source, const QString& header, const QString& lines, i
   const QString sql =
       QStringLiteral("SELECT IFNULL(%1.FTypeID,0) AS FTypeID, %1.FID AS FBillID, %2 AS FListID, %1.FBillNo, %1.FBillDate, "
                      "IFNULL(%3.`%4`,0) AS FStore, L.`%5` AS FProduct, %6 AS FNeed, IFNULL(L.FBatchNo1,'') AS FBatch, "
-                     "L.FKFDate, IFNULL(L.FKFPeriod,0) AS FShelf, L.FPeriodDate %7 AND IFNULL(L.`%8`,0) > 0 "
+                     "L.FKFDate, IFNULL(L.FKFPeriod,0) AS FShelf, L.FPeriodDate %7 AND %8 "
                      "AND L.`%5` IN (SELECT FID FROM t_comProducts WHERE FIsBatchNo = 1) ORDER BY %9")
           .arg(head, headerRow ? QStringLiteral("0") : QStringLiteral("L.FID"), rowStore, store, product,
-               BaseQuantity(QStringLiteral("L"), qty, QStringLiteral("U")), from, qty,
-               headerRow ? QStringLiteral("L.FID") : QStringLiteral("L.FSID, L.FID"));
+               moved(BaseQuantity(QStringLiteral("L"), qty, QStringLiteral("U")), bySize), from,
+               movingLine(qty, bySize), headerRow ? QStringLiteral("L.FID") : QStringLiteral("L.FSID, L.FID"));
   if (OpenQuery(&rows, sql, {{QStringLiteral("id"), billId}}) < 0) return false;
   QList<IssueRow> issuing;
   for (rows.First(); !rows.Eof(); rows.Next()) {
@@ -324,28 +332,30 @@ bool UpdateStoreBalanceOfTable(QString table, int billId, int sign, QString stor
 }
 
 bool AddBatchStock(QString headerTable, QString lineTable, int billId, int sign, QString storehouseColumn,
-                   QString productColumn, QString keyColumn, QString quantityColumn, QString amountColumn) {
+                   QString productColumn, QString keyColumn, QString quantityColumn, QString amountColumn,
+                   bool bySize) {
   if (!Names({&headerTable, &lineTable, &storehouseColumn, &productColumn, &keyColumn, &quantityColumn, &amountColumn}))
     return false;
   return addBatch(headerAndLines(headerTable, lineTable, keyColumn, storehouseColumn, productColumn), billId, sign,
-                  productColumn, quantityColumn, amountColumn);
+                  productColumn, quantityColumn, amountColumn, bySize);
 }
 
 bool AddBatchStockOfTable(QString table, int billId, int sign, QString storehouseColumn, QString productColumn,
                           QString keyColumn, QString quantityColumn, QString amountColumn) {
   if (!Names({&table, &storehouseColumn, &productColumn, &keyColumn, &quantityColumn, &amountColumn})) return false;
   return addBatch(oneTable(table, keyColumn, storehouseColumn, productColumn), billId, sign, productColumn,
-                  quantityColumn, amountColumn);
+                  quantityColumn, amountColumn, false);
 }
 
 bool IssueBatchStock(TqvIssueSource source, QString headerTable, QString lineTable, int billId, int sign,
-                     QString storehouseColumn, QString productColumn, QString keyColumn, QString quantityColumn) {
+                     QString storehouseColumn, QString productColumn, QString keyColumn, QString quantityColumn,
+                     bool bySize) {
   if (sign != 1 && sign != -1) return true;
   if (source != TqvIssueSource::HeaderRow && !Names({&lineTable})) return false;
   if (!Names({&headerTable, &storehouseColumn, &productColumn, &keyColumn, &quantityColumn}) || !qvDMBase) return false;
   try {
     return sign == -1 ? issue(source, headerTable, lineTable, billId, storehouseColumn, productColumn, keyColumn,
-                              quantityColumn)
+                              quantityColumn, bySize)
                       : giveBack(headerTable, keyColumn, billId);
   } catch (...) {
     return false;

@@ -20,15 +20,20 @@ bool UpdateStoreBalance(QString headerTable, QString lineTable, int billId, int 
 // Storehouse and product on the same rows of one table.
 bool UpdateStoreBalanceOfTable(QString table, int billId, int sign, QString storehouseColumn, QString productColumn,
                                QString keyColumn, QString quantityColumn);
-// Batch receipt (batch key: storehouse, product, batch number, production and expiry date).
+// Batch receipt (batch key: storehouse, product, batch number, production and expiry date) of the
+// batch-managed lines above 0; bySize: of every non-zero line by its size (a return's negative
+// lines), quantity and amount without sign.
 bool AddBatchStock(QString headerTable, QString lineTable, int billId, int sign, QString storehouseColumn,
-                   QString productColumn, QString keyColumn, QString quantityColumn, QString amountColumn);
+                   QString productColumn, QString keyColumn, QString quantityColumn, QString amountColumn,
+                   bool bySize = false);
 bool AddBatchStockOfTable(QString table, int billId, int sign, QString storehouseColumn, QString productColumn,
                           QString keyColumn, QString quantityColumn, QString amountColumn);
 // Sign -1 issues line by line (own batch first, then the others by production date, a shortfall
 // on the own batch); sign +1 gives back what the document's issue rows took and deletes them.
+// bySize: a return's negative lines issue their size.
 bool IssueBatchStock(TqvIssueSource source, QString headerTable, QString lineTable, int billId, int sign,
-                     QString storehouseColumn, QString productColumn, QString keyColumn, QString quantityColumn);
+                     QString storehouseColumn, QString productColumn, QString keyColumn, QString quantityColumn,
+                     bool bySize = false);
 // Sign +1 sets the last in price, -1 the last out price, from the lines' non-zero FPrice; the last
 // line by FSID of a product and unit gives the price. Any other sign answers false.
 bool UpdateLastPrice(QString lineTable, int billId, int sign, QString keyColumn);

@@ -1,6 +1,7 @@
 #include "qvUpdateData.h"
 
 #include "qvBillKinds.h"
+#include "qvBillState.h"
 #include "qvCostFlags.h"
 #include "qvDMBase.h"
 #include "qvEffectInterpreter.h"
@@ -22,22 +23,55 @@ bool setMark(const QString& table, int billId, bool checked) {
                            {{QStringLiteral("id"), billId}});
 }
 
-bool update(bool check, int billType, int billId, const QString& headerTable, int& errorCode) {
+// The header's marks under the lock; the refusal's code, 0 when the step may go on. `skip` is
+// set for an uncheck of a document that was never applied.
+int guardCode(bool check, const QString& table, int billId, TqvNotChecked notChecked, bool& skip) {
+  using namespace qvUpdateRefusal;
+  skip = false;
+  TqvStoredFlags stored;
+  try {
+    stored = ReadStoredFlags(table, billId, true);
+  } catch (...) {
+    return Unreadable;
+  }
+  if (!stored.found) return RowGone;
+  if (check) {
+    if (stored.checked) return Checked;
+    if (stored.voucher) return VoucherMade;
+    return 0;
+  }
+  if (stored.voucher) return VoucherMade;
+  if (stored.closed) return PeriodClosed;
+  if (!stored.checked) {
+    if (notChecked == TqvNotChecked::Refuse) return NotChecked;
+    skip = true;
+  }
+  return 0;
+}
+
+bool update(bool check, int billType, int billId, const QString& headerTable, int& errorCode, TqvNotChecked notChecked) {
   errorCode = check ? 0 : -1;
   try {
     if (!check && billId == 0) return true;  // nothing was ever applied
+    const TqvEffectFacts& effects = BillKind(billType).effects;
+    if (effects.skipsCheck) return true;
+    TqvEffectRun run{billType, billId, headerTable.trimmed(), 0};
+    // Without a header there is nothing to lock: nothing runs.
+    if (run.headerTable.isEmpty()) {
+      errorCode = check ? kNoTable : kMarkFailed;
+      return false;
+    }
+    bool skip = false;
+    if (const int refused = guardCode(check, run.headerTable, billId, notChecked, skip)) {
+      errorCode = refused;
+      return false;
+    }
+    if (skip) return true;
     if (!SetCostCalcFlag(billType, billId)) {
       errorCode = kCostFlagsFailed;
       return false;
     }
-    const TqvEffectFacts& effects = BillKind(billType).effects;
-    if (effects.skipsCheck) return true;
-    TqvEffectRun run{billType, billId, headerTable.trimmed(), 0};
     if (!RunEffectChain(check ? effects.check : effects.uncheck, run, errorCode)) return false;
-    if (check && run.headerTable.isEmpty()) {
-      errorCode = kNoTable;
-      return false;
-    }
     if (!setMark(run.headerTable, billId, check)) {
       errorCode = kMarkFailed;
       return false;
@@ -50,9 +84,28 @@ bool update(bool check, int billType, int billId, const QString& headerTable, in
 }  // namespace
 
 bool UpdateDataOnCheck(int billType, int billId, const QString& headerTable, int& errorCode) {
-  return update(true, billType, billId, headerTable, errorCode);
+  return update(true, billType, billId, headerTable, errorCode, TqvNotChecked::Refuse);
 }
 
-bool UpdateDataOnUnCheck(int billType, int billId, const QString& headerTable, int& errorCode) {
-  return update(false, billType, billId, headerTable, errorCode);
+bool UpdateDataOnUnCheck(int billType, int billId, const QString& headerTable, int& errorCode,
+                         TqvNotChecked notChecked) {
+  return update(false, billType, billId, headerTable, errorCode, notChecked);
+}
+
+QString UpdateRefusalText(int errorCode) {
+  using namespace qvUpdateRefusal;
+  switch (errorCode) {
+    case RowGone: return TqvQuery::RowChangedMessage();
+    case Checked: return QStringLiteral("该单据已经审核过了,不能重复审核");
+    case NotChecked: return QStringLiteral("该单据未审核,不能进行反审核");
+    case VoucherMade: return BillVoucherMessage();
+    case PeriodClosed: return BillClosedMessage();
+    case Unreadable: return BillStateUnreadableMessage();
+    default: return {};
+  }
+}
+
+QString UpdateFailureText(const QString& failure, int errorCode) {
+  const QString refusal = UpdateRefusalText(errorCode);
+  return refusal.isEmpty() ? failure + QString::number(errorCode) : refusal;
 }

@@ -4,15 +4,46 @@
 // qvDMBase->UniConnection1, never start, commit or roll back one, show nothing and raise nothing:
 // false with errorCode naming the failing step, and the caller rolls back and shows the code.
 //
+// Before any effect both lock the header row (read FOR UPDATE) and test its stored marks, so that
+// two workstations (or a window and a stale list) can never apply or take back a document twice:
+// the lock holds until the caller's transaction ends, and the second caller then reads the first
+// one's committed marks. No chain statement reads its own header's marks, so the locked read fits
+// every chain; the mark itself is still written last.
+//
 // Codes: checking starts at 0, unchecking at -1; a step that fails writes its code (a step
 // without one leaves the entry value); 7 marking or unmarking; 8 no header table on check; 9 the
-// cost-recalculation flags could not be written.
+// cost-recalculation flags could not be written. The guard's refusals have codes of their own,
+// whose texts UpdateRefusalText gives.
 #include <QString>
 
-// Flags the products for cost recalculation, answers true at once for a kind that skips checks
-// (voucher template), runs the check chain, then sets FIsChecked 1, FCheckerID and FCheckerDate
-// (the server's now()) on the header row of the (trimmed) table.
+namespace qvUpdateRefusal {
+constexpr int RowGone = 20;       // "数据已被其他用户修改或删除"
+constexpr int Checked = 21;       // "该单据已经审核过了,不能重复审核"
+constexpr int NotChecked = 22;    // "该单据未审核,不能进行反审核"
+constexpr int VoucherMade = 23;   // the voucher refusal of the state tests
+constexpr int PeriodClosed = 24;  // the closed-period refusal of the state tests
+constexpr int Unreadable = 25;    // the marks could not be read (a lock wait gave up)
+}  // namespace qvUpdateRefusal
+
+// What an uncheck does with a document whose stored mark says it is not checked.
+enum class TqvNotChecked {
+  Skip,    // nothing was applied, nothing is taken back: true at once (save, delete)
+  Refuse,  // the user asked to uncheck it: NotChecked
+};
+
+// Refuses a document that is gone, checked or has a voucher; flags the products for cost
+// recalculation, answers true at once for a kind that skips checks (voucher template), runs the
+// check chain, then sets FIsChecked 1, FCheckerID and FCheckerDate (the server's now()) on the
+// header row of the (trimmed) table.
 bool UpdateDataOnCheck(int billType, int billId, const QString& headerTable, int& errorCode);
-// Answers true at once for bill id 0; otherwise the same with the uncheck chain, clearing the
-// checked mark.
-bool UpdateDataOnUnCheck(int billType, int billId, const QString& headerTable, int& errorCode);
+// Answers true at once for bill id 0; refuses a document that is gone, has a voucher or lies in a
+// closed period; treats an unchecked one as notChecked says; otherwise the same with the uncheck
+// chain, clearing the checked mark.
+bool UpdateDataOnUnCheck(int billType, int billId, const QString& headerTable, int& errorCode,
+                         TqvNotChecked notChecked = TqvNotChecked::Skip);
+
+// The text of a guard's refusal code; empty for the code of an effect step.
+QString UpdateRefusalText(int errorCode);
+// What a failed check, uncheck or save shows: the refusal's text, or the caller's text followed by
+// the step's code ("审核更新数据失败" + "4").
+QString UpdateFailureText(const QString& failure, int errorCode);

@@ -49,6 +49,13 @@ TEST_F(TemplateWindow, ANewTemplateServesTheBillTypeItWasOpenedFor) {
             QStringList{QStringLiteral("3047|3002|%1|0|0|001|进货|记").arg(DM()->FUserName)});
   EXPECT_EQ(Lines(id), (QStringList{QStringLiteral("1|1405|借|单据金额|FAmount|入库|"),
                                     QStringLiteral("2|2202|贷|商品金额|FAmount|~|")}));
+  // Saved again from the same window (a template is never checked): the same template.
+  w->edt_FModelName->setText(QStringLiteral("进货单模板"));
+  w->SetModified();
+  ASSERT_TRUE(Save(w)) << dialogs.LastText().toStdString();
+  EXPECT_EQ(w->FBillID, id);
+  EXPECT_EQ(Value(QStringLiteral("select FModelName from t_VoucherModelForm where FID = :id"), {{QStringLiteral("id"), id}}).toString(),
+            QStringLiteral("进货单模板"));
 
   // Enter in the number goes on to the first line's account.
   emit w->edt_FModelNo->returnPressed();

@@ -29,6 +29,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
@@ -359,6 +361,33 @@ TEST_F(BillBaseTest, KeysRunTheirActionsOnlyWhileEnabledAndMessagesReachTheShell
   EXPECT_EQ(shell->MessagesOf(1036).size(), 1);
   fresh->act_CreateVoucher->trigger();
   EXPECT_EQ(dialogs.LastText(), QStringLiteral("该单据未保存,不能生成凭证！"));
+}
+
+TEST_F(BillBaseTest, TheWindowsKeysReachItFromTheGridAndItsCellEditors) {
+  auto w = open<CountingWindow>(2, 502);
+  QApplication::setActiveWindow(w.get());
+  // Sent to the control with the focus, the way the keyboard delivers it.
+  auto key = [&](QWidget* target, int k) {
+    target->setFocus();
+    QKeyEvent e(QEvent::KeyPress, k, Qt::ControlModifier);
+    QApplication::sendEvent(target, &e);
+  };
+  // The grid takes Ctrl+A as select-all, a cell editor as select-all of its text: both reach the
+  // window first.
+  key(w->GTVList->Table(), Qt::Key_A);
+  EXPECT_EQ(shell->MessagesOf(1037).size(), 1);
+  w->GTVList->SetFocusedCell(0, w->R_FNote);
+  w->GTVList->ShowEditor();
+  auto* editor = w->GTVList->Table()->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  key(editor, Qt::Key_A);
+  EXPECT_EQ(shell->MessagesOf(1037).size(), 2);
+  w->actSaveAndInsert->setEnabled(true);
+  key(editor, Qt::Key_S);
+  EXPECT_EQ(w->saveAndInsertCalls, 1);
+  // Other keys stay the control's own.
+  key(editor, Qt::Key_B);
+  EXPECT_EQ(shell->MessagesOf(1037).size(), 2);
 }
 
 TEST_F(BillBaseTest, ClientReportsCarryTheirConditionsAndRefuseSeparatorsInTheName) {

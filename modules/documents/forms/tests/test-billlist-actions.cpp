@@ -41,6 +41,10 @@ protected:
   void TearDown() override {
     m_list.reset();
     for (const char* trigger : {"qv_fail_balance", "qv_fail_header"}) Exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
+    for (const char* table : {"t_ReturnList", "t_Balance"})
+      if (Value(QStringLiteral("select count(*) from information_schema.tables where table_schema = database() and "
+                               "table_name = '%1_away'").arg(table)).toInt() == 1)
+        Exec(QStringLiteral("RENAME TABLE %1_away TO %1").arg(table));
     DM()->FUseCheck = false;
   }
 
@@ -168,6 +172,31 @@ TEST_F(BillListWrites, FailedCheckAndUncheckChangeNothing) {
   EXPECT_EQ(Value("select FIsChecked from t_PurForm where FID = :id", {{"id", purchase}}).toInt(), 1);
   EXPECT_EQ(stock(), TqvDecimal(14));
   EXPECT_FALSE(inTransaction());
+}
+
+TEST_F(BillListWrites, ARebateOrStockTestThatCannotReadSaysSoAndChecksNothing) {
+  const int supplier = AddClient("返利商");
+  const QVariantMap selected{{"FProductID", m_product}, {"FIsSelected", 1}};
+  const int rebate = StoreDocument(3017, {{"FClientID", supplier}, {"FBeginDate", QDate::currentDate().addDays(-1)},
+                                          {"FEndDate", QDate::currentDate()}},
+                                   {selected});
+  const int sale = StoreDocument(3004, {{"FStorehouseID", m_store}, {"FOutTypeID", 1}}, {Line(m_product, 1, "3", "2")});
+  DM()->FNoNegativeStock = true;
+  TFBaseForm_BillList& rebates = open(3017);
+  focus(rebate);
+  TqvDialogScript dialogs;
+  Exec("RENAME TABLE t_ReturnList TO t_ReturnList_away");
+  rebates.act_CheckExecute();
+  Exec("RENAME TABLE t_ReturnList_away TO t_ReturnList");
+  TFBaseForm_BillList& sales = open(3004);
+  focus(sale);
+  Exec("RENAME TABLE t_Balance TO t_Balance_away");
+  sales.act_CheckExecute();
+  Exec("RENAME TABLE t_Balance_away TO t_Balance");
+  EXPECT_EQ(dialogs.Texts(), QStringList({"读取返利期间失败,不能继续执行", "读取商品库存失败,不能继续执行"}));
+  EXPECT_EQ(Value("select FIsChecked from t_ReturnForm where FID = :id", {{"id", rebate}}).toInt(), 0);
+  EXPECT_EQ(Value("select FIsChecked from t_SaleOutForm where FID = :id", {{"id", sale}}).toInt(), 0);
+  EXPECT_EQ(stock(), TqvDecimal(10));
 }
 
 TEST_F(BillListWrites, AnExceptionInsideTheGuardRollsBackAndIsReported) {

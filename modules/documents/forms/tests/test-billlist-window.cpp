@@ -283,6 +283,75 @@ TEST_F(BillList, RebateOverlappingAnotherRebateIsRefused) {
   EXPECT_TRUE(dialogs.Texts().isEmpty());
 }
 
+TEST_F(BillList, ACostAdjustmentIsFoundByAProductOnAnyOfItsLines) {
+  exec("insert into t_comProducts (FID, FNo, FName, FCode) values (903, 'P903', 'Second line thing', 'SLT')");
+  exec("insert into t_costadjustform (FID, FBillNo, FBillDate, FIsChecked) values (971, 'TJ-1', " + day(kFirst) + ", 0)");
+  exec("insert into t_costadjustList (FID, FSID, FFormID, FProductID) values (9711, 1, 971, 901), (9712, 2, 971, 903)");
+  TFBaseForm_BillList& list = open(3043);
+  for (const auto& [text, rows] : QList<std::pair<QString, QStringList>>{{"box", {"TJ-1"}}, {"second line", {"TJ-1"}}, {"slt", {"TJ-1"}}, {"nothing", {}}}) {
+    SCOPED_TRACE(text.toStdString());
+    find(text);
+    EXPECT_EQ(numbers(), rows);  // once, showing its first line
+    if (!rows.isEmpty()) EXPECT_EQ(list.GTVList->DataController()->Value(0, "FProductName").toString(), "Big, \"red\" box");
+  }
+}
+
+TEST_F(BillList, APurchaseReturnDeletedFromThePurchaseListIsTakenBackAsAReturn) {
+  DM()->FUseCheck = false;
+  // The applied return of 1, from an order line that its check never counted as received.
+  exec("insert into t_PurOrderList (FID, FSID, FFormID, FProductID, FNumber, FFinishNumber) values (9991, 1, 999, 901, 5, 5)");
+  exec("update t_PurList set FFromOrderListID = 9991 where FID = 9121");
+  exec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (901, 901, 4, '', '', '')");
+  TFBaseForm_BillList& list = open(3002);
+  focus("TH-1");
+  TqvDialogScript dialogs;
+  dialogs.Answer(mrYes);
+  list.actDelExecute();
+  EXPECT_EQ(dialogs.Texts(), QStringList({"确定要删除所选单据?"}));
+  EXPECT_EQ(value("select count(*) from t_PurForm where FID = 912").toInt(), 0);
+  EXPECT_EQ(value("select FNumber from t_Balance where FStorehouseID = 901 and FProductID = 901").toDouble(), 5);
+  EXPECT_EQ(value("select FFinishNumber from t_PurOrderList where FID = 9991").toDouble(), 5);
+}
+
+TEST_F(BillList, AnEmptyUnitRatioNeedsNoStockAsItMovesNone) {
+  exec("update t_PurForm set FIsChecked = 0 where FID = 912");
+  exec("insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (901, 7, 2, null)");
+  exec("update t_PurList set FUnitID = 7 where FID = 9121");
+  DM()->FNoNegativeStock = true;
+  TFBaseForm_BillList& list = open(3002);
+  focus("TH-1");
+  TqvDialogScript dialogs;
+  list.act_CheckExecute();
+  EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.LastText().toStdString();
+  EXPECT_EQ(value("select FIsChecked from t_PurForm where FID = 912").toInt(), 1);
+}
+
+TEST_F(BillList, ARebatesPaymentBillIsKeptFromCheckUncheckAndDelete) {
+  exec("insert into t_ReceivePayForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FClientID, FIsChecked, FAmount, "
+       "FFromBillTypeID, FFromFormBillID) select 963, 0, 2, 'FK-FL', " + day(kFirst) + ", 902, 1, 40, FID, 951 "
+       "from t_BillType where FBillTypeID = 3017");
+  exec("insert into t_ReceivePayForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FClientID, FIsChecked, FAmount) values "
+       "(964, 0, 2, 'FK-2', " + day(kFirst) + ", 902, 0, 10)");
+  TFBaseForm_BillList& list = open(3042);
+  const QString kept = "该付款单由返利单生成,不能单独审核、反审核或删除,请对返利单进行反审核";
+  TqvDialogScript dialogs;
+  focus("FK-FL");
+  list.act_UnCheckExecute();
+  focus("FK-FL");
+  list.act_CheckExecute();
+  focus("FK-FL");
+  list.actDelExecute();
+  EXPECT_EQ(dialogs.Texts(), QStringList({kept, kept, kept}));
+  EXPECT_EQ(value("select FIsChecked from t_ReceivePayForm where FID = 963").toInt(), 1);
+  EXPECT_EQ(value("select FPayAmount from t_comClient where FID = 902").toDouble(), 0);
+  // Another payment bill of the list is checked as ever.
+  dialogs.Clear();
+  focus("FK-2");
+  list.act_CheckExecute();
+  EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.LastText().toStdString();
+  EXPECT_EQ(value("select FIsChecked from t_ReceivePayForm where FID = 964").toInt(), 1);
+}
+
 TEST_F(BillList, ReceiptsAreFoundByNumberAndClient) {
   exec("insert into t_ReceivePayForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FClientID, FIsChecked) values "
        "(961, 3041, 1, 'SK-1', " + day(kFirst) + ", 901, 0), (962, 3042, 2, 'FK-1', " + day(kFirst) + ", 902, 0)");

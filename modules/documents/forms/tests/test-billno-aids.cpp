@@ -10,9 +10,12 @@
 #include "qvDocumentSuite.h"
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo_LossGainTest.h"
+#include "qvFBaseForm_ProductBatchNo.h"
+#include "qvFBaseForm_ProductHistoryPrice.h"
 #include "qvHelpPages.h"
 #include "qvRecordingShell.h"
 #include "qvSettings.h"
+#include "qvWindowDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
+#include <QTest>
 #include <QUrl>
 
 using namespace qvTestKit;
@@ -148,6 +152,57 @@ TEST_F(BillNoAidsTest, DoubleClicksOpenThePickersAndTheirChoicesComeBack) {
   w->GTVListDblClick(0, w->R_FPrice);
   EXPECT_EQ(calls.size(), 2);
   SetLinePickers({});
+}
+
+TEST_F(BillNoAidsTest, TheRealPickersBringAPriceAndABatchIntoTheLine) {
+  const int client = AddClient(QStringLiteral("二级客户"));
+  Exec(QStringLiteral("update t_comClient set FPrePriceID = 2 where FID = :c"), {{"c", client}});
+  const int store = InsertRow("t_comStorehouse", {{"FID", NextId("t_comStorehouse")}, {"FNo", "PK"}, {"FName", "批次仓"}});
+  AddBatch(store, tea, QStringLiteral("B9"), QDate(2026, 2, 1), 6, 30, QDate(2026, 3, 3));
+  auto w = std::make_unique<Window>(3021);
+  w->FBillTypeID = 3004;  // a sale out: takes the returned price, and a batch's whole stock
+  auto* historyClient = new TqvComboBox(w->HeaderFields);
+  w->FCbbHistoryPriceClientName = historyClient;
+  w->show();
+  historyClient->SetText(QStringLiteral("二级客户"));
+  w->LookupProductRow(QStringLiteral("茶叶"), 0, 0, 0, 2);
+  w->FDC->SetValues(0, w->R_FNumber->Index(), num("2"));
+
+  // A double click on the price cell opens the price history; a double click on the customer's
+  // second price returns it (its level's own price: not marked changed).
+  WhenShown<TFBaseForm_ProductHistoryPrice>([](TFBaseForm_ProductHistoryPrice* h) {
+    EXPECT_EQ(h->edt_PrePriceName->text(), QStringLiteral("售价二"));
+    QTest::mouseDClick(h->edt_FPreprice2, Qt::LeftButton);
+  });
+  QTableView* table = w->GTVList->Table();
+  const QModelIndex price = table->model()->index(0, w->R_FPrice->Index());
+  table->scrollTo(price);
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(price).center());
+  EXPECT_EQ(dec(w->FDC->Values(0, w->R_FPrice->Index())), QStringLiteral("8"));
+  EXPECT_EQ(dec(w->FDC->Values(0, w->R_FAmount->Index())), QStringLiteral("16"));
+  EXPECT_EQ(w->FDC->Values(0, w->R_FPriceIsChange->Index()).toInt(), 0);
+
+  // The batch cell's button opens the batch picker; the batch, its dates, its storehouse and, on
+  // an issuing kind, its stock come back.
+  WhenShown<TFBaseForm_ProductBatchNo>([](TFBaseForm_ProductBatchNo* b) {
+    ASSERT_EQ(b->GTVList->DataController()->RecordCount(), 1);
+    b->GTVList->SetFocusedRecordIndex(0);
+    b->btn_OK->click();
+  });
+  w->GTVList->SetFocusedCell(0, w->R_FBatchNo1);
+  w->GTVList->ShowEditor();
+  auto* cell = table->viewport()->findChild<TqvButtonEdit*>();
+  ASSERT_NE(cell, nullptr);
+  cell->ClickButton(0);
+  EXPECT_EQ(w->FDC->Values(0, w->R_FBatchNo1->Index()).toString(), QStringLiteral("B9"));
+  EXPECT_EQ(w->FDC->Values(0, w->R_FKFDate->Index()).toDate(), QDate(2026, 2, 1));
+  EXPECT_EQ(w->FDC->Values(0, w->R_FPeriodDate->Index()).toDate(), QDate(2026, 3, 3));
+  EXPECT_EQ(w->FDC->Values(0, w->R_FKFPeriod->Index()).toInt(), 30);
+  EXPECT_EQ(w->edt_FStorehouseName->currentText(), QStringLiteral("批次仓"));
+  EXPECT_EQ(dec(w->FDC->Values(0, w->R_FNumber->Index())), QStringLiteral("6"));
+  EXPECT_EQ(dec(w->FDC->Values(0, w->R_FAmount->Index())), QStringLiteral("48"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(w->FDC->Values(0, w->R_FBatchNo1->Index()).toString(), QStringLiteral("B9"));  // the closed editor kept it
 }
 
 TEST_F(BillNoAidsTest, UnitsAndClientPriceLevels) {

@@ -539,6 +539,20 @@ TEST_F(BillNoWindowTest, StockShortageIsSummedPerProductAndRefusedOrAsked) {
   auto gain = open(3021);
   line(*gain, 0, QStringLiteral("缺货商品"), QStringLiteral("99"), QStringLiteral("1"));
   EXPECT_TRUE(gain->CheckStock());
+
+  // A line in a unit whose ratio is empty moves no stock (as the stock effects count it), so it
+  // needs none.
+  const int pack = TqvBookBuilder(*DM()->UniConnection1).Unit(QStringLiteral("空比率包"));
+  const int loose = AddProduct(QStringLiteral("散装商品"), false, {{1, 1}, {pack, QVariant()}});
+  InsertRow(QStringLiteral("t_Balance"), {{"FStorehouseID", 1}, {"FProductID", loose}, {"FNumber", 0}});
+  auto empty = open(3022);
+  empty->edt_FStorehouseName->SetText(QStringLiteral("总仓"));
+  line(*empty, 0, QStringLiteral("散装商品"), QStringLiteral("5"), QStringLiteral("1"));
+  empty->FDC->SetValues(0, empty->R_FUnitName->Index(), QStringLiteral("空比率包"));
+  DM()->FAskNegativeStock = false;
+  DM()->FNoNegativeStock = true;
+  dialogs.Clear();
+  EXPECT_TRUE(empty->CheckStock()) << dialogs.LastText().toStdString();
 }
 
 TEST_F(BillNoWindowTest, AFailingStaleLineDeleteRollsTheSaveBack) {

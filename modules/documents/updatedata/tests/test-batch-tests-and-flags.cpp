@@ -97,7 +97,7 @@ TEST_F(BatchTestTest, UncheckOfAReceiptWhoseBatchWasIssuedIsTested) {
   const int p = AddProduct("面粉", true);
   struct Case {
     int billType;
-  } cases[] = {{3002}, {3019}, {3021}};
+  } cases[] = {{3002}, {3019}, {3021}, {3016}};  // the sales return takes back what it received
   for (const Case& c : cases) {
     SCOPED_TRACE(c.billType);
     const int bill = StoreDocument(c.billType, {{"FStorehouseID", kStore}}, {batchLine(p, "4", QString::number(c.billType))});
@@ -167,6 +167,8 @@ TEST_F(CostFlagTest, FailingFlagInsertFailsCheckAndUncheckWithCode9) {
   EXPECT_FALSE(SetCostCalcFlag(3022, bill));
   EXPECT_FALSE(UpdateDataOnCheck(3022, bill, "t_LossGainForm", code));
   EXPECT_EQ(code, 9);
+  // Stored checked, so that the uncheck has effects to take back.
+  Exec("UPDATE t_LossGainForm SET FIsChecked = 1 WHERE FID = :b", {{"b", bill}});
   EXPECT_FALSE(UpdateDataOnUnCheck(3022, bill, "t_LossGainForm", code));
   EXPECT_EQ(code, 9);
   Exec("DROP TEMPORARY TABLE t_billcalflag");

@@ -212,11 +212,7 @@ TEST_F(ChainTest, EachStepForcedToFailGivesItsCode) {
       QSet<QString> seen;
       for (const TqvEffectStep& s : check ? effects.check : effects.uncheck) {
         const Failure f = failureOf(s);
-        // Batch steps take only lines above 0, so a return's (stored negative) moves no batch.
-        const bool returnBatch = (billType == qvBillType::PurReturn || billType == qvBillType::SaleReturn) &&
-                                 (s.op == TqvEffectOp::AddBatchStock || s.op == TqvEffectOp::IssueBatchStock);
-        if (!StepRunsFor(s, billType) || f.key.isEmpty() || s.when == TqvEffectWhen::RowTypeOut || returnBatch ||
-            seen.contains(f.key))
+        if (!StepRunsFor(s, billType) || f.key.isEmpty() || s.when == TqvEffectWhen::RowTypeOut || seen.contains(f.key))
           continue;
         seen.insert(f.key);
         cases << qMakePair(f.key, s.code == kEffectNoCode ? (check ? 0 : -1) : s.code);
@@ -271,13 +267,84 @@ TEST_F(ChainTest, KindsWithoutChainsAndTheEarlyExits) {
   EXPECT_EQ(Value("SELECT FLastDate FROM t_billcalflag WHERE FProductID = :p AND FPeriod = 202607", {{"p", plainProduct}}).toDate(),
             QDate(2026, 7, 9));
 
-  // A blank table on check runs the chain and then fails with 8; on uncheck the unmark fails (7).
+  // A blank table leaves no header to guard: nothing runs, the check fails with 8 and the uncheck
+  // with 7 (it used to run the whole chain first).
   const int loss = richDocument(3022);
   EXPECT_FALSE(UpdateDataOnCheck(3022, loss, "  ", code));
   EXPECT_EQ(code, 8);
-  EXPECT_NE(snapshot(), before);  // the caller's rollback removes the chain's effects
+  EXPECT_EQ(snapshot(), before);
   EXPECT_FALSE(UpdateDataOnUnCheck(3022, loss, "", code));
   EXPECT_EQ(code, 7);
+}
+
+TEST_F(ChainTest, TheGuardRefusesUnderTheHeadersLockBeforeAnyEffect) {
+  using namespace qvUpdateRefusal;
+  struct Case {
+    const char* name;
+    bool check;
+    const char* marks;  // the header's FIsChecked, FIsCreateVoucher, FIsCloseAcc
+    TqvNotChecked notChecked;
+    bool gone;
+    int code;  // 0: applied (check) or taken back (uncheck); -1: nothing to take back
+  } cases[] = {
+      {"checked twice", true, "1,0,0", TqvNotChecked::Refuse, false, Checked},
+      {"check with a voucher", true, "0,1,0", TqvNotChecked::Refuse, false, VoucherMade},
+      {"check of a deleted document", true, "0,0,0", TqvNotChecked::Refuse, true, RowGone},
+      {"unchecked twice", false, "0,0,0", TqvNotChecked::Refuse, false, NotChecked},
+      {"never applied: nothing to take back", false, "0,0,0", TqvNotChecked::Skip, false, -1},
+      {"uncheck with a voucher", false, "1,1,0", TqvNotChecked::Skip, false, VoucherMade},
+      {"uncheck in a closed period", false, "1,0,1", TqvNotChecked::Refuse, false, PeriodClosed},
+      {"uncheck of a deleted document", false, "1,0,0", TqvNotChecked::Skip, true, RowGone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestartCase();
+    const int bill = richDocument(3022);
+    const QStringList marks = QString::fromLatin1(c.marks).split(',');
+    Exec("UPDATE t_LossGainForm SET FIsChecked = :c, FIsCreateVoucher = :v, FIsCloseAcc = :a WHERE FID = :b",
+         {{"c", marks[0]}, {"v", marks[1]}, {"a", marks[2]}, {"b", bill}});
+    if (c.gone) Exec("DELETE FROM t_LossGainForm WHERE FID = :b", {{"b", bill}});
+    const int flags = Value("SELECT COUNT(*) FROM t_billcalflag").toInt();
+    const QStringList before = snapshot();
+    int code = 99;
+    const bool done = c.check ? UpdateDataOnCheck(3022, bill, "t_LossGainForm", code)
+                              : UpdateDataOnUnCheck(3022, bill, "t_LossGainForm", code, c.notChecked);
+    EXPECT_EQ(done, c.code <= 0);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM t_billcalflag").toInt(), flags);
+    if (!c.gone) EXPECT_EQ(checked(3022, bill), marks[0].toInt());
+    EXPECT_EQ(UpdateRefusalText(code).isEmpty(), c.code <= 0);
+  }
+  EXPECT_EQ(UpdateFailureText("审核更新数据失败", 4), "审核更新数据失败4");
+  EXPECT_EQ(UpdateFailureText("审核更新数据失败", Checked), "该单据已经审核过了,不能重复审核");
+}
+
+TEST_F(ChainTest, ReturnsMoveTheBatchesTheyNameBySize) {
+  // A purchase return of 1 box (12) issues its named batch; a sales return of 1 box receives
+  // into it; each uncheck restores the batch exactly.
+  struct Case {
+    int billType;
+    const char* afterCheck;
+  } cases[] = {{3015, "88"}, {3016, "112"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.billType);
+    RestartCase();
+    const int bill = richDocument(c.billType);
+    const QString table = TablesOf(c.billType).header;
+    const QString batch = "SELECT SUM(FNumber) FROM t_comProductBatchNo WHERE FProductID = :p AND FBatchNo1 = 'B1'";
+    int code = 0;
+    ASSERT_TRUE(UpdateDataOnCheck(c.billType, bill, table, code)) << code;
+    EXPECT_EQ(Number(batch, {{"p", batchProduct}}).toShortString(), c.afterCheck);
+    // The batch follows the storehouse: both moved by the same 12.
+    EXPECT_EQ(Number("SELECT FNumber FROM t_Balance WHERE FProductID = :p AND FStorehouseID = :s",
+                     {{"p", batchProduct}, {"s", kStore}})
+                  .toShortString(),
+              c.billType == 3015 ? "-12" : "12");
+    ASSERT_TRUE(UpdateDataOnUnCheck(c.billType, bill, table, code)) << code;
+    EXPECT_EQ(Number(batch, {{"p", batchProduct}}).toShortString(), "100");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM t_comProductOutBatchNo WHERE FBillID = :b", {{"b", bill}}).toInt(), 0);
+  }
 }
 
 TEST_F(ChainTest, ConditionsChooseTheSteps) {

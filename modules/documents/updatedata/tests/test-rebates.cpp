@@ -71,6 +71,19 @@ TEST_F(RebateTest, PaymentBillIsWrittenWithANewNumberEvenWithoutPurchases) {
             QStringList{QStringLiteral("2|%1|%2|1|FKD").arg(TypeRowOf(3042)).arg(r) + yearMonth +
                         QStringLiteral("00001|%1|2026-04-01|80|返利单生成的付款单,用于抵供应商欠款").arg(supplier)});
   EXPECT_EQ(Value("SELECT FReceiveFormID FROM t_ReturnForm WHERE FID = :r", {{"r", r}}).toInt(), payment);
+  // Stored checked: its effects come with the rebate; and known as a rebate's bill.
+  EXPECT_EQ(Rows("SELECT FIsChecked, FCheckerID, FCheckerDate IS NOT NULL FROM t_ReceivePayForm WHERE FID = :p", {{"p", payment}}),
+            QStringList{"1|1|1"});
+  bool fromRebate = false;
+  ASSERT_TRUE(IsRebatePayment(payment, fromRebate));
+  EXPECT_TRUE(fromRebate);
+  const int plainPayment = StoreDocument(3042, {{"FClientID", supplier}, {"FAmount", 5}});
+  ASSERT_TRUE(IsRebatePayment(plainPayment, fromRebate));
+  EXPECT_FALSE(fromRebate);
+  // Checking the bill again would book the rebate twice: refused.
+  int code = 0;
+  EXPECT_FALSE(UpdateDataOnCheck(3042, payment, "t_ReceivePayForm", code));
+  EXPECT_EQ(code, qvUpdateRefusal::Checked);
   const int second = rebate("10");
   ASSERT_TRUE(CreateRebatePayment(second, payment));
   EXPECT_EQ(Value("SELECT FBillNo FROM t_ReceivePayForm WHERE FID = :p", {{"p", payment}}).toString(),
@@ -81,9 +94,10 @@ TEST_F(RebateTest, MissingRebateOrMissingPaymentBill) {
   int payment = 5;
   EXPECT_FALSE(CreateRebatePayment(987654, payment));
   EXPECT_EQ(payment, 0);
+  // The check refuses a rebate that is not there before anything runs.
   int code = -5;
   EXPECT_FALSE(UpdateDataOnCheck(3017, 987654, "t_ReturnForm", code));
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, qvUpdateRefusal::RowGone);
 
   // FReceiveFormID names a bill that is gone: a new row with a newly drawn key, not the stale one.
   const int r = rebate("20");

@@ -1,0 +1,216 @@
+// Documents where two workstations meet, committing for real: a check from a stale list or a
+// second window applies nothing twice (also while the first still holds its lock), a save refuses
+// a document changed since its window loaded it, a delete takes back only what was applied, and a
+// window shown again keeps its document, saving into the same record after its first save.
+#include "controls/qvEditors.h"
+#include "qvBillState.h"
+#include "qvDocumentCommitSuite.h"
+#include "qvDocumentTestKit.h"
+#include "qvFBaseForm_BillBase_BillNo_LossGainTest.h"
+#include "qvUpdateData.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QToolButton>
+
+using namespace qvTestKit;
+
+namespace {
+using Window = TFBaseForm_BillBase_BillNo_LossGainTest;
+constexpr int kLoss = 3022;
+
+class DocumentCommits : public TqvDocumentCommitSuite {
+protected:
+  void SetUp() override {
+    TqvDocumentCommitSuite::SetUp();
+    if (HasFailure()) return;
+    // Rows of this test's own: a storehouse holding 10 of a product.
+    const int id = NextId("t_comStorehouse");
+    store = InsertRow("t_comStorehouse", {{"FID", id}, {"FNo", "C" + QString::number(id)}, {"FName", "仓" + QString::number(id)}});
+    product = AddProduct("货" + QString::number(id), false);
+    InsertRow("t_Balance", {{"FStorehouseID", store}, {"FProductID", product}, {"FNumber", 10}, {"FBatchNo1", ""},
+                            {"FBatchNo2", ""}, {"FBatchNo3", ""}});
+  }
+  void TearDown() override {
+    SetLockWait(*DM()->UniConnection1, 50);
+    SetLockWait(*SecondWorkstation()->UniConnection1, 50);
+  }
+
+  // A loss of the product (it leaves the storehouse when checked).
+  int storedLoss(const char* quantity) {
+    return StoreDocument(kLoss, {{"FStorehouseID", store}}, {Line(product, 1, quantity, "2")});
+  }
+  void check(int loss) {
+    TqvTransaction guard(*DM()->UniConnection1);
+    int code = 0;
+    ASSERT_TRUE(UpdateDataOnCheck(kLoss, loss, "t_LossGainForm", code)) << code;
+    guard.commit();
+  }
+  // What a fresh connection sees: the storehouse's stock, the document's checked mark.
+  QString stock() const {
+    return TqvDecimal::fromVariant(Committed(QStringLiteral("select FNumber from t_Balance where FStorehouseID = %1 and "
+                                                            "FProductID = %2").arg(store).arg(product)))
+        .toShortString();
+  }
+  static QVariant checkedMark(int loss) {
+    return Committed(QStringLiteral("select IfNull(FIsChecked,0) from t_LossGainForm where FID = %1").arg(loss));
+  }
+  std::unique_ptr<Window> openWindow(int billID = 0) {
+    auto w = std::make_unique<Window>(kLoss);
+    w->FBillStatusID = billID ? 2 : 1;
+    w->FBillID = billID;
+    w->FMainHandle = shell.MainHandle();
+    w->show();
+    return w;
+  }
+  // A line of the test's product typed into the window.
+  void setLine(Window& w, int row, const QString& quantity) const {
+    w.FDC->SetValues(row, w.R_FProductName->Index(), Value("select FName from t_comProducts where FID = :p", {{"p", product}}));
+    w.FDC->SetValues(row, w.R_FUnitName->Index(), QStringLiteral("个"));
+    w.ValidateCell(w.R_FNumber, row, QVariant::fromValue(TqvDecimal::fromString(quantity)));
+    w.ValidateCell(w.R_FPrice, row, QVariant::fromValue(TqvDecimal(2)));
+    w.SetModified();
+  }
+
+  int store = 0, product = 0;
+};
+
+TEST_F(DocumentCommits, TwoWorkstationsCheckAndUncheckADocumentOnce) {
+  const int loss = storedLoss("3");
+  // The second workstation's list and window, loaded while the document is unchecked.
+  auto staleList = AtSecond([&] { return OpenList(kLoss, loss); });
+  auto staleWindow = AtSecond([&] { return openWindow(loss); });
+
+  // The first workstation checks and still holds its transaction: the second waits for the
+  // document's lock, from its list and from its window, gives up and applies nothing.
+  {
+    TqvTransaction held(*DM()->UniConnection1);
+    int code = 0;
+    ASSERT_TRUE(UpdateDataOnCheck(kLoss, loss, "t_LossGainForm", code)) << code;
+    SetLockWait(*SecondWorkstation()->UniConnection1, 1);
+    AtSecond([&] { staleList->act_CheckExecute(); });
+    AtSecond([&] { staleWindow->actChecked->trigger(); });
+    EXPECT_EQ(dialogs.Texts(), QStringList({BillStateUnreadableMessage(), BillStateUnreadableMessage()}));
+    EXPECT_FALSE(SecondWorkstation()->UniConnection1->InTransaction());
+    held.commit();
+  }
+  EXPECT_EQ(stock(), "7");
+
+  // Committed: the stale row still shows it unchecked; the check is refused under the lock.
+  dialogs.Clear();
+  AtSecond([&] { staleList->act_CheckExecute(); });
+  EXPECT_EQ(dialogs.Texts(), QStringList{"该单据已经审核过了,不能重复审核"});
+  EXPECT_EQ(stock(), "7");
+  EXPECT_EQ(checkedMark(loss).toInt(), 1);
+
+  // Both see it checked and both uncheck: the first takes the stock back, the second is refused.
+  auto w = openWindow(loss);
+  auto checkedList = AtSecond([&] { return OpenList(kLoss, loss); });
+  dialogs.Clear();
+  w->actUnChecked->trigger();
+  EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.LastText().toStdString();
+  AtSecond([&] { checkedList->act_UnCheckExecute(); });
+  EXPECT_EQ(dialogs.Texts(), QStringList{"该单据未审核,不能进行反审核"});
+  EXPECT_EQ(stock(), "10");
+  EXPECT_EQ(checkedMark(loss).toInt(), 0);
+}
+
+TEST_F(DocumentCommits, ASaveRefusesADocumentChangedSinceItsWindowLoadedIt) {
+  // Held: the second workstation checks and keeps its transaction while the first saves.
+  const int loss = storedLoss("3");
+  auto w = openWindow(loss);
+  setLine(*w, 0, "5");
+  {
+    TqvTransaction held(*SecondWorkstation()->UniConnection1);
+    int code = 0;
+    ASSERT_TRUE(AtSecond([&] { return UpdateDataOnCheck(kLoss, loss, "t_LossGainForm", code); })) << code;
+    SetLockWait(*DM()->UniConnection1, 1);
+    w->actSave->trigger();
+    EXPECT_FALSE(w->FSaveIsFinish);
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("保存数据失败"));
+    EXPECT_FALSE(DM()->UniConnection1->InTransaction());
+    held.commit();
+  }
+  dialogs.Clear();
+  w->actSave->trigger();
+  EXPECT_EQ(dialogs.Texts(), QStringList{"该单据已经被审核过了,不能进行保存,请先反审核操作"});
+  EXPECT_EQ(Committed(QStringLiteral("select FNumber from t_LossGainList where FFormID = %1").arg(loss)).toString(), "3.000000");
+  EXPECT_EQ(stock(), "7");
+
+  // Without the workflow a stored document is applied; the second workstation takes it back from
+  // its list while the first's window still shows it applied: the save is refused as changed.
+  SetWorkflow(false);
+  const int applied = storedLoss("2");
+  check(applied);
+  auto shown = openWindow(applied);
+  setLine(*shown, 0, "4");
+  AtSecond([&] { OpenList(kLoss, applied)->act_UnCheckExecute(); });
+  EXPECT_EQ(stock(), "7");
+  dialogs.Clear();
+  shown->actSave->trigger();
+  EXPECT_EQ(dialogs.Texts(), QStringList{"数据已被其他用户修改或删除"});
+  EXPECT_EQ(Committed(QStringLiteral("select FNumber from t_LossGainList where FFormID = %1").arg(applied)).toString(), "2.000000");
+  EXPECT_EQ(stock(), "7");
+}
+
+TEST_F(DocumentCommits, ADeleteTakesBackOnlyWhatWasApplied) {
+  // Saved under the workflow and never checked: nothing left the storehouse. A second one checked.
+  const int unchecked = storedLoss("3");
+  const int applied = storedLoss("2");
+  check(applied);
+  EXPECT_EQ(stock(), "8");
+  SetWorkflow(false);
+  for (int loss : {unchecked, applied}) {
+    dialogs.Answer(mrYes);
+    OpenList(kLoss, loss)->actDelExecute();
+    EXPECT_FALSE(Committed(QStringLiteral("select FID from t_LossGainForm where FID = %1").arg(loss)).isValid());
+  }
+  EXPECT_EQ(stock(), "10");
+}
+
+TEST_F(DocumentCommits, AWindowShownAgainKeepsItsDocumentAndSavesIntoIt) {
+  auto w = openWindow();
+  w->edt_FStorehouseName->SetText(Value("select FName from t_comStorehouse where FID = :s", {{"s", store}}).toString());
+  w->edt_FNote->setPlainText(QStringLiteral("待保存的说明"));
+  setLine(*w, 0, "3");
+  const QString proposal = w->edt_FBillNo->text();
+
+  // Shown again (a tab switch): the unsaved lines, header and changes stay, and so do the questions.
+  w->hide();
+  w->show();
+  EXPECT_EQ(w->edt_FNote->toPlainText(), QStringLiteral("待保存的说明"));
+  EXPECT_EQ(TqvDecimal::fromVariant(w->FDC->Values(0, w->R_FNumber->Index())), TqvDecimal(3));
+  EXPECT_TRUE(w->FSave);
+  EXPECT_TRUE(w->advBtn_Save->isEnabled());
+
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish) << dialogs.LastText().toStdString();
+  const int id = w->FBillID;
+  EXPECT_EQ(Committed(QStringLiteral("select FBillNo from t_LossGainForm where FID = %1").arg(id)).toString(), proposal);
+
+  // Shown again after the save: still that document; the next save updates it, drawing nothing.
+  const QVariant counter = Committed("select max(FCurNo) from T_BillCode");
+  w->hide();
+  w->show();
+  EXPECT_EQ(w->FBillID, id);
+  EXPECT_EQ(w->edt_FBillNo->text(), proposal);
+  setLine(*w, 0, "4");
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish) << dialogs.LastText().toStdString();
+  EXPECT_EQ(w->FBillID, id);
+  EXPECT_EQ(Committed(QStringLiteral("select count(*) from t_LossGainForm where FBillNo = '%1'").arg(proposal)).toInt(), 1);
+  EXPECT_EQ(Committed(QStringLiteral("select FNumber from t_LossGainList where FFormID = %1").arg(id)).toString(), "4.000000");
+  EXPECT_EQ(Committed("select max(FCurNo) from T_BillCode"), counter);
+
+  // A new document in the same window gets a record and a number of its own.
+  w->act_Add->trigger();
+  EXPECT_EQ(w->FBillID, 0);
+  setLine(*w, 0, "1");
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish) << dialogs.LastText().toStdString();
+  EXPECT_NE(w->FBillID, id);
+  EXPECT_NE(w->edt_FBillNo->text(), proposal);
+  EXPECT_EQ(Committed(QStringLiteral("select FNumber from t_LossGainList where FFormID = %1").arg(id)).toString(), "4.000000");
+}
+}  // namespace
