@@ -135,7 +135,7 @@ TEST_F(VoucherPostWindow, TheServiceOpensEachDialogOnce) {
   EXPECT_EQ(edit(1001, 3044), 0);
   EXPECT_EQ(edit(1001, 3044), 0);
   EXPECT_EQ(shell.ClientArea()->findChildren<TFBaseForm_VoucherPost*>().size(), 1);
-  auto* post = qobject_cast<TFBaseForm_VoucherPost*>(VoucherWindow(1).data());
+  auto* post = qobject_cast<TFBaseForm_VoucherPost*>(KolmetaModule().FormFor(TqvWindowRole::Dialog, 3044));
   ASSERT_TRUE(post);
   EXPECT_EQ(post->FBillTypeID, 3044);
   EXPECT_EQ(post->lbl_VoucherPeriod->text(), "当前财务期间：2026年度第1期");
@@ -145,5 +145,5 @@ TEST_F(VoucherPostWindow, TheServiceOpensEachDialogOnce) {
   EXPECT_EQ(edit(1020, 3044), 0);
   EXPECT_EQ(edit(1020, 3045), 0);
   EXPECT_EQ(edit(1010, 3044), 0);
-  EXPECT_FALSE(VoucherWindow(2));
+  EXPECT_FALSE(KolmetaModule().FormFor(TqvWindowRole::Dialog, 3045));
 }
