@@ -160,7 +160,7 @@ int RenumberOpenMonth(TqvConnection& connection, int year, int month) {
   try {
     TqvTransaction guard(connection);
     TqvQuery q(&connection);
-    if (!connection.HoldNamedLock(QString::fromLatin1(kqvVoucherNumberLock), kqvVoucherNumberLockSeconds) ||
+    if (!HoldVoucherNumberLock(connection) ||
         OpenQuery(&q, QStringLiteral("SELECT FID, FNumber, IFNULL(FIsChecked,0) AS C FROM t_VoucherForm WHERE FYear=:y AND "
                                      "FPeriod=:m ORDER BY FNumber, FID FOR UPDATE"),
                   {{QStringLiteral("y"), year}, {QStringLiteral("m"), month}}) < 0) {

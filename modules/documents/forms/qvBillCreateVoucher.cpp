@@ -277,8 +277,7 @@ bool TBillCreateVoucher::WriteVouchers() {
 
     TqvTransaction transaction(*qvDMBase->UniConnection1);
     // Held until the transaction ends, so no other run draws numbers of the same period meanwhile.
-    if (!qvDMBase->UniConnection1->HoldNamedLock(QString::fromLatin1(kqvVoucherNumberLock), kqvVoucherNumberLockSeconds))
-      return false;
+    if (!HoldVoucherNumberLock(*qvDMBase->UniConnection1)) return false;
     int created = 0;
     progress(QStringLiteral("正在生成凭证......"), 0, int(ready.size()));
     for (int i = 0; i < ready.size(); ++i) {
