@@ -127,15 +127,18 @@ int PostListVouchers(TqvConnection& connection, TqvVoucherPosting& posting, cons
   int answer = PostNotInPeriod;
   try {
     TqvTransaction run(connection);
-    if (!LockPostPeriod(connection)) {
+    const TqvOpenMonth open = LockPostPeriod(connection);
+    if (!open.Locked()) {
       run.rollback();
-      return PostNoPeriod;
+      return open.state == TqvOpenMonth::State::Busy ? PostPeriodBusy : PostNoPeriod;
     }
     for (int id : ids) answer = posting.PostVoucher(id);
     run.commit();
   } catch (const std::exception& e) {
+    // Nothing of the run stands: its results would name vouchers that were rolled back.
     LogPostingFailure(QStringLiteral("凭证管理过帐"), QString::fromUtf8(e.what()));
-    return PostUnchecked;
+    posting.ClearResults();
+    return PostRunFailed;
   }
   return answer;
 }

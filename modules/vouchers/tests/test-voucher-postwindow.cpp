@@ -104,17 +104,20 @@ TEST_F(VoucherPostWindow, StoppingAfterThreeLeavesEverythingAsBefore) {
 
 TEST_F(VoucherPostWindow, OneVoucherClosesItsProgressByItselfAndNothingToPostShowsNothing) {
   const int id = StoreVoucher(QDate(2026, 1, 2), 1, {{Cash, "1", ""}, {Bank, "", "1"}}, 1);
-  QString label;
+  QString label, memo;
   int result = -1;
   m_window->FSetupProgress = [&](TFBaseForm_VoucherPost_Progress* p) {
     QObject::connect(p, &QDialog::finished, [&, p](int r) {
       label = p->lbl1->text();
+      memo = p->mmo1->toPlainText();
       result = r;
     });
   };
   TqvInfoCatcher info;
   m_window->RzButton1->click();
   EXPECT_EQ(label, "正在过帐... (1/1)");
+  // While it runs, the window says what the run holds up.
+  EXPECT_EQ(memo, "待过帐凭证1张 \n过帐期间本期会计期间已锁定,其他工作站保存、审核本期凭证或结帐须等待过帐结束");
   EXPECT_EQ(result, mrOk);
   EXPECT_EQ(Posted(id), 1);
 
