@@ -55,6 +55,9 @@ void TqvVoucherPosting::fail(const QString& reason, const QString& detail) {
 int TqvVoucherPosting::PostVoucher(int voucherId) {
   m_reason.clear();
   m_failure.clear();
+  // The server has ended the run's transaction (a deadlock or lock time-out on an earlier
+  // voucher, which was recorded): the run will fail as a whole, nothing more to try or log.
+  if (m_connection.TransactionAborted()) return PostFailed;
   TqvPostResult row;
   row.id = voucherId;
   if (!loadChart()) {
