@@ -5,9 +5,7 @@
 #include "qvExceptionGuard.h"
 #include "qvMessageDlg.h"
 #include "qvTextLog.h"
-
-#include <QMap>
-#include <QPointer>
+#include "service/qvOpenWindows.h"
 
 #include <memory>
 
@@ -19,12 +17,15 @@ constexpr qint32 kClose = 1020;
 constexpr qint32 kHasUnsaved = 1021;
 constexpr qint32 kPick = qvPickCommand;
 
-// The maintenance windows by list type, and the pickers by slot.
-QMap<int, QPointer<TqvCommListForm>>& maintenanceWindows() {
-  static QMap<int, QPointer<TqvCommListForm>> windows;
+// The maintenance windows by list type, and the modal pickers by slot.
+TqvOpenWindows<TqvCommListForm>& maintenanceWindows() {
+  static TqvOpenWindows<TqvCommListForm> windows;
   return windows;
 }
-QPointer<TqvCommListForm> pickers[kCommPickerSlots];
+TqvOpenWindows<TqvCommListForm>& pickers() {
+  static TqvOpenWindows<TqvCommListForm> open;
+  return open;
+}
 
 void logRefusedFilter(int listType, const QString& filter) {
   try {
@@ -43,20 +44,20 @@ qint32 TCommVoucherService::comList(qint32 CmdIndex, HWND MainHandle, HWND Sheel
   return qvGuardCall(qint32(0), [&]() -> qint32 {
     const TqvCommListKind* kind = CommListKind(BillTypeID);
     if (!kind || !kind->MakeForm) return 0;
-    QPointer<TqvCommListForm>& window = maintenanceWindows()[BillTypeID];
     switch (CmdIndex) {
       case kOpen:
-        if (window) return 0;
-        window = kind->MakeForm(nullptr, SheelHandle);
-        window->BillType = BillTypeID;
-        window->OperationTypeID = OperationTypeID;
-        window->FMainHandle = MainHandle;
-        window->show();
+        maintenanceWindows().Open(BillTypeID, [&] {
+          TqvCommListForm* window = kind->MakeForm(nullptr, SheelHandle);
+          window->BillType = BillTypeID;
+          window->OperationTypeID = OperationTypeID;
+          window->FMainHandle = MainHandle;
+          return window;
+        });
         return 0;
       case kIsOpen:
-        return window ? 1 : 0;
+        return maintenanceWindows().IsOpen(BillTypeID) ? 1 : 0;
       case kClose:
-        if (window && window->kwClose()) window = nullptr;
+        maintenanceWindows().Close(BillTypeID);
         return 0;
       case kHasUnsaved:
         return window && window->Modified() ? 1 : 0;
@@ -76,11 +77,10 @@ qint32 TCommVoucherService::comSelect(qint32 CmdIndex, HWND MainHandle, HWND, qi
       logRefusedFilter(BillTypeID, InFilter);
       return 1;
     }
-    QPointer<TqvCommListForm>& slot = pickers[kind->PickerSlot];
-    if (slot) return 1;
-    // Freed, and the slot emptied, before the pick answers.
+    if (pickers().IsOpen(kind->PickerSlot)) return 1;
+    // Freed, and so forgotten, before the pick answers.
     std::unique_ptr<TqvCommListForm> picker(kind->MakeForm(nullptr, NullHWND));
-    slot = picker.get();
+    pickers().Remember(kind->PickerSlot, picker.get());
     picker->BillType = BillTypeID;
     picker->OperationTypeID = OperationTypeID;
     picker->FMainHandle = MainHandle;
@@ -94,7 +94,7 @@ qint32 TCommVoucherService::comAdd(qint32, HWND, HWND, qint32) { return 0; }
 qint32 TCommVoucherService::CommCursorFocus(HWND, HWND, qint32 BillTypeID) {
   return qvGuardCall(qint32(0), [&]() -> qint32 {
     if (BillTypeID != 2033 && BillTypeID != 2034) return 0;
-    if (TqvCommListForm* window = maintenanceWindows().value(BillTypeID)) window->SetCursorFocus();
+    if (TqvCommListForm* window = maintenanceWindows().Find(BillTypeID)) window->SetCursorFocus();
     return 0;
   });
 }

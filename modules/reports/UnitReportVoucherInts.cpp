@@ -5,15 +5,15 @@
 #include "qvFBaseForm_ReportVoucherList.h"
 #include "qvReportKinds.h"
 
+#include "service/qvOpenWindows.h"
+
 #include <QApplication>
-#include <QMap>
-#include <QPointer>
 
 namespace {
 
 // The open window of every report type; shared by all service objects.
-QMap<qint32, QPointer<TFBaseForm_ReportVoucherList>>& windows() {
-  static QMap<qint32, QPointer<TFBaseForm_ReportVoucherList>> open;
+TqvOpenWindows<TFBaseForm_ReportVoucherList>& windows() {
+  static TqvOpenWindows<TFBaseForm_ReportVoucherList> open;
   return open;
 }
 
@@ -22,37 +22,29 @@ bool focuses(qint32 type) { return type == qvReportType::GeneralLedger || type =
 
 }  // namespace
 
-TFBaseForm_ReportVoucherList* TReportVoucherService::OpenWindow(qint32 billTypeID) {
-  auto it = windows().find(billTypeID);
-  return it == windows().end() ? nullptr : it->data();
-}
+TFBaseForm_ReportVoucherList* TReportVoucherService::OpenWindow(qint32 billTypeID) { return windows().Find(billTypeID); }
 
 qint32 TReportVoucherService::ReportList(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID, bool IsPenetrate,
                                          const QString& FilterSQL, const QString&) {
   return qvGuardCall<qint32>(0, [&]() -> qint32 {
     if (!qvReportKind(BillTypeID)) return 0;
-    TFBaseForm_ReportVoucherList* open = OpenWindow(BillTypeID);
     switch (CmdIndex) {
-      case qvCmd::Open: {
-        if (open) return 0;  // an open window keeps its own conditions
-        auto* w = new TFBaseForm_ReportVoucherList(qApp->activeWindow(), SheelHandle);
-        windows()[BillTypeID] = w;
-        w->BillType = BillTypeID;
-        w->FMainHandle = MainHandle;
-        w->SheelHandle = SheelHandle;
-        w->IsPenetrate = IsPenetrate;
-        w->FilterSQL = FilterSQL;
-        w->show();
+      case qvCmd::Open:
+        // An open window keeps its own conditions.
+        windows().Open(BillTypeID, [&] {
+          auto* w = new TFBaseForm_ReportVoucherList(qApp->activeWindow(), SheelHandle);
+          w->BillType = BillTypeID;
+          w->FMainHandle = MainHandle;
+          w->SheelHandle = SheelHandle;
+          w->IsPenetrate = IsPenetrate;
+          w->FilterSQL = FilterSQL;
+          return w;
+        });
         return 0;
-      }
       case qvCmd::IsOpen:
-        return open ? 1 : 0;
+        return windows().IsOpen(BillTypeID) ? 1 : 0;
       case qvCmd::Close:
-        if (open && open->kwClose()) {
-          windows().remove(BillTypeID);
-          return 0;
-        }
-        return 1;
+        return windows().Close(BillTypeID) ? 0 : 1;
       default:
         return 0;
     }

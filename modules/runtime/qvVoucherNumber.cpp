@@ -2,9 +2,17 @@
 
 #include "qvQuery.h"
 
+namespace {
+constexpr int kLockSeconds = 30;
+}
+
+bool HoldVoucherNumberLock(TqvConnection& connection) {
+  return connection.HoldNamedLock((QStringLiteral("qv.vno.") + connection.DatabaseName()).left(64), kLockSeconds);
+}
+
 int TakeVoucherNumber(TqvConnection& connection, int year, int month, int wanted, int voucherId) {
   if (!connection.InTransaction()) return 0;
-  if (!connection.HoldNamedLock(QString::fromLatin1(kqvVoucherNumberLock), kqvVoucherNumberLockSeconds)) return 0;
+  if (!HoldVoucherNumberLock(connection)) return 0;
   try {
     TqvQuery q(&connection);
     q.SetSQL(QStringLiteral("SELECT IFNULL(MAX(FNumber),0) AS FMax FROM t_VoucherForm "

@@ -4,10 +4,11 @@
 // writes it, so two workstations never store one number twice in a month.
 #include "qvConnection.h"
 
-// The named lock every voucher writer holds while it numbers (until its outermost guard ends), so
-// that concurrent savers wait for each other instead of deadlocking on the month's rows.
-constexpr const char* kqvVoucherNumberLock = "quorvel.voucher.numbers";
-constexpr int kqvVoucherNumberLockSeconds = 30;
+// Takes the named lock every voucher writer holds while it numbers (until its outermost guard
+// ends), so that concurrent savers wait for each other instead of deadlocking on the month's rows.
+// Named locks are server-wide: the name carries the account set's database, so another company's
+// numbering never holds this one up. False when no guard is open or the wait timed out.
+bool HoldVoucherNumberLock(TqvConnection& connection);
 
 // Inside an open guard on the connection: takes the numbering lock, reads the month's
 // greatest FNumber FOR UPDATE and answers the number to store: `wanted` when it is above 0 and no

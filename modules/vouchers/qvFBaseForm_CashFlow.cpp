@@ -1,11 +1,13 @@
 #include "qvFBaseForm_CashFlow.h"
 
+#include "controls/qvComboHelpers.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvVariantHelpers.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvMessageDlg.h"
 #include "qvSysParam.h"
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -24,7 +26,10 @@ TqvGridColumn* addColumn(TqvGridView* view, const QString& name, const QString& 
 }
 }  // namespace
 
-TFBaseForm_CashFlow::TFBaseForm_CashFlow(QWidget* owner) : TFBaseForm(owner) {
+TFBaseForm_CashFlow::TFBaseForm_CashFlow(QWidget* owner)
+    : TFBaseForm(owner),
+      qryCashItem(std::make_unique<TqvQuery>(&connection())),
+      qrySubCashItem(std::make_unique<TqvQuery>(&connection())) {
   setWindowTitle(QStringLiteral("现金流量项目指定"));
   auto* layout = new QVBoxLayout(this);
   GTVForm = new TqvGridView(this);
@@ -67,6 +72,14 @@ TFBaseForm_CashFlow::TFBaseForm_CashFlow(QWidget* owner) : TFBaseForm(owner) {
   connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
   connect(GTVForm->Table()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& now, const QModelIndex& previous) { formRowChanged(now.row(), previous.row()); });
+  // Typing into an item box narrows its list by code, number and name.
+  connect(GTVList, &TqvGridView::InitEdit, this, [this](TqvGridColumn* column, QWidget* editor) {
+    TqvQuery* items = column->Name() == QLatin1String("RL_FCashItemName")      ? qryCashItem.get()
+                      : column->Name() == QLatin1String("RL_FSubCashItemName") ? qrySubCashItem.get()
+                                                                                : nullptr;
+    if (items) NarrowWhileTyping(qobject_cast<QComboBox*>(editor), column, items, QStringLiteral("FText"), QStringLiteral("FCode"),
+                                 QStringLiteral("FText"));
+  });
   connect(GTVList, &TqvGridView::EditValueChanged, this, [this](int row, TqvGridColumn* column) {
     if (column->Name() == QLatin1String("RL_FAccountName") &&
         TqvDecimal::fromVariant(GTVList->DataController()->Value(row, QStringLiteral("RL_FAmount"))).isZero())
@@ -157,16 +170,20 @@ void TFBaseForm_CashFlow::FormShow() {
   if (OpenQuery(&q, QStringLiteral("SELECT DISTINCT FVoucherID AS FID, FVoucherNo AS FNo, FVoucherName AS FName FROM tmp_CashFlow"
                                    " WHERE IFNULL(FIsCash,0)<>1")) > 0)
     for (q.First(); !q.Eof(); q.Next()) m_counterparts[codeName(q)] = q.FieldByName(QStringLiteral("FID")).AsInteger();
-  m_mainItems.clear();
-  m_subItems.clear();
-  if (OpenQuery(&q, QStringLiteral("SELECT c.FID, c.FNo, c.FName, IF(IFNULL(g.FCode,'') LIKE '05.%',1,0) AS FSub"
-                                   " FROM t_vouchercash c LEFT JOIN t_voucherCashGroup g ON g.FID=c.FGroupID ORDER BY c.FNo")) > 0)
-    for (q.First(); !q.Eof(); q.Next())
-      (q.FieldByName(QStringLiteral("FSub")).AsInteger() == 1 ? m_subItems : m_mainItems)[codeName(q)] =
-          q.FieldByName(QStringLiteral("FID")).AsInteger();
   GTVList->ColumnByName(QStringLiteral("RL_FAccountName"))->SetComboItems(m_counterparts.keys());
-  GTVList->ColumnByName(QStringLiteral("RL_FCashItemName"))->SetComboItems(m_mainItems.keys());
-  GTVList->ColumnByName(QStringLiteral("RL_FSubCashItemName"))->SetComboItems(m_subItems.keys());
+  // Supplementary items are those of a category coded 05.*, main items all others.
+  const auto loadItems = [this](TqvQuery* items, bool sub, QMap<QString, int>& ids, const char* column) {
+    ids.clear();
+    if (OpenQuery(items, QStringLiteral("SELECT c.FID, c.FNo, c.FName, c.FCode, CONCAT(c.FNo,' - ',c.FName) AS FText"
+                                        " FROM t_vouchercash c LEFT JOIN t_voucherCashGroup g ON g.FID=c.FGroupID"
+                                        " WHERE IFNULL(g.FCode,'') %1 LIKE '05.%' ORDER BY c.FNo")
+                             .arg(sub ? QString() : QStringLiteral("NOT"))) > 0)
+      for (items->First(); !items->Eof(); items->Next())
+        ids[codeName(*items)] = items->FieldByName(QStringLiteral("FID")).AsInteger();
+    FillComboItem(GTVList->ColumnByName(QLatin1String(column)), QStringLiteral("FText"), items);
+  };
+  loadItems(qryCashItem.get(), false, m_mainItems, "RL_FCashItemName");
+  loadItems(qrySubCashItem.get(), true, m_subItems, "RL_FSubCashItemName");
   if (form->RecordCount() > 0) GTVForm->SetFocusedRecordIndex(0);
   LoadAssignRows(0);
   if (FIsChecked) {

@@ -6,8 +6,10 @@
 #include "qvFBaseForm.h"
 #include "controls/qvGridView.h"
 #include "qvDecimal.h"
+#include "qvQuery.h"
 #include <QMap>
 #include <QPushButton>
+#include <memory>
 
 class TFBaseForm_CashFlow : public TFBaseForm {
   Q_OBJECT
@@ -59,6 +61,10 @@ private:
   void formRowChanged(int now, int previous);
   void keepEmptyLastRow();
   int cashAccountOf(int formRow) const;
+  // The main and supplementary items (FID, FNo, FName, FCode and FText "FNo - FName"): the
+  // boxes' lists, narrowed from these while the user types.
+  std::unique_ptr<TqvQuery> qryCashItem;
+  std::unique_ptr<TqvQuery> qrySubCashItem;
   // code - name texts of the lists, to their ids.
   QMap<QString, int> m_counterparts;
   QMap<QString, int> m_mainItems;

@@ -371,9 +371,9 @@ void TFBaseForm_VoucherBillBase::EditExit(QWidget* editor) {
 
 int TFBaseForm_VoucherBillBase::StoredBillMode() {
   TqvQuery q(&Connection());
-  if (OpenQuery(&q, QStringLiteral("SELECT FIsChecked FROM %1 WHERE FID=:id").arg(FFormTableName),
-                {{QStringLiteral("id"), FBillID}}) <= 0)
-    return -1;
+  const int found = OpenQuery(&q, QStringLiteral("SELECT FIsChecked FROM %1 WHERE FID=:id").arg(FFormTableName),
+                              {{QStringLiteral("id"), FBillID}});
+  if (found <= 0) return found == 0 ? -1 : -2;
   return q.FieldByName(QStringLiteral("FIsChecked")).AsInteger() == 1 ? 3 : 2;
 }
 

@@ -109,7 +109,8 @@ protected:
   virtual void InitBillForm() {}
   virtual void SetButtonState(int state) {}
   virtual void BeforeLoadData() {}
-  // The mode a stored voucher opens in: 2 editable, 3 read-only, -1 when it is not found.
+  // The mode a stored voucher opens in: 2 editable, 3 read-only, -1 when it is not found, -2
+  // when it cannot be read.
   virtual int StoredBillMode();
   // The show handler (first show) and the show action; upper layers extend both.
   virtual void FormShow();

@@ -146,31 +146,49 @@ bool TFBaseForm_VoucherBillBase_BillNo::refuseByState(Frame frame) {
   return true;
 }
 
-QString TFBaseForm_VoucherBillBase_BillNo::lockedStateRefusal(Frame frame) {
-  if (FBillID == 0) return QString();
+namespace {
+const char* const kRefused[] = {"不能进行保存", "不能进行审核", "不能进行反审核"};
+}
+
+TFBaseForm_VoucherBillBase_BillNo::Refusal TFBaseForm_VoucherBillBase_BillNo::lockMonth(Frame frame, TqvOpenMonth& month) {
+  month = LockOpenMonth(Connection(), TqvMonthLock::Shared);
+  if (!month.Locked()) return {month.Refusal(QString::fromUtf8(kRefused[int(frame)])), true};
+  if (frame == Frame::Save && month.Before(edt_FDate->Date())) return {QStringLiteral("该凭证的日期小于结帐日期,不能进行保存")};
+  return {};
+}
+
+TFBaseForm_VoucherBillBase_BillNo::Refusal TFBaseForm_VoucherBillBase_BillNo::lockedStateRefusal(Frame frame,
+                                                                                                const TqvOpenMonth& month) {
+  if (FBillID == 0) return {};
   TqvQuery q(&Connection());
-  q.SetSQL(QStringLiteral("SELECT IFNULL(FIsChecked,0) AS C, IFNULL(FIsPost,0) AS P, IFNULL(FIsCloseAcc,0) AS A "
+  q.SetSQL(QStringLiteral("SELECT IFNULL(FIsChecked,0) AS C, IFNULL(FIsPost,0) AS P, IFNULL(FIsCloseAcc,0) AS A, FDate "
                           "FROM %1 WHERE FID=:id FOR UPDATE").arg(FFormTableName));
   q.SetParam(QStringLiteral("id"), FBillID);
   q.Open();
   const bool save = frame == Frame::Save;
   if (q.IsEmpty())
-    return save ? QStringLiteral("该凭证已经被过帐了,不能进行保存") : frame == Frame::Check
-                      ? QStringLiteral("该凭证已经过帐了,不能进行审核") : QStringLiteral("该单据未审核,不能进行反审核");
+    return {save ? QStringLiteral("该凭证已经被过帐了,不能进行保存") : frame == Frame::Check
+                       ? QStringLiteral("该凭证已经过帐了,不能进行审核") : QStringLiteral("该单据未审核,不能进行反审核")};
   const bool checked = q.FieldByName(QStringLiteral("C")).AsInteger() == 1;
   const bool posted = q.FieldByName(QStringLiteral("P")).AsInteger() == 1;
   const bool closed = q.FieldByName(QStringLiteral("A")).AsInteger() == 1;
   if (frame == Frame::UnCheck) {
-    if (!checked) return QStringLiteral("该单据未审核,不能进行反审核");
-    if (posted) return QStringLiteral("该凭证已经过帐了,不能进行反审核");
-    if (closed) return QStringLiteral("该凭证已经结帐了,不能进行反审核");
-    return QString();
+    if (!checked) return {QStringLiteral("该单据未审核,不能进行反审核")};
+    if (posted) return {QStringLiteral("该凭证已经过帐了,不能进行反审核")};
+    if (closed) return {QStringLiteral("该凭证已经结帐了,不能进行反审核")};
+    return {};
   }
   if (checked)
-    return save ? QStringLiteral("该凭证已经被审核过了,不能进行保存,请先反审核操作") : QStringLiteral("该单据已经审核过了,不能重复审核");
-  if (posted) return save ? QStringLiteral("该凭证已经被过帐了,不能进行保存") : QStringLiteral("该凭证已经过帐了,不能进行审核");
-  if (closed) return save ? QStringLiteral("该凭证已经被结帐了,不能进行保存") : QStringLiteral("该凭证已经结帐了,不能进行审核");
-  return QString();
+    return {save ? QStringLiteral("该凭证已经被审核过了,不能进行保存,请先反审核操作") : QStringLiteral("该单据已经审核过了,不能重复审核")};
+  if (posted) return {save ? QStringLiteral("该凭证已经被过帐了,不能进行保存") : QStringLiteral("该凭证已经过帐了,不能进行审核")};
+  if (closed) return {save ? QStringLiteral("该凭证已经被结帐了,不能进行保存") : QStringLiteral("该凭证已经结帐了,不能进行审核")};
+  if (!save && month.Before(q.FieldByName(QStringLiteral("FDate")).AsDate()))
+    return {QStringLiteral("该凭证的日期小于结帐日期,不能进行审核")};
+  return {};
+}
+
+bool TFBaseForm_VoucherBillBase_BillNo::refuse(const Refusal& refusal) {
+  return refusal.warning ? warn(refusal.text) : info(refusal.text);
 }
 
 bool TFBaseForm_VoucherBillBase_BillNo::Save() {
@@ -182,27 +200,28 @@ bool TFBaseForm_VoucherBillBase_BillNo::Save() {
   }
   const QString typedNumber = edt_FNumber->Text();
   int id = -1;
+  Refusal refusal;
   QString failure;
   try {
     TqvTransaction guard(Connection());
-    const QString refusal = lockedStateRefusal(Frame::Save);
-    if (!refusal.isEmpty()) {
-      guard.rollback();
-      return info(refusal);
-    }
-    if (!BeforeSaveData()) failure = QStringLiteral("保存数据失败");
-    if (failure.isEmpty()) id = SaveFormData();
-    if (failure.isEmpty() && id <= 0) failure = QStringLiteral("保存表头数据失败");
-    if (failure.isEmpty() && !SaveListData(id)) failure = QStringLiteral("保存明细数据失败");
-    if (failure.isEmpty() && !AfterSaveData(id)) failure = QStringLiteral("保存现金流量数据失败");
-    if (failure.isEmpty()) guard.commit();
+    // One lock order for every writer of the month: the period, the numbering, the voucher's row.
+    TqvOpenMonth month;
+    refusal = lockMonth(Frame::Save, month);
+    if (refusal.text.isEmpty() && !BeforeSaveData()) failure = QStringLiteral("保存数据失败");
+    if (refusal.text.isEmpty() && failure.isEmpty()) refusal = lockedStateRefusal(Frame::Save, month);
+    const bool goOn = refusal.text.isEmpty() && failure.isEmpty();
+    if (goOn) id = SaveFormData();
+    if (goOn && id <= 0) failure = QStringLiteral("保存表头数据失败");
+    if (goOn && failure.isEmpty() && !SaveListData(id)) failure = QStringLiteral("保存明细数据失败");
+    if (goOn && failure.isEmpty() && !AfterSaveData(id)) failure = QStringLiteral("保存现金流量数据失败");
+    if (goOn && failure.isEmpty()) guard.commit();
     else guard.rollback();
   } catch (const std::exception&) {
-    if (failure.isEmpty()) failure = QStringLiteral("保存数据失败");
+    if (failure.isEmpty() && refusal.text.isEmpty()) failure = QStringLiteral("保存数据失败");
   }
-  if (!failure.isEmpty()) {
+  if (!refusal.text.isEmpty() || !failure.isEmpty()) {
     edt_FNumber->SetText(typedNumber);
-    return warn(failure);
+    return refusal.text.isEmpty() ? warn(failure) : refuse(refusal);
   }
   FBillID = id;
   FBillStatusID = 2;
@@ -224,17 +243,19 @@ bool TFBaseForm_VoucherBillBase_BillNo::UnCheck() {
   return runFlagFrame(Frame::UnCheck);
 }
 
-// The transaction of check and uncheck: the locked re-read, the update routine, the tool state
-// and the log line; a failing update rolls back and shows its code.
+// The transaction of check and uncheck: the period and the voucher locked and re-read, the update
+// routine, the tool state and the log line; a failing update rolls back and shows its code.
 bool TFBaseForm_VoucherBillBase_BillNo::runFlagFrame(Frame frame) {
   const bool check = frame == Frame::Check;
   int code = check ? 0 : -1;
   bool done = false;
-  QString refusal;
+  Refusal refusal;
   try {
     TqvTransaction guard(Connection());
-    refusal = lockedStateRefusal(frame);
-    if (refusal.isEmpty() && (check ? CheckUpdate(FBillID, code) : UnCheckUpdate(code))) {
+    TqvOpenMonth month;
+    refusal = lockMonth(frame, month);
+    if (refusal.text.isEmpty()) refusal = lockedStateRefusal(frame, month);
+    if (refusal.text.isEmpty() && (check ? CheckUpdate(FBillID, code) : UnCheckUpdate(code))) {
       guard.commit();
       done = true;
     } else {
@@ -243,7 +264,7 @@ bool TFBaseForm_VoucherBillBase_BillNo::runFlagFrame(Frame frame) {
   } catch (const std::exception&) {
     done = false;
   }
-  if (!refusal.isEmpty()) return info(refusal);
+  if (!refusal.text.isEmpty()) return refuse(refusal);
   if (!done) return warn((check ? QStringLiteral("审核更新数据失败") : QStringLiteral("反审核更新数据失败")) + QString::number(code));
   SetToolState(check ? 3 : 4);
   log((check ? QStringLiteral("审核操作 - 单据号:") : QStringLiteral("反审核操作 - 单据号:")) + LogDocumentName());

@@ -3,6 +3,7 @@
 // refusals and one transaction guard each, the voucher state tests, the new-voucher actions,
 // printing and the hidden document number that is shown in no field and never stored.
 #include "qvFBaseForm_VoucherBillBase.h"
+#include "qvOpenMonth.h"
 #include <exception>
 
 class TFBaseForm_VoucherBillBase_BillNo : public TFBaseForm_VoucherBillBase {
@@ -65,9 +66,17 @@ protected:
 
 private:
   enum class Frame { Save, Check, UnCheck };
-  // Re-reads the voucher's flags FOR UPDATE inside the frame's transaction: the refusal text when
-  // another workstation changed them meanwhile, empty when the frame may go on.
-  QString lockedStateRefusal(Frame frame);
+  struct Refusal {
+    QString text;          // empty: the frame may go on
+    bool warning = false;  // the period could not be locked; the other refusals are information
+  };
+  // The first step inside the frame's transaction: the open month locked shared, so that no
+  // closing moves it until the commit; a save's date is tested against it.
+  Refusal lockMonth(Frame frame, TqvOpenMonth& month);
+  // Then the voucher's flags (and, for a check, its stored date) re-read FOR UPDATE: the refusal
+  // when another workstation changed them meanwhile.
+  Refusal lockedStateRefusal(Frame frame, const TqvOpenMonth& month);
+  bool refuse(const Refusal& refusal);
   bool refuseByState(Frame frame);
   bool runFlagFrame(Frame frame);
   void log(const QString& action);

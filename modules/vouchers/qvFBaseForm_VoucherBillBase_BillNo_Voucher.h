@@ -58,8 +58,10 @@ public:
   void GoNext();
   void GoLast();
   void GoTo();
-  // Loads a stored voucher in the mode it opens in (checked or generated: read-only).
-  void LoadReachedVoucher(int id);
+  // Loads a stored voucher in the mode it opens in (checked or generated: read-only). False, the
+  // window unchanged, when the voucher is gone; a state that cannot be read is shown and counts
+  // as handled.
+  bool LoadReachedVoucher(int id);
 
   enum ItemKind { Supplier = 0, Customer = 1, Dept = 2, Employee = 3 };
 

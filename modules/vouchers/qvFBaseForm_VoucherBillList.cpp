@@ -361,6 +361,11 @@ void TFBaseForm_VoucherBillList::postOne(int mode) {
   const int answer = PostListVouchers(*qvDMBase->UniConnection1, posting, {id});
   if (answer == PostDone) Refresh();
   const bool post = mode == 1;
+  const QString runFailure = PostRunFailureText(answer, mode);
+  if (!runFailure.isEmpty()) {
+    warn(runFailure);
+    return;
+  }
   switch (answer) {
     case PostDone:
       MessageDlg(number + (post ? QStringLiteral(" 过帐成功") : QStringLiteral(" 反过帐成功")), mtInformation, mbOK);
@@ -377,11 +382,11 @@ void TFBaseForm_VoucherBillList::postOne(int mode) {
     case PostClosed:
       warn(number + QStringLiteral(" 已经结帐,不能进行反过帐"));
       break;
-    case PostNoPeriod:
-      warn(QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能过帐"));
-      break;
     default:
-      warn(number + (post ? QStringLiteral(" 过帐失败") : QStringLiteral(" 反过帐失败")));
+      // The voucher failed for its own reason, which its result row names.
+      warn(number + QStringLiteral(" ") +
+           (posting.Results().isEmpty() ? (post ? QStringLiteral("过帐失败") : QStringLiteral("反过帐失败"))
+                                        : posting.Results().last().info));
       break;
   }
 }
@@ -389,18 +394,19 @@ void TFBaseForm_VoucherBillList::postOne(int mode) {
 void TFBaseForm_VoucherBillList::PostClick() { postOne(1); }
 void TFBaseForm_VoucherBillList::UnPostClick() { postOne(0); }
 
-// 全部过帐 (no question) and 全部反过帐: one run over the shown vouchers, then the result window.
+// 全部过帐 (no question) and 全部反过帐: one run over the shown vouchers, then the result window;
+// a run that handled nothing or was rolled back says so instead.
 void TFBaseForm_VoucherBillList::postShown(int mode) {
   const QList<int> ids = CollectShownVoucherIDs();
   if (ids.isEmpty()) return;
   if (mode == 0 && !ask(QStringLiteral("确定要将当前显示的所有本期已过帐的凭证进行反过帐吗?"))) return;
   TqvVoucherPosting posting(*qvDMBase->UniConnection1, mode);
-  if (PostListVouchers(*qvDMBase->UniConnection1, posting, ids) == PostNoPeriod) {
-    warn(mode == 1 ? QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能过帐")
-                   : QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能反过帐"));
+  const QString runFailure = PostRunFailureText(PostListVouchers(*qvDMBase->UniConnection1, posting, ids), mode);
+  Refresh();
+  if (!runFailure.isEmpty()) {
+    warn(runFailure);
     return;
   }
-  Refresh();
   ShowPostInfo(QStringLiteral("凭证过帐结果"), PostInfoHeader(PostYear, PostMonth) +
                                                 (mode == 1 ? PostResultLines(posting.Results()) : UnpostResultLines(posting.Results())));
 }

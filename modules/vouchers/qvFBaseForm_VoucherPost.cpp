@@ -52,22 +52,27 @@ void TFBaseForm_VoucherPost::RzButton1Click() {
   QString failure;
   try {
     TqvTransaction run(connection);
-    if (!LockPostPeriod(connection)) {
+    const TqvOpenMonth open = LockPostPeriod(connection);
+    if (!open.Locked()) {
       run.rollback();
-      MessageDlg(QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能过帐"), mtWarning, mbOK);
+      MessageDlg(open.Refusal(QStringLiteral("不能过帐")), mtWarning, mbOK);
       return;
     }
     TqvQuery q(&connection);
-    if (OpenQuery(&q, QStringLiteral("SELECT FID FROM t_VoucherForm WHERE IFNULL(FIsPost,0)=0 AND FYear=:y AND FPeriod=:m "
-                                     "ORDER BY FNumber, FID"),
-                  {{QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}}) <= 0) {
-      run.rollback();  // nothing to post (or unreadable): nothing happens
+    const int found = OpenQuery(&q, QStringLiteral("SELECT FID FROM t_VoucherForm WHERE IFNULL(FIsPost,0)=0 AND FYear=:y AND "
+                                                   "FPeriod=:m ORDER BY FNumber, FID"),
+                                {{QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}});
+    if (found <= 0) {
+      run.rollback();  // nothing to post: nothing happens
+      if (found < 0) MessageDlg(QStringLiteral("读取本期凭证失败,不能过帐"), mtWarning, mbOK);
       return;
     }
     QStringList ids;
     for (q.First(); !q.Eof(); q.Next()) ids << q.FieldByName(QStringLiteral("FID")).AsString();
     TFBaseForm_VoucherPost_Progress progress;
     progress.FID = ids.join(QLatin1Char(','));
+    // The period lock is held until the run ends: other workstations' saves into the month wait.
+    progress.FNote = QStringLiteral("过帐期间本期会计期间已锁定,其他工作站保存、审核本期凭证或结帐须等待过帐结束");
     progress.FPostOne = [&posting](int id) { posting.PostVoucher(id); };
     if (FSetupProgress) FSetupProgress(&progress);
     lines = PostInfoHeader(PostYear, PostMonth);
@@ -86,7 +91,7 @@ void TFBaseForm_VoucherPost::RzButton1Click() {
   }
   if (!failure.isEmpty()) {
     LogPostingFailure(QStringLiteral("凭证过帐"), failure);
-    MessageDlg(QStringLiteral("凭证过帐失败,本次过帐已全部取消"), mtWarning, mbOK);
+    MessageDlg(PostRunFailureText(PostRunFailed, 1), mtWarning, mbOK);
     return;
   }
   if (stopped) lines << QStringLiteral("  中断处理,等待过帐的凭证取消过帐");

@@ -45,6 +45,7 @@ void TFBaseForm_VoucherPost_Progress::showEvent(QShowEvent* event) {
   FCurrentIndex = 0;
   lbl1->setText(QStringLiteral("正在过帐... (0/") + QString::number(SLList.size()) + QLatin1Char(')'));
   mmo1->setPlainText(QStringLiteral("待过帐凭证") + QString::number(SLList.size()) + QStringLiteral("张 "));
+  if (!FNote.isEmpty()) mmo1->appendPlainText(FNote);
   btnCancel->setEnabled(false);
   tmr1->start();
 }

@@ -16,6 +16,8 @@ class TFBaseForm_VoucherPost_Progress : public TFBaseForm {
 public:
   explicit TFBaseForm_VoucherPost_Progress(QWidget* owner = nullptr);
   QString FID;  // the voucher ids, comma-separated
+  // A line the memo shows below the count while the run goes on (what the run holds up).
+  QString FNote;
   QStringList SLList;
   int FCount = -1;
   int FCurrentIndex = 0;

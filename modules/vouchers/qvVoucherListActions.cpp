@@ -127,15 +127,18 @@ int PostListVouchers(TqvConnection& connection, TqvVoucherPosting& posting, cons
   int answer = PostNotInPeriod;
   try {
     TqvTransaction run(connection);
-    if (!LockPostPeriod(connection)) {
+    const TqvOpenMonth open = LockPostPeriod(connection);
+    if (!open.Locked()) {
       run.rollback();
-      return PostNoPeriod;
+      return open.state == TqvOpenMonth::State::Busy ? PostPeriodBusy : PostNoPeriod;
     }
     for (int id : ids) answer = posting.PostVoucher(id);
     run.commit();
   } catch (const std::exception& e) {
+    // Nothing of the run stands: its results would name vouchers that were rolled back.
     LogPostingFailure(QStringLiteral("凭证管理过帐"), QString::fromUtf8(e.what()));
-    return PostUnchecked;
+    posting.ClearResults();
+    return PostRunFailed;
   }
   return answer;
 }
@@ -160,7 +163,7 @@ int RenumberOpenMonth(TqvConnection& connection, int year, int month) {
   try {
     TqvTransaction guard(connection);
     TqvQuery q(&connection);
-    if (!connection.HoldNamedLock(QString::fromLatin1(kqvVoucherNumberLock), kqvVoucherNumberLockSeconds) ||
+    if (!HoldVoucherNumberLock(connection) ||
         OpenQuery(&q, QStringLiteral("SELECT FID, FNumber, IFNULL(FIsChecked,0) AS C FROM t_VoucherForm WHERE FYear=:y AND "
                                      "FPeriod=:m ORDER BY FNumber, FID FOR UPDATE"),
                   {{QStringLiteral("y"), year}, {QStringLiteral("m"), month}}) < 0) {

@@ -21,9 +21,9 @@ bool BatchCheckVouchers(TqvConnection& connection, const QList<int>& ids);
 bool BatchUncheckVouchers(TqvConnection& connection, const QList<int>& ids);
 
 // Posts (mode 1) or unposts (0) the vouchers in one transaction, a savepoint each, under the
-// period lock. Answers PostVoucher's answer of the last voucher, or PostNoPeriod when the period
-// cannot be read (nothing handled). The run's results stay in `posting`.
-constexpr int PostNoPeriod = -100;
+// period lock. Answers PostVoucher's answer of the last voucher; PostNoPeriod or PostPeriodBusy
+// when the period cannot be locked (nothing handled); PostRunFailed, the results dropped, when
+// the commit fails. The run's results stay in `posting`.
 int PostListVouchers(TqvConnection& connection, TqvVoucherPosting& posting, const QList<int>& ids);
 
 // Renumbers the open month's unchecked vouchers to close the gaps (checked ones keep theirs).

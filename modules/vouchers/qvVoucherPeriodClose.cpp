@@ -46,7 +46,8 @@ bool inPeriodTransaction(TqvConnection& connection, int year, int month, QString
   QString reason;
   try {
     TqvTransaction guard(connection);
-    if (!LockPostPeriod(connection)) reason = QStringLiteral("未能读取当前会计期间(FVoucherAccDate)");
+    const TqvOpenMonth open = LockPostPeriod(connection);
+    if (!open.Locked()) reason = open.Refusal();
     else if (PostYear != year || PostMonth != month) reason = QStringLiteral("当前会计期间已被其他用户改变");
     else reason = body();
     if (reason.isEmpty()) guard.commit();
@@ -76,16 +77,18 @@ bool CloseAccountPeriodData(TqvConnection& connection, int year, int month, QStr
   const TqvParams params{{QStringLiteral("y"), year}, {QStringLiteral("m"), month},
                          {QStringLiteral("ny"), next.year()}, {QStringLiteral("nm"), next.month()}};
   return inPeriodTransaction(connection, year, month, failure, [&]() -> QString {
-    if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
-                                           "(IFNULL(FIsChecked,0)=0 OR IFNULL(FIsPost,0)=0)"), params) != 0)
-      return QStringLiteral("本期有未审核或未过帐的凭证,不能结帐");
+    // A locking read over the month's vouchers: a save that was still writing into the month has
+    // been waited for (the period lock) and is seen here, and none changes until the commit.
+    TqvQuery q(&connection);
+    if (OpenQuery(&q, QStringLiteral("SELECT IFNULL(SUM(IFNULL(FIsChecked,0)=0),0) AS U, IFNULL(SUM(IFNULL(FIsPost,0)=0),0) AS P "
+                                     "FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m FOR UPDATE"), params) <= 0)
+      return QStringLiteral("读取本期凭证失败");
+    if (q.FieldByName(QStringLiteral("U")).AsInteger() > 0) return QStringLiteral("本期有未审核的凭证,不能结帐");
+    if (q.FieldByName(QStringLiteral("P")).AsInteger() > 0) return QStringLiteral("本期有未过帐的凭证,不能结帐");
     const QString lines = QStringLiteral("t_VoucherList L JOIN t_VoucherForm F ON F.FID=L.FFormID WHERE F.FYear=:y AND "
                                          "F.FPeriod=:m AND ") + QLatin1String(kHasItems);
-    const QString endRule = QStringLiteral(
-        "UPDATE %1 B JOIN t_voucheraccount A ON A.FID=B.FAccountID SET B.FEndAmount=IFNULL(B.FBeginAmount,0)+"
-        "(IFNULL(B.FDebitAmount,0)-IFNULL(B.FCreditAmount,0))*A.FDC WHERE B.FYear=:y AND B.FPeriod=:m");
     const QStringList statements{
-        endRule.arg(QLatin1String("t_voucherbalance")),
+        EndAmountStatement(QStringLiteral("t_voucherbalance")),
         // A next-month row that already exists has its opening replaced: never a second row.
         QStringLiteral("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FDetail,FBeginAmount,FEndAmount) "
                        "SELECT :ny,:nm,FAccountID,FDetail,FEndAmount,FEndAmount FROM t_voucherbalance WHERE FYear=:y AND "
@@ -104,7 +107,7 @@ bool CloseAccountPeriodData(TqvConnection& connection, int year, int month, QStr
                        "FEmployeeID, SUM(IFNULL(L.FDebitAmount,0)) AS D, SUM(IFNULL(L.FCreditAmount,0)) AS C FROM ") + lines +
             QStringLiteral(" GROUP BY 1,2,3,4,5) S ON ") + sameItems("I", "S") +
             QStringLiteral(" SET I.FDebitAmount=S.D, I.FCreditAmount=S.C WHERE I.FYear=:y AND I.FPeriod=:m"),
-        endRule.arg(QLatin1String("t_VoucherBalanceItem")),
+        EndAmountStatement(QStringLiteral("t_VoucherBalanceItem")),
         QStringLiteral("UPDATE t_VoucherBalanceItem N JOIN t_VoucherBalanceItem I ON ") + sameItems("N", "I") +
             QStringLiteral(" SET N.FBeginAmount=I.FEndAmount, N.FEndAmount=I.FEndAmount WHERE N.FYear=:ny AND "
                            "N.FPeriod=:nm AND I.FYear=:y AND I.FPeriod=:m AND IFNULL(I.FEndAmount,0)<>0"),
@@ -128,9 +131,10 @@ bool ReopenAccountPeriodData(TqvConnection& connection, int year, int month, boo
                          {QStringLiteral("py"), prior.year()}, {QStringLiteral("pm"), prior.month()}};
   return inPeriodTransaction(connection, year, month, failure, [&]() -> QString {
     // Reopening removes the open month's balances: its posted vouchers must be unposted first.
-    if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
-                                           "IFNULL(FIsPost,0)=1"), params) != 0)
-      return QStringLiteral("本期有已过帐的凭证,请先反过帐");
+    const int posted = QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
+                                                             "IFNULL(FIsPost,0)=1 FOR UPDATE"), params);
+    if (posted < 0) return QStringLiteral("读取本期凭证失败");
+    if (posted > 0) return QStringLiteral("本期有已过帐的凭证,请先反过帐");
     QStringList statements{
         QStringLiteral("UPDATE t_VoucherForm SET FIsCloseAcc=0 WHERE FYear=:py AND FPeriod=:pm"),
         QStringLiteral("DELETE FROM t_voucherbalance WHERE FYear=:y AND FPeriod=:m"),
@@ -153,12 +157,12 @@ bool CloseAccountPeriod() {
   if (!LoadPostPeriod()) return warn(QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能结帐"));
   TqvConnection& connection = *qvDMBase->UniConnection1;
   const TqvParams params{{QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}};
-  if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
-                                         "IFNULL(FIsChecked,0)=0"), params) != 0)
-    return warn(QStringLiteral("本期有未审核的凭证,不能结帐"));
-  if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
-                                         "IFNULL(FIsPost,0)=0"), params) != 0)
-    return warn(QStringLiteral("本期有未过帐的凭证,不能结帐"));
+  const QString month = QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND ");
+  const int unchecked = QueryCount(connection, month + QStringLiteral("IFNULL(FIsChecked,0)=0"), params);
+  const int unposted = unchecked == 0 ? QueryCount(connection, month + QStringLiteral("IFNULL(FIsPost,0)=0"), params) : 0;
+  if (unchecked < 0 || unposted < 0) return warn(QStringLiteral("读取本期凭证失败,不能结帐"));
+  if (unchecked > 0) return warn(QStringLiteral("本期有未审核的凭证,不能结帐"));
+  if (unposted > 0) return warn(QStringLiteral("本期有未过帐的凭证,不能结帐"));
   if (!ask(QStringLiteral("确定对 ") + periodText(PostYear, PostMonth) + QStringLiteral(" 进行结帐吗?"))) return false;
   QString failure;
   if (CloseAccountPeriodData(connection, PostYear, PostMonth, &failure)) return true;
@@ -175,9 +179,11 @@ bool ReopenAccountPeriod() {
   if (prior.year() * 100 + prior.month() < first.year() * 100 + first.month())
     return warn(QStringLiteral("初始化期间，不能反结帐，请使用反初始化"));
   TqvConnection& connection = *qvDMBase->UniConnection1;
-  if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND IFNULL(FIsPost,0)=1"),
-              {{QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}}) != 0)
-    return warn(QStringLiteral("本期有已过帐的凭证,请先反过帐后再反结帐"));
+  const int posted = QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
+                                                           "IFNULL(FIsPost,0)=1"),
+                                {{QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}});
+  if (posted < 0) return warn(QStringLiteral("读取本期凭证失败,不能反结帐"));
+  if (posted > 0) return warn(QStringLiteral("本期有已过帐的凭证,请先反过帐后再反结帐"));
   if (!ask(QStringLiteral("确定对 ") + periodText(prior.year(), prior.month()) + QStringLiteral(" 进行反结帐吗?"))) return false;
   bool unpost = false;
   if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND IFNULL(FIsPost,0)=1"),

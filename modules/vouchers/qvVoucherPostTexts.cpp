@@ -19,6 +19,19 @@ QList<TqvPostResult> inListOrder(QList<TqvPostResult> rows) {
 QString voucherLine(const TqvPostResult& r, const QString& info) {
   return r.typeName + QStringLiteral(" - ") + QString::number(r.number) + QStringLiteral("  ") + info;
 }
+
+// The section of the vouchers that failed: the heading, an empty line, a line each with its
+// reason, three empty lines; nothing when none failed.
+QStringList failedSection(const QList<TqvPostResult>& rows, const QString& action) {
+  QList<TqvPostResult> failed;
+  for (const TqvPostResult& r : rows)
+    if (r.failed) failed.append(r);
+  if (failed.isEmpty()) return {};
+  QStringList lines{action + QStringLiteral("失败的凭证共 ") + QString::number(failed.size()) + QStringLiteral(" 张"), QString()};
+  for (const TqvPostResult& r : failed) lines << voucherLine(r, r.info);
+  lines << QString() << QString() << QString();
+  return lines;
+}
 }  // namespace
 
 QStringList PostInfoHeader(int year, int month) {
@@ -28,13 +41,16 @@ QStringList PostInfoHeader(int year, int month) {
 
 QStringList PostResultLines(const QList<TqvPostResult>& results) {
   QList<TqvPostResult> refused, posted;
-  for (const TqvPostResult& r : inListOrder(results)) (r.error ? refused : posted).append(r);
+  const QList<TqvPostResult> rows = inListOrder(results);
+  for (const TqvPostResult& r : rows)
+    if (!r.failed) (r.error ? refused : posted).append(r);
   QStringList lines;
   if (!refused.isEmpty()) {
     lines << QStringLiteral("没有审核的凭证共 ") + QString::number(refused.size()) + QStringLiteral(" 张,不能过账") << QString();
     for (const TqvPostResult& r : refused) lines << voucherLine(r, r.info);
     lines << QString() << QString() << QString();
   }
+  lines << failedSection(rows, QStringLiteral("过帐"));
   if (!posted.isEmpty()) {
     lines << QString(40, QLatin1Char('-')) << QStringLiteral("成功过账的凭证共 ") + QString::number(posted.size()) + QStringLiteral(" 张")
           << QString();
@@ -46,13 +62,30 @@ QStringList PostResultLines(const QList<TqvPostResult>& results) {
 
 QStringList UnpostResultLines(const QList<TqvPostResult>& results) {
   QList<TqvPostResult> done;
-  for (const TqvPostResult& r : inListOrder(results))
+  const QList<TqvPostResult> rows = inListOrder(results);
+  for (const TqvPostResult& r : rows)
     if (!r.error) done.append(r);
-  if (done.isEmpty()) return {QStringLiteral("没有本期已过帐的凭证")};
-  QStringList lines{QStringLiteral("成功反过账的凭证共 ") + QString::number(done.size()) + QStringLiteral(" 张"), QString()};
+  QStringList lines = failedSection(rows, QStringLiteral("反过帐"));
+  if (done.isEmpty()) return lines << QStringLiteral("没有本期已过帐的凭证");
+  lines << QStringLiteral("成功反过账的凭证共 ") + QString::number(done.size()) + QStringLiteral(" 张") << QString();
   for (const TqvPostResult& r : done) lines << voucherLine(r, QStringLiteral(" 成功反过帐"));
   lines << QString() << QString() << QString();
   return lines;
+}
+
+QString PostRunFailureText(int answer, int mode) {
+  const bool post = mode == 1;
+  switch (answer) {
+    case PostNoPeriod:
+      return post ? QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能过帐")
+                  : QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能反过帐");
+    case PostPeriodBusy:
+      return TqvOpenMonth{TqvOpenMonth::State::Busy}.Refusal();
+    case PostRunFailed:
+      return post ? QStringLiteral("凭证过帐失败,本次过帐已全部取消") : QStringLiteral("凭证反过帐失败,本次反过帐已全部取消");
+    default:
+      return QString();
+  }
 }
 
 QStringList VoucherNumberGapLines(const QList<int>& numbers) {

@@ -11,17 +11,16 @@ namespace {
 QString amount(const TqvDecimal& d) { return d.toString(); }
 }  // namespace
 
-bool LockPostPeriod(TqvConnection& connection) {
-  if (!connection.InTransaction()) return false;
-  TqvQuery q(&connection);
-  if (OpenQuery(&q, QStringLiteral("SELECT FDatetimeValue FROM t_comParameters WHERE FName='FVoucherAccDate' FOR UPDATE")) <= 0)
-    return false;
-  const QDate date = q.FieldByName(QStringLiteral("FDatetimeValue")).AsDate();
-  if (!date.isValid() || date.year() < 1900) return false;
-  PostYear = date.year();
-  PostMonth = date.month();
-  return true;
+TqvOpenMonth LockPostPeriod(TqvConnection& connection) {
+  const TqvOpenMonth open = LockOpenMonth(connection, TqvMonthLock::Exclusive);
+  if (open.Locked()) {
+    PostYear = open.year;
+    PostMonth = open.month;
+  }
+  return open;
 }
+
+QString AccountDirectionSql(const QString& alias) { return QStringLiteral("IF(IFNULL(%1.FDC,1)<0,-1,1)").arg(alias); }
 
 TqvVoucherPosting::TqvVoucherPosting(TqvConnection& connection, int mode) : m_connection(connection), m_mode(mode) {}
 
@@ -35,11 +34,12 @@ QList<TqvPostResult> TqvVoucherPosting::Results(bool errors) const {
 bool TqvVoucherPosting::loadChart() {
   if (m_chartLoaded) return true;
   TqvQuery q(&m_connection);
-  if (OpenQuery(&q, QStringLiteral("SELECT FID, IFNULL(FParentID,0) AS P, IFNULL(FDC,1) AS D FROM t_voucheraccount")) < 0)
+  if (OpenQuery(&q, QStringLiteral("SELECT A.FID, IFNULL(A.FParentID,0) AS P, %1 AS D FROM t_voucheraccount A")
+                        .arg(AccountDirectionSql(QStringLiteral("A")))) < 0)
     return false;
   for (q.First(); !q.Eof(); q.Next())
     m_chart.insert(q.FieldByName(QStringLiteral("FID")).AsInteger(),
-                   {q.FieldByName(QStringLiteral("P")).AsInteger(), q.FieldByName(QStringLiteral("D")).AsInteger() < 0 ? -1 : 1});
+                   {q.FieldByName(QStringLiteral("P")).AsInteger(), q.FieldByName(QStringLiteral("D")).AsInteger()});
   if (OpenQuery(&q, QStringLiteral("SELECT FID, FName FROM t_VoucherType")) < 0) return false;
   for (q.First(); !q.Eof(); q.Next())
     m_typeNames.insert(q.FieldByName(QStringLiteral("FID")).AsInteger(), q.FieldByName(QStringLiteral("FName")).AsString());
@@ -47,49 +47,84 @@ bool TqvVoucherPosting::loadChart() {
   return true;
 }
 
+void TqvVoucherPosting::fail(const QString& reason, const QString& detail) {
+  m_reason = reason;
+  m_failure = detail.isEmpty() ? reason : reason + QStringLiteral(": ") + detail;
+}
+
 int TqvVoucherPosting::PostVoucher(int voucherId) {
+  m_reason.clear();
   m_failure.clear();
+  // The server has ended the run's transaction (a deadlock or lock time-out on an earlier
+  // voucher, which was recorded): the run will fail as a whole, nothing more to try or log.
+  if (m_connection.TransactionAborted()) return PostFailed;
+  TqvPostResult row;
+  row.id = voucherId;
   if (!loadChart()) {
-    m_failure = QStringLiteral("科目表读取失败");
+    fail(QStringLiteral("科目表读取失败"));
+    record(row, PostLinesFailed);
     return PostLinesFailed;
   }
-  int answer = PostUnchecked;
+  int answer = PostFailed;
   try {
     TqvTransaction guard(m_connection);
-    if (!guard.nested() && !LockPostPeriod(m_connection)) {
-      guard.rollback();
-      m_failure = QStringLiteral("未能读取当前会计期间(FVoucherAccDate)");
-      return PostNotInPeriod;
+    if (!guard.nested()) {
+      const TqvOpenMonth open = LockPostPeriod(m_connection);
+      if (!open.Locked()) {
+        guard.rollback();
+        m_failure = open.Refusal(m_mode == 1 ? QStringLiteral("不能过帐") : QStringLiteral("不能反过帐"));
+        return open.state == TqvOpenMonth::State::Busy ? PostPeriodBusy : PostNoPeriod;
+      }
     }
-    answer = postLocked(voucherId);
+    answer = postLocked(voucherId, row);
     if (answer != PostDone) {
       guard.rollback();
     } else {
       guard.commit();
     }
   } catch (const std::exception& e) {
-    m_failure = QString::fromUtf8(e.what());
-    if (answer == PostDone) answer = PostUnchecked;
-    if (!m_results.isEmpty() && m_results.last().id == voucherId && !m_results.last().error) m_results.removeLast();
+    if (m_reason.isEmpty() || answer == PostDone) fail(QStringLiteral("数据库写入失败"), QString::fromUtf8(e.what()));
+    if (answer >= 0) answer = PostFailed;
   }
+  record(row, answer);
   return answer;
 }
 
-// The voucher's steps inside its transaction or savepoint; the result row of a done voucher is
-// added here and taken back by PostVoucher when the commit fails.
-int TqvVoucherPosting::postLocked(int voucherId) {
+// The result row of a voucher that is done, refused as unchecked (posting only) or failed; a
+// failure also goes to the text log.
+void TqvVoucherPosting::record(TqvPostResult& row, int answer) {
+  const bool post = m_mode == 1;
+  if (answer == PostDone) {
+    row.info = post ? QStringLiteral("成功过帐") : QStringLiteral("成功反过帐");
+  } else if (answer == PostUnchecked) {
+    if (!post) return;
+    row.error = true;
+    row.info = QStringLiteral("单据未审核");
+  } else if (answer < 0) {
+    row.error = true;
+    row.failed = true;
+    row.info = (post ? QStringLiteral("过帐失败：") : QStringLiteral("反过帐失败：")) + m_reason;
+    LogPostingFailure(post ? QStringLiteral("凭证过帐") : QStringLiteral("凭证反过帐"),
+                      QStringLiteral("凭证 FID %1 ").arg(row.id) + m_failure);
+  } else {
+    return;
+  }
+  m_results.append(row);
+}
+
+// The voucher's steps inside its transaction or savepoint; they fill the row that PostVoucher
+// records.
+int TqvVoucherPosting::postLocked(int voucherId, TqvPostResult& row) {
   TqvQuery q(&m_connection);
   const int found = OpenQuery(&q, QStringLiteral(
       "SELECT FDate, FYear, FPeriod, FNumber, FVoucherTypeID, IFNULL(FIsChecked,0) AS C, IFNULL(FIsPost,0) AS P, "
       "IFNULL(FIsCloseAcc,0) AS A FROM t_VoucherForm WHERE FID=:id AND FYear=:y AND FPeriod=:m FOR UPDATE"),
       {{QStringLiteral("id"), voucherId}, {QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}});
   if (found < 0) {
-    m_failure = QStringLiteral("凭证读取失败");
+    fail(QStringLiteral("凭证读取失败"));
     return PostLinesFailed;
   }
   if (found == 0) return PostNotInPeriod;
-  TqvPostResult row;
-  row.id = voucherId;
   row.date = q.FieldByName(QStringLiteral("FDate")).AsDate();
   row.year = q.FieldByName(QStringLiteral("FYear")).AsInteger();
   row.period = q.FieldByName(QStringLiteral("FPeriod")).AsInteger();
@@ -99,12 +134,7 @@ int TqvVoucherPosting::postLocked(int voucherId) {
   const bool posted = q.FieldByName(QStringLiteral("P")).AsInteger() == 1;
   const bool closed = q.FieldByName(QStringLiteral("A")).AsInteger() == 1;
   if (m_mode == 1) {
-    if (!row.checked) {
-      row.error = true;
-      row.info = QStringLiteral("单据未审核");
-      m_results.append(row);
-      return PostUnchecked;
-    }
+    if (!row.checked) return PostUnchecked;
     if (posted) return PostWrongState;
   } else {
     if (!row.checked) return PostUnchecked;
@@ -117,7 +147,7 @@ int TqvVoucherPosting::postLocked(int voucherId) {
   if (OpenQuery(&q, QStringLiteral("SELECT FAccountID, SUM(IFNULL(FDebitAmount,0)) AS D, SUM(IFNULL(FCreditAmount,0)) AS C "
                                    "FROM t_VoucherList WHERE FFormID=:id GROUP BY FAccountID"),
                 {{QStringLiteral("id"), voucherId}}) < 0) {
-    m_failure = QStringLiteral("凭证分录读取失败");
+    fail(QStringLiteral("凭证分录读取失败"));
     return PostLinesFailed;
   }
   QHash<int, Sums> own;
@@ -127,15 +157,13 @@ int TqvVoucherPosting::postLocked(int voucherId) {
   const int balances = PostAccountBalances(own, sign);
   if (balances != PostDone) return balances;
   if (!PostVoucherItems(voucherId, sign)) {
-    if (m_failure.isEmpty()) m_failure = QStringLiteral("核算项目余额更新失败");
-    return PostUnchecked;
+    fail(QStringLiteral("核算项目余额更新失败"));
+    return PostItemsFailed;
   }
   if (!setPostedFlag(voucherId)) {
-    m_failure = QStringLiteral("过帐标志更新失败");
-    return PostUnchecked;
+    fail(QStringLiteral("过帐标志更新失败"));
+    return PostItemsFailed;
   }
-  row.info = m_mode == 1 ? QStringLiteral("成功过帐") : QStringLiteral("成功反过帐");
-  m_results.append(row);
   return PostDone;
 }
 
@@ -152,7 +180,7 @@ int TqvVoucherPosting::PostAccountBalances(const QHash<int, Sums>& own, int sign
       s.credit += it.value().credit;
       account = m_chart.value(account).parent;
       if (account != 0 && seen.contains(account)) {
-        m_failure = QStringLiteral("科目上级循环: ") + QString::number(it.key());
+        fail(QStringLiteral("科目上级循环"), QStringLiteral("科目 FID ") + QString::number(it.key()));
         return PostRollUpFailed;
       }
       seen.insert(account);
@@ -181,7 +209,7 @@ int TqvVoucherPosting::PostAccountBalances(const QHash<int, Sums>& own, int sign
                             .arg(rows.join(QLatin1Char(',')))
                             .arg(dc);
     if (!ExecQuery(&q, sql, params)) {
-      m_failure = QStringLiteral("科目余额更新失败");
+      fail(QStringLiteral("科目余额更新失败"));
       return PostBalancesFailed;
     }
   }
@@ -239,14 +267,18 @@ bool TqvVoucherPosting::setPostedFlag(int voucherId) {
   return ok && q.RowsAffected() == 1;
 }
 
+QString EndAmountStatement(const QString& table) {
+  return QStringLiteral("UPDATE %1 B JOIN t_voucheraccount A ON A.FID=B.FAccountID SET B.FEndAmount="
+                        "IFNULL(B.FBeginAmount,0)+(IFNULL(B.FDebitAmount,0)-IFNULL(B.FCreditAmount,0))*%2 "
+                        "WHERE B.FYear=:y AND B.FPeriod=:m")
+      .arg(table, AccountDirectionSql(QStringLiteral("A")));
+}
+
 bool ApplyEndAmounts(TqvConnection& connection, int year, int month) {
   TqvQuery q(&connection);
   const TqvParams period{{QStringLiteral("y"), year}, {QStringLiteral("m"), month}};
   for (const char* table : {"t_voucherbalance", "t_VoucherBalanceItem"})
-    if (!ExecQuery(&q, QStringLiteral("UPDATE %1 B JOIN t_voucheraccount A ON A.FID=B.FAccountID SET B.FEndAmount="
-                                      "IFNULL(B.FBeginAmount,0)+(IFNULL(B.FDebitAmount,0)-IFNULL(B.FCreditAmount,0))*A.FDC "
-                                      "WHERE B.FYear=:y AND B.FPeriod=:m").arg(QLatin1String(table)), period))
-      return false;
+    if (!ExecQuery(&q, EndAmountStatement(QLatin1String(table)), period)) return false;
   return true;
 }
 

@@ -7,22 +7,28 @@
 // when the caller holds one, so a failure undoes that voucher alone.
 #include "qvConnection.h"
 #include "qvDecimal.h"
+#include "qvOpenMonth.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
 
-// Answers of PostVoucher.
+// Answers of PostVoucher, and of the runs that call it.
 enum TqvPostAnswer : int {
   PostDone = 0,
   PostNotInPeriod = 1,       // no voucher of that FID in the open month
   PostWrongState = 2,        // posting: already posted; unposting: not posted
   PostClosed = 3,            // unposting: the month is closed
-  PostUnchecked = -3,        // also: the item balances or the flags could not be written
-  PostLinesFailed = -5,      // the voucher's lines could not be read
+  PostUnchecked = -3,        // the voucher is not checked
+  PostLinesFailed = -5,      // the voucher or its lines could not be read
   PostRollUpFailed = -6,     // an account's parents run in a cycle
+  PostItemsFailed = -7,      // the item balances or the posted flag could not be written
   PostBalancesFailed = -8,   // the account balances could not be written
+  PostFailed = -9,           // the voucher's transaction or savepoint failed (deadlock, lost connection)
+  PostNoPeriod = -100,       // the open month could not be read: nothing handled
+  PostPeriodBusy = -101,     // another workstation held the open month past the lock wait
+  PostRunFailed = -102,      // the run's commit failed: every voucher of it was rolled back
 };
 
 // One voucher handled by a run, as the result texts list it.
@@ -34,14 +40,15 @@ struct TqvPostResult {
   QString typeName;  // the voucher word of t_VoucherType ("记")
   int number = 0;
   bool checked = false;
-  bool error = false;  // true: refused ("单据未审核"), false: done ("成功过帐")
+  bool error = false;   // refused ("单据未审核") or failed; false: done ("成功过帐")
+  bool failed = false;  // failed for another reason ("过帐失败：科目上级循环"), rolled back alone
   QString info;
 };
 
 // The posting period locked for the open transaction: reads the FVoucherAccDate row of
-// t_comParameters FOR UPDATE, so no other workstation posts, closes or reopens until it ends,
-// and sets PostYear/PostMonth. False when no guard is open or the period cannot be read.
-bool LockPostPeriod(TqvConnection& connection);
+// t_comParameters FOR UPDATE, so no other workstation saves into, posts, closes or reopens the
+// month until it ends, and sets PostYear/PostMonth when it is locked.
+TqvOpenMonth LockPostPeriod(TqvConnection& connection);
 
 // A run of one mode (1 post, 0 unpost) over any number of vouchers of the open month. The chart's
 // parents and directions are read once per run.
@@ -51,15 +58,20 @@ public:
 
   // Posts (or unposts) one voucher and answers a TqvPostAnswer. Outside a guard the voucher runs
   // in a transaction of its own that first locks the period; inside one the caller must have
-  // called LockPostPeriod in it, and the voucher runs in a savepoint.
+  // called LockPostPeriod in it, and the voucher runs in a savepoint. A voucher that fails (an
+  // answer below 0 other than PostUnchecked) gets a result row with the reason, and the reason
+  // with its detail goes to the daily text log.
   int PostVoucher(int voucherId);
 
-  // The vouchers handled so far in order: refused unchecked ones (posting only) and done ones.
+  // The vouchers handled so far in order: refused unchecked ones (posting only), failed ones and
+  // done ones.
   const QList<TqvPostResult>& Results() const { return m_results; }
   QList<TqvPostResult> Results(bool errors) const;
+  // Forgets the results (a run whose commit failed has done nothing).
+  void ClearResults() { m_results.clear(); }
   int Mode() const { return m_mode; }
 
-  // The failing voucher's statement or reason of the last answer below 0, for the text log.
+  // The reason and detail of the last answer below 0, for the text log.
   QString LastFailure() const { return m_failure; }
 
 private:
@@ -71,7 +83,10 @@ private:
     TqvDecimal debit, credit;
   };
   bool loadChart();
-  int postLocked(int voucherId);
+  int postLocked(int voucherId, TqvPostResult& row);
+  // Sets the short reason of a failure (the result row's) and its detail (the log's).
+  void fail(const QString& reason, const QString& detail = QString());
+  void record(TqvPostResult& row, int answer);
   // Adds sign × the voucher's account sums, rolled up to every ancestor, to t_voucherbalance.
   int PostAccountBalances(const QHash<int, Sums>& own, int sign);
   // Adds sign × the voucher's item sums to t_VoucherBalanceItem (posting inserts missing rows).
@@ -85,11 +100,18 @@ private:
   QHash<int, Account> m_chart;
   QHash<int, QString> m_typeNames;
   QList<TqvPostResult> m_results;
+  QString m_reason;
   QString m_failure;
 };
 
-// The end-amount rule for every row of a month of t_voucherbalance and t_VoucherBalanceItem:
-// FEndAmount = FBeginAmount + (FDebitAmount − FCreditAmount) × the account's FDC.
+// An account's direction as posting and closing both count it: FDC −1 (or below) is credit,
+// anything else, also an empty or 0 direction, is debit. `alias` names t_voucheraccount.
+QString AccountDirectionSql(const QString& alias);
+
+// The end-amount rule for every row of a month (:y, :m) of a balance table:
+// FEndAmount = FBeginAmount + (FDebitAmount − FCreditAmount) × the account's direction.
+QString EndAmountStatement(const QString& table);
+// The rule applied to t_voucherbalance and t_VoucherBalanceItem of the month.
 bool ApplyEndAmounts(TqvConnection& connection, int year, int month);
 
 // Leaves "action：reason" in the daily text log; a log that cannot be written changes nothing.

@@ -12,15 +12,16 @@
 namespace {
 // A refusal under the lock, before anything is written; empty when the transfer may go on.
 QString refusal(TqvConnection& connection, const QDate& date, int profitID) {
-  if (!LockPostPeriod(connection)) return QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能结转损益");
+  const TqvOpenMonth open = LockPostPeriod(connection);
+  if (!open.Locked()) return open.Refusal(QStringLiteral("不能结转损益"));
   if (date.year() != PostYear || date.month() != PostMonth) return QStringLiteral("您输入的凭证日期不在本期期间,请重新输入");
   const TqvParams period{{QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}};
-  if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND FFromBillTypeID=99"),
-              period) != 0)
-    return QStringLiteral("本期已经生成过结转损益了,不能重复生成");
-  if (QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
-                                         "IFNULL(FIsChecked,0)=0"), period) != 0)
-    return QStringLiteral("本期有未审核的凭证,请审核后再结转损益");
+  const QString month = QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND ");
+  const int transfers = QueryCount(connection, month + QStringLiteral("FFromBillTypeID=99"), period);
+  const int unchecked = QueryCount(connection, month + QStringLiteral("IFNULL(FIsChecked,0)=0"), period);
+  if (transfers < 0 || unchecked < 0) return QStringLiteral("读取本期凭证失败,不能结转损益");
+  if (transfers > 0) return QStringLiteral("本期已经生成过结转损益了,不能重复生成");
+  if (unchecked > 0) return QStringLiteral("本期有未审核的凭证,请审核后再结转损益");
   if (profitID == 0) return QStringLiteral("本年利润科目(FProfitAccount)未设置或不存在,不能结转损益");
   return QString();
 }

@@ -22,10 +22,13 @@ QHash<const QSqlDriver*, TqvConnection*>& guardedConnections() {
 // After these the server has rolled back (or lost) the transaction, so nothing of it can be kept:
 // a deadlock, a lock-wait time-out (whose statement alone the server undoes unless told otherwise;
 // the rest is rolled back here so that no half of the work can be committed), a lost connection.
+bool isLockConflict(const QSqlError& error) {
+  const QString code = error.nativeErrorCode();
+  return code == QLatin1String("1213") || code == QLatin1String("1205");
+}
 bool endsTransaction(const QSqlError& error) {
   const QString code = error.nativeErrorCode();
-  return code == QLatin1String("1213") || code == QLatin1String("1205") || code == QLatin1String("2006") ||
-         code == QLatin1String("2013");
+  return isLockConflict(error) || code == QLatin1String("2006") || code == QLatin1String("2013");
 }
 
 QString guardFailedMessage(const QString& reason) {
@@ -106,6 +109,7 @@ void TqvConnection::NoteStatementFailure(const QSqlError& error) {
   if (m_levels.empty() || m_aborted) return;
   if (endsTransaction(error)) {
     abortTransaction(error.text());
+    m_lockConflict = isLockConflict(error);
     return;
   }
   MarkFailed(error.text());
@@ -162,6 +166,7 @@ void TqvConnection::endOutermost(bool rollBack) {
   guardedConnections().remove(db.driver());
   m_levels.clear();
   m_aborted = false;
+  m_lockConflict = false;
 }
 
 void TqvConnection::commitLevel(int level) {

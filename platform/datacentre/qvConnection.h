@@ -57,6 +57,9 @@ public:
   // A statement failed inside the open guard (or the server ended its transaction).
   bool TransactionFailed() const;
   bool TransactionAborted() const { return m_aborted; }
+  // The open guard's transaction ended on a deadlock or a lock-wait time-out: another connection
+  // held what it needed (not a lost connection or a refused statement).
+  bool LockConflict() const { return m_aborted && m_lockConflict; }
   QString FailureText() const { return m_failure; }
 
   // For code that runs statements on database() itself (the dataset does this for every
@@ -100,6 +103,7 @@ private:
   TqvConnectionParams m_params;
   std::vector<Level> m_levels;
   bool m_aborted = false;
+  bool m_lockConflict = false;
   QString m_failure;
   QStringList m_namedLocks;
   std::unique_ptr<TqvConnection> m_autocommit;

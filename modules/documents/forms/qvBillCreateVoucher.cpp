@@ -6,6 +6,7 @@
 #include "qvDMBase.h"
 #include "qvFBaseForm_CreateVoucher_Result.h"
 #include "qvMessageDlg.h"
+#include "qvOpenMonth.h"
 #include "qvSysParam.h"
 #include "qvVoucherNumber.h"
 
@@ -276,12 +277,20 @@ bool TBillCreateVoucher::WriteVouchers() {
     if (ready.isEmpty()) return true;
 
     TqvTransaction transaction(*qvDMBase->UniConnection1);
-    // Held until the transaction ends, so no other run draws numbers of the same period meanwhile.
-    if (!qvDMBase->UniConnection1->HoldNamedLock(QString::fromLatin1(kqvVoucherNumberLock), kqvVoucherNumberLockSeconds))
+    // The open month cannot move while the vouchers are written; a document dated before it
+    // (the month was closed since the states were read) is refused as one found closed.
+    const TqvOpenMonth open = LockOpenMonth(*qvDMBase->UniConnection1, TqvMonthLock::Shared);
+    if (!open.Locked()) {
+      transaction.rollback();
+      MessageDlg(open.Refusal(QStringLiteral("不能生成凭证")), mtWarning, mbOK);
       return false;
+    }
+    // Held until the transaction ends, so no other run draws numbers of the same period meanwhile.
+    if (!HoldVoucherNumberLock(*qvDMBase->UniConnection1)) return false;
     int created = 0;
     progress(QStringLiteral("正在生成凭证......"), 0, int(ready.size()));
     for (int i = 0; i < ready.size(); ++i) {
+      if (dateBefore(ready.at(i), open)) continue;
       if (writeOneVoucher(ready.at(i), billName)) ++created;
       progress(QStringLiteral("正在生成凭证......"), i + 1, int(ready.size()));
     }
@@ -293,6 +302,17 @@ bool TBillCreateVoucher::WriteVouchers() {
     m_created = 0;
     return false;
   }
+}
+
+bool TBillCreateVoucher::dateBefore(int billID, const TqvOpenMonth& open) {
+  TqvQuery* q = qryModel;
+  if (OpenQuery(q, QStringLiteral("select FDate from TmpVoucher where FFromBillID = :id order by FID limit 1"),
+                {{QStringLiteral("id"), billID}}) <= 0)
+    throw EDatabaseError(QStringLiteral("voucher rows missing"));
+  if (!open.Before(q->FieldByName(QStringLiteral("FDate")).AsDate())) return false;
+  exec(QStringLiteral("update TmpVoucher set FTotalTypeID = 1 where FFromBillID = :id"), {{QStringLiteral("id"), billID}});
+  exec(QStringLiteral("update tmpTID set FTypeID = 4 where FID = :id"), {{QStringLiteral("id"), billID}});
+  return true;
 }
 
 bool TBillCreateVoucher::writeOneVoucher(int billID, const QString& billName) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class TForm_Info;
+struct TqvOpenMonth;
 class TqvQuery;
 
 // What a run is asked to do (named fields: the callers' argument orders differ).
@@ -38,6 +39,8 @@ private:
   bool CheckVoucherModel();
   bool BuildVoucherLines();
   bool WriteVouchers();
+  // A document dated before the locked open month: marked refused (state 4), true.
+  bool dateBefore(int billID, const TqvOpenMonth& open);
   bool writeOneVoucher(int billID, const QString& billName);
   void ShowVoucherResult();
   void progress(const QString& caption, int position, int maximum = 100);

@@ -1,11 +1,13 @@
 #include "qvComboHelpers.h"
 
 #include "qvEditors.h"
+#include "qvExceptionGuard.h"
 #include "qvGridColumn.h"
 #include "qvQuery.h"
 #include "qvVariantHelpers.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <optional>
 
 namespace {
@@ -102,4 +104,21 @@ bool FillComboItem(TqvGridColumn* item, const QString& listField, TqvQuery* quer
       items << query->FieldValue(r, listIndex).toString();
   item->SetComboItems(items);
   return !items.isEmpty();
+}
+
+void NarrowWhileTyping(QComboBox* editor, TqvGridColumn* item, TqvQuery* query, const QString& listField,
+                       const QString& field1, const QString& field2, const QString& field3) {
+  if (!editor || !item || !query) return;
+  // Each edit starts from the whole list, whatever the last one narrowed it to.
+  FillComboItem(item, listField, query);
+  replaceItems(editor, item->ComboItems());
+  QLineEdit* line = editor->lineEdit();
+  if (!line) return;
+  // What the user types narrows the list; the cell's value put in when the edit opens does not.
+  QObject::connect(line, &QLineEdit::textEdited, editor, [=](const QString& text) {
+    qvGuard([&] {
+      if (!FilterComboItem(query, item, listField, text, field1, field2, field3)) return;
+      replaceItems(editor, item->ComboItems());  // keeps the typed text, signals blocked
+    });
+  });
 }

@@ -26,3 +26,9 @@ bool FillComboBox(QComboBox* box, const QString& listField, TqvQuery* query, con
 // `filterValue` (every row when filterField is empty); false when no row remains.
 bool FillComboItem(TqvGridColumn* item, const QString& listField, TqvQuery* query,
                    const QString& filterField = QString(), const QVariant& filterValue = QVariant());
+
+// For a grid column's editable combo editor that has just opened (the grid's InitEdit): the
+// column and the editor start from every row's list field, and while the user types both narrow
+// to the rows matching the typed text in field 1, 2 or 3, keeping what is typed.
+void NarrowWhileTyping(QComboBox* editor, TqvGridColumn* column, TqvQuery* query, const QString& listField,
+                       const QString& field1, const QString& field2 = QString(), const QString& field3 = QString());

@@ -81,8 +81,9 @@ qint32 TqvBillService::BillEdit(qint32 CmdIndex, HWND MainHandle, HWND SheelHand
                                 qint32 OperationTypeID, qint32 BillID, qint32 ParamTypeID, const QString& ParamValue,
                                 qint32) {
   return qvGuardCall<qint32>(0, [&]() -> qint32 {
-    int kind = m_module.KindFor(TqvWindowRole::Document, BillTypeID);
-    if (kind < 0) kind = m_module.KindFor(TqvWindowRole::Statement, BillTypeID);
+    int kind = -1;
+    for (TqvWindowRole role : {TqvWindowRole::Document, TqvWindowRole::Statement, TqvWindowRole::Dialog})
+      if (kind < 0) kind = m_module.KindFor(role, BillTypeID);
     if (kind < 0) return 0;
     const TqvWindowOpening opening{BillTypeID, OperationTypeID, MainHandle, BillID, ParamTypeID, ParamValue};
     return Command(kind, CmdIndex, opening, SheelHandle, true);

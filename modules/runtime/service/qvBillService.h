@@ -27,6 +27,7 @@ enum class TqvWindowRole {
   Document,   // BillEdit, BillDisplay, "BillEdit" focus
   List,       // BillList, "BillList" focus
   Statement,  // BillEdit only (nothing to display), "BillEdit" focus
+  Dialog,     // BillEdit only: a window of its own type, neither displayed nor focused
 };
 
 using TqvWindowFactory = std::unique_ptr<TqvServiceWindow> (*)(HWND sheelHandle, qint32 billTypeID);
@@ -57,7 +58,8 @@ struct TqvServicePolicy {
 // The reference modules (production task, finished-goods receipt, material picking).
 inline constexpr TqvServicePolicy qvReferencePolicy{true, true, TqvDisplayStatus::NewOrEdit, true, true};
 // The modules that serve only their own types (cost adjustment, voucher templates, vouchers);
-// their list kinds name those types.
+// their list kinds name those types, and BillDisplay and the "BillEdit" focus reach their
+// document window whatever the type.
 inline constexpr TqvServicePolicy qvOwnTypesPolicy{true, false, TqvDisplayStatus::NewOrOperation, true, false};
 // The statements: nothing to display; "BillEdit" focuses the statement of the given type.
 inline constexpr TqvServicePolicy qvStatementPolicy{false, true, TqvDisplayStatus::NewOrEdit, true, true};

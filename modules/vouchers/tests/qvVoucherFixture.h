@@ -2,13 +2,14 @@
 // The voucher suites' account set: a small chart on top of the template (a three-level branch,
 // an account with customer and department items, a supplier account, a credit-natured account;
 // the template's cash 1001 and bank 1002), a few items of each kind, stored vouchers built in one
-// line each, and the entry window opened in a recording shell.
+// line each, and the entry window opened in a recording shell. Nothing runs inside an outer
+// transaction: what a test writes is committed, and a second workstation can meet it.
 #include "controls/qvGridDataController.h"
 #include "qvDBHelpers.h"
 #include "qvDialogScript.h"
 #include "qvFBaseForm_VoucherBillBase_BillNo_Voucher.h"
 #include "qvRecordingShell.h"
-#include "qvTestDatabase.h"
+#include "qvCommitSuite.h"
 #include <QApplication>
 #include <QTableView>
 #include <memory>
@@ -34,10 +35,10 @@ struct TqvTestLine {
   const char* credit;  // "" for none
 };
 
-class TqvVoucherSuite : public TqvDatabaseSuite {
+class TqvVoucherSuite : public TqvCommitSuite {
 protected:
   void SetUp() override {
-    TqvDatabaseSuite::SetUp();
+    TqvCommitSuite::SetUp();
     SeedOnce({
         "INSERT INTO t_voucheraccount (FID,FNo,FName,FFullName,FLevel,FParentID,FRootID,FDetail,FGroupID,FDC,FDetailID,"
         "FIsCustomer,FIsSupplier,FIsDept,FIsEmployee,FIsCash,FIsBank) VALUES "

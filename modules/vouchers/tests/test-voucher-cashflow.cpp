@@ -5,6 +5,9 @@
 #include "qvMessageDlg.h"
 #include "qvVoucherFixture.h"
 #include "qvWindowDriver.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QKeyEvent>
 
 namespace {
 const QString kCashItem = QStringLiteral("01.01.01 - 销售商品、提供劳务收到的现金");
@@ -175,4 +178,49 @@ TEST_F(VoucherCashFlow, LeavingAnUnbalancedCashAccountGoesBackToIt) {
   EXPECT_EQ(focusedAfterLeaving, 0);
   EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("现金流量科目金额不等于对方科目金额")});
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tmp_CashFlowList_Bill")), 0) << "cancelled";
+}
+
+// Typing into a main-item box narrows its list by input code, number and name, keeping what is
+// typed; the next edit starts from the whole list again.
+TEST_F(VoucherCashFlow, ItemBoxesNarrowWhileTyping) {
+  auto* form = CashVoucher();
+  QList<QStringList> lists;
+  QString typed;
+  WhenShown<TFBaseForm_CashFlow>([&](TFBaseForm_CashFlow* w) {
+    QComboBox* box = nullptr;
+    QObject::connect(w->GTVList, &TqvGridView::InitEdit, w, [&](TqvGridColumn*, QWidget* editor) {
+      box = qobject_cast<QComboBox*>(editor);
+    });
+    const auto items = [&box] {
+      QStringList out;
+      for (int i = 0; box && i < box->count(); ++i) out << box->itemText(i);
+      return out;
+    };
+    w->GTVList->SetFocusedCell(0, w->GTVList->ColumnByName(QStringLiteral("RL_FCashItemName")));
+    w->GTVList->ShowEditor();
+    ASSERT_TRUE(box);
+    lists << items();
+    for (const char* text : {"劳务", "sdds"}) {
+      box->lineEdit()->clear();
+      for (const QChar c : QString::fromUtf8(text)) {  // typed key by key, as a user would
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box->lineEdit(), &key);
+      }
+      lists << items();
+    }
+    typed = box->currentText();
+    w->GTVList->HideEditor();
+    w->GTVList->ShowEditor();
+    lists << items();
+    w->reject();
+  });
+  form->act_Cash->trigger();
+  ASSERT_EQ(lists.size(), 4);
+  EXPECT_GT(lists[0].size(), 10);
+  EXPECT_TRUE(lists[0].contains(kCashItem));
+  EXPECT_FALSE(lists[0].contains(kSubItem));
+  EXPECT_EQ(lists[1], (QStringList{kCashItem, kCashItem2}));
+  EXPECT_EQ(lists[2], QStringList{"01.01.02 - 收到的税费返还"});
+  EXPECT_EQ(typed, "sdds");
+  EXPECT_EQ(lists[3], lists[0]);
 }

@@ -140,3 +140,39 @@ TEST_F(VoucherClosing, ReopeningRefusesThenUndoesTheClosing) {
   EXPECT_EQ(Balance(901), "0.00/0.00/0.00");
   EXPECT_EQ(Notices(), 6);
 }
+
+// Posting and closing count an account's direction alike: an empty or 0 direction is debit, so
+// such an account's end is carried into the next month like any other.
+TEST_F(VoucherClosing, AnAccountWithoutADirectionIsCarriedAsDebit) {
+  exec("INSERT IGNORE INTO t_voucheraccount (FID,FNo,FName,FFullName,FLevel,FParentID,FRootID,FDetail,FDC) VALUES "
+       "(970,'9701','无方向','无方向',1,0,970,1,NULL),(971,'9702','零方向','零方向',1,0,971,1,0)");
+  const int a = StoreVoucher(QDate(2026, 1, 5), 1, {{970, "70.00", ""}, {971, "30.00", ""}, {Cash, "", "100.00"}}, 1);
+  EXPECT_EQ(PostEach({a}), QList<int>{PostDone});
+  EXPECT_EQ(Balance(970), "70.00/0.00/70.00");
+  EXPECT_EQ(Press(true, {mrYes}), (QStringList{"确定对 2026年度第1期 进行结帐吗?", "期末结帐成功"}));
+  EXPECT_EQ(Balance(970), "70.00/0.00/70.00");
+  EXPECT_EQ(Begin(970, 2026, 2), "70.00");
+  EXPECT_EQ(Begin(971, 2026, 2), "30.00");
+  EXPECT_EQ(Begin(Cash, 2026, 2), "-100.00");
+}
+
+// A refusal names what happened: a count that could not be read is no unchecked voucher, and a
+// month another workstation holds is no unreadable period.
+TEST_F(VoucherClosing, RefusalsNameTheirCause) {
+  exec("RENAME TABLE t_VoucherForm TO t_VoucherForm_away");
+  const QStringList unreadable = Press(true);
+  exec("RENAME TABLE t_VoucherForm_away TO t_VoucherForm");
+  EXPECT_EQ(unreadable, QStringList{"读取本期凭证失败,不能结帐"});
+
+  SetLockWait(*DM()->UniConnection1, 1);
+  QStringList busy;
+  {
+    TqvTransaction held(*SecondWorkstation()->UniConnection1);
+    ASSERT_TRUE(AtSecond([] { return LockPostPeriod(*qvDMBase->UniConnection1).Locked(); }));
+    busy = Press(true, {mrYes});
+    held.rollback();
+  }
+  SetLockWait(*DM()->UniConnection1, 50);
+  EXPECT_EQ(busy, (QStringList{"确定对 2026年度第1期 进行结帐吗?", "期末结帐失败,数据没有改变：另一工作站正在过帐或结帐,请稍后再试"}));
+  EXPECT_EQ(OpenMonth(), "2026-01-01");
+}

@@ -5,6 +5,7 @@
 #include "qvCallDLL.h"
 #include "qvFBaseForm_VoucherBillList.h"
 #include "qvPostingFixture.h"
+#include "qvTextLog.h"
 #include "qvVoucherListActions.h"
 
 #include <QFile>
@@ -230,4 +231,55 @@ TEST_F(VoucherList, ExportPrintAndTheService) {
   EXPECT_EQ(service->BillList(1020, m_shell->MainHandle(), m_shell->SheelHandle(), 3027), 0);
   EXPECT_EQ(script.Count(), 0);
   EXPECT_EQ(service->BillList(1010, m_shell->MainHandle(), m_shell->SheelHandle(), 3027), 0);
+}
+
+// A run whose transaction the server ends (here a lock time-out on a voucher another workstation
+// holds) posts nothing: 全部过帐 says so instead of listing vouchers that were rolled back, and
+// 过帐 of one voucher says the same, not that it is unchecked.
+TEST_F(VoucherList, ARunRolledBackByTheServerSaysSoAndListsNothing) {
+  StoreVoucher(Jan, 1, {{Cash, "2", ""}, {Bank, "", "2"}}, 1);
+  const int held = StoreVoucher(Jan, 2, {{Cash, "3", ""}, {Bank, "", "3"}}, 1);
+  Open();
+  SetLockWait(*DM()->UniConnection1, 1);
+  TqvInfoCatcher info;
+  TqvDialogScript script;
+  {
+    TqvTransaction other(*SecondWorkstation()->UniConnection1);
+    AtSecond([&] {
+      TqvQuery q(qvDMBase->UniConnection1);
+      ASSERT_EQ(OpenQuery(&q, "SELECT FID FROM t_VoucherForm WHERE FID=:id FOR UPDATE", {{"id", held}}), 1);
+    });
+    m_list->actPostAll->trigger();
+    Focus(held);
+    m_list->actPost->trigger();
+    other.rollback();
+  }
+  SetLockWait(*DM()->UniConnection1, 50);
+  EXPECT_TRUE(info.texts.isEmpty());
+  EXPECT_EQ(script.Texts(), QStringList(2, "凭证过帐失败,本次过帐已全部取消"));
+  EXPECT_EQ(Committed("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsPost=1").toInt(), 0);
+  EXPECT_EQ(Committed("SELECT COUNT(*) FROM t_voucherbalance").toInt(), 0);
+}
+
+// A voucher that fails for a reason of its own is undone alone, listed with that reason and
+// logged; the others of the run are posted.
+TEST_F(VoucherList, AVoucherThatFailsForItsOwnReasonIsListedWithItAndLogged) {
+  StoreVoucher(Jan, 1, {{Cash, "2", ""}, {Bank, "", "2"}}, 1);
+  const int cycle = StoreVoucher(Jan, 2, {{Cycle, "4", ""}, {Cash, "", "4"}}, 1);
+  Open();
+  TqvInfoCatcher info;
+  m_list->actPostAll->trigger();
+  ASSERT_EQ(info.texts.size(), 1);
+  EXPECT_EQ(info.texts[0], (QStringList{"    期间 2026.1", QString(40, '-'), " ", "过帐失败的凭证共 1 张", "", "记 - 2  过帐失败：科目上级循环",
+                                        "", "", "", QString(40, '-'), "成功过账的凭证共 1 张", "", "记 - 1  成功过帐", "", "", ""}));
+  EXPECT_EQ(Posted(cycle), 0);
+  EXPECT_EQ(Balance(Cash), "2.00/0.00/2.00");
+  QFile log(LogFilePath());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("凭证过帐：凭证 FID %1 科目上级循环: 科目 FID").arg(cycle)));
+
+  Focus(cycle);
+  TqvDialogScript script;
+  m_list->actPost->trigger();
+  EXPECT_EQ(script.Texts(), QStringList{"记 - 2 过帐失败：科目上级循环"});
 }

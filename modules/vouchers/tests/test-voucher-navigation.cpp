@@ -4,6 +4,24 @@
 #include "qvMessageDlg.h"
 #include "qvVoucherFixture.h"
 #include "qvWindowDriver.h"
+#include <functional>
+
+namespace {
+// An entry window whose next reached voucher another workstation deletes (and commits) right
+// before the window loads it.
+class TDeletedMeanwhile : public TFBaseForm_VoucherBillBase_BillNo_Voucher {
+public:
+  using TFBaseForm_VoucherBillBase_BillNo_Voucher::TFBaseForm_VoucherBillBase_BillNo_Voucher;
+  QList<int> deleteOnReach;
+  std::function<void(int id)> deleteElsewhere;
+
+protected:
+  int StoredBillMode() override {
+    if (deleteOnReach.removeOne(FBillID)) deleteElsewhere(FBillID);
+    return TFBaseForm_VoucherBillBase_BillNo_Voucher::StoredBillMode();
+  }
+};
+}  // namespace
 
 class VoucherNavigation : public TqvVoucherSuite {
 protected:
@@ -102,4 +120,41 @@ TEST_F(VoucherNavigation, JumpFindsTheVoucherOrStays) {
   WhenShown<TFVoucher_Goto>([](TFVoucher_Goto* dialog) { dialog->btnCancel->click(); });
   form->act_Goto->trigger();
   EXPECT_EQ(form->FBillID, target);
+}
+
+// A voucher deleted meanwhile by another workstation is skipped for the next one, and the window
+// says so; the jump to one says it is gone and leaves the window as it is.
+TEST_F(VoucherNavigation, AVoucherDeletedMeanwhileIsSkippedAndSaidSo) {
+  const int first = StoreVoucher({2013, 3, 1}, 1, TwoLines());
+  const int second = StoreVoucher({2013, 3, 2}, 2, TwoLines());
+  const int third = StoreVoucher({2013, 3, 3}, 3, TwoLines());
+  const int fourth = StoreVoucher({2013, 3, 4}, 4, TwoLines());
+  auto* form = OpenEntry<TDeletedMeanwhile>(first);
+  form->deleteElsewhere = [](int id) {
+    AtSecond([id] {
+      TqvQuery q(qvDMBase->UniConnection1);
+      ASSERT_TRUE(ExecQuery(&q, QStringLiteral("DELETE FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), id}}));
+    });
+  };
+  TqvDialogScript dialogs;
+  form->deleteOnReach = {second};
+  form->act_Next->trigger();
+  EXPECT_EQ(form->FBillID, third);
+  EXPECT_EQ(form->edt_FNumber->Text(), QStringLiteral("3"));
+  EXPECT_TRUE(Enabled(form->act_Next));
+  EXPECT_EQ(dialogs.Texts(), QStringList{"凭证已被其他工作站删除,已跳过"});
+
+  form->deleteOnReach = {fourth};
+  form->act_Last->trigger();
+  EXPECT_EQ(form->FBillID, third);
+  EXPECT_EQ(dialogs.Count(), 2);
+
+  form->deleteOnReach = {first};
+  WhenShown<TFVoucher_Goto>([](TFVoucher_Goto* dialog) {
+    dialog->edt_FNumber->SetValue(1);
+    dialog->btnAddClick();
+  });
+  form->act_Goto->trigger();
+  EXPECT_EQ(form->FBillID, third);
+  EXPECT_EQ(dialogs.LastText(), QStringLiteral("凭证已被其他工作站删除"));
 }

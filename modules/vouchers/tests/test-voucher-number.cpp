@@ -4,6 +4,7 @@
 #include "qvVoucherFixture.h"
 #include "qvVoucherNumber.h"
 #include "qvVoucherPostFun.h"
+#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -77,4 +78,26 @@ TEST_F(VoucherNumber, PostingPeriodIsReadOrReportedMissing) {
     EXPECT_EQ(PostYear * 100 + PostMonth, 202604) << "kept";
   }
   exec("INSERT INTO t_comParameters (FName,FTypeID,FDatetimeValue,FNote) VALUES ('FVoucherAccDate',5,'2026-01-01','当前会计期间的第一天')");
+}
+
+// Named locks are server-wide: the numbering lock carries the account set's database, so another
+// company numbering its vouchers on the same database server holds nothing up here.
+TEST_F(VoucherNumber, TheNumberingLockIsTheAccountSetsOwn) {
+  auto other = OpenSecondConnection();
+  TqvQuery otherQuery(other.get());
+  ASSERT_EQ(OpenQuery(&otherQuery, "SELECT GET_LOCK('qv.vno.another_company', 0) AS got"), 1);
+  ASSERT_EQ(otherQuery.FieldValue(0, 0).toInt(), 1);
+  const QString ownLockUsed = QStringLiteral("SELECT IS_USED_LOCK(CONCAT('qv.vno.', DATABASE())) IS NOT NULL");
+  QElapsedTimer timer;
+  timer.start();
+  {
+    TqvTransaction guard(*DM()->UniConnection1);
+    EXPECT_EQ(TakeVoucherNumber(*DM()->UniConnection1, 2026, 3, 0, 0), 1);
+    EXPECT_LT(timer.elapsed(), 5000);
+    ASSERT_EQ(OpenQuery(&otherQuery, ownLockUsed), 1);
+    EXPECT_EQ(otherQuery.FieldValue(0, 0).toInt(), 1);
+    guard.rollback();
+  }
+  ASSERT_EQ(OpenQuery(&otherQuery, ownLockUsed), 1);
+  EXPECT_EQ(otherQuery.FieldValue(0, 0).toInt(), 0) << "released with the transaction";
 }

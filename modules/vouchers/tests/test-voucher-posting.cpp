@@ -99,9 +99,9 @@ TEST_F(VoucherPosting, AFailingVoucherIsUndoneAloneInsideTheRun) {
   TqvVoucherPosting posting(*DM()->UniConnection1, 1);
   {
     TqvTransaction run(*DM()->UniConnection1);
-    ASSERT_TRUE(LockPostPeriod(*DM()->UniConnection1));
+    ASSERT_TRUE(LockPostPeriod(*DM()->UniConnection1).Locked());
     EXPECT_EQ(posting.PostVoucher(a), PostDone);
-    EXPECT_EQ(posting.PostVoucher(b), PostUnchecked);
+    EXPECT_EQ(posting.PostVoucher(b), PostItemsFailed);
     EXPECT_EQ(posting.PostVoucher(c), PostDone);
     EXPECT_EQ(posting.PostVoucher(cycle), PostRollUpFailed);
     run.commit();
@@ -114,6 +114,10 @@ TEST_F(VoucherPosting, AFailingVoucherIsUndoneAloneInsideTheRun) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherBalanceItem"), 0);
   EXPECT_EQ((QList<int>{Posted(a), Posted(b), Posted(c), Posted(cycle)}), (QList<int>{1, 0, 1, 0}));
   EXPECT_EQ(posting.Results(false).size(), 2);
+  // The failed ones are listed with their reasons, none of them as unchecked.
+  QStringList failed;
+  for (const TqvPostResult& r : posting.Results(true)) failed << QStringLiteral("%1 %2 %3").arg(r.number).arg(r.failed).arg(r.info);
+  EXPECT_EQ(failed, (QStringList{"2 1 过帐失败：核算项目余额更新失败", "4 1 过帐失败：科目上级循环"}));
 }
 
 TEST_F(VoucherPosting, UnpostingWithoutABalanceRowLeavesNegativeTotals) {
@@ -126,7 +130,7 @@ TEST_F(VoucherPosting, UnpostingWithoutABalanceRowLeavesNegativeTotals) {
 TEST_F(VoucherPosting, WithoutAPeriodNothingIsPosted) {
   const int id = StoreVoucher(Jan, 1, {{Stationery, "1.00", ""}, {Cash, "", "1.00"}}, 1);
   exec("DELETE FROM t_comParameters WHERE FName='FVoucherAccDate'");
-  EXPECT_EQ(PostEach({id}).first(), PostNotInPeriod);
+  EXPECT_EQ(PostEach({id}).first(), PostNoPeriod);
   EXPECT_EQ(Posted(id), 0);
   exec("INSERT INTO t_comParameters (FName,FTypeID,FDatetimeValue) VALUES ('FVoucherAccDate',5,'2026-01-01')");
 }

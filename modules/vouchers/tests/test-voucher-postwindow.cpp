@@ -104,17 +104,20 @@ TEST_F(VoucherPostWindow, StoppingAfterThreeLeavesEverythingAsBefore) {
 
 TEST_F(VoucherPostWindow, OneVoucherClosesItsProgressByItselfAndNothingToPostShowsNothing) {
   const int id = StoreVoucher(QDate(2026, 1, 2), 1, {{Cash, "1", ""}, {Bank, "", "1"}}, 1);
-  QString label;
+  QString label, memo;
   int result = -1;
   m_window->FSetupProgress = [&](TFBaseForm_VoucherPost_Progress* p) {
     QObject::connect(p, &QDialog::finished, [&, p](int r) {
       label = p->lbl1->text();
+      memo = p->mmo1->toPlainText();
       result = r;
     });
   };
   TqvInfoCatcher info;
   m_window->RzButton1->click();
   EXPECT_EQ(label, "正在过帐... (1/1)");
+  // While it runs, the window says what the run holds up.
+  EXPECT_EQ(memo, "待过帐凭证1张 \n过帐期间本期会计期间已锁定,其他工作站保存、审核本期凭证或结帐须等待过帐结束");
   EXPECT_EQ(result, mrOk);
   EXPECT_EQ(Posted(id), 1);
 
@@ -135,7 +138,7 @@ TEST_F(VoucherPostWindow, TheServiceOpensEachDialogOnce) {
   EXPECT_EQ(edit(1001, 3044), 0);
   EXPECT_EQ(edit(1001, 3044), 0);
   EXPECT_EQ(shell.ClientArea()->findChildren<TFBaseForm_VoucherPost*>().size(), 1);
-  auto* post = qobject_cast<TFBaseForm_VoucherPost*>(VoucherWindow(1).data());
+  auto* post = qobject_cast<TFBaseForm_VoucherPost*>(KolmetaModule().FormFor(TqvWindowRole::Dialog, 3044));
   ASSERT_TRUE(post);
   EXPECT_EQ(post->FBillTypeID, 3044);
   EXPECT_EQ(post->lbl_VoucherPeriod->text(), "当前财务期间：2026年度第1期");
@@ -145,5 +148,5 @@ TEST_F(VoucherPostWindow, TheServiceOpensEachDialogOnce) {
   EXPECT_EQ(edit(1020, 3044), 0);
   EXPECT_EQ(edit(1020, 3045), 0);
   EXPECT_EQ(edit(1010, 3044), 0);
-  EXPECT_FALSE(VoucherWindow(2));
+  EXPECT_FALSE(KolmetaModule().FormFor(TqvWindowRole::Dialog, 3045));
 }

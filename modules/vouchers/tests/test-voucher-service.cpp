@@ -28,7 +28,7 @@ protected:
                                QStringLiteral("p"), 0);
   }
   static TFBaseForm_VoucherBillBase_BillNo_Voucher* Entry() {
-    return qobject_cast<TFBaseForm_VoucherBillBase_BillNo_Voucher*>(VoucherWindow(0).data());
+    return qobject_cast<TFBaseForm_VoucherBillBase_BillNo_Voucher*>(KolmetaModule().FormFor(TqvWindowRole::Document, 3027));
   }
   TqvInterfaceRef<IBillInterface> m_service;
 };
@@ -100,7 +100,8 @@ TEST_F(VoucherService, KindsNotBuiltHereAndUnknownCommandsDoNothing) {
   EXPECT_TRUE(m_shell->ClientArea()->findChildren<TFBaseForm*>().isEmpty());
   // The table holds every window kind, so the list, posting, closing and transfer windows slot in.
   QStringList rows;
-  for (const TqvVoucherWindowKind& k : VoucherWindowKinds()) rows << QStringLiteral("%1 %2").arg(QLatin1String(k.operation)).arg(k.billType);
+  for (const TqvWindowKind& k : KolmetaModule().Table().kinds)
+    rows << QStringLiteral("%1 %2").arg(k.role == TqvWindowRole::List ? "BillList" : "BillEdit").arg(k.billTypes.at(0));
   EXPECT_EQ(rows, (QStringList{"BillEdit 3027", "BillEdit 3044", "BillEdit 3045", "BillEdit 3046", "BillList 3027"}));
 }
 

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -342,4 +343,49 @@ TEST_F(CreateVoucherTest, ASecondWorkstationMarkingTheSameDocumentFirstLeavesOne
   EXPECT_NE(scalar(QStringLiteral("select FID from t_VoucherForm where FFromBillID = 862")).toInt(), 5000);
   ASSERT_EQ(reader.texts.size(), 1);
   EXPECT_EQ(reader.texts.at(0).toStdString(), resultText(1, 1, {QStringLiteral("BYD-861] 已经生成过凭证")}).toStdString());
+}
+
+TEST_F(CreateVoucherTest, TheOpenMonthIsLockedWhileTheVouchersAreWritten) {
+  const QString openMonth =
+      scalar(QStringLiteral("select DATE_FORMAT(FDatetimeValue,'%Y-%m-%d') from t_comParameters where FName = 'FVoucherAccDate'")).toString();
+  exec(QStringLiteral("update t_comParameters set FDatetimeValue = '2026-08-01' where FName = 'FVoucherAccDate'"));
+  addDocument(871, "2026-08-03", QStringLiteral("15"), {QStringLiteral("15")});
+  addDocument(872, "2026-09-03", QStringLiteral("16"), {QStringLiteral("16")});
+  addDocument(873, "2026-09-04", QStringLiteral("17"), {QStringLiteral("17")});
+  auto other = OpenSecondConnection();
+
+  // Another workstation closes August once the run has read the documents' states: the document
+  // of August is refused inside the run's transaction, not written into the closed month.
+  QTimer::singleShot(0, [&] {
+    exec(QStringLiteral("update t_comParameters set FDatetimeValue = '2026-09-01' where FName = 'FVoucherAccDate'"), other.get());
+  });
+  {
+    ResultWindowReader reader;
+    TBillCreateVoucher creator;
+    EXPECT_TRUE(run(creator, QStringLiteral("871,872")));
+    EXPECT_EQ(creator.CreatedCount(), 1);
+    ASSERT_EQ(reader.texts.size(), 1);
+    EXPECT_EQ(reader.texts.at(0).toStdString(),
+              resultText(1, 1, {QStringLiteral("BYD-871] 单据日期的财务期间已经结帐")}).toStdString());
+  }
+  EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 871")).toInt(), 0);
+  EXPECT_EQ(scalar(QStringLiteral("select IfNull(FIsCreateVoucher,0) from t_LossGainForm where FID = 871")).toInt(), 0);
+  EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 872")).toInt(), 1);
+
+  // While another workstation holds the month (a closing under way), the run gives up after its
+  // lock wait, says so and writes nothing.
+  exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+  {
+    TqvTransaction held(*other);
+    exec(QStringLiteral("select FName from t_comParameters where FName = 'FVoucherAccDate' for update"), other.get());
+    TBillCreateVoucher creator;
+    EXPECT_FALSE(run(creator, QStringLiteral("873")));
+    held.rollback();
+  }
+  exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50"));
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("另一工作站正在过帐或结帐,请稍后再试")});
+  EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 873")).toInt(), 0);
+  EXPECT_EQ(scalar(QStringLiteral("select IfNull(FIsCreateVoucher,0) from t_LossGainForm where FID = 873")).toInt(), 0);
+  EXPECT_FALSE(workTablesLeft());
+  exec(QStringLiteral("update t_comParameters set FDatetimeValue = '%1' where FName = 'FVoucherAccDate'").arg(openMonth));
 }

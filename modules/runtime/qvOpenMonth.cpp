@@ -1,0 +1,31 @@
+#include "qvOpenMonth.h"
+
+#include "qvQuery.h"
+
+QString TqvOpenMonth::Refusal(const QString& refused) const {
+  if (state == State::Busy) return QStringLiteral("另一工作站正在过帐或结帐,请稍后再试");
+  const QString unreadable = QStringLiteral("未能读取当前会计期间(FVoucherAccDate)");
+  return refused.isEmpty() ? unreadable : unreadable + QLatin1Char(',') + refused;
+}
+
+TqvOpenMonth LockOpenMonth(TqvConnection& connection, TqvMonthLock mode) {
+  TqvOpenMonth open;
+  if (!connection.InTransaction()) return open;
+  try {
+    TqvQuery q(&connection);
+    q.SetSQL(QStringLiteral("SELECT FDatetimeValue FROM t_comParameters WHERE FName='FVoucherAccDate' ") +
+             (mode == TqvMonthLock::Shared ? QStringLiteral("LOCK IN SHARE MODE") : QStringLiteral("FOR UPDATE")));
+    q.Open();
+    const QDate date = q.IsEmpty() ? QDate() : q.FieldByName(QStringLiteral("FDatetimeValue")).AsDate();
+    if (!date.isValid() || date.year() < 1900) {
+      open.state = TqvOpenMonth::State::Missing;
+      return open;
+    }
+    open.state = TqvOpenMonth::State::Locked;
+    open.year = date.year();
+    open.month = date.month();
+  } catch (const EDatabaseError&) {
+    open.state = connection.LockConflict() ? TqvOpenMonth::State::Busy : TqvOpenMonth::State::Failed;
+  }
+  return open;
+}

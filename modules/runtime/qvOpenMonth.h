@@ -1,0 +1,34 @@
+#pragma once
+// The open accounting month (the FVoucherAccDate row of t_comParameters) read under a row lock
+// inside the caller's transaction. What writes into the month takes it shared (a voucher save,
+// check or uncheck, voucher generation): the month cannot move until that write ends. What posts
+// into the month or moves it takes it exclusive (posting, closing, reopening, the profit-and-loss
+// transfer): it waits for those writes, and they wait for it. Taking it first, before any voucher
+// row, keeps every such transaction in one lock order.
+#include "qvConnection.h"
+
+#include <QDate>
+#include <QString>
+
+enum class TqvMonthLock { Shared, Exclusive };
+
+struct TqvOpenMonth {
+  enum class State {
+    Locked,
+    Missing,  // no usable FVoucherAccDate
+    Busy,     // another workstation held the row past the lock wait (the transaction has ended)
+    Failed,   // the read failed otherwise, or no transaction was open
+  };
+  State state = State::Failed;
+  int year = 0;
+  int month = 0;
+
+  bool Locked() const { return state == State::Locked; }
+  // The date lies in a month before the open one.
+  bool Before(const QDate& date) const { return date.year() * 100 + date.month() < year * 100 + month; }
+  // The message for a month that could not be locked: another workstation at work, or the
+  // period unreadable followed by what is refused ("不能进行保存") when that is given.
+  QString Refusal(const QString& refused = QString()) const;
+};
+
+TqvOpenMonth LockOpenMonth(TqvConnection& connection, TqvMonthLock mode);
