@@ -59,8 +59,10 @@ qint32 TCommVoucherService::comList(qint32 CmdIndex, HWND MainHandle, HWND Sheel
       case kClose:
         maintenanceWindows().Close(BillTypeID);
         return 0;
-      case kHasUnsaved:
+      case kHasUnsaved: {
+        const TqvCommListForm* window = maintenanceWindows().Find(BillTypeID);
         return window && window->Modified() ? 1 : 0;
+      }
       default:
         return 0;
     }
