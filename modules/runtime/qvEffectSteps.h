@@ -67,6 +67,7 @@ struct TqvEffectStep {
   TqvEffectRows rows = TqvEffectRows::Document;
   TqvIssueSource issueFrom = TqvIssueSource::HeaderStorehouse;
   int onlyFor[3] = {0, 0, 0};  // bill types that run the step; all 0: every type of the chain
+  bool accountRequired = false;  // CashBalance: an amount that names no existing account fails the step
 };
 
 // The effect facts of one bill kind, held by its catalogue record (TqvBillKind::effects). Which

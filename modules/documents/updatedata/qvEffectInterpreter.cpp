@@ -65,7 +65,7 @@ bool apply(const TqvEffectStep& s, TqvEffectRun& run) {
     case TqvEffectOp::ClientPayAmount: return UpdateClientPayAmount(table, key, id, s.sign, client, amount);
     case TqvEffectOp::ClientUnPayAmount: return UpdateClientUnPayAmount(table, key, id, s.sign, client, amount);
     case TqvEffectOp::ClientTotalAmount: return UpdateClientTotalAmount(table, key, id, s.sign, client, amount);
-    case TqvEffectOp::CashBalance: return UpdateCashBalance(table, id, s.sign, key, cash, amount);
+    case TqvEffectOp::CashBalance: return UpdateCashBalance(table, id, s.sign, key, cash, amount, s.accountRequired);
     case TqvEffectOp::FinishQty:
       return UpdateFinishQty(name(s.target), name(s.targetColumn), table, key, id, s.sign, qty, name(s.link));
     case TqvEffectOp::ProductStock: return UpdateProductStock(table, id, s.sign, key, product, qty);
