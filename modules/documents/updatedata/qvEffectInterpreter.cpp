@@ -74,7 +74,7 @@ bool apply(const TqvEffectStep& s, TqvEffectRun& run) {
     case TqvEffectOp::AddBatchStock: return AddBatchStock(table, lines, id, s.sign, store, product, key, qty, amount);
     case TqvEffectOp::AddBatchStockOfTable: return AddBatchStockOfTable(table, id, s.sign, store, product, key, qty, amount);
     case TqvEffectOp::IssueBatchStock:
-      return IssueBatchStock(s.issueFrom, table, lines, id, s.sign, store, product, key, qty);
+      return IssueBatchStock(run.billType, s.issueFrom, table, lines, id, s.sign, store, product, key, qty);
     case TqvEffectOp::LastPrice: return UpdateLastPrice(table, id, s.sign, key);
     case TqvEffectOp::ClientPrice:
       return UpdateClientPrice(table, lines, id, client, product, key, qty, QStringLiteral("FPrice"), amount);

@@ -26,8 +26,10 @@ bool AddBatchStock(QString headerTable, QString lineTable, int billId, int sign,
 bool AddBatchStockOfTable(QString table, int billId, int sign, QString storehouseColumn, QString productColumn,
                           QString keyColumn, QString quantityColumn, QString amountColumn);
 // Sign -1 issues line by line (own batch first, then the others by production date, a shortfall
-// on the own batch); sign +1 gives back what the document's issue rows took and deletes them.
-bool IssueBatchStock(TqvIssueSource source, QString headerTable, QString lineTable, int billId, int sign,
+// on the own batch); sign +1 gives back what the document's issue rows took and deletes them. The
+// issue rows carry the type code of the kind's t_BillType row, which the stock cost calculation
+// maps back; an issue of a kind it cannot place answers false.
+bool IssueBatchStock(int billType, TqvIssueSource source, QString headerTable, QString lineTable, int billId, int sign,
                      QString storehouseColumn, QString productColumn, QString keyColumn, QString quantityColumn);
 // Sign +1 sets the last in price, -1 the last out price, from the lines' non-zero FPrice; the last
 // line by FSID of a product and unit gives the price. Any other sign answers false.

@@ -164,7 +164,11 @@ TEST_F(FifoCostTest, UnknownTypeCodeStopsTheRun) {
   Checked(3002, QDate(2026, 3, 1), {BatchLine(p, "10", "3", "B1")});
   InsertRow("t_comProductOutBatchNo", {{"FTypeID", 9999}, {"FBillID", 1}, {"FListID", 1}, {"FBillDate", QDate(2026, 3, 2)},
                                        {"FStorehouseID", kStore}, {"FProductID", p}, {"FBatchNo1", "B1"}, {"FNumber", 1}});
-  EXPECT_FALSE(Recalculate());
+  SetMarker(true);
+  TqvStockAtDate s;
+  QString failure;
+  EXPECT_FALSE(GetStockAtDate(kStore, 0, QDate(2026, 12, 31), QString(), QString(), s, {}, &failure));
+  EXPECT_EQ(failure, QStringLiteral("批次出库记录的单据类型9999不是出库单据（单据内码1）"));
   EXPECT_FALSE(Value("select FDatetimeValue from t_comParameters where FName='FAccFirstDate'").isNull());
 }
 }  // namespace
