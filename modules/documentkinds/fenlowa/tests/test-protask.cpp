@@ -10,10 +10,12 @@
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo_Protask.h"
 #include "qvModuleUnderTest.h"
+#include "SorvantaTestKit.h"
 
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <QAbstractItemView>
@@ -280,6 +282,23 @@ TEST_F(ProtaskTest, ATypedNameCopiesOnlyOnceSettledAndOnlyItsOwnMaterials) {
   put(*w, 0, QStringLiteral("FSingleNumber"), d("4"));
   emit box->Exited();
   EXPECT_EQ(cells(*w, 0), QStringLiteral("线材|4|3|2|6"));
+
+  // A product picked through the common module (double-click) is settled too.
+  const int nail = AddProduct(QStringLiteral("铁钉"), false);
+  storeTask(QStringLiteral("RWD-N"), nail, {{steel, "5", "1"}});
+  const QString nailNo = Value(QStringLiteral("select FNo from t_comProducts where FID = :p"), {{"p", nail}}).toString();
+  const bool shown = SorvantaPickWith(
+      [&] {
+        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &twice);
+      },
+      [&](const TSorvantaPickerView& picker) {
+        picker.Select({nailNo});
+        picker.Ok();
+      });
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(box->currentText(), QStringLiteral("铁钉"));
+  EXPECT_EQ(cells(*w, 0), QStringLiteral("线材|5|5|1|5"));
 }
 
 TEST_F(ProtaskTest, ASalesOrderLineFillsTheHeaderThenTheMaterialsAndCheckingMovesIt) {
