@@ -414,15 +414,16 @@ void Reference::fifoMonth(const QDate& first, const QDate& last, bool initial) {
       Issue i{r.date, 0, r.form, r.list, 0, r.store};
       D n;
       switch (fam) {
+        // Only a purchase return is stored negative; another line below zero issues nothing.
         case PUR: if (r.rowType != 2) continue; i.tag = 3, n = r.base(r.num).abs(); break;
-        case SALE: if (r.rowType == 2) continue; i.tag = 2, n = r.base(r.num).abs(); break;
-        case OTHER: if (r.rowType != 2) continue; i.tag = 5, n = r.base(r.num).abs(); break;
-        case ASMH: if (r.rowType != 2) continue; i.tag = 7, n = r.base(r.num).abs(); break;
-        case ASML: if (r.rowType != 1) continue; i.tag = 8, n = r.base(r.num).abs(); break;
-        case TRANSFER: i.tag = 1, n = r.base(r.num).abs(); break;
-        case INVENTORY: if (r.outLoss.isZero()) continue; i.tag = 4, n = r.base(r.outLoss).abs(); break;
-        case LOSSGAIN: if (r.rowType != 2) continue; i.tag = 6, n = r.base(r.num).abs(); break;
-        case PICK: i.tag = 9, n = r.base(r.num).abs(); break;
+        case SALE: if (r.rowType == 2) continue; i.tag = 2, n = r.base(r.num); break;
+        case OTHER: if (r.rowType != 2) continue; i.tag = 5, n = r.base(r.num); break;
+        case ASMH: if (r.rowType != 2) continue; i.tag = 7, n = r.base(r.num); break;
+        case ASML: if (r.rowType != 1) continue; i.tag = 8, n = r.base(r.num); break;
+        case TRANSFER: i.tag = 1, n = r.base(r.num); break;
+        case INVENTORY: if (r.outLoss.isZero()) continue; i.tag = 4, n = r.base(r.outLoss); break;
+        case LOSSGAIN: if (r.rowType != 2) continue; i.tag = 6, n = r.base(r.num); break;
+        case PICK: i.tag = 9, n = r.base(r.num); break;
         default: continue;
       }
       if (n <= D()) continue;
@@ -446,15 +447,16 @@ void Reference::fifoMonth(const QDate& first, const QDate& last, bool initial) {
   QHash<int, QVector<Issue>> batchIssues;
   for (BatchRow& b : m_batchRows) {
     if (b.date < first || b.date > last || !fifo(b.product) || !batched(b.product)) continue;
-    Issue i{b.date, 0, b.bill, b.list, b.id, b.store, b.batch, b.kf, b.number.abs()};
+    Issue i{b.date, 0, b.bill, b.list, b.id, b.store, b.batch, b.kf, b.number};
     switch (m_kindOfCode.value(b.code)) {
+      case qvBillType::PurReturn: i.tag = 3, i.fam = PUR; break;
       case qvBillType::Transfer: i.tag = 1, i.fam = TRANSFER; break;
       case qvBillType::SaleOut: case qvBillType::SalePos: i.tag = 2, i.fam = SALE; break;
       case qvBillType::SaleFor: i.tag = 3, i.fam = SALEFOR; break;
       case qvBillType::Inventory: i.tag = 4, i.fam = INVENTORY; break;
       case qvBillType::OtherOutStock: i.tag = 5, i.fam = OTHER; break;
       case qvBillType::OutLoss: i.tag = 6, i.fam = LOSSGAIN; break;
-      case qvBillType::DisAssembly: i.tag = 7, i.fam = ASMH; break;
+      case qvBillType::DisAssembly: i.tag = 7, i.fam = ASMH, i.list = b.bill; break;  // the header: by its document
       case qvBillType::Assembly: i.tag = 8, i.fam = ASML; break;
       case qvBillType::Outpicking: i.tag = 9, i.fam = PICK; break;
       default: throw std::runtime_error("a batch issue row of an unknown type code");

@@ -178,12 +178,25 @@ TqvStockGenSummary GenerateStockBooks(TqvConnection& connection, const TqvStockG
       hvals += QStringLiteral(",%1").arg(store);
     }
     if (kind->billType == qvBillType::Assembly || kind->billType == qvBillType::DisAssembly) {
-      // The assembled product: never batch-managed.
+      // The assembled product: batch-managed only when it is taken apart, which issues its header
+      // row from its batch (line id 0).
       const Product* p = nullptr;
-      while (!p || p->batches) p = &products[pick(0, products.size() - 1)];
+      while (!p || (p->batches && kind->billType == qvBillType::Assembly)) p = &products[pick(0, products.size() - 1)];
       hcols += QStringLiteral(",FProductID,FUnitID,FNumber,FAmount,FFeeAmount");
       const int n = pick(1, 5);
       hvals += QStringLiteral(",%1,1,%2,%3,%4").arg(p->id).arg(n).arg(cents(qint64(p->price) * n)).arg(cents(pick(0, 500)));
+      if (p->batches) {
+        const QString batch = batchNames[pick(0, 2)];
+        hcols += QStringLiteral(",FBatchNo1,FKFDate");
+        hvals += QStringLiteral(",%1,%2").arg(q(batch), kf);
+        if (checked) {
+          w.into(QStringLiteral("t_comProductOutBatchNo"),
+                 QStringLiteral("FID,FTypeID,FBillID,FListID,FBillDate,FStorehouseID,FProductID,FBatchNo1,FKFDate,FNumber"))
+              .add(QStringLiteral("(%1,%2,%3,0,%4,%5,%6,%7,%8,%9)").arg(++batchRowId).arg(typeRow.value(kind->billType)).arg(form)
+                       .arg(day).arg(store).arg(p->id).arg(q(batch), kf).arg(n));
+          ++summary.batchRows;
+        }
+      }
     }
     w.into(header, hcols).add(QLatin1Char('(') + hvals + QLatin1Char(')'));
     ++summary.documents;
@@ -195,7 +208,10 @@ TqvStockGenSummary GenerateStockBooks(TqvConnection& connection, const TqvStockG
       const int line = id(lineTable);
       const int unit = p.twoUnits && pick(0, 4) == 0 ? 2 : 1;
       const int n = pick(1, 12);
-      const int sign = kind->negative ? -1 : 1;
+      // Now and then an issue line below zero (a correction): it issues nothing from the layers.
+      const bool correction = !kind->receipt && !kind->negative && kind->billType != qvBillType::SaleFor &&
+                              kind->billType != qvBillType::Inventory && pick(1, 40) == 1;
+      const int sign = kind->negative || correction ? -1 : 1;
       const qint64 amount = qint64(p.price) * n * (unit == 2 ? 12 : 1) * pick(90, 115) / 100;
       QString cols = QStringLiteral("FID,FSID,FFormID,FProductID,FUnitID");
       QString vals = QStringLiteral("%1,%2,%3,%4,%5").arg(line).arg(l + 1).arg(form).arg(p.id).arg(unit);
@@ -226,7 +242,7 @@ TqvStockGenSummary GenerateStockBooks(TqvConnection& connection, const TqvStockG
           break;
         case qvBillType::Outpicking:
           cols += QStringLiteral(",FNumber,FPrice");
-          vals += QStringLiteral(",%1,0").arg(n);
+          vals += QStringLiteral(",%1,0").arg(sign * n);
           break;
         case qvBillType::InGain:
           cols += QStringLiteral(",FNumber,FAmount,FCostPrice");
@@ -247,7 +263,7 @@ TqvStockGenSummary GenerateStockBooks(TqvConnection& connection, const TqvStockG
       ++summary.lines;
       // A checked issue of a batch product leaves its batch rows.
       const bool issue = !kind->receipt && kind->billType != qvBillType::PurReturn && kind->billType != qvBillType::SaleFor;
-      if (p.batches && issue && checked) {
+      if (p.batches && issue && checked && !correction) {
         const int base = n * (unit == 2 ? 12 : 1);
         const int first = base > 1 ? pick(1, base - 1) : base;
         const int issueStore = store;

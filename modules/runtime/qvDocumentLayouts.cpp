@@ -304,12 +304,7 @@ const TqvDocumentLayout VoucherModel{
 // shows three of the purchase pictures, the product pick first.
 const TqvDocumentLayout ADCost{
     .boxes = {{.column = "FNote", .caption = "说明：", .editor = B::Memo}},
-    .headerColumns = headerColumns({{"FBillerID", S::NewBiller},
-                                    {"FIsChecked", S::Unchecked},
-                                    {"FBillNo", S::BillNo},
-                                    {"FBillDate", S::BillDate},
-                                    {"FNote", S::Text, "FNote"}},
-                                   {{"FBillerDate", S::NewTime}}),
+    .headerColumns = headerColumns(kBillColumns + kDefinedColumns, {{"FBillerDate", S::NewTime}}),
     .lineFields =
         {
             {.column = "FStorehouseName", .caption = "仓库", .save = L::NamedRecord, .required = true,

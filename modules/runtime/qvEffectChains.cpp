@@ -372,7 +372,8 @@ constexpr TqvEffectStep kPickingUnCheck[] = {
 
 // 3090 finished-goods receipt; the batch amount is the lines' FAmount, which stays fixed while the
 // receipt is checked (FCostAmount is rewritten by the cost run), so the uncheck takes back
-// exactly what the check added.
+// exactly what the check added. A payment needs its settlement account: without one the check
+// is refused (10) rather than paying the processing unit from no account.
 constexpr TqvEffectStep kFinishedCheck[] = {
     {.op = Op::FinishQty, .sign = 1, .code = 15, .table = "t_infinishlist", .target = "t_protaskForm",
      .targetColumn = "FFinishNumber", .link = "FFromBillID"},
@@ -381,7 +382,8 @@ constexpr TqvEffectStep kFinishedCheck[] = {
     {.op = Op::AddBatchStock, .sign = 1, .code = 4, .table = "t_infinishform", .lines = "t_infinishlist", .amount = "FAmount"},
     {.op = Op::ClientPayAmount, .sign = 1, .code = 11, .table = "t_infinishform", .amount = "FPayAmount"},
     {.op = Op::ClientTotalAmount, .sign = 1, .code = 12, .table = "t_infinishform", .amount = "FAmount"},
-    {.op = Op::CashBalance, .sign = -1, .code = none, .table = "t_infinishform", .amount = "FPayAmount"},
+    {.op = Op::CashBalance, .sign = -1, .code = 10, .table = "t_infinishform", .amount = "FPayAmount",
+     .accountRequired = true},
 };
 constexpr TqvEffectStep kFinishedUnCheck[] = {
     {.op = Op::FinishQty, .sign = -1, .code = 15, .table = "t_infinishlist", .target = "t_protaskForm",

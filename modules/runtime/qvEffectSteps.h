@@ -70,6 +70,7 @@ struct TqvEffectStep {
   // size (quantity and amount without sign) instead of being passed over.
   bool bySize = false;
   int onlyFor[3] = {0, 0, 0};  // bill types that run the step; all 0: every type of the chain
+  bool accountRequired = false;  // CashBalance: an amount that names no existing account fails the step
 };
 
 // The effect facts of one bill kind, held by its catalogue record (TqvBillKind::effects). Which

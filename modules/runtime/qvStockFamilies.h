@@ -19,6 +19,7 @@ struct TqvFamilySide {
   QString condition;          // both layouts
   QString layerCondition;     // the layer layout only
   QString amountCondition;    // receipts that bring their own value (the monthly average's receipts)
+  bool storedNegative = false;  // the documents hold these quantities negative (purchase returns)
 };
 
 struct TqvStockFamily {

@@ -2,6 +2,7 @@
 
 #include "controls/qvDecimalFormat.h"
 #include "qvDMBase.h"
+#include "qvTextLog.h"
 
 #include <QStringList>
 
@@ -12,12 +13,32 @@ TqvCostRun::TqvCostRun(TqvConnection* connection)
 
 TqvCostRun::~TqvCostRun() = default;
 
-void TqvCostRun::Exec(const QString& sql, const TqvParams& params) {
-  if (!ExecQuery(m_exec.get(), sql, params)) throw ECostError(QStringLiteral("Error"));
+namespace {
+// Runs the statement on the query; a failure ends the run with the server's words and leaves the
+// statement (never its values) in the daily log.
+void run(TqvQuery& q, const QString& sql, const TqvParams& params, bool reads) {
+  try {
+    q.Close();
+    q.SetSQL(sql);
+    for (const auto& p : params) q.SetParam(p.first, p.second);
+    if (reads) {
+      q.Open();
+    } else {
+      q.ExecSQL();
+      q.Close();
+    }
+  } catch (const std::exception& e) {
+    q.Close();
+    WriteLogFile(sql);
+    throw ECostError(QString::fromUtf8(e.what()));
+  }
 }
+}  // namespace
+
+void TqvCostRun::Exec(const QString& sql, const TqvParams& params) { run(*m_exec, sql, params, false); }
 
 TqvQuery& TqvCostRun::Read(const QString& sql, const TqvParams& params) {
-  if (OpenQuery(m_read.get(), sql, params) < 0) throw ECostError(QStringLiteral("Error"));
+  run(*m_read, sql, params, true);
   return *m_read;
 }
 
@@ -51,6 +72,18 @@ QString TqvCostRun::RangeAndChecked(const TqvCostCondition& c, TqvParams& params
          << qMakePair(QStringLiteral("rangeEnd"), QVariant(c.endDate));
   if (c.checkedOnly) parts << QStringLiteral("%1.FIsChecked=1").arg(alias);
   return parts.join(QStringLiteral(" and "));
+}
+
+bool qvCostAttempt(const std::function<void()>& f, QString& failure) {
+  failure.clear();
+  try {
+    f();
+    return true;
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  WriteLogFile(QStringLiteral("成本计算失败：") + failure);
+  return false;
 }
 
 QString qvIdList(const QList<int>& ids) {

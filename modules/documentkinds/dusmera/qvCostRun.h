@@ -9,13 +9,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
 class TqvConnection;
 struct TqvFifoBook;
 
-// A statement of the engine failed; the routine that started the run catches it.
+// The run cannot go on: a statement failed (the server's words) or the books hold what the engine
+// cannot cost. The routine that started the run catches it and shows the text.
 class ECostError : public std::runtime_error {
 public:
   explicit ECostError(const QString& text) : std::runtime_error(text.toStdString()) {}
@@ -91,6 +93,10 @@ private:
   std::unique_ptr<TqvQuery> m_exec;
   std::unique_ptr<TqvQuery> m_read;
 };
+
+// Runs f; false when it threw, with the reason in `failure`, also written to the daily log as
+// "成本计算失败：" + reason.
+bool qvCostAttempt(const std::function<void()>& f, QString& failure);
 
 // "a, b, c" of integers, for IN lists (integers are the only values formatted into statements).
 QString qvIdList(const QList<int>& ids);

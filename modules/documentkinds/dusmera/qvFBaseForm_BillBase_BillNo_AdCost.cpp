@@ -11,6 +11,7 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvFBarCode.h"
+#include "qvMessageDlg.h"
 
 #include <QKeyEvent>
 #include <QToolButton>
@@ -101,23 +102,49 @@ void TFBaseForm_BillBase_BillNo_AdCost::put(int row, TqvGridColumn* column, cons
   FDC->SetValues(row, column->Index(), QVariant::fromValue(value));
 }
 
-void TFBaseForm_BillBase_BillNo_AdCost::RefreshRowCost(int row) {
-  if (row < 0 || row >= FDC->RecordCount()) return;
+bool TFBaseForm_BillBase_BillNo_AdCost::costKeys(int row, int& store, int& product) const {
+  if (row < 0 || row >= FDC->RecordCount()) return false;
   const QString productName = VarToTrimStr(FDC->Values(row, R_KeyID ? R_KeyID->Index() : R_FProductName->Index()));
   const QString storeName = VarToTrimStr(FDC->Values(row, R_FStorehouseName->Index()));
-  if (productName.isEmpty() || storeName.isEmpty()) return;
+  if (productName.isEmpty() || storeName.isEmpty()) return false;
   // Names are looked up as the user typed them, trimmed and bound.
   TqvQuery* q = ToolQuery();
-  if (OpenQuery(q, QStringLiteral("select FID from t_comProducts where FName=:name"), {{QStringLiteral("name"), productName}}) <= 0) return;
-  const int product = q->FieldByName(QStringLiteral("FID")).AsInteger();
-  if (OpenQuery(q, QStringLiteral("select FID from t_comStorehouse where FName=:name"), {{QStringLiteral("name"), storeName}}) <= 0) return;
-  const int store = q->FieldByName(QStringLiteral("FID")).AsInteger();
+  if (OpenQuery(q, QStringLiteral("select FID from t_comProducts where FName=:name"), {{QStringLiteral("name"), productName}}) <= 0) return false;
+  product = q->FieldByName(QStringLiteral("FID")).AsInteger();
+  if (OpenQuery(q, QStringLiteral("select FID from t_comStorehouse where FName=:name"), {{QStringLiteral("name"), storeName}}) <= 0) return false;
+  store = q->FieldByName(QStringLiteral("FID")).AsInteger();
+  return true;
+}
+
+bool TFBaseForm_BillBase_BillNo_AdCost::runPendingCost() {
+  QString failure;
+  if (RunPendingCost(failure, FCostOptions)) {
+    FShownCostFailure.clear();
+    return true;
+  }
+  showCostFailure(failure);
+  return false;
+}
+
+void TFBaseForm_BillBase_BillNo_AdCost::showCostFailure(const QString& failure) {
+  // A reason is told once; until a run succeeds the lines just stay as they were.
+  if (failure == FShownCostFailure) return;
+  FShownCostFailure = failure;
+  MessageDlg(QStringLiteral("成本计算失败：") + failure, mtWarning, mbOK);
+}
+
+void TFBaseForm_BillBase_BillNo_AdCost::refreshLine(int row, int store, int product) {
   const QVariant kf = FDC->Values(row, R_FKFDate->Index());
   const QString kfText = kf.isNull() || !kf.toDate().isValid() ? QString() : kf.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+  TqvCostOptions options = FCostOptions;
+  options.runPending = false;
   TqvStockAtDate stock;
+  QString failure;
   if (!GetStockAtDate(store, product, edt_FBillDate->Date(), VarToTrimStr(FDC->Values(row, R_FBatchNo1->Index())), kfText, stock,
-                      FCostOptions))
+                      options, &failure)) {
+    showCostFailure(failure);
     return;
+  }
   put(row, R_FNumber, stock.number);
   put(row, R_FAdjustPriceBefore, stock.price);
   put(row, R_FAdjustAmountBefore, stock.amount);
@@ -128,10 +155,23 @@ void TFBaseForm_BillBase_BillNo_AdCost::RefreshRowCost(int row) {
   put(row, R_FPrice, stock.number.isZero() ? TqvDecimal() : (amount / stock.number).rounded(FPriceDecimalPlaces));
 }
 
+void TFBaseForm_BillBase_BillNo_AdCost::RefreshRowCost(int row) {
+  int store = 0, product = 0;
+  if (costKeys(row, store, product) && runPendingCost()) refreshLine(row, store, product);
+}
+
 void TFBaseForm_BillBase_BillNo_AdCost::RefreshAllRows() {
-  // The first line runs what recalculation is pending; the others find none.
-  for (int row = 0; row < FDC->RecordCount(); ++row)
-    if (!VarToTrimStr(FDC->Values(row, R_FProductName->Index())).isEmpty()) RefreshRowCost(row);
+  struct Keys {
+    int row, store, product;
+  };
+  QList<Keys> lines;
+  for (int row = 0; row < FDC->RecordCount(); ++row) {
+    Keys k{row, 0, 0};
+    if (costKeys(row, k.store, k.product)) lines << k;
+  }
+  // What recalculation is pending runs once for all lines; when it stops, every line stays.
+  if (lines.isEmpty() || !runPendingCost()) return;
+  for (const Keys& k : lines) refreshLine(k.row, k.store, k.product);
 }
 
 void TFBaseForm_BillBase_BillNo_AdCost::R_FProductNamePropertiesEditValueChanged(int record, const QString& text) {

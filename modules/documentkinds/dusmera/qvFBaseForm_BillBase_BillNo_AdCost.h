@@ -20,6 +20,8 @@ public:
   std::unique_ptr<TqvQuery> qryStorehouse;
   // How the stock queries of the lines wait for another workstation's recalculation.
   TqvCostOptions FCostOptions;
+  // The last cost failure shown; cleared by a recalculation that succeeds.
+  QString FShownCostFailure;
 
   void FormShow() override;
   void actFormShowExecute() override;
@@ -29,9 +31,11 @@ public:
   bool edt_FNoteKeyPress(QKeyEvent* event);
 
   // The stock and value before the adjustment of one line; a line with an adjustment gets its
-  // amount and price anew.
+  // amount and price anew. A cost computation that fails is shown ("成本计算失败：" + reason),
+  // the same reason once, and leaves the line as it was.
   void RefreshRowCost(int row);
-  // Every line with a product (the bill date changed).
+  // Every line with a product and storehouse (the bill date changed), after one pending
+  // recalculation for them all.
   void RefreshAllRows();
   void LoadStorehouseList();
   // Whether the bar-code window may open now.
@@ -51,6 +55,11 @@ protected:
 
 private:
   void buildAdCostForm();
+  // The product and storehouse of a line, found by the names typed; false when either is missing.
+  bool costKeys(int row, int& store, int& product) const;
+  bool runPendingCost();
+  void refreshLine(int row, int store, int product);
+  void showCostFailure(const QString& failure);
   TqvDecimal cell(int row, TqvGridColumn* column) const;
   void put(int row, TqvGridColumn* column, const TqvDecimal& value);
 };

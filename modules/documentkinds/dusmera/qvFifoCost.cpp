@@ -162,7 +162,9 @@ void loadLineIssues(TqvCostRun& run, TqvFifoBook& book) {
     for (int row = 0; row < c.query.RecordCount(); ++row) {
       const int product = c.i(row, c.product);
       if (book.products.value(product, 1) != 0) continue;  // batch products issue through their batch rows
-      const TqvDecimal base = c.d(row, c.base).abs();  // a purchase return is stored negative
+      // Purchase returns are stored negative; any other line below zero issues nothing.
+      TqvDecimal base = c.d(row, c.base);
+      if (fam.out.storedNegative) base = base.abs();
       if (base <= TqvDecimal()) continue;
       const TqvCostLayer l = layerOf(c, row);
       TqvCostIssue i;
@@ -203,12 +205,16 @@ void loadBatchIssues(TqvCostRun& run, TqvFifoBook& book) {
   for (q.First(); !q.Eof(); q.Next()) {
     const int code = q.FieldByName(QStringLiteral("FTypeID")).AsInteger();
     const TqvStockFamily* fam = BatchIssueFamily(kindOfCode.value(code));
-    if (!fam) throw ECostError(QStringLiteral("Error: type code %1 of a batch issue row names no stock document").arg(code));
+    if (!fam)
+      throw ECostError(QStringLiteral("批次出库记录的单据类型%1不是出库单据（单据内码%2）")
+                           .arg(code)
+                           .arg(q.FieldByName(QStringLiteral("FBillID")).AsInteger()));
     TqvCostIssue i;
     i.date = q.FieldByName(QStringLiteral("FBillDate")).AsDate();
     i.tag = fam->batchIssueTag;
     i.formId = q.FieldByName(QStringLiteral("FBillID")).AsInteger();
-    i.listId = q.FieldByName(QStringLiteral("FListID")).AsInteger();
+    // A header row issued itself (line id 0): its price goes to the header, found by the document.
+    i.listId = fam->headerOnly() ? i.formId : q.FieldByName(QStringLiteral("FListID")).AsInteger();
     i.id = q.FieldByName(QStringLiteral("FID")).AsInteger();
     i.storehouse = q.FieldByName(QStringLiteral("FStorehouseID")).AsInteger();
     i.product = q.FieldByName(QStringLiteral("FProductID")).AsInteger();
@@ -216,7 +222,7 @@ void loadBatchIssues(TqvCostRun& run, TqvFifoBook& book) {
     i.kfDate = q.FieldByName(QStringLiteral("FKFDate")).AsString();
     i.kfPeriod = q.FieldByName(QStringLiteral("FKFPeriod")).AsInteger();
     i.periodDate = q.FieldByName(QStringLiteral("FPeriodDate")).Value();
-    i.number = q.FieldByName(QStringLiteral("FNumber")).AsDecimal().abs();
+    i.number = q.FieldByName(QStringLiteral("FNumber")).AsDecimal();
     i.family = fam;
     if (i.number > TqvDecimal()) book.issues[i.product].append(i);
   }

@@ -15,7 +15,7 @@ public:
   CostLock(TqvCostRun& run, int timeoutSeconds) : m_run(run) {
     TqvQuery& q = run.Read(QStringLiteral("select GET_LOCK(concat('quorvel.cost.',database()),%1) as got").arg(std::max(0, timeoutSeconds)));
     if (q.FieldByName(QStringLiteral("got")).AsInteger() != 1)
-      throw ECostError(QStringLiteral("Error: another cost recalculation of this account set is running"));
+      throw ECostError(QStringLiteral("另一工作站正在计算本帐套的成本，等待超时，请稍后再试"));
   }
   ~CostLock() {
     try {
@@ -50,7 +50,7 @@ void copyClosedMonth(TqvCostRun& run) {
                           "a.FPrice from t_periodbatch a where ") + where + QStringLiteral(" order by a.FID"));
 }
 
-void recalcCostMonths(TqvCostRun& run) {
+void recalcCostMonths(TqvCostRun& run, const TqvCostOptions& options) {
   TqvCostCondition& c = run.condition;
   run.CreateWorkTable(QStringLiteral("temp_periodbalance"),
                       QStringLiteral("(FID int auto_increment primary key, FYear int, Fmonth int, FStorehouseID int, FProductID int,"
@@ -78,13 +78,31 @@ void recalcCostMonths(TqvCostRun& run) {
     guard.commit();
     month = month.addMonths(1);
   }
-  // The marker and the flags this run read go; a flag added or moved meanwhile stays.
+  if (options.beforeFlagsCleared) options.beforeFlagsCleared();
+  // The marker and the flags this run read go; a flag written meanwhile (its change count moved)
+  // stays for the next run, even when its date did not move.
   TqvTransaction guard(*run.connection());
   run.Exec(QStringLiteral("update t_comParameters set FDatetimeValue=null where FName='FAccFirstDate' and "
                           "cast(FDatetimeValue as date)='1899-12-30'"));
   run.Exec(QStringLiteral("delete b from t_billcalflag b join temp_calflag c on b.FProductID=c.FProductID and b.FTypeID=c.FTypeID "
-                          "and b.FPeriod=c.FPeriod and b.FLastDate<=>c.FLastDate"));
+                          "and b.FPeriod=c.FPeriod and b.FLastDate<=>c.FLastDate and b.FChangeCount=c.FChangeCount"));
   guard.commit();
+}
+
+// Account sets made before the flags counted their changes get the counter column before the first
+// run reads them. The statement waits for the checks that have the flags in their transactions
+// (so their writes are in place before the flags are read), at most the run's lock time.
+void ensureFlagCounter(TqvCostRun& run, int timeoutSeconds) {
+  if (!run.Read(QStringLiteral("select 1 from information_schema.columns where table_schema=database() "
+                               "and table_name='t_billcalflag' and column_name='FChangeCount'"))
+           .IsEmpty())
+    return;
+  // The table change would end a transaction of the caller.
+  if (run.connection()->TransactionDepth() > 0)
+    throw ECostError(QStringLiteral("成本标记表t_billcalflag缺少改动计数列FChangeCount"));
+  run.Exec(QStringLiteral("set statement lock_wait_timeout=%1 for alter table t_billcalflag add column if not exists "
+                          "FChangeCount int(11) not null default 0 comment '改动计数:每次标记加1'")
+               .arg(std::max(1, timeoutSeconds)));
 }
 }  // namespace
 
@@ -127,12 +145,14 @@ void RunPendingCostCalc(const TqvCostOptions& options) {
   // Looked at again under the lock: the run that held it may have done the work.
   const TqvPendingCost pending = FindPendingCostRange(run);
   if (pending == TqvPendingCost::None) return;
+  ensureFlagCounter(run, options.lockTimeoutSeconds);
   TqvCostCondition& c = run.condition;
   c.checkedOnly = true;
   // The flags as they are now: only these rows are removed at the end.
   run.CreateWorkTable(QStringLiteral("temp_calflag"),
-                      QStringLiteral("(FProductID int not null, FTypeID int not null, FPeriod int not null, FLastDate date) ENGINE=MEMORY"));
-  run.Exec(QStringLiteral("insert into temp_calflag select FProductID,FTypeID,FPeriod,FLastDate from t_billcalflag"));
+                      QStringLiteral("(FProductID int not null, FTypeID int not null, FPeriod int not null, FLastDate date, "
+                                     "FChangeCount int not null) ENGINE=MEMORY"));
+  run.Exec(QStringLiteral("insert into temp_calflag select FProductID,FTypeID,FPeriod,FLastDate,FChangeCount from t_billcalflag"));
   if (options.afterFlagsRead) options.afterFlagsRead();
   if (pending == TqvPendingCost::Flagged) {
     c.mode = TqvCostMode::Flagged;
@@ -145,5 +165,9 @@ void RunPendingCostCalc(const TqvCostOptions& options) {
     c.mode = TqvCostMode::All;
     c.accFirstDate = qvCostZeroDate();
   }
-  recalcCostMonths(run);
+  recalcCostMonths(run, options);
+}
+
+bool RunPendingCost(QString& failure, const TqvCostOptions& options) {
+  return qvCostAttempt([&] { RunPendingCostCalc(options); }, failure);
 }

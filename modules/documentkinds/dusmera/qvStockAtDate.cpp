@@ -76,18 +76,20 @@ TqvStockAtDate balanceStock(TqvCostRun& run, int storehouseId, int productId) {
 }  // namespace
 
 bool GetStockAtDate(int storehouseId, int productId, const QDate& billDate, const QString& batchNo, const QString& kfDate,
-                    TqvStockAtDate& result, const TqvCostOptions& options) {
+                    TqvStockAtDate& result, const TqvCostOptions& options, QString* failure) {
   result = {};
-  try {
-    RunPendingCostCalc(options);
+  const auto query = [&] {
     TqvCostRun run(options.connection);
     run.condition = queryCondition(storehouseId, productId, billDate);
     run.condition.batchNo = batchNo;
     run.condition.kfDate = kfDate;
     result = isFifoBatchProduct(run, productId) ? batchStock(run) : balanceStock(run, storehouseId, productId);
-    return true;
-  } catch (const std::exception&) {
+  };
+  QString reason;
+  const bool ok = (!options.runPending || RunPendingCost(reason, options)) && qvCostAttempt(query, reason);
+  if (!ok) {
     result = {};
-    return false;
+    if (failure) *failure = reason;
   }
+  return ok;
 }

@@ -9,6 +9,8 @@
 #include "qvDBHelpers.h"
 #include "qvExceptionGuard.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 // The parameter type whose value lists the products to enter ("StorehouseID=…ProductsID=1,2").
@@ -37,10 +39,36 @@ void TFBaseForm_BillBase_BillNo_Protask::connectHeader() {
     connect(price, &TqvCurrencyEdit::ValueChanged, this, [this] { qvGuard([&] { ProcessingPriceChanged(); }); });
   if (auto* unit = qobject_cast<TqvComboBox*>(HeaderBox(QStringLiteral("FUnitName"))))
     connect(unit, &TqvComboBox::Entered, this, [this] { qvGuard([&] { UnitBoxEntered(); }); });
-  if (auto* product = qobject_cast<TqvComboBox*>(HeaderBox(QStringLiteral("FProductName"))))
-    connect(product, &QComboBox::currentTextChanged, this, [this] {
-      if (!InitType) qvGuard([&] { CopyBillOfMaterials(); });
-    });
+  // The product counts once it is settled, never while it is being typed: chosen from the list,
+  // left, Enter (below) or picked (PickHeaderBox).
+  if (auto* product = qobject_cast<TqvComboBox*>(HeaderBox(QStringLiteral("FProductName")))) {
+    connect(product, &QComboBox::activated, this, [this] { qvGuard([&] { ProductSettled(); }); });
+    connect(product, &TqvComboBox::Exited, this, [this] { qvGuard([&] { ProductSettled(); }); });
+    product->installEventFilter(this);
+    if (product->lineEdit()) product->lineEdit()->installEventFilter(this);
+  }
+}
+
+bool TFBaseForm_BillBase_BillNo_Protask::eventFilter(QObject* watched, QEvent* event) {
+  auto* product = qobject_cast<TqvComboBox*>(HeaderBox(QStringLiteral("FProductName")));
+  if (event->type() == QEvent::KeyPress && product && (watched == product || watched == product->lineEdit())) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) qvGuard([&] { ProductSettled(); });
+  }
+  return TFBaseForm_BillBase_BillNo::eventFilter(watched, event);
+}
+
+int TFBaseForm_BillBase_BillNo_Protask::PickHeaderBox(const TqvHeaderBox& box) {
+  const int picked = TFBaseForm_BillBase_BillNo::PickHeaderBox(box);
+  if (picked && box.column == QStringLiteral("FProductName")) ProductSettled();
+  return picked;
+}
+
+void TFBaseForm_BillBase_BillNo_Protask::ProductSettled() {
+  const QString product = HeaderText(QStringLiteral("FProductName"));
+  if (InitType || product == FMaterialsOf) return;
+  FMaterialsOf = product;
+  CopyBillOfMaterials();
 }
 
 void TFBaseForm_BillBase_BillNo_Protask::InitBillForm() {
@@ -56,6 +84,7 @@ void TFBaseForm_BillBase_BillNo_Protask::InitBillForm() {
   InitType = wasInit;
   const int at = FParamValue.indexOf(kProductsKey);
   if (FParamTypeID == kParamProducts && at >= 0) AddProducts(FParamValue.mid(at + kProductsKey.size()), 0);
+  FMaterialsOf = HeaderText(QStringLiteral("FProductName"));
 }
 
 // ---- header ----
@@ -134,6 +163,7 @@ bool TFBaseForm_BillBase_BillNo_Protask::FillFromSalesOrderLine(int orderLineID)
   InitType = true;
   for (const auto& [column, text] : header) SetHeaderText(QString::fromLatin1(column), text);
   InitType = wasInit;
+  FMaterialsOf = HeaderText(QStringLiteral("FProductName"));
   CopyBillOfMaterials();
   SetModified();
   return true;

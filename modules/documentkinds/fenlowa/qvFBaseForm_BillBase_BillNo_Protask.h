@@ -32,6 +32,10 @@ public:
   // Replaces the lines by those of the newest task of the header product (by bill number),
   // scaled to the production quantity; false, and the lines kept, when there is none.
   bool CopyBillOfMaterials();
+  // The header product settled by the user (chosen from the list, picked, Enter, the box left):
+  // a product other than the one the lines were last filled for copies its bill of materials.
+  void ProductSettled();
+  int PickHeaderBox(const TqvHeaderBox& box) override;
   // Fills the header from a sales-order line (customer, unfinished quantity, product, batch,
   // unit, source), then copies the bill of materials; false when the line is not found.
   bool FillFromSalesOrderLine(int orderLineID);
@@ -40,7 +44,12 @@ public:
   void UnitBoxEntered();
   void TakeSources(const QString& keys) override;
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+  // The product whose bill of materials the lines were last given (or that was loaded).
+  QString FMaterialsOf;
   void connectHeader();
   void editConsumptionPerUnit(int record);
   void runTaskRule(int record, QVariant& value, const std::function<TqvCellWrites()>& rule);

@@ -130,6 +130,10 @@ void TFBaseForm_BillBase_BillNo_InterfactModel::InitBillForm() {
     edt_FVoucherGroup->SetText(FLoadedGroup);
   }
   for (QToolButton* b : {advBtn_Check, advBtn_UnCheck, advBtn_Preview, advBtn_BillList, advBtn_Print}) b->setVisible(false);
+  // A template stores no user-defined header fields.
+  for (QWidget* w : std::initializer_list<QWidget*>{lbl_FFormDefined1, lbl_FFormDefined2, lbl_FFormDefined3, edt_FFormDefined1,
+                                                    edt_FFormDefined2, edt_FFormDefined3})
+    w->setVisible(false);
   if (!FParamValue.trimmed().isEmpty()) {
     // Anything but an integer serves no bill type.
     bool ok = false;

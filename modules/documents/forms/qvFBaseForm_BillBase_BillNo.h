@@ -308,7 +308,8 @@ protected:
   void ApplyLayoutColumns();
   void LoadLayoutLists();
   // The described save: the header in the layout's column order (its id, -1 on failure, logged
-  // as "[caption] 保存表头失败：…"), and the document's own columns of one line.
+  // as "[caption] 保存表头失败：…"), and the document's own columns of one line (false on
+  // failure, logged as "[caption] 保存明细扩展失败：…").
   int SaveLayoutHeader(const TqvDocumentLayout& layout);
   bool SaveLayoutRow(const TqvDocumentLayout& layout, int row);
 

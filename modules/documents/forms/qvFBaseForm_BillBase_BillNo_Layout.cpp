@@ -331,16 +331,19 @@ bool TFBaseForm_BillBase_BillNo::SaveLayoutRow(const TqvDocumentLayout& layout, 
           const QString name = VarToTrimStr(v);
           const TqvNamedRecord kind = field.save == TqvLineSource::CostObject ? TqvNamedRecord::Product : field.creates;
           const int key = GetOrAddNamedRecord(kind, name);
-          if (key <= 0 && !name.isEmpty()) return false;
+          if (key <= 0 && !name.isEmpty()) throw std::runtime_error((column + QLatin1Char(' ') + name).toStdString());
           qryList->SetFieldValue(column, key);
           break;
         }
       }
     }
     return true;
+  } catch (const std::exception& e) {
+    WriteLogFile(QStringLiteral("[") + FBillCaption + QStringLiteral("] 保存明细扩展失败：") + QString::fromUtf8(e.what()));
   } catch (...) {
-    return false;
+    WriteLogFile(QStringLiteral("[") + FBillCaption + QStringLiteral("] 保存明细扩展失败："));
   }
+  return false;
 }
 
 int TFBaseForm_BillBase_BillNo::SaveFormData() {

@@ -6,7 +6,16 @@
 using namespace qvEffectSql;
 
 namespace {
-// `products` selects the document's products as column FProductID with :id bound.
+// Account sets made before the change counter existed lack its column until the next cost run adds
+// it (a set restored from an older backup may lack it again, so this is asked every time).
+bool countsChanges() {
+  return OpenQuery(ToolQuery(), QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = database() "
+                                               "AND table_name = 't_billcalflag' AND column_name = 'FChangeCount'")) > 0;
+}
+
+// `products` selects the document's products as column FProductID with :id bound. Every flag of
+// the document's products and period changes, also when its date stays: the cost run that read
+// the flag before must not clear it.
 bool flag(const QString& products, int billId, int period, const QDate& billDate) {
   const TqvParams p = {{QStringLiteral("id"), billId}, {QStringLiteral("period"), period}, {QStringLiteral("date"), billDate}};
   if (!Exec(QStringLiteral("INSERT INTO t_billcalflag (FProductID, FTypeID, FPeriod) SELECT DISTINCT D.FProductID, 0, :period "
@@ -15,9 +24,12 @@ bool flag(const QString& products, int billId, int period, const QDate& billDate
                 .arg(products),
             p))
     return false;
-  return Exec(QStringLiteral("UPDATE t_billcalflag SET FLastDate = :date WHERE FPeriod = :period AND FTypeID = 0 "
-                             "AND (FLastDate IS NULL OR FLastDate > :date) AND FProductID IN (SELECT D.FProductID FROM (%1) D)")
-                  .arg(products),
+  // Asked after the insert: the table is now in this transaction, so no cost run can add the
+  // column before it commits.
+  const QString counter = countsChanges() ? QStringLiteral(", FChangeCount = FChangeCount + 1") : QString();
+  return Exec(QStringLiteral("UPDATE t_billcalflag SET FLastDate = IF(FLastDate IS NULL OR FLastDate > :date, :date, FLastDate)%2 "
+                             "WHERE FPeriod = :period AND FTypeID = 0 AND FProductID IN (SELECT D.FProductID FROM (%1) D)")
+                  .arg(products, counter),
               p);
 }
 }  // namespace

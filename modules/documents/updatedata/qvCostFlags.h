@@ -2,6 +2,8 @@
 // Cost-recalculation flags: every document that moves stock marks its products in
 // t_billcalflag (one row per product and period yyyymm of the bill date, FTypeID 0) with the
 // earliest bill date since the last cost run, which the stock cost calculation reads and clears.
+// Every flag write also raises the row's FChangeCount, so a cost run clears only the rows that
+// stayed as it read them.
 
 // Flags the document's line products (and, for the kinds that say so, the header's own product).
 // Only the stock kinds (the catalogue record's stockGroup) flag; other kinds, kinds without a header table and missing documents answer true; a

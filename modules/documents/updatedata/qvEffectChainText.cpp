@@ -22,7 +22,8 @@ QString args(const TqvEffectStep& s) {
       return (s.rows == TqvEffectRows::PaymentBill ? QStringLiteral("payment bill ") : QString()) + table + '.' + amount +
              QStringLiteral(" by ") + n(s.client, "FClientID");
     case TqvEffectOp::CashBalance:
-      return table + '.' + amount + QStringLiteral(" to ") + n(s.cash, "FCashID");
+      return table + '.' + amount + QStringLiteral(" to ") + n(s.cash, "FCashID") +
+             (s.accountRequired ? QStringLiteral(", account required") : QString());
     case TqvEffectOp::FinishQty:
       return n(s.target, "") + '.' + n(s.targetColumn, "") + QStringLiteral(" += ") + table + '.' + qty + QStringLiteral(" via ") +
              n(s.link, "") + keyText;

@@ -65,7 +65,7 @@ bool apply(const TqvEffectStep& s, TqvEffectRun& run) {
     case TqvEffectOp::ClientPayAmount: return UpdateClientPayAmount(table, key, id, s.sign, client, amount);
     case TqvEffectOp::ClientUnPayAmount: return UpdateClientUnPayAmount(table, key, id, s.sign, client, amount);
     case TqvEffectOp::ClientTotalAmount: return UpdateClientTotalAmount(table, key, id, s.sign, client, amount);
-    case TqvEffectOp::CashBalance: return UpdateCashBalance(table, id, s.sign, key, cash, amount);
+    case TqvEffectOp::CashBalance: return UpdateCashBalance(table, id, s.sign, key, cash, amount, s.accountRequired);
     case TqvEffectOp::FinishQty:
       return UpdateFinishQty(name(s.target), name(s.targetColumn), table, key, id, s.sign, qty, name(s.link));
     case TqvEffectOp::ProductStock: return UpdateProductStock(table, id, s.sign, key, product, qty);
@@ -75,7 +75,7 @@ bool apply(const TqvEffectStep& s, TqvEffectRun& run) {
       return AddBatchStock(table, lines, id, s.sign, store, product, key, qty, amount, s.bySize);
     case TqvEffectOp::AddBatchStockOfTable: return AddBatchStockOfTable(table, id, s.sign, store, product, key, qty, amount);
     case TqvEffectOp::IssueBatchStock:
-      return IssueBatchStock(s.issueFrom, table, lines, id, s.sign, store, product, key, qty, s.bySize);
+      return IssueBatchStock(run.billType, s.issueFrom, table, lines, id, s.sign, store, product, key, qty, s.bySize);
     case TqvEffectOp::LastPrice: return UpdateLastPrice(table, id, s.sign, key);
     case TqvEffectOp::ClientPrice:
       return UpdateClientPrice(table, lines, id, client, product, key, qty, QStringLiteral("FPrice"), amount);

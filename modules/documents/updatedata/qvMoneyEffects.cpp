@@ -47,8 +47,16 @@ bool UpdateClientTotalAmount(QString table, QString keyColumn, int billId, int s
 }
 
 bool UpdateCashBalance(QString table, int billId, int sign, QString keyColumn, QString cashColumn,
-                       QString amountColumn) {
+                       QString amountColumn, bool accountRequired) {
   if (!Names({&table, &keyColumn, &cashColumn, &amountColumn})) return false;
+  // An amount that names no existing account would be booked nowhere.
+  if (accountRequired &&
+      OpenQuery(ToolQuery(),
+                QStringLiteral("SELECT 1 FROM `%1` H WHERE H.`%2` = :id AND IFNULL(H.`%4`,0) <> 0 "
+                               "AND NOT EXISTS (SELECT 1 FROM t_comCash C WHERE C.FID = H.`%3`) LIMIT 1")
+                    .arg(table, keyColumn, cashColumn, amountColumn),
+                {{QStringLiteral("id"), billId}}) != 0)
+    return false;
   return Exec(QStringLiteral("UPDATE t_comCash C JOIN (SELECT `%3` AS FCashID, SUM(IFNULL(`%4`,0)) AS A FROM `%1` "
                              "WHERE `%2` = :id AND `%3` IS NOT NULL GROUP BY `%3`) G ON C.FID = G.FCashID "
                              "SET C.FBalance = IFNULL(C.FBalance,0) + G.A * :sign")

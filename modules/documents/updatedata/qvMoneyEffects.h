@@ -14,9 +14,10 @@ bool UpdateClientUnPayAmount(QString table, QString keyColumn, int billId, int s
 // t_comClient.FTotalAmount += the rows' amount per client; FUnPayAmount = new total - FPayAmount.
 bool UpdateClientTotalAmount(QString table, QString keyColumn, int billId, int sign, QString clientColumn,
                              QString amountColumn);
-// t_comCash.FBalance of the rows' cash account += their amount; no cash account changes nothing.
+// t_comCash.FBalance of the rows' cash account += their amount; no cash account changes nothing,
+// unless the account is required: then a row with an amount and no existing account answers false.
 bool UpdateCashBalance(QString table, int billId, int sign, QString keyColumn, QString cashColumn,
-                       QString amountColumn);
+                       QString amountColumn, bool accountRequired = false);
 // target.targetColumn += the source rows' quantity, summed per linked target row (FID = link);
 // rows with an empty or 0 link change nothing. Quantities stay in the source's unit.
 bool UpdateFinishQty(QString targetTable, QString targetColumn, QString sourceTable, QString sourceKeyColumn,

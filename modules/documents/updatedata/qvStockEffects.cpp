@@ -3,6 +3,7 @@
 #include "qvDMBase.h"
 #include "qvDecimal.h"
 #include "qvEffectSql.h"
+#include "qvStockFamilies.h"
 
 using namespace qvEffectSql;
 
@@ -234,7 +235,22 @@ bool issueRow(const IssueRow& r, TqvQuery& candidates, QList<Taken>& taken) {
   return true;
 }
 
-bool issue(TqvIssueSource source, const QString& header, const QString& lines, int billId, const QString& store,
+// The type code the issue rows carry, by which the stock cost calculation finds their kind again:
+// the t_BillType row of the document's kind (the one its header names, when it names one of them).
+// 0 when the kind has no row or its batch issues are no stock family's issues.
+int issueTypeCode(int billType, const QString& header, const QString& key, int billId) {
+  if (!BatchIssueFamily(billType)) return 0;
+  TqvQuery* tool = ToolQuery();
+  if (OpenQuery(tool,
+                QStringLiteral("SELECT B.FID FROM t_BillType B WHERE B.FBillTypeID = :type ORDER BY B.FID = "
+                               "IFNULL((SELECT H.FTypeID FROM `%1` H WHERE H.`%2` = :id LIMIT 1),0) DESC, B.FID LIMIT 1")
+                    .arg(header, key),
+                {{QStringLiteral("type"), billType}, {QStringLiteral("id"), billId}}) <= 0)
+    return 0;
+  return tool->FieldByName(QStringLiteral("FID")).AsInteger();
+}
+
+bool issue(int typeCode, TqvIssueSource source, const QString& header, const QString& lines, int billId, const QString& store,
            const QString& product, const QString& key, const QString& qty, bool bySize) {
   const bool headerRow = source == TqvIssueSource::HeaderRow;
   const QString rowStore = source == TqvIssueSource::HeaderStorehouse ? QStringLiteral("H") : QStringLiteral("L");
@@ -246,7 +262,7 @@ bool issue(TqvIssueSource source, const QString& header, const QString& lines, i
   TqvQuery rows(qvDMBase->UniConnection1);
   TqvQuery candidates(qvDMBase->UniConnection1);
   const QString sql =
-      QStringLiteral("SELECT IFNULL(%1.FTypeID,0) AS FTypeID, %1.FID AS FBillID, %2 AS FListID, %1.FBillNo, %1.FBillDate, "
+      QStringLiteral("SELECT %1.FID AS FBillID, %2 AS FListID, %1.FBillNo, %1.FBillDate, "
                      "IFNULL(%3.`%4`,0) AS FStore, L.`%5` AS FProduct, %6 AS FNeed, IFNULL(L.FBatchNo1,'') AS FBatch, "
                      "L.FKFDate, IFNULL(L.FKFPeriod,0) AS FShelf, L.FPeriodDate %7 AND %8 "
                      "AND L.`%5` IN (SELECT FID FROM t_comProducts WHERE FIsBatchNo = 1) ORDER BY %9")
@@ -257,7 +273,7 @@ bool issue(TqvIssueSource source, const QString& header, const QString& lines, i
   QList<IssueRow> issuing;
   for (rows.First(); !rows.Eof(); rows.Next()) {
     IssueRow r;
-    r.typeId = rows.FieldByName(QStringLiteral("FTypeID")).AsInteger();
+    r.typeId = typeCode;
     r.billId = rows.FieldByName(QStringLiteral("FBillID")).AsInteger();
     r.listId = rows.FieldByName(QStringLiteral("FListID")).AsInteger();
     r.billNo = rows.FieldByName(QStringLiteral("FBillNo")).Value();
@@ -272,27 +288,32 @@ bool issue(TqvIssueSource source, const QString& header, const QString& lines, i
     if (r.need > TqvDecimal(0)) issuing << r;  // a unit row with an empty ratio moves nothing
   }
   rows.Close();
+  // Issue rows the cost calculation could not place are never written: the check is refused.
+  if (!issuing.isEmpty() && typeCode == 0) return false;
   QList<Taken> taken;
   for (const IssueRow& r : issuing)
     if (!issueRow(r, candidates, taken)) return false;
   return recordIssues(taken);
 }
 
-// Gives back to every batch what the document's issue rows took from it, then deletes them.
-bool giveBack(const QString& header, const QString& key, int billId) {
+// Gives back to every batch what the document's issue rows took from it, then deletes them (rows
+// of the header's type code or of the kind's own, should the header have named none).
+bool giveBack(int billType, const QString& header, const QString& key, int billId) {
   TqvQuery* tool = ToolQuery();
   const int n = OpenQuery(tool, QStringLiteral("SELECT IFNULL(FTypeID,0) AS FTypeID FROM `%1` WHERE `%2` = :id").arg(header, key),
                           {{QStringLiteral("id"), billId}});
   if (n < 0) return false;
   if (n == 0) return true;
   const int typeId = tool->FieldByName(QStringLiteral("FTypeID")).AsInteger();
-  const TqvParams p = {{QStringLiteral("id"), billId}, {QStringLiteral("type"), typeId}};
+  const TqvParams p = {{QStringLiteral("id"), billId},
+                       {QStringLiteral("type"), typeId},
+                       {QStringLiteral("code"), issueTypeCode(billType, header, key, billId)}};
   if (!Exec(QStringLiteral("UPDATE t_comProductBatchNo T JOIN (SELECT FFromID, SUM(IFNULL(FNumber,0)) AS Q "
-                           "FROM t_comProductOutBatchNo WHERE FBillID = :id AND FTypeID = :type GROUP BY FFromID) G "
+                           "FROM t_comProductOutBatchNo WHERE FBillID = :id AND FTypeID IN (:type, :code) GROUP BY FFromID) G "
                            "ON T.FID = G.FFromID SET T.FNumber = IFNULL(T.FNumber,0) + G.Q"),
             p))
     return false;
-  return Exec(QStringLiteral("DELETE FROM t_comProductOutBatchNo WHERE FBillID = :id AND FTypeID = :type"), p);
+  return Exec(QStringLiteral("DELETE FROM t_comProductOutBatchNo WHERE FBillID = :id AND FTypeID IN (:type, :code)"), p);
 }
 
 // The lines of the document with a non-zero price, one per product and unit: the last by FSID.
@@ -347,16 +368,16 @@ bool AddBatchStockOfTable(QString table, int billId, int sign, QString storehous
                   quantityColumn, amountColumn, false);
 }
 
-bool IssueBatchStock(TqvIssueSource source, QString headerTable, QString lineTable, int billId, int sign,
+bool IssueBatchStock(int billType, TqvIssueSource source, QString headerTable, QString lineTable, int billId, int sign,
                      QString storehouseColumn, QString productColumn, QString keyColumn, QString quantityColumn,
                      bool bySize) {
   if (sign != 1 && sign != -1) return true;
   if (source != TqvIssueSource::HeaderRow && !Names({&lineTable})) return false;
   if (!Names({&headerTable, &storehouseColumn, &productColumn, &keyColumn, &quantityColumn}) || !qvDMBase) return false;
   try {
-    return sign == -1 ? issue(source, headerTable, lineTable, billId, storehouseColumn, productColumn, keyColumn,
-                              quantityColumn, bySize)
-                      : giveBack(headerTable, keyColumn, billId);
+    return sign == -1 ? issue(issueTypeCode(billType, headerTable, keyColumn, billId), source, headerTable, lineTable, billId,
+                              storehouseColumn, productColumn, keyColumn, quantityColumn, bySize)
+                      : giveBack(billType, headerTable, keyColumn, billId);
   } catch (...) {
     return false;
   }

@@ -29,9 +29,11 @@ bool AddBatchStock(QString headerTable, QString lineTable, int billId, int sign,
 bool AddBatchStockOfTable(QString table, int billId, int sign, QString storehouseColumn, QString productColumn,
                           QString keyColumn, QString quantityColumn, QString amountColumn);
 // Sign -1 issues line by line (own batch first, then the others by production date, a shortfall
-// on the own batch); sign +1 gives back what the document's issue rows took and deletes them.
-// bySize: a return's negative lines issue their size.
-bool IssueBatchStock(TqvIssueSource source, QString headerTable, QString lineTable, int billId, int sign,
+// on the own batch); sign +1 gives back what the document's issue rows took and deletes them. The
+// issue rows carry the type code of the kind's t_BillType row, which the stock cost calculation
+// maps back; an issue of a kind it cannot place answers false. bySize: a return's negative lines
+// issue their size.
+bool IssueBatchStock(int billType, TqvIssueSource source, QString headerTable, QString lineTable, int billId, int sign,
                      QString storehouseColumn, QString productColumn, QString keyColumn, QString quantityColumn,
                      bool bySize = false);
 // Sign +1 sets the last in price, -1 the last out price, from the lines' non-zero FPrice; the last

@@ -11,10 +11,12 @@
 #include "qvFBarCode.h"
 #include "qvFBaseForm_BillBase_BillNo_AdCost.h"
 #include "qvRecordingShell.h"
+#include "qvTextLog.h"
 #include "qvWindowDriver.h"
 #include "windows/qvFBaseForm_ImageHelp.h"
 
 #include <QAction>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -160,6 +162,97 @@ TEST_F(AdCostWindowTest, SaveAddsTheTypedStorehouseAndCheckFlagsTheProducts) {
   EXPECT_EQ(Rows(QStringLiteral("select FPeriod, FLastDate from t_billcalflag where FProductID=%1").arg(p)),
             QStringList({"202603|2026-03-10"}));
   EXPECT_EQ(Stock(kMainStore, p, QDate(2026, 3, 11)).amount, D("70"));
+}
+
+TEST_F(AdCostWindowTest, UserFieldsAreSavedAndLoadedAgain) {
+  Product("自定义商品", 1);
+  auto w = open(QDate(2026, 3, 10));
+  enter(*w, 0, QStringLiteral("自定义商品"), StoreName(kMainStore));
+  type(*w, 0, w->R_FAdjustAmount, "5");
+  w->edt_FFormDefined1->setText(QStringLiteral(" 甲 "));
+  w->edt_FFormDefined2->setText(QStringLiteral("乙"));
+  w->edt_FFormDefined3->setText(QStringLiteral("丙"));
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish) << dialogs.Texts().join('|').toStdString();
+  EXPECT_EQ(Rows(QStringLiteral("select FFormDefined1, FFormDefined2, FFormDefined3 from t_costadjustform where FID=%1").arg(w->FBillID)),
+            QStringList({"甲|乙|丙"}));
+  auto again = std::make_unique<Window>();
+  again->FBillStatusID = 2;
+  again->FBillID = w->FBillID;
+  again->FMainHandle = shell->MainHandle();
+  again->show();
+  EXPECT_EQ(again->edt_FFormDefined1->text(), QStringLiteral("甲"));
+  EXPECT_EQ(again->edt_FFormDefined3->text(), QStringLiteral("丙"));
+}
+
+// The daily log's lines holding the text.
+int LoggedLines(const QString& text) {
+  QFile log(LogFilePath());
+  if (!log.open(QIODevice::ReadOnly)) return 0;
+  return QString::fromUtf8(log.readAll()).count(text);
+}
+
+TEST_F(AdCostWindowTest, AFailingLineWriteIsLoggedAndTheSaveRolledBack) {
+  Product("写失败商品", 1);
+  auto w = open(QDate(2026, 3, 10));
+  enter(*w, 0, QStringLiteral("写失败商品"), QStringLiteral("新开仓库"));
+  type(*w, 0, w->R_FAdjustAmount, "5");
+  const int headers = Value("select count(*) from t_costadjustform").toInt();
+  const int logged = LoggedLines(QStringLiteral("[成本调价单] 保存明细扩展失败："));
+  // A temporary table of the same name hides the storehouses: the line's new one cannot be added.
+  Exec("create temporary table t_comStorehouse (FID int)");
+  w->actSave->trigger();
+  Exec("drop temporary table t_comStorehouse");
+  EXPECT_FALSE(w->FSaveIsFinish);
+  EXPECT_TRUE(dialogs.Texts().contains(QStringLiteral("保存明细数据失败"))) << dialogs.Texts().join('|').toStdString();
+  EXPECT_EQ(LoggedLines(QStringLiteral("[成本调价单] 保存明细扩展失败：FStorehouseID 新开仓库")), logged + 1);
+  EXPECT_EQ(Value("select count(*) from t_costadjustform").toInt(), headers);
+}
+
+// What the daily log holds of stopped cost runs.
+int CostFailuresLogged() { return LoggedLines(QStringLiteral("成本计算失败：")); }
+
+TEST_F(AdCostWindowTest, AStoppedRecalculationIsLoggedAndShownOnceAndLeavesTheLines) {
+  const int p = Product("停算商品", 2, true);
+  const int q = Product("停算商品二", 1);
+  Opening(kMainStore, q, "10", "5");
+  Checked(3002, QDate(2026, 3, 1), {Line(q, 1, "2", "5")}, {{"FStorehouseID", kMainStore}});
+  // A batch issue row of a type code the engine cannot place, and a flag that asks for a run.
+  InsertRow("t_comProductOutBatchNo", {{"FTypeID", 9999}, {"FBillID", 77}, {"FListID", 77}, {"FBillDate", QDate(2026, 3, 2)},
+                                       {"FStorehouseID", kMainStore}, {"FProductID", p}, {"FBatchNo1", "B1"}, {"FNumber", 1}});
+  Flag(p, QDate(2026, 3, 2));
+  auto w = open(QDate(2026, 3, 10));
+  w->FDC->SetValues(0, w->R_FProductName->Index(), QStringLiteral("停算商品二"));
+  w->FDC->SetValues(0, w->R_FStorehouseName->Index(), StoreName(kMainStore));
+  w->FDC->SetValues(1, w->R_FProductName->Index(), QStringLiteral("停算商品"));
+  w->FDC->SetValues(1, w->R_FStorehouseName->Index(), StoreName(kMainStore));
+  const QString told = QStringLiteral("成本计算失败：批次出库记录的单据类型9999不是出库单据（单据内码77）");
+
+  const int logged = CostFailuresLogged();
+  w->RefreshAllRows();
+  EXPECT_EQ(dialogs.Texts(), QStringList({told}));
+  EXPECT_EQ(CostFailuresLogged(), logged + 1);  // one run for both lines
+  EXPECT_TRUE(at(*w, 0, w->R_FNumber).isZero());
+  // The next refresh tries once more and says nothing new; a line edit the same.
+  w->RefreshAllRows();
+  w->RefreshRowCost(0);
+  EXPECT_EQ(dialogs.Count(), 1);
+  EXPECT_EQ(CostFailuresLogged(), logged + 3);
+
+  // Mended, the lines fill again; a later stop is told again.
+  Exec("delete from t_comProductOutBatchNo where FTypeID=9999");
+  w->RefreshAllRows();
+  EXPECT_EQ(at(*w, 0, w->R_FNumber), D("12"));
+  EXPECT_EQ(dialogs.Count(), 1);
+  std::unique_ptr<TqvConnection> other = OpenSecondConnection();
+  TqvQuery lock(other.get());
+  ASSERT_EQ(OpenQuery(&lock, "select GET_LOCK(concat('quorvel.cost.',database()),0) as got"), 1);
+  Flag(q, QDate(2026, 3, 3));
+  w->FCostOptions.lockTimeoutSeconds = 1;
+  w->RefreshRowCost(0);
+  EXPECT_EQ(dialogs.LastText(), QStringLiteral("成本计算失败：另一工作站正在计算本帐套的成本，等待超时，请稍后再试"));
+  EXPECT_EQ(dialogs.Count(), 2);
+  ASSERT_TRUE(ExecQuery(&lock, "select RELEASE_LOCK(concat('quorvel.cost.',database()))"));
 }
 
 TEST_F(AdCostWindowTest, BarCodesAddTheirUnitOrSayTheyAreUnknown) {

@@ -1,6 +1,7 @@
 // First-in-first-out layers: the order of consumption, rounding, adjustment timing, batches and
 // transfers, returns, consignment, and the layers a month leaves to the next.
 #include "qvCostFixture.h"
+#include "qvUpdateData.h"
 
 using namespace qvCostTest;
 
@@ -159,12 +160,51 @@ TEST_F(FifoCostTest, ConsignmentSaleNetsStorehouseZeroToNothing) {
   EXPECT_TRUE(s.amount.isZero());
 }
 
+TEST_F(FifoCostTest, OnlyAPurchaseReturnIssuesByItsAbsoluteQuantity) {
+  const int p = Product("更正商品", 2);
+  Checked(3002, QDate(2026, 3, 1), {Line(p, 1, "10", "4")});
+  Checked(3015, QDate(2026, 3, 2), {Line(p, 1, "2", "4")});  // stored -2: issues 2
+  // A sale's line below zero (a correction) issues nothing and keeps its price.
+  const int sale = Checked(3004, QDate(2026, 3, 6), {Line(p, 1, "3", "9"), With(Line(p, 1, "-1", "9"), {{"FCostPrice", 1}})});
+  ASSERT_TRUE(Recalculate());
+  EXPECT_EQ(CostOf("t_SaleOutList", LineOf("t_SaleOutList", sale)), D("4"));
+  EXPECT_EQ(CostOf("t_SaleOutList", LineOf("t_SaleOutList", sale, 2)), D("1"));
+  EXPECT_EQ(Layers(p), QStringList({"|5|4"}));
+}
+
+TEST_F(FifoCostTest, ADisassembledBatchProductGetsItsCostOnTheHeader) {
+  const int kit = Product("拆卸套件", 2, true);
+  Checked(3002, QDate(2026, 3, 1), {BatchLine(kit, "5", "20", "K1")});
+  const int taken = Checked(3026, QDate(2026, 3, 5), {},
+                            {{"FProductID", kit}, {"FUnitID", 1}, {"FNumber", 2}, {"FBatchNo1", "K1"}, {"FKFDate", QDate(2026, 1, 1)}});
+  BatchIssue(3026, taken, 0, QDate(2026, 3, 5), kStore, kit, "K1", "2");  // the header issued itself: line id 0
+  ASSERT_TRUE(Recalculate());
+  EXPECT_EQ(Number(QStringLiteral("select FCostPrice from t_AssemblyForm where FID=%1").arg(taken)), D("20"));
+}
+
+TEST_F(FifoCostTest, ABatchSaleWhoseHeaderNamesNoTypeIsCheckedAndCosted) {
+  const int p = Product("无类型轮胎", 2, true);
+  Checked(3002, QDate(2026, 3, 1), {BatchLine(p, "10", "3", "B1")});
+  const int sale = StoreDocument(3004, {{"FBillDate", QDate(2026, 3, 5)}, {"FStorehouseID", kStore}, {"FTypeID", QVariant()}},
+                                 {BatchLine(p, "4", "9", "B1")});
+  int code = 0;
+  ASSERT_TRUE(UpdateDataOnCheck(3004, sale, "t_SaleOutForm", code)) << code;
+  ASSERT_TRUE(Recalculate());
+  EXPECT_EQ(Rows("select FTypeID, FCostPrice + 0 from t_comProductOutBatchNo where FProductID=:p", {{"p", p}}),
+            QStringList{QStringLiteral("%1|3").arg(TypeRowOf(3004))});
+  EXPECT_EQ(CostOf("t_SaleOutList", LineOf("t_SaleOutList", sale)), D("3"));
+}
+
 TEST_F(FifoCostTest, UnknownTypeCodeStopsTheRun) {
   const int p = Product("轮胎", 2, true);
   Checked(3002, QDate(2026, 3, 1), {BatchLine(p, "10", "3", "B1")});
   InsertRow("t_comProductOutBatchNo", {{"FTypeID", 9999}, {"FBillID", 1}, {"FListID", 1}, {"FBillDate", QDate(2026, 3, 2)},
                                        {"FStorehouseID", kStore}, {"FProductID", p}, {"FBatchNo1", "B1"}, {"FNumber", 1}});
-  EXPECT_FALSE(Recalculate());
+  SetMarker(true);
+  TqvStockAtDate s;
+  QString failure;
+  EXPECT_FALSE(GetStockAtDate(kStore, 0, QDate(2026, 12, 31), QString(), QString(), s, {}, &failure));
+  EXPECT_EQ(failure, QStringLiteral("批次出库记录的单据类型9999不是出库单据（单据内码1）"));
   EXPECT_FALSE(Value("select FDatetimeValue from t_comParameters where FName='FAccFirstDate'").isNull());
 }
 }  // namespace

@@ -10,8 +10,13 @@
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo_Protask.h"
 #include "qvModuleUnderTest.h"
+#include "SorvantaTestKit.h"
 
 #include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -225,16 +230,75 @@ TEST_F(ProtaskTest, AProductWithEarlierTasksTakesTheNewestMaterialsScaled) {
   storeTask(QStringLiteral("RWD-1"), bike, {{frame, "9", "1"}});
   storeTask(QStringLiteral("RWD-2"), bike, {{frame, "1", "100"}, {wheel, "2", "30"}});
   auto w = open();
+  auto* box = qobject_cast<TqvComboBox*>(w->HeaderBox(QStringLiteral("FProductName")));
   w->SetHeaderText(QStringLiteral("Fnumber"), QStringLiteral("2"));
   put(*w, 0, QStringLiteral("FProductName"), QStringLiteral("车轮"));
   w->SetHeaderText(QStringLiteral("FProductName"), QStringLiteral("新产品"));
+  emit box->Exited();
   EXPECT_EQ(cells(*w, 0), QStringLiteral("车轮|~|~|~|~"));
   w->SetHeaderText(QStringLiteral("FProductName"), QStringLiteral("自行车"));
+  EXPECT_EQ(cells(*w, 0), QStringLiteral("车轮|~|~|~|~"));  // not before the product is settled
+  emit box->Exited();
   EXPECT_EQ(cells(*w, 0), QStringLiteral("车架|1|2|100|200"));
   EXPECT_EQ(cells(*w, 1), QStringLiteral("车轮|2|4|30|120"));
   EXPECT_EQ(cells(*w, 2), QStringLiteral("~|~|~|~|~"));
   EXPECT_EQ(w->FDC->RecordCount(), 20);
   EXPECT_TRUE(w->FSave);
+}
+
+TEST_F(ProtaskTest, ATypedNameCopiesOnlyOnceSettledAndOnlyItsOwnMaterials) {
+  const int screw = AddProduct(QStringLiteral("螺丝"), false);
+  AddProduct(QStringLiteral("螺丝刀"), false);
+  const int steel = AddProduct(QStringLiteral("线材"), false);
+  AddProduct(QStringLiteral("刀柄"), false);
+  storeTask(QStringLiteral("RWD-S"), screw, {{steel, "3", "2"}});
+  auto w = open();
+  auto* box = qobject_cast<TqvComboBox*>(w->HeaderBox(QStringLiteral("FProductName")));
+  ASSERT_NE(box, nullptr);
+  QLineEdit* edit = box->lineEdit();
+  put(*w, 0, QStringLiteral("FProductName"), QStringLiteral("刀柄"));
+  // "螺丝刀" typed character by character passes "螺丝", which has an earlier task.
+  QStringList passed;
+  QObject::connect(box, &QComboBox::editTextChanged, box, [&](const QString& text) { passed << text; });
+  for (const QString& c : {QStringLiteral("螺"), QStringLiteral("丝"), QStringLiteral("刀")}) {
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, c);
+    QCoreApplication::sendEvent(edit, &key);
+  }
+  ASSERT_TRUE(passed.contains(QStringLiteral("螺丝"))) << passed.join('|').toStdString();
+  ASSERT_EQ(box->currentText(), QStringLiteral("螺丝刀"));
+  EXPECT_EQ(cells(*w, 0), QStringLiteral("刀柄|~|~|~|~"));
+  QTest::keyClick(edit, Qt::Key_Return);  // settled: 螺丝刀 has no task, the lines stay
+  EXPECT_EQ(cells(*w, 0), QStringLiteral("刀柄|~|~|~|~"));
+  emit box->Exited();
+  EXPECT_EQ(cells(*w, 0), QStringLiteral("刀柄|~|~|~|~"));
+
+  // 螺丝 chosen from the list is settled at once; leaving the box then copies nothing again.
+  const int at = box->findText(QStringLiteral("螺丝"));
+  ASSERT_GE(at, 0);
+  box->setCurrentIndex(at);
+  EXPECT_EQ(cells(*w, 0), QStringLiteral("刀柄|~|~|~|~"));
+  emit box->activated(at);
+  EXPECT_EQ(cells(*w, 0), QStringLiteral("线材|3|3|2|6"));
+  put(*w, 0, QStringLiteral("FSingleNumber"), d("4"));
+  emit box->Exited();
+  EXPECT_EQ(cells(*w, 0), QStringLiteral("线材|4|3|2|6"));
+
+  // A product picked through the common module (double-click) is settled too.
+  const int nail = AddProduct(QStringLiteral("铁钉"), false);
+  storeTask(QStringLiteral("RWD-N"), nail, {{steel, "5", "1"}});
+  const QString nailNo = Value(QStringLiteral("select FNo from t_comProducts where FID = :p"), {{"p", nail}}).toString();
+  const bool shown = SorvantaPickWith(
+      [&] {
+        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &twice);
+      },
+      [&](const TSorvantaPickerView& picker) {
+        picker.Select({nailNo});
+        picker.Ok();
+      });
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(box->currentText(), QStringLiteral("铁钉"));
+  EXPECT_EQ(cells(*w, 0), QStringLiteral("线材|5|5|1|5"));
 }
 
 TEST_F(ProtaskTest, ASalesOrderLineFillsTheHeaderThenTheMaterialsAndCheckingMovesIt) {

@@ -7,7 +7,9 @@
 #include "qvDescribedDocumentSuite.h"
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo_InFinish.h"
+#include "qvFBaseForm_BillList.h"
 #include "qvModuleUnderTest.h"
+#include "qvUpdateData.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,41 @@ TEST_F(InFinishTest, APaymentNeedsAnAccountAtSaveAndAtCheck) {
   dialogs.Clear();
   w->actCheckedExecute();
   EXPECT_EQ(dialogs.Texts(), QStringList({QStringLiteral("付款金额不为零时必须选择结算帐户")}));
+  EXPECT_EQ(Value(QStringLiteral("select FIsChecked from t_infinishform where FID = :id"), {{"id", w->FBillID}}).toInt(), 0);
+}
+
+TEST_F(InFinishTest, EveryCheckRefusesAStoredPaymentWithoutAccount) {
+  const int product = AddProduct(QStringLiteral("成品十"), false);
+  const int taskID = task();
+  auto w = receipt(QStringLiteral("成品十"), taskID, QStringLiteral("总仓"), QStringLiteral("外协十"));
+  // Stored without its account (older data): the window's own test is not there to stop it.
+  Exec(QStringLiteral("update t_infinishform set FCashID = 0 where FID = :id"), {{"id", w->FBillID}});
+  const QString before = figures(product, taskID, QStringLiteral("外协十"));
+  {
+    TqvTransaction guard(*DM()->UniConnection1);
+    int code = 0;
+    EXPECT_FALSE(UpdateDataOnCheck(3090, w->FBillID, QStringLiteral("t_infinishform"), code));
+    EXPECT_EQ(code, 10);
+    guard.rollback();
+  }
+  EXPECT_EQ(figures(product, taskID, QStringLiteral("外协十")), before);
+
+  // The list's 审核 takes the same path.
+  TFBaseForm_BillList list(nullptr, shell.SheelHandle());
+  list.FBillTypeID = 3090;
+  list.FMainHandle = shell.MainHandle();
+  shell.show();
+  list.show();
+  TqvGridDataController* rows = list.GTVList->DataController();
+  int row = -1;
+  for (int r = 0; r < rows->RecordCount(); ++r)
+    if (rows->Value(r, "FID").toInt() == w->FBillID) row = r;
+  ASSERT_GE(row, 0);
+  list.GTVList->SetFocusedRecordIndex(row);
+  dialogs.Clear();
+  list.act_CheckExecute();
+  EXPECT_EQ(dialogs.LastText(), QStringLiteral("审核更新数据失败10"));
+  EXPECT_EQ(figures(product, taskID, QStringLiteral("外协十")), before);
   EXPECT_EQ(Value(QStringLiteral("select FIsChecked from t_infinishform where FID = :id"), {{"id", w->FBillID}}).toInt(), 0);
 }
 

@@ -31,8 +31,11 @@ TEST_F(TemplateWindow, ANewTemplateServesTheBillTypeItWasOpenedFor) {
   EXPECT_TRUE(w->R_FAmountFromFieldCNName->ComboItems().contains(QStringLiteral("价税合计")));
   EXPECT_EQ(w->edt_FVoucherGroup->currentText(), QStringLiteral("记"));
   EXPECT_EQ(w->R_KeyID, w->R_FAccountNo);
+  // A template stores no user-defined header fields, so it shows none.
   for (QWidget* hidden : {static_cast<QWidget*>(w->advBtn_Check), static_cast<QWidget*>(w->advBtn_Print),
-                          static_cast<QWidget*>(w->advBtn_BillList), static_cast<QWidget*>(w->edt_FBillNo)})
+                          static_cast<QWidget*>(w->advBtn_BillList), static_cast<QWidget*>(w->edt_FBillNo),
+                          static_cast<QWidget*>(w->edt_FFormDefined1), static_cast<QWidget*>(w->edt_FFormDefined2),
+                          static_cast<QWidget*>(w->edt_FFormDefined3), static_cast<QWidget*>(w->lbl_FFormDefined1)})
     EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
   EXPECT_FALSE(w->advbtn_SetIsDefault->isHidden());
   EXPECT_FALSE(w->R_FProductName->Visible());
@@ -65,6 +68,7 @@ TEST_F(TemplateWindow, ANewTemplateServesTheBillTypeItWasOpenedFor) {
   w->act_AddExecute();
   EXPECT_EQ(w->FBillID, 0);
   EXPECT_EQ(w->FModuleTypeID, 3002);
+  EXPECT_TRUE(w->edt_FFormDefined2->isHidden());
   EXPECT_EQ(w->R_FAmountFromFieldCNName->ComboItems().size(), 9);
 }
 

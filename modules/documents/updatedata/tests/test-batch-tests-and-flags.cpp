@@ -129,13 +129,21 @@ TEST_F(CostFlagTest, EarliestBillDateOfThePeriodIsKept) {
   const int on20 = StoreDocument(3022, {{"FBillDate", QDate(2026, 5, 20)}}, {Line(p, 1, "1"), Line(p, 1, "2")});
   const int on3 = StoreDocument(3021, {{"FBillDate", QDate(2026, 5, 3)}}, {Line(p, 1, "1")});
   const int june = StoreDocument(3021, {{"FBillDate", QDate(2026, 6, 30)}}, {Line(p, 1, "1")});
+  // Every write counts a change, also one that keeps the date: a cost run that read the flag
+  // before must not clear it.
+  const auto changes = [p] {
+    return Rows("SELECT FPeriod, FChangeCount FROM t_billcalflag WHERE FProductID = :p ORDER BY FPeriod", {{"p", p}});
+  };
   ASSERT_TRUE(SetCostCalcFlag(3022, on10));
   EXPECT_EQ(flags(p), QStringList{"0|202605|2026-05-10"});
+  EXPECT_EQ(changes(), QStringList{"202605|1"});
   ASSERT_TRUE(SetCostCalcFlag(3022, on20));
   EXPECT_EQ(flags(p), QStringList{"0|202605|2026-05-10"});
+  EXPECT_EQ(changes(), QStringList{"202605|2"});
   ASSERT_TRUE(SetCostCalcFlag(3021, on3));
   ASSERT_TRUE(SetCostCalcFlag(3021, june));
   EXPECT_EQ(flags(p), (QStringList{"0|202605|2026-05-03", "0|202606|2026-06-30"}));
+  EXPECT_EQ(changes(), (QStringList{"202605|3", "202606|1"}));
 }
 
 TEST_F(CostFlagTest, WhichKindsFlag) {

@@ -34,7 +34,7 @@ protected:
     return StoreDocument(3022, {{"FStorehouseID", kStore}}, lines);
   }
   static bool issue(int bill, int sign) {
-    return IssueBatchStock(TqvIssueSource::HeaderStorehouse, "t_LossGainForm", "t_LossGainList", bill, sign,
+    return IssueBatchStock(3022, TqvIssueSource::HeaderStorehouse, "t_LossGainForm", "t_LossGainList", bill, sign,
                            "FStorehouseID", "FProductID", "FID", "FNumber");
   }
   static QVariantMap batchLine(int product, const QString& qty, const QString& batch, const QVariant& kfDate) {
@@ -179,7 +179,7 @@ TEST_F(StockTest, AssemblyIssuesFromLineStorehousesAndDisassemblyFromItsHeader) 
   QVariantMap line = batchLine(part, "2", "A", QVariant());
   line.insert("FStorehouseID", 4);
   const int assembly = StoreDocument(3025, {{"FStorehouseID", 3}, {"FProductID", kit}, {"FUnitID", 1}, {"FNumber", 1}}, {line});
-  ASSERT_TRUE(IssueBatchStock(TqvIssueSource::LineStorehouse, "t_AssemblyForm", "t_AssemblyList", assembly, -1,
+  ASSERT_TRUE(IssueBatchStock(3025, TqvIssueSource::LineStorehouse, "t_AssemblyForm", "t_AssemblyList", assembly, -1,
                               "FStorehouseID", "FProductID", "FID", "FNumber"));
   EXPECT_EQ(Rows("SELECT FID, FNumber FROM t_comProductBatchNo WHERE FID IN (:a,:b) ORDER BY FID", {{"a", inStore3}, {"b", inStore4}}),
             (QStringList{QString::number(inStore3) + "|10", QString::number(inStore4) + "|8"}));
@@ -187,10 +187,37 @@ TEST_F(StockTest, AssemblyIssuesFromLineStorehousesAndDisassemblyFromItsHeader) 
   const int disassembly = StoreDocument(3026, {{"FStorehouseID", kStore}, {"FProductID", kit}, {"FUnitID", 1},
                                                {"FNumber", 2}, {"FBatchNo1", "K"}},
                                         {batchLine(part, "9", "A", QVariant())});
-  ASSERT_TRUE(IssueBatchStock(TqvIssueSource::HeaderRow, "t_AssemblyForm", "t_AssemblyList", disassembly, -1,
+  ASSERT_TRUE(IssueBatchStock(3026, TqvIssueSource::HeaderRow, "t_AssemblyForm", "t_AssemblyList", disassembly, -1,
                               "FStorehouseID", "FProductID", "FID", "FNumber"));
   EXPECT_EQ(Rows("SELECT FProductID, FListID, FNumber FROM t_comProductOutBatchNo WHERE FBillID = :b", {{"b", disassembly}}),
             QStringList{QString::number(kit) + "|0|2"});
+}
+
+TEST_F(StockTest, IssueRowsCarryTheKindsTypeCodeAndAKindTheCostingCannotPlaceIsRefused) {
+  const int p = AddProduct("编码品", true);
+  const int batch = AddBatch(kStore, p, "A", QVariant(), 8);
+  const auto issueOf = [](int billType, const QString& header, const QString& lines, int bill, int sign) {
+    return IssueBatchStock(billType, TqvIssueSource::HeaderStorehouse, header, lines, bill, sign, "FStorehouseID", "FProductID",
+                           "FID", "FNumber");
+  };
+  // A sale whose header names no type row (older data): its rows carry the sale's own.
+  const int sale = StoreDocument(3004, {{"FStorehouseID", kStore}, {"FTypeID", QVariant()}}, {batchLine(p, "3", "A", QVariant())});
+  ASSERT_TRUE(issueOf(3004, "t_SaleOutForm", "t_SaleOutList", sale, -1));
+  EXPECT_EQ(Rows("SELECT FTypeID, FNumber + 0 FROM t_comProductOutBatchNo WHERE FProductID = :p", {{"p", p}}),
+            QStringList{QString::number(TypeRowOf(3004)) + "|3"});
+  // A row an older check wrote with code 0 (it took 2 more) is given back with the others.
+  InsertRow("t_comProductOutBatchNo", {{"FFromID", batch}, {"FTypeID", 0}, {"FBillID", sale}, {"FListID", 1},
+                                       {"FStorehouseID", kStore}, {"FProductID", p}, {"FBatchNo1", "A"}, {"FNumber", 2}});
+  Exec("UPDATE t_comProductBatchNo SET FNumber = FNumber - 2 WHERE FID = :b", {{"b", batch}});
+  ASSERT_TRUE(issueOf(3004, "t_SaleOutForm", "t_SaleOutList", sale, 1));
+  EXPECT_EQ(batches(p), QStringList{QString::number(batch) + "|A|8"});
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM t_comProductOutBatchNo WHERE FProductID = :p", {{"p", p}}).toInt(), 0);
+
+  // A purchase issues no batches the cost calculation could place: refused, nothing taken.
+  const int purchase = StoreDocument(3002, {{"FStorehouseID", kStore}}, {batchLine(p, "1", "A", QVariant())});
+  EXPECT_FALSE(issueOf(3002, "t_PurForm", "t_PurList", purchase, -1));
+  EXPECT_EQ(batches(p), QStringList{QString::number(batch) + "|A|8"});
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM t_comProductOutBatchNo WHERE FProductID = :p", {{"p", p}}).toInt(), 0);
 }
 
 TEST_F(StockTest, LastAndClientPricesTakeTheLastNonZeroLine) {
