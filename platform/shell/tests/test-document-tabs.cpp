@@ -1,6 +1,7 @@
 // The real document modules in the shell's tabs: a document window left for another tab and
 // chosen again keeps what was typed, its save button and the shell's question about it.
 #include "qvDialogScript.h"
+#include "qvGBK.h"
 #include "qvShellMain.h"
 #include "qvTestDatabase.h"
 
@@ -15,9 +16,14 @@ namespace {
 struct DocumentModule {
   const char* library;
   int type;
+  const char* typedInto;  // a header editor the window shows
+  const char* copyData;   // opened by this copy-data text (as the template list does), else by the menu
 };
-const DocumentModule kModules[] = {
-    {"Fenlowa.dll", 3049}, {"Garrina.dll", 3090}, {"Hextora.dll", 3089}, {"Dusmera.dll", 3043}, {"Jomvira.dll", 3047}};
+const DocumentModule kModules[] = {{"Fenlowa.dll", 3049, "edt_FFormDefined1", nullptr},
+                                   {"Garrina.dll", 3090, "edt_FFormDefined1", nullptr},
+                                   {"Hextora.dll", 3089, "edt_FFormDefined1", nullptr},
+                                   {"Dusmera.dll", 3043, "edt_FFormDefined1", nullptr},
+                                   {"Jomvira.dll", 3047, "edt_FModelName", "123002"}};
 
 QList<TqvMenuEntry> menu() {
   QList<TqvMenuEntry> entries;
@@ -38,14 +44,22 @@ TEST_F(ShellDocumentTabs, ADocumentTabChosenAgainKeepsWhatWasTypedAndItsQuestion
   QApplication::setActiveWindow(&shell);
   for (const DocumentModule& m : kModules) {
     SCOPED_TRACE(m.library);
-    QAction* open = shell.EntryAction(m.type, TqvWindowKind::Edit);
-    ASSERT_TRUE(open && open->isEnabled()) << (open ? open->toolTip().toStdString() : std::string());
-    open->trigger();
+    if (m.copyData) {
+      QByteArray text = qvToGBK(QString::fromLatin1(m.copyData));
+      text.append('\0');
+      SendCopyDataMessage(shell.MainHandle(), NullHWND, m.type, text);
+    } else {
+      QAction* open = shell.EntryAction(m.type, TqvWindowKind::Edit);
+      ASSERT_TRUE(open && open->isEnabled()) << (open ? open->toolTip().toStdString() : std::string());
+      open->trigger();
+    }
+    // Boxes the window lays out on its first show appear once the event loop runs.
+    QCoreApplication::processEvents();
     const TqvWindowRoute route{QString::fromLatin1(m.library), TqvModuleExport::Bill, m.type, TqvWindowKind::Edit};
     const int tab = shell.FindTab(route);
     ASSERT_GE(tab, 0);
     QWidget* page = shell.TabPage(tab);
-    auto* defined = page->findChild<QLineEdit*>(QStringLiteral("edt_FFormDefined1"));
+    auto* defined = page->findChild<QLineEdit*>(QString::fromLatin1(m.typedInto));
     auto* save = page->findChild<QToolButton*>(QStringLiteral("advBtn_Save"));
     auto* number = page->findChild<QLineEdit*>(QStringLiteral("edt_FBillNo"));
     ASSERT_TRUE(defined && save && number);
