@@ -1,5 +1,7 @@
 #include "qvFBaseForm_VoucherBillBase_BillNo_Voucher.h"
 
+#include <QSet>
+
 #include "controls/qvDateUtils.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
@@ -17,6 +19,7 @@
 #include "qvVoucherNumber.h"
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QSet>
 #include <QTableView>
 
 namespace {
@@ -849,6 +852,32 @@ bool TFBaseForm_VoucherBillBase_BillNo_Voucher::BeforeSaveData() {
   FCurYear = QString::number(d.year());
   FCurMonth = QString::number(d.month());
   return true;
+}
+
+QString TFBaseForm_VoucherBillBase_BillNo_Voucher::LockReferencedRecords() {
+  QSet<int> accounts;
+  for (int row = 0; row < FDC->RecordCount(); ++row)
+    if (const int id = VarToIntDef0(cell(row, QStringLiteral("R_FAccountID"))); id > 0) accounts.insert(id);
+  // The ids are the program's own integers; a failed read throws and fails the save.
+  TqvQuery q(&Connection());
+  if (!accounts.isEmpty()) {
+    QStringList ids;
+    for (int id : accounts) ids << QString::number(id);
+    q.SetSQL(QStringLiteral("SELECT FID FROM t_VoucherAccount WHERE FID IN (%1) LOCK IN SHARE MODE").arg(ids.join(',')));
+    q.Open();
+    if (q.RecordCount() != accounts.size()) return QStringLiteral("凭证中的会计科目已被其他用户删除,不能进行保存");
+  }
+  const QString items = QStringLiteral(
+      "SELECT FCashItemID AS FItem FROM tmp_CashFlowList_Bill WHERE IFNULL(FCashItemID,0) <> 0"
+      " UNION SELECT FSubCashItemID FROM tmp_CashFlowList_Bill WHERE IFNULL(FSubCashItemID,0) <> 0");
+  q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM (%1) t").arg(items));
+  q.Open();
+  const int named = q.FieldValue(0, 0).toInt();
+  q.SetSQL(QStringLiteral("SELECT FID FROM t_VoucherCash WHERE FID IN (%1) LOCK IN SHARE MODE").arg(items));
+  q.Open();
+  if (q.RecordCount() != named)
+    return QStringLiteral("凭证中的现金流量项目已被其他用户删除,不能进行保存");
+  return QString();
 }
 
 int TFBaseForm_VoucherBillBase_BillNo_Voucher::SaveFormData() {

@@ -74,6 +74,7 @@ protected:
   bool CheckBeforeSave() override;
   bool CheckBeforeTransaction() override;
   bool BeforeSaveData() override;
+  QString LockReferencedRecords() override;
   int SaveFormData() override;
   bool SaveListRow(int FormID, int row) override;
   bool AfterSaveData(int FormID) override;
