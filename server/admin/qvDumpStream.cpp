@@ -5,16 +5,37 @@
 namespace {
 
 // Within code: letters, digits, "_", "$" and the bytes of non-ASCII characters make up one word.
-bool isWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-         (static_cast<unsigned char>(c) >= 0x80);
+constexpr bool wordByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c >= 0x80;
 }
+struct TqvWordTable {
+  bool word[256] = {};
+  constexpr TqvWordTable() {
+    for (int c = 0; c < 256; ++c) word[c] = wordByte(static_cast<unsigned char>(c));
+  }
+};
+constexpr TqvWordTable kWordTable;
+inline bool isWordChar(char c) { return kWordTable.word[static_cast<unsigned char>(c)]; }
 // Keywords are ASCII.
 bool isKeywordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
 }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// Outside words, in code: what starts nothing (no quote, comment, statement end or escape).
+bool isInert(char c) {
+  switch (c) {
+    case '\'': case '"': case '`': case '#': case '-': case '/': case ';': case '\n': case '\\':
+      return false;
+    default:
+      return true;
+  }
+}
+// The first letters of the words a statement is refused for, and of DEFINER.
+bool startsLookedAtWord(char c) {
+  const char upper = char(c & ~0x20);
+  return upper == 'C' || upper == 'D' || upper == 'X' || upper == 'S' || upper == 'A';
+}
 
 // How far the leading words of a statement are looked for: words of one statement further apart
 // than this are not seen.
@@ -38,8 +59,8 @@ bool startsPlainComment(const QByteArray& s, qsizetype i) {
 struct TqvWords {
   QByteArrayView word[4];
   int count = 0;
-  bool is(int k, const char* keyword) const {
-    return k < count && word[k].compare(QByteArrayView(keyword), Qt::CaseInsensitive) == 0;
+  bool is(int k, QByteArrayView keyword) const {
+    return k < count && word[k].size() == keyword.size() && word[k].compare(keyword, Qt::CaseInsensitive) == 0;
   }
 };
 
@@ -107,6 +128,10 @@ bool changesAccountOrXa(const TqvWords& w) {
 // decides (USE, CONNECT, XA); inside one (a routine body, an executable comment) only a pair does.
 TqvDumpStream::Refusal refusalOf(const TqvWords& w, bool statementStart) {
   using R = TqvDumpStream::Refusal;
+  // Every statement refused starts with one of CREATE, DROP, USE, CONNECT, XA, SET or ALTER.
+  if (w.count == 0) return R::None;
+  const char first = char(w.word[0].front() & ~0x20);
+  if (first != 'C' && first != 'D' && first != 'U' && first != 'X' && first != 'S' && first != 'A') return R::None;
   if (createsOrDropsDatabase(w)) return R::OtherDatabase;
   if (statementStart && (w.is(0, "USE") || w.is(0, "CONNECT"))) return R::OtherDatabase;
   if ((statementStart && w.is(0, "XA")) || changesAccountOrXa(w)) return R::AccountOrXa;
@@ -297,6 +322,19 @@ QByteArray TqvDumpStream::run(bool last) {
         break;
     }
 
+    if (!m_statementStart) {
+      // The run of code that decides nothing: numbers, separators, the inside of words and words
+      // that start with no letter looked at below.
+      const char delimiterStart = m_delimiter.at(0);
+      while (i < n) {
+        const char b = s[i];
+        if (b == delimiterStart) break;
+        if (isWordChar(b) ? !(startsLookedAtWord(b) && !isWordChar(previous(i))) : isInert(b)) ++i;
+        else break;
+      }
+      if (i >= n) break;
+    }
+
     const char c = s[i];
     // Comment openers and their markers are told apart by the next characters.
     if ((c == '-' || c == '/' || c == '\\') && i + 3 >= n && !last) return holdFrom(i);
@@ -328,7 +366,7 @@ QByteArray TqvDumpStream::run(bool last) {
     }
 
     // A delimiter of the client's own ends statements as ";" does (its characters may be word ones).
-    if (m_delimiter != ";" && c == m_delimiter.at(0)) {
+    if (c == m_delimiter.front() && (m_delimiter.size() > 1 || c != ';')) {
       if (i + m_delimiter.size() > n && !last) return holdFrom(i);
       if (QByteArrayView(s + i, qMin(m_delimiter.size(), n - i)) == QByteArrayView(m_delimiter)) {
         m_statementStart = true;
@@ -342,7 +380,7 @@ QByteArray TqvDumpStream::run(bool last) {
         const char upper = char(c & ~0x20);
         // Inside a statement too (a routine body, an executable comment): a backup never creates or
         // drops a database, and never runs XA or changes a password.
-        if (upper == 'C' || upper == 'D' || upper == 'X' || upper == 'S' || upper == 'A') {
+        if (startsLookedAtWord(c)) {
           TqvWords words;
           if (!leadingWords(text, i, last, 4, words)) return holdFrom(i);
           if (const Refusal why = refusalOf(words, false); why != Refusal::None) return refuse(i, why);
