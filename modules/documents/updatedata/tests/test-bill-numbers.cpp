@@ -143,7 +143,7 @@ TEST_F(BillNumberTest, ConcurrentFirstDrawsOfAMonthAllSucceedAndNeverDuplicate) 
   // makes it and the others advance it; none deadlocks, and never the same number twice.
   const TqvConnectionParams params = Database()->connectionParams();
   constexpr int kWorkstations = 8;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     Exec("DELETE FROM T_BillCode WHERE FYearMonth = :ym AND FBillTypeID = (SELECT FID FROM T_BillType WHERE FBillTypeNo = 'BSD')",
          {{"ym", yearMonth}});
