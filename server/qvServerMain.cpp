@@ -10,6 +10,7 @@
 #include "qvServerDataStore.h"
 #include "qvWorkSetSetup.h"
 #include "qvMessageDlg.h"
+#include "qvMySqlTool.h"
 #include "qvOnlineUsers.h"
 #include "qvServerData.h"
 #include "qvServerHelp.h"
@@ -236,6 +237,8 @@ bool TFServerMain::FormShow() {
   // 2. Dialog captions are Chinese already (MessageDlg).
   // 3. The text log only when the folder "log" exists now.
   if (m_dm) m_dm->IsWriteLog = QDir(qvProgramPath(QStringLiteral("log"))).exists();
+  // The tools' option files (the administrator's password) that a killed run left behind.
+  qvClearToolFiles();
   // 4. Settings from the 0600 settings file.
   const TqvAdminSettings settings = qvLoadAdminSettings();
   if (settings.loaded) {
