@@ -316,7 +316,7 @@ TqvAdminResult TqvAccountSetAdmin::createAccountSet(const QString& dataNameText,
 
   TqvAccountSetBuild build(*this, dataName, QStringLiteral("create"));
   return build.run(templateFile, m_context.createTimeoutMs, registrationRow(dataName, dataCNName, note, QString()),
-                   {CreateError, CreateFailed, CreateFailed, CreateFailed, CreateSucceeded});
+                   {CreateError, CreateFailed, CreateFailed, CreateFailed, CreateSucceeded, QString(), QString()});
 }
 
 TqvAdminResult TqvAccountSetAdmin::deleteAccountSet(const QString& dataNameText) {
