@@ -31,6 +31,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <tuple>
@@ -338,27 +339,41 @@ int main(int argc, char** argv) {
     dm.UniConnection1->Close();
     dm.UniConnection1->Open(moduleSet.connectionParams());
 
-    // The set-based run, month by month, each month closed after it.
-    qint64 setFirstNs = 0, setNs = 0;
+    // The set-based run, month by month, each month closed after it. The first month is posted
+    // three times, unposted set-based in between (the balance check then also proves that the
+    // unposting took back exactly what was posted); its time is the median of the three.
+    const auto setRun = [&](int mode, const QList<int>& ids, int* done) {
+      TqvSetPosting batch(set, mode);
+      if (!ids.isEmpty()) batch.ForVouchers(ids);
+      clock.start();
+      const int answer = RunSetPosting(set, batch);
+      const qint64 ns = clock.nsecsElapsed();
+      if (answer != PostDone) throw std::runtime_error("set-based run failed: " + batch.LastFailure().toStdString());
+      for (const TqvPostResult& r : batch.Results())
+        if (r.error) throw std::runtime_error("set-based run refused a voucher: " + r.info.toStdString());
+      if (done) *done = int(batch.Results().size());
+      return ns;
+    };
+    QList<qint64> firstTries;
+    qint64 setNs = 0;
     int setFirstPosted = 0;
     for (int month = 0; month < 12; ++month) {
       const QDate m = s.firstMonth.addMonths(month);
-      TqvSetPosting setRun(set, 1);
-      clock.start();
-      const int answer = RunSetPosting(set, setRun);
-      const qint64 ns = clock.nsecsElapsed();
-      if (answer != PostDone) throw std::runtime_error("set-based posting failed: " + setRun.LastFailure().toStdString());
-      for (const TqvPostResult& r : setRun.Results())
-        if (r.error) throw std::runtime_error("set-based posting refused a voucher: " + r.info.toStdString());
       if (month == 0) {
-        setFirstNs = ns;
-        setFirstPosted = int(setRun.Results().size());
+        for (int t = 0; t < 3; ++t) {
+          if (t > 0) setRun(0, monthVouchers(set.database(), m), nullptr);
+          firstTries << setRun(1, {}, &setFirstPosted);
+        }
+        std::sort(firstTries.begin(), firstTries.end());
+        setNs += firstTries[1];
+      } else {
+        setNs += setRun(1, {}, nullptr);
       }
-      setNs += ns;
       QString failure;
       if (!CloseAccountPeriodData(set, m.year(), m.month(), &failure))
         throw std::runtime_error("closing the set-based set failed: " + failure.toStdString());
     }
+    const qint64 setFirstNs = firstTries[1];
 
     const double ratio = double(moduleNs) / double(referenceNs);
     out << QStringLiteral("posting: module %1 s, reference %2 s, ratio %3 (goal at most 1.5)\n")
@@ -367,9 +382,11 @@ int main(int argc, char** argv) {
     out << QStringLiteral("posting window run, per voucher: %1 vouchers of the first month in %2 s (%3 posted)\n")
                .arg(firstIds.size()).arg(windowNs / 1e9, 0, 'f', 2).arg(run.Results(false).size());
     const double speedup = double(referenceFirstNs) / double(setFirstNs);
-    out << QStringLiteral("posting window run, set-based: %1 vouchers of the first month in %2 s (%3 ms a voucher); the reference "
-                          "%4 s (%5 ms a voucher): %6 times faster (goal at least 10); 12 months in %7 s\n")
-               .arg(setFirstPosted).arg(setFirstNs / 1e9, 0, 'f', 3).arg(setFirstNs / 1e6 / qMax(1, setFirstPosted), 0, 'f', 3)
+    out << QStringLiteral("posting window run, set-based: %1 vouchers of the first month in %2 s (median of %3, %4, %5 s; %6 ms a "
+                          "voucher); the reference %7 s (%8 ms a voucher): %9 times faster (goal at least 10); 12 months in %10 s\n")
+               .arg(setFirstPosted).arg(setFirstNs / 1e9, 0, 'f', 3).arg(firstTries[0] / 1e9, 0, 'f', 3)
+               .arg(firstTries[1] / 1e9, 0, 'f', 3).arg(firstTries[2] / 1e9, 0, 'f', 3)
+               .arg(setFirstNs / 1e6 / qMax(1, setFirstPosted), 0, 'f', 3)
                .arg(referenceFirstNs / 1e9, 0, 'f', 2).arg(referenceFirstNs / 1e6 / qMax(1, setFirstPosted), 0, 'f', 2)
                .arg(speedup, 0, 'f', 1).arg(setNs / 1e9, 0, 'f', 2);
     out.flush();

@@ -52,7 +52,7 @@ TqvSetPosting::~TqvSetPosting() {
   }
 }
 
-QString TqvSetPosting::period() const { return kSameItem.arg(m_year).arg(m_month); }
+QString TqvSetPosting::sameItem() const { return kSameItem.arg(m_year).arg(m_month); }
 
 bool TqvSetPosting::exec(const QString& sql, const QString& failure, int expectedRows) {
   TqvQuery q(&m_connection);
@@ -234,7 +234,7 @@ bool TqvSetPosting::Finish() {
                            "FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) SELECT %1,%2,S.FAccountID,S.FCustomerID,"
                            "S.FSupplierID,S.FDeptID,S.FEmployeeID,0,0,0,0 FROM tmp_PostItem S WHERE NOT EXISTS (SELECT 1 FROM "
                            "t_VoucherBalanceItem B WHERE %3)")
-                .arg(y, m, period()),
+                .arg(y, m, sameItem()),
             QStringLiteral("核算项目余额更新失败")))
     return false;
   // The end amount comes first: it reads the amounts as they were before this statement, whether
@@ -242,7 +242,7 @@ bool TqvSetPosting::Finish() {
   return exec(QStringLiteral("UPDATE t_VoucherBalanceItem B JOIN tmp_PostItem S ON %1 SET B.FEndAmount=IFNULL(B.FBeginAmount,0)+"
                              "(IFNULL(B.FDebitAmount,0)+S.FDebit*%2-IFNULL(B.FCreditAmount,0)-S.FCredit*%2)*S.FDC, "
                              "B.FDebitAmount=IFNULL(B.FDebitAmount,0)+S.FDebit*%2, B.FCreditAmount=IFNULL(B.FCreditAmount,0)+S.FCredit*%2")
-                  .arg(period(), sign),
+                  .arg(sameItem(), sign),
               QStringLiteral("核算项目余额更新失败"));
 }
 

@@ -72,7 +72,8 @@ private:
   bool exec(const QString& sql, const QString& failure, int expectedRows = -1);
   bool refuseCycles(const QList<int>& candidates);
   bool buildClosure();
-  QString period() const;
+  // The join of an item balance row B of the run's month with its sums row S.
+  QString sameItem() const;
 
   TqvConnection& m_connection;
   int m_mode;
