@@ -37,7 +37,6 @@ public:
   // settings store cannot be opened (the program ends).
   bool FormShow();
 
-  TqvServerApp& App() { return m_app; }
   TqvUserGrid* RzStringGrid2 = nullptr;
   QSystemTrayIcon* RzTrayIcon1 = nullptr;
   QLabel* pnl_Createdata = nullptr;

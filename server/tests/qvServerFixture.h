@@ -16,7 +16,9 @@
 
 #include <memory>
 
-class ServerFixture : public ::testing::Test {
+// A fresh program folder with a settings file that carries Key (and a MySQL port where no
+// database answers), and a folder of its own for the auto-start entry.
+class ServerHomeFixture : public ::testing::Test {
 protected:
   // Of the kind set-up generates: 8 CJK characters, then letters and digits (UTF-8 in the file).
   const QString Key = QStringLiteral("鼎盛钥匙密码强度ab12CD34");
@@ -28,6 +30,17 @@ protected:
     const QString settings = home.filePath(QStringLiteral("quorvel.conf"));
     qputenv("QUORVEL_SETTINGS", settings.toUtf8());
     WriteSettingsFile(settings, Key);
+  }
+
+  QTemporaryDir home;
+  QTemporaryDir config;
+};
+
+class ServerFixture : public ServerHomeFixture {
+protected:
+  void SetUp() override {
+    ServerHomeFixture::SetUp();
+    if (HasFatalFailure()) return;
     {
       TServerDataModule prepare;
       prepare.InitLocalStore(QStringLiteral("fixture-host"));
@@ -86,8 +99,6 @@ protected:
   }
   TqvUserGrid& Grid() { return *window->RzStringGrid2; }
 
-  QTemporaryDir home;
-  QTemporaryDir config;
   int Port = 0;
   int terminated = 0;
   std::unique_ptr<TqvServerApp> app;

@@ -1,34 +1,15 @@
 // The server application without a window: the order of its start-up and what a failing step
 // leaves running.
 #include "qvAutoBackService.h"
-#include "qvOnlineUsers.h"
-#include "qvServerApp.h"
 #include "qvServerDataStore.h"
-#include "qvServerListener.h"
-#include "qvServerTestKit.h"
+#include "qvServerFixture.h"
 
-#include <QFile>
 #include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class ServerApp : public ::testing::Test {
+class ServerApp : public ServerHomeFixture {
 protected:
-  const QString Key = QStringLiteral("鼎盛钥匙密码强度ab12CD34");
-
-  void SetUp() override {
-    ASSERT_TRUE(home.isValid() && config.isValid());
-    qputenv("QUORVEL_HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    const QString settings = home.filePath(QStringLiteral("quorvel.conf"));
-    qputenv("QUORVEL_SETTINGS", settings.toUtf8());
-    WriteSettingsFile(settings, Key);
-  }
-
   // A data.db of an older server that holds only its port: the next start is a first start.
   void StorePort(int port) {
     {
@@ -41,9 +22,6 @@ protected:
     }
     QSqlDatabase::removeDatabase(QStringLiteral("older"));
   }
-
-  QTemporaryDir home;
-  QTemporaryDir config;
 };
 
 }  // namespace
@@ -90,10 +68,7 @@ TEST_F(ServerApp, TheFirstRunStepComesAfterTheStoreAndBeforeRegistryAndListener)
 }
 
 TEST_F(ServerApp, AStoreThatCannotBeOpenedStopsTheStartBeforeAnythingServes) {
-  QFile f(home.filePath(QStringLiteral("data.db")));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray(4096, 'x'));
-  f.close();
+  WriteNotADatabase(home.filePath(QStringLiteral("data.db")));
   TqvServerApp app;
   int workSetRuns = 0;
   app.CreateWorkDatabase = [&] {
