@@ -59,8 +59,6 @@ protected:
     TqvServerAdminEnv env;
     env.admin = admin.get();
     env.backup = backup.get();
-    env.dataModule = &store.dataModule();
-    env.serverLock = nullptr;
     env.mainHandle = shell.MainHandle();
     return env;
   }

@@ -120,7 +120,7 @@ TFBaseForm_DataBase::TFBaseForm_DataBase(QWidget* owner, const TqvServerAdminEnv
   layout->addWidget(grdList);
 
   LoadList();
-  act_NoDataRestore->setVisible(RowCount() == 0 && m_env.errorType() != 0);
+  act_NoDataRestore->setVisible(RowCount() == 0 && m_env.store().errorType() != 0);
 }
 
 void TFBaseForm_DataBase::LoadList() {
