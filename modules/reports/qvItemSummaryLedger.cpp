@@ -31,7 +31,7 @@ int TqvItemSummaryLedger::CollectItems(const TqvItemLedgerConditions& c, TqvQuer
   const QString column = QString::fromLatin1(qvLedgerItemKind(c.kind).column);
   const QString item = m_runner.Table(name("tmp_Item"));
   const QString accounts = m_runner.Table(name("tmp_Voucher"));
-  m_runner.CreateTable(name("tmp_Item"), itemColumns);
+  m_runner.CreateTable(name("tmp_Item"), itemColumns, TqvWorkEngine::Disk);
   m_runner.CreateTable(name("tmp_Voucher"),
                        QStringLiteral("FID int NOT NULL primary key, FName varchar(200), FNo varchar(200), FDC int, FDetailID int"));
   m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select FID,FName,FNo,FDC,FDetailID from t_voucheraccount a where FDetailID>0")
@@ -58,7 +58,7 @@ TqvSqlFragment TqvItemSummaryLedger::Build(const TqvItemLedgerConditions& c, int
   const char* listStem = itemId > 0 ? "temp_ItemList" : "alltemp_ItemList";
   const QString list = m_runner.Table(name(listStem));
   const QString accounts = m_runner.Table(name("tmp_Voucher"));
-  m_runner.CreateTable(name(listStem), itemColumns);
+  m_runner.CreateTable(name(listStem), itemColumns, TqvWorkEngine::Disk);
   m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select * from %2").arg(list, m_runner.Table(name("tmp_Item")))) +
                 TqvSqlFragment(itemId > 0 ? QStringLiteral(" where FItemID=%1").arg(itemId) : QString()));
   m_runner.Exec(TqvSqlFragment(QStringLiteral("update %1 set FItemName=concat(").arg(list)) + qvBind(ItemPrefix(c.kind)) +
