@@ -1,7 +1,5 @@
 #include "qvGeneralLedgerReport.h"
 
-#include "qvDecimal.h"
-#include "qvQuery.h"
 #include "qvUnpostedBalances.h"
 
 #include <QStringList>
@@ -49,7 +47,6 @@ public:
            TqvSqlFragment(QStringLiteral(") group by A.FID")));
     AccountRows();
     if (c.itemDetail) ItemRows();
-    Walk();
     if (c.allItemLevels) {
       GroupRows(QStringLiteral("FCustomerID"), QStringLiteral("FIsCustomer"), QStringLiteral("t_comclientGroup"), 1, itemLevel);
       GroupRows(QStringLiteral("FSupplierID"), QStringLiteral("FIsSupplier"), QStringLiteral("t_comsuppliergroup"), 2, itemLevel);
@@ -68,50 +65,60 @@ public:
   }
 
 private:
-  void AccountRows() {
-    const QString dateText = QStringLiteral("concat(B.FYear,'.',B.FPeriod)");
-    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FAccountNo,FAccountName,FDC,FNote,FYear,Fperiod,FEndAmount,FDate,Ftype) "
-                          "select a.FAccountNo,a.FAccountID,a.FAccountNo,a.FAccountName,a.FDC,'期初余额',B.FYear,B.FPeriod,"
-                          "ifnull(B.FBeginAmount,0),%4,1 from %2 a join %3 B on B.FAccountID=a.FAccountID and %5=date_format(a.Fdate,'%Y%m')")
-               .arg(table, acount, balances, dateText, PeriodOf));
-    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FDC,FNote,FYear,Fperiod,FDebitAmount,FCreditAmount,FEndAmount,FDate,Ftype) "
-                          "select a.FAccountNo,a.FAccountID,a.FDC,'本期合计',B.FYear,B.FPeriod,ifnull(B.FDebitAmount,0),"
-                          "ifnull(B.FCreditAmount,0),ifnull(B.FEndAmount,0),%4,2 from %2 a join %3 B on B.FAccountID=a.FAccountID where 1=1%5")
-               .arg(table, acount, balances, dateText, periodCondition));
-    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FDC,FNote,FYear,Fperiod,FDate,Ftype) select Fno,FAccountID,FDC,'本年累计',FYear,"
-                          "Fperiod,FDate,3 from %1 where Ftype=2 and FIsSub=0")
-               .arg(table));
-    // The first year total: the year's months up to the first period, the openings' movements included.
-    r.Exec(QStringLiteral("update %1 t join %2 a on a.FAccountID=t.FAccountID join (select B.FAccountID,B.FYear,B.FPeriod,"
-                          "(select sum(ifnull(X.FDebitAmount,0)) from %3 X where X.FAccountID=B.FAccountID and X.FYear=B.FYear and "
-                          "X.FPeriod<=B.FPeriod) d,(select sum(ifnull(X.FCreditAmount,0)) from %3 X where X.FAccountID=B.FAccountID "
-                          "and X.FYear=B.FYear and X.FPeriod<=B.FPeriod) c from %3 B) s on s.FAccountID=t.FAccountID and "
-                          "s.FYear*100+s.FPeriod=date_format(a.Fdate,'%Y%m') set t.FDebitAmount=s.d,t.FCreditAmount=s.c "
-                          "where t.Ftype=3 and t.FIsSub=0 and t.FYear*100+t.Fperiod=date_format(a.Fdate,'%Y%m')")
-               .arg(table, acount, CopyOf(balances)));
+  // One row per account (item combination), year and period up to E of the range's years, with the
+  // period's amounts, the year's debits and credits up to the period and whether the period is
+  // shown (in the range, and with movement when asked).
+  void PeriodSums(const QString& name, const QString& source, const QStringList& keys, const QString& restriction) {
+    const QString sums = r.Table(name);
+    r.CreateTable(name, keys.join(QStringLiteral(" int, ")) +
+                            QStringLiteral(" int, FYear int, FPeriod int, b decimal(28,6), d decimal(28,6), c decimal(28,6), "
+                                           "e decimal(28,6), yd decimal(28,6), yc decimal(28,6), shown int, KEY (FAccountID,FYear,FPeriod)"),
+                  TqvWorkEngine::Disk);
+    QStringList from, grouped;
+    for (const QString& k : keys) {
+      const QString value = k == QLatin1String("FAccountID") ? QStringLiteral("B.FAccountID") : QStringLiteral("ifnull(B.%1,0)").arg(k);
+      from << value + QLatin1Char(' ') + k;
+      grouped << value;
+    }
+    const QString partition = QStringLiteral("partition by x.%1,x.FYear order by x.FPeriod").arg(keys.join(QStringLiteral(",x.")));
+    QString shown = QStringLiteral("x.FYear*100+x.FPeriod>=%1").arg(p.S);
+    if (c.onlyWithMovement) shown += QStringLiteral(" and (x.d<>0 or x.c<>0)");
+    r.Exec(QStringLiteral("insert into %1 select x.*,sum(x.d) over (%2),sum(x.c) over (%2),case when %3 then 1 else 0 end from (select %4,"
+                          "B.FYear,B.FPeriod,sum(ifnull(B.FBeginAmount,0)) b,sum(ifnull(B.FDebitAmount,0)) d,sum(ifnull(B.FCreditAmount,0)) c,"
+                          "sum(ifnull(B.FEndAmount,0)) e from %5 B join %6 a on a.FAccountID=B.FAccountID where B.FYear>=%7 and "
+                          "%8<=%9%10 group by %11,B.FYear,B.FPeriod) x")
+               .arg(sums, partition, shown, from.join(QLatin1Char(',')), source, acount)
+               .arg(qvPeriodYear(p.S))
+               .arg(PeriodOf)
+               .arg(p.E)
+               .arg(restriction, grouped.join(QLatin1Char(','))));
   }
 
-  // A temporary table cannot be read twice in one statement: a copy for the correlated sums.
-  QString CopyOf(const QString& source) {
-    const QString name = source == balances ? QStringLiteral("tmp_gl_bal") : QStringLiteral("tmp_gl_balitem");
-    r.CreateTable(name, QStringLiteral("FYear int, FPeriod int, FAccountID int, FCustomerID int default 0, FSupplierID int default 0, "
-                                       "FDeptID int default 0, FEmployeeID int default 0, FBeginAmount decimal(28,6), "
-                                       "FDebitAmount decimal(28,6), FCreditAmount decimal(28,6), FEndAmount decimal(28,6), "
-                                       "KEY (FAccountID,FYear)"),
-                  TqvWorkEngine::Disk);
-    const bool item = source == items;
-    r.Exec(QStringLiteral("insert into %1 (FYear,FPeriod,FAccountID,%3FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) select "
-                          "FYear,FPeriod,FAccountID,%4FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount from %2")
-               .arg(r.Table(name), source,
-                    item ? QStringLiteral("FCustomerID,FSupplierID,FDeptID,FEmployeeID,") : QString(),
-                    item ? QStringLiteral("ifnull(FCustomerID,0),ifnull(FSupplierID,0),ifnull(FDeptID,0),ifnull(FEmployeeID,0),") : QString()));
-    return r.Table(name);
+  void AccountRows() {
+    PeriodSums(QStringLiteral("tmp_gl_sums"), balances, {QStringLiteral("FAccountID")}, QString());
+    sums = r.Table(QStringLiteral("tmp_gl_sums"));
+    const QString dateText = QStringLiteral("concat(x.FYear,'.',x.FPeriod)");
+    // The opening of the first period, then per shown period its totals and the year's totals, both
+    // with the period's closing balance.
+    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FAccountNo,FAccountName,FDC,FNote,FYear,Fperiod,FEndAmount,FDate,Ftype) "
+                          "select a.FAccountNo,a.FAccountID,a.FAccountNo,a.FAccountName,a.FDC,'期初余额',x.FYear,x.FPeriod,x.b,%4,1 "
+                          "from %2 a join %3 x on x.FAccountID=a.FAccountID and x.FYear*100+x.FPeriod=date_format(a.Fdate,'%Y%m')")
+               .arg(table, acount, sums, dateText));
+    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FDC,FNote,FYear,Fperiod,FDebitAmount,FCreditAmount,FEndAmount,FDate,Ftype) "
+                          "select a.FAccountNo,a.FAccountID,a.FDC,k.FNote,x.FYear,x.FPeriod,case k.Ftype when 2 then x.d else x.yd end,"
+                          "case k.Ftype when 2 then x.c else x.yc end,x.e,%4,k.Ftype from %2 a join %3 x on x.FAccountID=a.FAccountID "
+                          "join (select 2 Ftype,'本期合计' FNote union all select 3,'本年累计') k where x.shown=1")
+               .arg(table, acount, sums, dateText));
   }
 
   void ItemRows() {
-    const QString copy = CopyOf(items);
-    const QString key = QStringLiteral("B.FAccountID=i.FAccountID and B.FCustomerID=i.FCustomerID and B.FSupplierID=i.FSupplierID and "
-                                       "B.FDeptID=i.FDeptID and B.FEmployeeID=i.FEmployeeID");
+    const QString ids = QStringLiteral("FCustomerID,FSupplierID,FDeptID,FEmployeeID");
+    PeriodSums(QStringLiteral("tmp_gl_itemsums"), items, (QStringLiteral("FAccountID,") + ids).split(QLatin1Char(',')),
+               QStringLiteral(" and (ifnull(B.FCustomerID,0)<>0 or ifnull(B.FSupplierID,0)<>0 or ifnull(B.FDeptID,0)<>0 or "
+                              "ifnull(B.FEmployeeID,0)<>0)"));
+    const QString itemSums = r.Table(QStringLiteral("tmp_gl_itemsums"));
+    const QString key = QStringLiteral("x.FAccountID=i.FAccountID and x.FCustomerID=i.FCustomerID and x.FSupplierID=i.FSupplierID and "
+                                       "x.FDeptID=i.FDeptID and x.FEmployeeID=i.FEmployeeID");
     const QString itemList = r.Table(QStringLiteral("tmp_AcountItem"));
     r.CreateTable(QStringLiteral("tmp_AcountItem"),
                   QStringLiteral("FAccountID int NOT NULL, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int, FSubno varchar(400), "
@@ -122,115 +129,32 @@ private:
         "concat_ws('/',if(C.FID is null,null,concat('[',C.FNo,']',C.FName)),if(S.FID is null,null,concat('[',S.FNo,']',S.FName)),"
         "if(D.FID is null,null,concat('[',D.FNo,']',D.FName)),if(E.FID is null,null,concat('[',E.FNo,']',E.FName)))");
     r.Exec(QStringLiteral("insert into %1 select i.FAccountID,i.FCustomerID,i.FSupplierID,i.FDeptID,i.FEmployeeID,%4,a.FAccountNo,a.FDC,i.Fdate "
-                          "from (select B.FAccountID,B.FCustomerID,B.FSupplierID,B.FDeptID,B.FEmployeeID,str_to_date(concat(min(%5),'01'),"
-                          "'%Y%m%d') Fdate from %2 B where (B.FCustomerID<>0 or B.FSupplierID<>0 or B.FDeptID<>0 or B.FEmployeeID<>0)%6 "
-                          "group by B.FAccountID,B.FCustomerID,B.FSupplierID,B.FDeptID,B.FEmployeeID) i join %3 a on a.FAccountID=i.FAccountID "
-                          "left join t_comClient C on C.FID=i.FCustomerID and C.FType=1 left join t_comClient S on S.FID=i.FSupplierID "
-                          "and S.FType=2 left join t_comDepartment D on D.FID=i.FDeptID left join t_comEmployee E on E.FID=i.FEmployeeID")
-               .arg(itemList, copy, acount, title, PeriodOf, periodCondition));
-    const QString dateText = QStringLiteral("concat(B.FYear,'.',B.FPeriod)");
-    const QString itemColumns = QStringLiteral("FCustomerID,FSupplierID,FDeptID,FEmployeeID");
-    const QString itemValues = QStringLiteral("i.FCustomerID,i.FSupplierID,i.FDeptID,i.FEmployeeID");
-    // Period rows, openings (the first period's from the balance, later ones set by the walk), year totals.
-    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FIsSub,FSubno,%5,FDC,FNote,FYear,Fperiod,FDebitAmount,FCreditAmount,FEndAmount,"
-                          "FDate,Ftype) select i.FAccountNo,i.FAccountID,1,i.FSubno,%6,i.FDC,'本期合计',B.FYear,B.FPeriod,ifnull(B.FDebitAmount,0),"
-                          "ifnull(B.FCreditAmount,0),ifnull(B.FEndAmount,0),%4,2 from %2 i join %3 B on %7 where 1=1%8")
-               .arg(table, itemList, copy, dateText, itemColumns, itemValues, key, periodCondition));
-    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FIsSub,FSubno,%5,FAccountName,FDC,FNote,FYear,Fperiod,FEndAmount,FDate,Ftype) "
-                          "select i.FAccountNo,i.FAccountID,1,i.FSubno,%6,i.FSubno,i.FDC,'期初余额',B.FYear,B.FPeriod,case when "
-                          "B.FYear*100+B.FPeriod=date_format(i.Fdate,'%Y%m') then ifnull(B.FBeginAmount,0) else 0 end,%4,1 "
-                          "from %2 i join %3 B on %7 where 1=1%8")
-               .arg(table, itemList, copy, dateText, itemColumns, itemValues, key, periodCondition));
-    // The account gains an opening in every period with item rows (the first one is dropped by the walk).
-    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FAccountName,FDC,FNote,FYear,Fperiod,FDate,Ftype,Fsubtype) select distinct "
-                          "a.FAccountNo,a.FAccountID,a.FAccountName,a.FDC,'期初余额',t.FYear,t.Fperiod,t.FDate,1,1 from %1 t join %2 a on "
-                          "a.FAccountID=t.FAccountID where t.FIsSub=1 and t.Ftype=2")
-               .arg(table, acount));
-    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FIsSub,FSubno,%2,FDC,FNote,FYear,Fperiod,FDate,Ftype) select Fno,FAccountID,1,FSubno,%2,"
-                          "FDC,'本年累计',FYear,Fperiod,FDate,3 from %1 where Ftype=2 and FIsSub=1")
-               .arg(table, itemColumns));
-    r.Exec(QStringLiteral("update %1 t join %2 i on i.FAccountID=t.FAccountID and i.FCustomerID=t.FCustomerID and i.FSupplierID=t.FSupplierID "
-                          "and i.FDeptID=t.FDeptID and i.FEmployeeID=t.FEmployeeID and t.FYear*100+t.Fperiod=date_format(i.Fdate,'%Y%m') "
-                          "set t.FDebitAmount=(select sum(ifnull(B.FDebitAmount,0)) from %3 B where %4 and B.FYear=t.FYear and B.FPeriod<=t.Fperiod),"
-                          "t.FCreditAmount=(select sum(ifnull(B.FCreditAmount,0)) from %3 B where %4 and B.FYear=t.FYear and B.FPeriod<=t.Fperiod) "
-                          "where t.Ftype=3 and t.FIsSub=1")
-               .arg(table, itemList, copy, key));
-  }
-
-  // The running pass over every block (an account or an item title) in ledger order.
-  void Walk() {
-    TqvQuery q(r.Query()->Connection());
-    r.Open(&q, QStringLiteral("select FID,Fno,FIsSub,ifnull(FSubno,''),FYear,Ftype,Fsubtype,FDebitAmount,FCreditAmount,FEndAmount from %1 "
-                              "order by Fno,FIsSub,FSubno,FYear,Fperiod,Ftype,Fsubtype,FID")
-                   .arg(table));
-    QString account, title;
-    bool started = false;
-    int year = 0;
-    TqvDecimal yearDebit, yearCredit, last;
-    QStringList values, deleted;
-    TqvParams binds;
-    auto write = [&](qint64 id, const TqvDecimal& d, const TqvDecimal& c, const TqvDecimal& e) {
-      const QString n = QString::number(values.size());
-      values << QStringLiteral("(%1,:d%2,:c%2,:e%2)").arg(id).arg(n);
-      binds << qMakePair(QStringLiteral("d") + n, QVariant(d.toString())) << qMakePair(QStringLiteral("c") + n, QVariant(c.toString()))
-            << qMakePair(QStringLiteral("e") + n, QVariant(e.toString()));
-    };
-    r.CreateTable(QStringLiteral("tmp_gl_walk"), QStringLiteral("FID int NOT NULL PRIMARY KEY, FDebitAmount decimal(28,6), "
-                                                                 "FCreditAmount decimal(28,6), FEndAmount decimal(28,6)"),
-                  TqvWorkEngine::Disk);
-    const QString walk = r.Table(QStringLiteral("tmp_gl_walk"));
-    auto flush = [&] {
-      if (values.isEmpty()) return;
-      r.Exec({QStringLiteral("insert into %1 values ").arg(walk) + values.join(QLatin1Char(',')), binds});
-      values.clear();
-      binds.clear();
-    };
-    for (int i = 0; i < q.RecordCount(); ++i) {
-      const qint64 id = q.FieldValue(i, 0).toLongLong();
-      const QString no = q.FieldValue(i, 1).toString();
-      const bool sub = q.FieldValue(i, 2).toInt() == 1;
-      const QString subno = q.FieldValue(i, 3).toString();
-      const int rowYear = q.FieldValue(i, 4).toInt(), type = q.FieldValue(i, 5).toInt(), subtype = q.FieldValue(i, 6).toInt();
-      const TqvDecimal d = TqvDecimal::fromVariant(q.FieldValue(i, 7)), c = TqvDecimal::fromVariant(q.FieldValue(i, 8));
-      const TqvDecimal e = TqvDecimal::fromVariant(q.FieldValue(i, 9));
-      const bool newBlock = !started || (!sub && no != account) || (sub && subno != title) || (!sub && !title.isEmpty());
-      const TqvDecimal previous = last;
-      if (newBlock) {
-        if (type == 1 && subtype == 1) {
-          deleted << QString::number(id);
-        } else if (type == 2) {
-          year = rowYear;
-          last = e;
-        } else if (type == 3) {
-          yearDebit = d;
-          yearCredit = c;
-          write(id, d, c, previous);
-          account = no;
-          title = sub ? subno : QString();
-          started = true;
-        }
-      } else if (type == 1) {
-        write(id, TqvDecimal(), TqvDecimal(), previous);
-      } else if (type == 2) {
-        if (rowYear == year) {
-          yearDebit += d;
-          yearCredit += c;
-        } else {
-          yearDebit = d;
-          yearCredit = c;
-          year = rowYear;
-        }
-        last = e;
-      } else if (type == 3) {
-        write(id, yearDebit, yearCredit, previous);
-      }
-      if (values.size() >= 400) flush();
-    }
-    flush();
-    r.Exec(QStringLiteral("update %1 t join %2 w on w.FID=t.FID set t.FDebitAmount=w.FDebitAmount,t.FCreditAmount=w.FCreditAmount,"
-                          "t.FEndAmount=w.FEndAmount")
-               .arg(table, walk));
-    if (!deleted.isEmpty()) r.Exec(QStringLiteral("delete from %1 where FID in (%2)").arg(table, deleted.join(QLatin1Char(','))));
+                          "from (select x.FAccountID,x.FCustomerID,x.FSupplierID,x.FDeptID,x.FEmployeeID,str_to_date(concat(min(x.FYear*100+"
+                          "x.FPeriod),'01'),'%Y%m%d') Fdate from %2 x where x.shown=1 group by x.FAccountID,x.FCustomerID,x.FSupplierID,"
+                          "x.FDeptID,x.FEmployeeID) i join %3 a on a.FAccountID=i.FAccountID left join t_comClient C on C.FID=i.FCustomerID "
+                          "and C.FType=1 left join t_comClient S on S.FID=i.FSupplierID and S.FType=2 left join t_comDepartment D on "
+                          "D.FID=i.FDeptID left join t_comEmployee E on E.FID=i.FEmployeeID")
+               .arg(itemList, itemSums, acount, title));
+    // Per shown period of a combination: its opening (the first one's from the balance, later ones
+    // the closing of the shown period before), its totals and the year's totals.
+    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FIsSub,FSubno,%2,FAccountName,FDC,FNote,FYear,Fperiod,FDebitAmount,FCreditAmount,"
+                          "FEndAmount,FDate,Ftype) select i.FAccountNo,i.FAccountID,1,i.FSubno,%3,case k.Ftype when 1 then i.FSubno end,"
+                          "i.FDC,k.FNote,x.FYear,x.FPeriod,case k.Ftype when 1 then 0 when 2 then x.d else x.yd end,case k.Ftype when 1 then "
+                          "0 when 2 then x.c else x.yc end,case when k.Ftype<>1 then x.e when x.n=1 then x.b else x.pe end,"
+                          "concat(x.FYear,'.',x.FPeriod),k.Ftype from (select x.*,row_number() over (%4) n,lag(x.e) over (%4) pe "
+                          "from %5 x where x.shown=1) x join %6 i on %7 join (select 1 Ftype,'期初余额' FNote union all select 2,"
+                          "'本期合计' union all select 3,'本年累计') k")
+               .arg(table, ids, QStringLiteral("i.FCustomerID,i.FSupplierID,i.FDeptID,i.FEmployeeID"),
+                    QStringLiteral("partition by x.FAccountID,x.FCustomerID,x.FSupplierID,x.FDeptID,x.FEmployeeID order by x.FYear,x.FPeriod"),
+                    itemSums, itemList, key));
+    // The account gains an opening, the closing of its shown period before, in every later period
+    // with item rows.
+    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FAccountName,FDC,FNote,FYear,Fperiod,FEndAmount,FDate,Ftype,Fsubtype) select "
+                          "a.FAccountNo,a.FAccountID,a.FAccountName,a.FDC,'期初余额',m.FYear,m.FPeriod,(select x.e from %3 x where "
+                          "x.FAccountID=m.FAccountID and x.shown=1 and x.FYear*100+x.FPeriod<m.FYear*100+m.FPeriod order by x.FYear desc,"
+                          "x.FPeriod desc limit 1),concat(m.FYear,'.',m.FPeriod),1,1 from (select distinct FAccountID,FYear,FPeriod from %4 "
+                          "where shown=1) m join %2 a on a.FAccountID=m.FAccountID where m.FYear*100+m.FPeriod>date_format(a.Fdate,'%Y%m')")
+               .arg(table, acount, sums, itemSums));
   }
 
   // Group rows of the customers (suppliers) of item rows, rolled up through the group tree.
@@ -272,7 +196,7 @@ private:
   TqvReportRunner& r;
   const TqvGeneralLedgerConditions& c;
   const TqvReportPeriods& p;
-  QString balances, items, periodCondition, table, acount;
+  QString balances, items, periodCondition, table, acount, sums;
 };
 
 }  // namespace
