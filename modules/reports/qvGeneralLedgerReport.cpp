@@ -7,6 +7,11 @@
 namespace {
 
 const QString PeriodOf = QStringLiteral("(B.FYear*100+B.FPeriod)");
+// The three rows of a shown period, and their figures from a period's sums x.
+const QString Kinds = QStringLiteral("(select 1 Ftype,'期初余额' FNote union all select 2,'本期合计' union all select 3,'本年累计')");
+const QString KindDebit = QStringLiteral("case k.Ftype when 1 then 0 when 2 then x.d else x.yd end");
+const QString KindCredit = QStringLiteral("case k.Ftype when 1 then 0 when 2 then x.c else x.yc end");
+const QString KindEnd = QStringLiteral("case k.Ftype when 1 then x.o else x.e end");
 
 class Build {
 public:
@@ -47,11 +52,10 @@ public:
            TqvSqlFragment(QStringLiteral(") group by A.FID")));
     AccountRows();
     if (c.itemDetail) ItemRows();
-    if (c.allItemLevels) {
+    if (c.itemDetail && c.allItemLevels) {
       GroupRows(QStringLiteral("FCustomerID"), QStringLiteral("FIsCustomer"), QStringLiteral("t_comclientGroup"), 1, itemLevel);
       GroupRows(QStringLiteral("FSupplierID"), QStringLiteral("FIsSupplier"), QStringLiteral("t_comsuppliergroup"), 2, itemLevel);
     }
-    r.Exec(QStringLiteral("update %1 set FDC='平' where ifnull(FEndAmount,0)=0").arg(table));
 
     TqvReportResult out;
     out.select = QStringLiteral(" select Fno,FAccountID,FIsSub,FIsGroup,FSubno,Ftype,FAccountNo,FAccountName,FYear,Fperiod,%1,FNote,"
@@ -65,6 +69,11 @@ public:
   }
 
 private:
+  // The balance word of a row: "平" when its balance is 0, else the account's.
+  static QString Word(const QString& balance, const QString& accountWord) {
+    return QStringLiteral("case when ifnull(%1,0)=0 then '平' else %2 end").arg(balance, accountWord);
+  }
+
   // One row per account (item combination), year and period up to E of the range's years, with the
   // period's amounts, the year's debits and credits up to the period and whether the period is
   // shown (in the range, and with movement when asked).
@@ -101,14 +110,14 @@ private:
     // The opening of the first period, then per shown period its totals and the year's totals, both
     // with the period's closing balance.
     r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FAccountNo,FAccountName,FDC,FNote,FYear,Fperiod,FEndAmount,FDate,Ftype) "
-                          "select a.FAccountNo,a.FAccountID,a.FAccountNo,a.FAccountName,a.FDC,'期初余额',x.FYear,x.FPeriod,x.b,%4,1 "
+                          "select a.FAccountNo,a.FAccountID,a.FAccountNo,a.FAccountName,%5,'期初余额',x.FYear,x.FPeriod,x.b,%4,1 "
                           "from %2 a join %3 x on x.FAccountID=a.FAccountID and x.FYear*100+x.FPeriod=date_format(a.Fdate,'%Y%m')")
-               .arg(table, acount, sums, dateText));
+               .arg(table, acount, sums, dateText, Word(QStringLiteral("x.b"), QStringLiteral("a.FDC"))));
     r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FDC,FNote,FYear,Fperiod,FDebitAmount,FCreditAmount,FEndAmount,FDate,Ftype) "
-                          "select a.FAccountNo,a.FAccountID,a.FDC,k.FNote,x.FYear,x.FPeriod,case k.Ftype when 2 then x.d else x.yd end,"
+                          "select a.FAccountNo,a.FAccountID,%5,k.FNote,x.FYear,x.FPeriod,case k.Ftype when 2 then x.d else x.yd end,"
                           "case k.Ftype when 2 then x.c else x.yc end,x.e,%4,k.Ftype from %2 a join %3 x on x.FAccountID=a.FAccountID "
                           "join (select 2 Ftype,'本期合计' FNote union all select 3,'本年累计') k where x.shown=1")
-               .arg(table, acount, sums, dateText));
+               .arg(table, acount, sums, dateText, Word(QStringLiteral("x.e"), QStringLiteral("a.FDC"))));
   }
 
   void ItemRows() {
@@ -117,6 +126,17 @@ private:
                QStringLiteral(" and (ifnull(B.FCustomerID,0)<>0 or ifnull(B.FSupplierID,0)<>0 or ifnull(B.FDeptID,0)<>0 or "
                               "ifnull(B.FEmployeeID,0)<>0)"));
     const QString itemSums = r.Table(QStringLiteral("tmp_gl_itemsums"));
+    // Per shown period of a combination its opening: the first one's from the balance, later ones
+    // the closing of the shown period before.
+    itemRows = r.Table(QStringLiteral("tmp_gl_itemrows"));
+    r.CreateTable(QStringLiteral("tmp_gl_itemrows"),
+                  QStringLiteral("FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int, FYear int, FPeriod int, "
+                                 "o decimal(28,6), d decimal(28,6), c decimal(28,6), e decimal(28,6), yd decimal(28,6), yc decimal(28,6)"),
+                  TqvWorkEngine::Disk);
+    r.Exec(QStringLiteral("insert into %1 select x.FAccountID,x.FCustomerID,x.FSupplierID,x.FDeptID,x.FEmployeeID,x.FYear,x.FPeriod,case when "
+                          "row_number() over (%3)=1 then x.b else lag(x.e) over (%3) end,x.d,x.c,x.e,x.yd,x.yc from %2 x where x.shown=1")
+               .arg(itemRows, itemSums,
+                    QStringLiteral("partition by x.FAccountID,x.FCustomerID,x.FSupplierID,x.FDeptID,x.FEmployeeID order by x.FYear,x.FPeriod")));
     const QString key = QStringLiteral("x.FAccountID=i.FAccountID and x.FCustomerID=i.FCustomerID and x.FSupplierID=i.FSupplierID and "
                                        "x.FDeptID=i.FDeptID and x.FEmployeeID=i.FEmployeeID");
     const QString itemList = r.Table(QStringLiteral("tmp_AcountItem"));
@@ -130,31 +150,28 @@ private:
         "if(D.FID is null,null,concat('[',D.FNo,']',D.FName)),if(E.FID is null,null,concat('[',E.FNo,']',E.FName)))");
     r.Exec(QStringLiteral("insert into %1 select i.FAccountID,i.FCustomerID,i.FSupplierID,i.FDeptID,i.FEmployeeID,%4,a.FAccountNo,a.FDC,i.Fdate "
                           "from (select x.FAccountID,x.FCustomerID,x.FSupplierID,x.FDeptID,x.FEmployeeID,str_to_date(concat(min(x.FYear*100+"
-                          "x.FPeriod),'01'),'%Y%m%d') Fdate from %2 x where x.shown=1 group by x.FAccountID,x.FCustomerID,x.FSupplierID,"
+                          "x.FPeriod),'01'),'%Y%m%d') Fdate from %2 x group by x.FAccountID,x.FCustomerID,x.FSupplierID,"
                           "x.FDeptID,x.FEmployeeID) i join %3 a on a.FAccountID=i.FAccountID left join t_comClient C on C.FID=i.FCustomerID "
                           "and C.FType=1 left join t_comClient S on S.FID=i.FSupplierID and S.FType=2 left join t_comDepartment D on "
                           "D.FID=i.FDeptID left join t_comEmployee E on E.FID=i.FEmployeeID")
-               .arg(itemList, itemSums, acount, title));
-    // Per shown period of a combination: its opening (the first one's from the balance, later ones
-    // the closing of the shown period before), its totals and the year's totals.
+               .arg(itemList, itemRows, acount, title));
+    // Per shown period its opening, totals and year's totals. Joined in this order: one key lookup
+    // per period, not one per row.
     r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FIsSub,FSubno,%2,FAccountName,FDC,FNote,FYear,Fperiod,FDebitAmount,FCreditAmount,"
                           "FEndAmount,FDate,Ftype) select i.FAccountNo,i.FAccountID,1,i.FSubno,%3,case k.Ftype when 1 then i.FSubno end,"
-                          "i.FDC,k.FNote,x.FYear,x.FPeriod,case k.Ftype when 1 then 0 when 2 then x.d else x.yd end,case k.Ftype when 1 then "
-                          "0 when 2 then x.c else x.yc end,case when k.Ftype<>1 then x.e when x.n=1 then x.b else x.pe end,"
-                          "concat(x.FYear,'.',x.FPeriod),k.Ftype from (select x.*,row_number() over (%4) n,lag(x.e) over (%4) pe "
-                          "from %5 x where x.shown=1) x join %6 i on %7 join (select 1 Ftype,'期初余额' FNote union all select 2,"
-                          "'本期合计' union all select 3,'本年累计') k")
-               .arg(table, ids, QStringLiteral("i.FCustomerID,i.FSupplierID,i.FDeptID,i.FEmployeeID"),
-                    QStringLiteral("partition by x.FAccountID,x.FCustomerID,x.FSupplierID,x.FDeptID,x.FEmployeeID order by x.FYear,x.FPeriod"),
-                    itemSums, itemList, key));
+                          "%7,k.FNote,x.FYear,x.FPeriod,%8,concat(x.FYear,'.',x.FPeriod),k.Ftype from %4 x straight_join %5 i on %6 "
+                          "straight_join %9 k")
+               .arg(table, ids, QStringLiteral("i.FCustomerID,i.FSupplierID,i.FDeptID,i.FEmployeeID"), itemRows, itemList, key,
+                    Word(KindEnd, QStringLiteral("i.FDC")), QStringList{KindDebit, KindCredit, KindEnd}.join(QLatin1Char(',')), Kinds));
     // The account gains an opening, the closing of its shown period before, in every later period
     // with item rows.
     r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FAccountName,FDC,FNote,FYear,Fperiod,FEndAmount,FDate,Ftype,Fsubtype) select "
-                          "a.FAccountNo,a.FAccountID,a.FAccountName,a.FDC,'期初余额',m.FYear,m.FPeriod,(select x.e from %3 x where "
+                          "o.FAccountNo,o.FAccountID,o.FAccountName,%5,'期初余额',o.FYear,o.FPeriod,o.e,concat(o.FYear,'.',o.FPeriod),1,1 from "
+                          "(select a.FAccountNo,a.FAccountID,a.FAccountName,a.FDC,m.FYear,m.FPeriod,(select x.e from %3 x where "
                           "x.FAccountID=m.FAccountID and x.shown=1 and x.FYear*100+x.FPeriod<m.FYear*100+m.FPeriod order by x.FYear desc,"
-                          "x.FPeriod desc limit 1),concat(m.FYear,'.',m.FPeriod),1,1 from (select distinct FAccountID,FYear,FPeriod from %4 "
-                          "where shown=1) m join %2 a on a.FAccountID=m.FAccountID where m.FYear*100+m.FPeriod>date_format(a.Fdate,'%Y%m')")
-               .arg(table, acount, sums, itemSums));
+                          "x.FPeriod desc limit 1) e from (select distinct FAccountID,FYear,FPeriod from %4) m join %2 a on "
+                          "a.FAccountID=m.FAccountID where m.FYear*100+m.FPeriod>date_format(a.Fdate,'%Y%m')) o")
+               .arg(table, acount, sums, itemRows, Word(QStringLiteral("o.e"), QStringLiteral("o.FDC"))));
   }
 
   // Group rows of the customers (suppliers) of item rows, rolled up through the group tree.
@@ -168,11 +185,14 @@ private:
     r.CreateTable(QStringLiteral("tmp_actitem"), columns + QStringLiteral(", primary key (FAccountID,FGroupID,FYear,Fperiod,Ftype)"),
                   TqvWorkEngine::Disk);
     r.CreateTable(QStringLiteral("tmp_actitem1"), columns, TqvWorkEngine::Disk);
-    r.Exec(QStringLiteral("insert into %1 select t.FAccountID,t.Fno,t.FYear,t.Fperiod,t.FDate,t.Ftype,max(t.FDC),t.FNote,G.FID,ifnull(G.FLevel,0),"
-                          "sum(t.FDebitAmount),sum(t.FCreditAmount),sum(t.FEndAmount) from %2 t join %3 a on a.FAccountID=t.FAccountID "
-                          "join t_comClient C on C.FID=t.%4 join %5 G on G.FID=C.FGroupID where t.FIsSub=1 and t.FIsGroup=0 and "
-                          "a.FDetailID=1 and a.%6=1 group by t.FAccountID,t.Fno,t.FYear,t.Fperiod,t.FDate,t.Ftype,t.FNote,G.FID,G.FLevel")
-               .arg(actitem, table, acount, itemColumn, groups, flag));
+    // The sums of the item rows per account, period and the group of their customer (supplier).
+    r.Exec(QStringLiteral("insert into %1 select x.FAccountID,x.FAccountNo,x.FYear,x.FPeriod,concat(x.FYear,'.',x.FPeriod),k.Ftype,x.FDC,k.FNote,"
+                          "x.FGroupID,x.FGroupLevel,%8 from (select x.FAccountID,max(a.FAccountNo) FAccountNo,max(a.FDC) FDC,x.FYear,x.FPeriod,"
+                          "G.FID FGroupID,ifnull(G.FLevel,0) FGroupLevel,sum(x.o) o,sum(x.d) d,sum(x.c) c,sum(x.e) e,sum(x.yd) yd,sum(x.yc) yc "
+                          "from %2 x join %3 a on a.FAccountID=x.FAccountID join t_comClient C on C.FID=x.%4 join %5 G on G.FID=C.FGroupID "
+                          "where a.FDetailID=1 and a.%6=1 group by x.FAccountID,x.FYear,x.FPeriod,G.FID) x join %7 k")
+               .arg(actitem, itemRows, acount, itemColumn, groups, flag, Kinds,
+                    QStringList{KindDebit, KindCredit, KindEnd}.join(QLatin1Char(','))));
     const int deepest = r.Value(QStringLiteral("select ifnull(max(FGroupLevel),0) from %1").arg(actitem)).toInt();
     itemLevel = std::max(itemLevel, deepest);
     for (int level = deepest; level >= 2; --level) {
@@ -186,17 +206,18 @@ private:
                  .arg(level - 1));
     }
     r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FYear,Fperiod,FDate,Ftype,FDC,FNote,FDebitAmount,FCreditAmount,FEndAmount,FIsSub,"
-                          "FIsGroup,FGroupID,FGroupType,FSubno,FAccountName) select t.Fno,t.FAccountID,t.FYear,t.Fperiod,t.FDate,t.Ftype,t.FDC,"
+                          "FIsGroup,FGroupID,FGroupType,FSubno,FAccountName) select t.Fno,t.FAccountID,t.FYear,t.Fperiod,t.FDate,t.Ftype,%5,"
                           "t.FNote,t.FDebitAmount,t.FCreditAmount,t.FEndAmount,1,1,t.FGroupID,%4,G.FNo,case when t.Ftype=1 then "
                           "concat('[',G.FNo,']',G.FName) else '' end from %2 t join %3 G on G.FID=t.FGroupID")
                .arg(table, actitem, groups)
-               .arg(kind));
+               .arg(kind)
+               .arg(Word(QStringLiteral("t.FEndAmount"), QStringLiteral("t.FDC"))));
   }
 
   TqvReportRunner& r;
   const TqvGeneralLedgerConditions& c;
   const TqvReportPeriods& p;
-  QString balances, items, periodCondition, table, acount, sums;
+  QString balances, items, periodCondition, table, acount, sums, itemRows;
 };
 
 }  // namespace
