@@ -72,6 +72,14 @@ protected:
     return out;
   }
   static int Rows(int type) { return Window(type) ? Window(type)->qryReportMain.RecordCount() : -1; }
+  // The next detail-ledger dialog confirms the account code range.
+  static void ConfirmDetailCodes(const char* from, const char* to) {
+    WhenShown<TFBaseForm_ReportVoucherBase_VoucherList>([from, to](TFBaseForm_ReportVoucherBase_VoucherList* d) {
+      d->Fno_Start->setText(QString::fromLatin1(from));
+      d->Fno_End->setText(QString::fromLatin1(to));
+      d->btnConfirm->click();
+    });
+  }
 
   TqvRecordingShell shell;
   TReportVoucherService* service = nullptr;
@@ -199,11 +207,7 @@ TEST_F(ReportWindow, DrillDownTexts) {
 
 // After a drill into the detail ledger, a general-ledger build leaves its refresh and steps intact.
 TEST_F(ReportWindow, DetailLedgerKeepsItsRowsAcrossOtherReports) {
-  WhenShown<TFBaseForm_ReportVoucherBase_VoucherList>([](TFBaseForm_ReportVoucherBase_VoucherList* d) {
-    d->Fno_Start->setText(QStringLiteral("1001"));
-    d->Fno_End->setText(QStringLiteral("1002"));
-    d->btnConfirm->click();
-  });
+  ConfirmDetailCodes("1001", "1002");
   Open(4036);
   TFBaseForm_ReportVoucherList* d = Window(4036);
   ASSERT_TRUE(d->act_after->isEnabled());
@@ -241,20 +245,12 @@ TEST_F(ReportWindow, FailingBuildKeepsThePreviousRows) {
 // A search whose row list is built and whose ledger fails leaves the window with its rows and the
 // list it steps through; the next search starts afresh.
 TEST_F(ReportWindow, AFailedSearchKeepsTheListTheWindowStepsThrough) {
-  WhenShown<TFBaseForm_ReportVoucherBase_VoucherList>([](TFBaseForm_ReportVoucherBase_VoucherList* d) {
-    d->Fno_Start->setText(QStringLiteral("1001"));
-    d->Fno_End->setText(QStringLiteral("1002"));
-    d->btnConfirm->click();
-  });
+  ConfirmDetailCodes("1001", "1002");
   Open(4036);
   TFBaseForm_ReportVoucherList* w = Window(4036);
   const QStringList shown = Shown(4036, "FEndAmount");
   dialogs.Clear();
-  WhenShown<TFBaseForm_ReportVoucherBase_VoucherList>([](TFBaseForm_ReportVoucherBase_VoucherList* d) {
-    d->Fno_Start->setText(QStringLiteral("1122"));
-    d->Fno_End->setText(QStringLiteral("6602"));
-    d->btnConfirm->click();
-  });
+  ConfirmDetailCodes("1122", "6602");
   Exec(QStringLiteral("RENAME TABLE t_VoucherType TO t_VoucherType_off"));
   w->actFind->trigger();
   Exec(QStringLiteral("RENAME TABLE t_VoucherType_off TO t_VoucherType"));
@@ -293,11 +289,7 @@ TEST_F(ReportWindow, AFailedDrillDownKeepsTheShownLedger) {
 
 // Conditions changed in the dialog and then cancelled are not used by the steps.
 TEST_F(ReportWindow, StepsUseTheConditionsOfTheLastSearch) {
-  WhenShown<TFBaseForm_ReportVoucherBase_VoucherList>([](TFBaseForm_ReportVoucherBase_VoucherList* d) {
-    d->Fno_Start->setText(QStringLiteral("1001"));
-    d->Fno_End->setText(QStringLiteral("1002"));
-    d->btnConfirm->click();
-  });
+  ConfirmDetailCodes("1001", "1002");
   Open(4036);
   TFBaseForm_ReportVoucherList* w = Window(4036);
   WhenShown<TFBaseForm_ReportVoucherBase_VoucherList>([](TFBaseForm_ReportVoucherBase_VoucherList* d) {
