@@ -85,7 +85,9 @@ qint64 replay(const QList<TqvSqlFragment>& statements) {
 
 // A module build with its final select read (the first screen), and the statements it ran.
 template <class F>
-qint64 timed(QList<TqvSqlFragment>& statements, F build, TqvQuery* shown = nullptr) {
+// The time of the build and of reading its final select into the window's dataset (the first
+// screen); *readNs, when given, gets the reading's part.
+qint64 timed(QList<TqvSqlFragment>& statements, F build, TqvQuery* shown = nullptr, qint64* readNs = nullptr) {
   statements.clear();
   QElapsedTimer clock;
   clock.start();
@@ -107,6 +109,7 @@ qint64 timed(QList<TqvSqlFragment>& statements, F build, TqvQuery* shown = nullp
   const qint64 ns = clock.nsecsElapsed();
   if (trace) out << QStringLiteral("%1 ms  the final select, %2 rows\n").arg((ns - lastNs) / 1e6, 8, 'f', 1).arg(screen.RecordCount());
   if (shown) *shown = screen;
+  if (readNs) *readNs = ns - lastNs;
   TqvReportRunner::SetRecorder({});
   statements << r.select;
   return ns;
@@ -403,6 +406,7 @@ void generalBench(const TqvConnectionParams& params, int vouchers, bool ledgers)
     c.unposted = unposted;
     c.itemDetail = c.allItemLevels = items;
     TqvQuery shown(qvDMBase->UniConnection1);
+    qint64 readNs = 0;
     const qint64 moduleNs = timed(
         statements,
         [&] {
@@ -410,13 +414,14 @@ void generalBench(const TqvConnectionParams& params, int vouchers, bool ledgers)
           int level = 0;
           return qvBuildGeneralLedger(runner, c, p, level);
         },
-        &shown);
+        &shown, &readNs);
     QElapsedTimer clock;
     clock.start();
     const TqvLedgerFigures expected = qvGeneralLedgerReference(qvDMBase->UniConnection1->database(), {p.S, p.E, p.A, unposted, items});
     const qint64 referenceNs = clock.nsecsElapsed();
     report(name + QStringLiteral(" (%1 rows%2)").arg(shown.RecordCount()).arg(items ? QStringLiteral(", goal under 10 s") : QString()), moduleNs,
            referenceNs);
+    out << QStringLiteral("  %1: build %2 s, first screen read into the dataset %3 s\n").arg(name).arg((moduleNs - readNs) / 1e9, 0, 'f', 3).arg(readNs / 1e9, 0, 'f', 3);
     int repeated = 0;
     const TqvLedgerFigures figures = qvGeneralLedgerShown(shown, &repeated);
     compareFigures(name, figures, repeated, expected);
