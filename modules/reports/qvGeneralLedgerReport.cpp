@@ -114,10 +114,9 @@ private:
                           "from %2 a join %3 x on x.FAccountID=a.FAccountID and x.FYear*100+x.FPeriod=date_format(a.Fdate,'%Y%m')")
                .arg(table, acount, sums, dateText, Word(QStringLiteral("x.b"), QStringLiteral("a.FDC"))));
     r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FDC,FNote,FYear,Fperiod,FDebitAmount,FCreditAmount,FEndAmount,FDate,Ftype) "
-                          "select a.FAccountNo,a.FAccountID,%5,k.FNote,x.FYear,x.FPeriod,case k.Ftype when 2 then x.d else x.yd end,"
-                          "case k.Ftype when 2 then x.c else x.yc end,x.e,%4,k.Ftype from %2 a join %3 x on x.FAccountID=a.FAccountID "
-                          "join (select 2 Ftype,'本期合计' FNote union all select 3,'本年累计') k where x.shown=1")
-               .arg(table, acount, sums, dateText, Word(QStringLiteral("x.e"), QStringLiteral("a.FDC"))));
+                          "select a.FAccountNo,a.FAccountID,%5,k.FNote,x.FYear,x.FPeriod,%6,%7,x.e,%4,k.Ftype from %2 a join %3 x on "
+                          "x.FAccountID=a.FAccountID join %8 k where x.shown=1 and k.Ftype>1")
+               .arg(table, acount, sums, dateText, Word(QStringLiteral("x.e"), QStringLiteral("a.FDC")), KindDebit, KindCredit, Kinds));
   }
 
   void ItemRows() {
