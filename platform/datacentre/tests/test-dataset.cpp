@@ -295,3 +295,32 @@ TEST_F(DatasetTest, WithoutUpdateTableEditsStayLocal) {
   EXPECT_EQ(Stored(QStringLiteral("SELECT FName FROM qv_dataset_rows WHERE FID = 1")), QStringList({"钢笔"}));
   EXPECT_THROW(q.SetUpdateTable(QStringLiteral("qv_dataset_rows; DROP"), {QStringLiteral("FID")}), EDatabaseError);
 }
+
+// A large result shares equal texts between rows: every row still reads its own value (a null stays
+// apart from an empty text) and an edit of one row leaves the rows that shared its text.
+TEST_F(DatasetTest, RepeatedTextsReadBackExactlyAndEditApart) {
+  Exec(QStringLiteral("INSERT INTO qv_dataset_rows (FID, FNo, FName, FCode, FAmount, FNote) VALUES "
+                      "(11, 'R', '同名', '', 0, NULL), (12, 'R', '同名', NULL, 0, ''), (13, 'R', '别名', '', 0, NULL), "
+                      "(14, 'R', '同名', '', 0, ''), (15, 'R', '其他', 'x', 1, 'y'), (16, 'R', '又一', 'z', 2, 'w'), "
+                      "(17, 'R', '还有', 'v', 3, 'u'), (18, 'R', '同名', '', 0, '')"));
+  TqvQuery q(DM()->UniConnection1);
+  q.SetSQL(QStringLiteral("SELECT FID, FName, FCode, FAmount, FNote FROM qv_dataset_rows WHERE FNo = 'R' ORDER BY FID"));
+  q.Open();
+  QStringList rows;
+  for (q.First(); !q.Eof(); q.Next()) {
+    QStringList cells;
+    for (const char* field : {"FName", "FCode", "FAmount", "FNote"}) {
+      const TqvField f = q.FieldByName(QString::fromLatin1(field));
+      cells << (f.IsNull() ? QStringLiteral("<null>") : f.AsString());
+    }
+    rows << cells.join(QLatin1Char('|'));
+  }
+  EXPECT_EQ(rows, QStringList({"同名||0.000000|<null>", "同名|<null>|0.000000|", "别名||0.000000|<null>", "同名||0.000000|",
+                               "其他|x|1.000000|y", "又一|z|2.000000|w", "还有|v|3.000000|u", "同名||0.000000|"}));
+
+  q.First();
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("改名"));
+  q.Post();
+  EXPECT_EQ(Column(q, QStringLiteral("FName")), QStringList({"改名", "同名", "别名", "同名", "其他", "又一", "还有", "同名"}));
+}
