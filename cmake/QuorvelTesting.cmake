@@ -11,3 +11,24 @@ function(quorvel_add_test)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_HOME=${CMAKE_BINARY_DIR}/test-home/${T_NAME}"
     TIMEOUT 600)
 endfunction()
+
+# quorvel_add_tests_per_file(PREFIX updatedata LIBS lib1 ... [PATTERN tests/test-cost*.cpp])
+# One test program per file matching PATTERN (test-*.cpp of the current folder unless given), so
+# suites run side by side on their own account sets; test-cost-run.cpp becomes <PREFIX>_cost_run.
+# QUORVEL_TESTS_ADDED names the programs made, for settings of the caller's own.
+function(quorvel_add_tests_per_file)
+  cmake_parse_arguments(T "" "PREFIX;PATTERN" "LIBS" ${ARGN})
+  if(NOT T_PATTERN)
+    set(T_PATTERN test-*.cpp)
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${T_PATTERN})
+  set(added "")
+  foreach(test_source IN LISTS test_sources)
+    get_filename_component(stem ${test_source} NAME_WE)
+    string(REGEX REPLACE "^test-" "${T_PREFIX}_" test_name ${stem})
+    string(REPLACE "-" "_" test_name ${test_name})
+    quorvel_add_test(NAME ${test_name} SOURCES ${test_source} LIBS ${T_LIBS})
+    list(APPEND added ${test_name})
+  endforeach()
+  set(QUORVEL_TESTS_ADDED ${added} PARENT_SCOPE)
+endfunction()

@@ -8,6 +8,7 @@
 // The bare statements are read from the server's general log of a recording run, so the bare run
 // repeats exactly what the window sent. Every run is rolled back; the account set is dropped.
 #include "controls/qvEditors.h"
+#include "qvBillType.h"
 #include "controls/qvGridDataController.h"
 #include "qvDialogScript.h"
 #include "qvDocumentTestKit.h"
@@ -41,7 +42,7 @@ enum class Step { Save, Check, UnCheck };
 
 // A shown window holding `lines` lines; for a check the document is saved, for an uncheck checked.
 std::unique_ptr<TFBaseForm_BillBase_BillNo_LossGainTest> prepare(Step step, int lines) {
-  auto w = std::make_unique<TFBaseForm_BillBase_BillNo_LossGainTest>(3021);
+  auto w = std::make_unique<TFBaseForm_BillBase_BillNo_LossGainTest>(qvBillType::InGain);
   w->show();
   w->edt_FStorehouseName->SetText(QStringLiteral("总仓"));
   w->FDC->SetRecordCount(lines);

@@ -8,6 +8,7 @@
 // in place), so the bare run repeats exactly what the library sent, without the library's own
 // work around them. Every run is rolled back; the account set is dropped at the end.
 #include "qvDocumentTestKit.h"
+#include "qvBillType.h"
 #include "qvTestDatabase.h"
 #include "../qvBenchStatementLog.h"
 #include "qvUpdateData.h"
@@ -85,15 +86,16 @@ void seed(int lines, QList<Scenario>& scenarios) {
     l.insert("FKFDate", QDate(2026, 1, 1));
     lossLines << l;
   }
-  const int purchase = StoreDocument(3002, {{"FClientID", supplier}, {"FCashID", cash}, {"FStorehouseID", kStore},
-                                            {"FAmount", 100}, {"FPayAmount", 40}},
+  const int purchase = StoreDocument(qvBillType::InPurchase,
+                                     {{"FClientID", supplier}, {"FCashID", cash}, {"FStorehouseID", kStore},
+                                      {"FAmount", 100}, {"FPayAmount", 40}},
                                      purchaseLines);
-  const int loss = StoreDocument(3022, {{"FStorehouseID", kStore}}, lossLines);
+  const int loss = StoreDocument(qvBillType::OutLoss, {{"FStorehouseID", kStore}}, lossLines);
   guard.commit();
-  scenarios = {{"check purchase 3002", 3002, purchase, "t_PurForm", false},
-               {"uncheck purchase 3002", 3002, purchase, "t_PurForm", true},
-               {"check loss 3022", 3022, loss, "t_LossGainForm", false},
-               {"uncheck loss 3022", 3022, loss, "t_LossGainForm", true}};
+  scenarios = {{"check purchase 3002", qvBillType::InPurchase, purchase, "t_PurForm", false},
+               {"uncheck purchase 3002", qvBillType::InPurchase, purchase, "t_PurForm", true},
+               {"check loss 3022", qvBillType::OutLoss, loss, "t_LossGainForm", false},
+               {"uncheck loss 3022", qvBillType::OutLoss, loss, "t_LossGainForm", true}};
 }
 }  // namespace
 
