@@ -11,7 +11,7 @@
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
 #include "controls/qvHelp.h"
-#include "controls/qvListPresets.h"
+#include "controls/qvListColumns.h"
 #include "qvListToolbar.h"
 #include "qvMessageDlg.h"
 #include "qvRights.h"

@@ -4,7 +4,7 @@
 #include "controls/qvGridExport.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvHelp.h"
-#include "controls/qvListPresets.h"
+#include "controls/qvListColumns.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_CashFlow.h"

@@ -6,7 +6,7 @@
 #include "controls/qvGridView.h"
 #include "controls/qvVariantHelpers.h"
 #include "loading/qvCallComm.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"

@@ -4,7 +4,7 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
-#include "controls/qvListPresets.h"
+#include "controls/qvListColumns.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"

@@ -13,7 +13,7 @@
 #include "loading/qvCallComm.h"
 #include "qvBillCreateVoucher.h"
 #include "qvBillGridTableField.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvBillToolStates.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"

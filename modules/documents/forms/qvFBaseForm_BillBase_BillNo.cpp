@@ -9,7 +9,7 @@
 #include "controls/qvVariantHelpers.h"
 #include "loading/qvCallComm.h"
 #include "printing/qvFBaseForm_BillReport.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvBillToolStates.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"

@@ -7,7 +7,7 @@
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
 #include "controls/qvVariantHelpers.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvCodeRecords.h"
 #include "qvConnection.h"
 #include "qvDBHelpers.h"

@@ -5,7 +5,7 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
 #include "controls/qvVariantHelpers.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_BillBase_BillNo.h"

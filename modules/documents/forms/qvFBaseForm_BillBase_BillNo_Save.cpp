@@ -7,7 +7,7 @@
 #include "controls/qvGridView.h"
 #include "controls/qvVariantHelpers.h"
 #include "qvBatchTests.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvBillState.h"
 #include "qvBillToolStates.h"
 #include "qvCodeRecords.h"

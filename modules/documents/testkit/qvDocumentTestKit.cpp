@@ -1,6 +1,6 @@
 #include "qvDocumentTestKit.h"
 
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvBookBuilder.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"

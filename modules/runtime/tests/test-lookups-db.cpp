@@ -7,7 +7,7 @@
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
-#include "controls/qvListPresets.h"
+#include "controls/qvListColumns.h"
 #include "qvTestDatabase.h"
 
 #include <gtest/gtest.h>

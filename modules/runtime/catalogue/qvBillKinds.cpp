@@ -3,11 +3,9 @@
 #include "qvBillListQuery.h"
 #include "qvDocumentLayouts.h"
 #include "qvEffectChains.h"
-
-#include "controls/qvListPresets.h"
-#include "printing/qvBillReportCatalog.h"
-#include "printing/qvDefaultBillTemplates.h"
-#include "printing/qvPrintDataSets.h"
+#include "qvListPresets.h"
+#include "qvPrintDataSets.h"
+#include "qvPrintLayouts.h"
 
 #include <QHash>
 
@@ -79,8 +77,8 @@ const QList<TqvBillKind>& catalogue() {
     {.type = qvBillType::SalePos, .name = "SalePos", .headerTable = "t_saleoutform", .lineTable = "t_saleoutList",
      .caption = "零售单", .letterCode = "LSD", .rightKey = "Bill.SalePos", .takesOut = true, .asksOnShortage = true,
      .stockGroup = true, .moneyGroup = true, .printDocument = "零售单", .printData = &qvPrintData::Retail,
-     .printLayout = &qvPrintLayout::Retail, .printsReceipt = true, .extendedEmptyRows = true, .listPreset = &qvListPreset::SalePos, .listQuery = &qvListQuery::SalePos, .effects = qvEffectChain::Retail, .fieldCatalogue = &qvFieldCatalogue::SalePos,
-     .lineColumns = {.shelfLife = true, .dimensions = true, .spreadsDiscount = false, .spreadsFreight = false, .fillsShelfLife = false, .batchSetsQuantity = true}},
+     .printLayout = &qvPrintLayout::Retail, .printsReceipt = true, .listPreset = &qvListPreset::SalePos, .listQuery = &qvListQuery::SalePos, .effects = qvEffectChain::Retail, .fieldCatalogue = &qvFieldCatalogue::SalePos,
+     .lineColumns = {.shelfLife = true, .dimensions = true, .spreadsDiscount = false, .spreadsFreight = false, .fillsShelfLife = false, .batchSetsQuantity = true}, .extendedEmptyRows = true},
     {.type = qvBillType::SaleFor, .name = "SaleFor", .headerTable = "t_saleforform", .lineTable = "t_saleforList",
      .caption = "代售单", .letterCode = "DSD", .rightKey = "Bill.SaleFor", .stockGroup = true, .moneyGroup = true,
      .printDocument = "代售单", .printListCaption = "代售单列表", .printData = &qvPrintData::Consignment,
@@ -289,6 +287,16 @@ const QList<TqvBillKind>& catalogue() {
   return kinds;
 }
 
+// "(标准)", "(中)", "(小)" for print styles 1, 2, 3; empty for any other.
+QString printStyleSuffix(int printStyle) {
+  switch (printStyle) {
+    case 1: return QStringLiteral("(标准)");
+    case 2: return QStringLiteral("(中)");
+    case 3: return QStringLiteral("(小)");
+    default: return QString();
+  }
+}
+
 const QHash<int, const TqvBillKind*>& byType() {
   static const QHash<int, const TqvBillKind*> index = [] {
     QHash<int, const TqvBillKind*> h;
@@ -301,7 +309,7 @@ const QHash<int, const TqvBillKind*>& byType() {
 
 QString TqvBillKind::DocumentTemplateName(int printStyle) const {
   if (printDocument.trimmed().isEmpty()) return QString();
-  return printDocument + qvPrintStyleSuffix(printStyle);
+  return printDocument + printStyleSuffix(printStyle);
 }
 
 const QList<TqvBillKind>& BillKinds() { return catalogue(); }
