@@ -3,7 +3,7 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridExport.h"
 #include "controls/qvGridHelpers.h"
-#include "controls/qvHelp.h"
+#include "windows/qvHelp.h"
 #include "controls/qvListColumns.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"

@@ -4,7 +4,7 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 #include "loading/qvCallComm.h"
 #include "catalogue/qvBillKinds.h"
 #include "qvDBHelpers.h"

@@ -1,6 +1,6 @@
 #include "qvFBaseForm_BillList_Tree.h"
 
-#include "controls/qvCopyData.h"
+#include "windows/qvCopyData.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"

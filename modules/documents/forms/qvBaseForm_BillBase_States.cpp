@@ -3,7 +3,7 @@
 
 #include "controls/qvEditors.h"
 #include "controls/qvGridView.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 #include "catalogue/qvBillKinds.h"
 #include "qvBillState.h"
 #include "qvBillToolStates.h"

@@ -1,6 +1,6 @@
 #include "qvBillCreateVoucher.h"
 
-#include "controls/qvForm_Info.h"
+#include "windows/qvForm_Info.h"
 #include "catalogue/qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"

@@ -6,7 +6,7 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 #include "catalogue/qvBillKinds.h"
 #include "qvCodeRecords.h"
 #include "qvConnection.h"

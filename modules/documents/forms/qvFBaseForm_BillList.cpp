@@ -4,7 +4,7 @@
 #include "controls/qvFindPanel.h"
 #include "controls/qvGridExport.h"
 #include "controls/qvGridHelpers.h"
-#include "controls/qvHelp.h"
+#include "windows/qvHelp.h"
 #include "controls/qvListColumns.h"
 #include "qvBillCreateVoucher.h"
 #include "catalogue/qvBillKinds.h"

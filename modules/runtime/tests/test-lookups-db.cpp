@@ -2,7 +2,7 @@
 // a grid row, the unit check and a list filled from its query.
 #include "qvBookBuilder.h"
 #include "controls/qvComboHelpers.h"
-#include "controls/qvDecimalFormat.h"
+#include "values/qvDecimalFormat.h"
 #include "qvDialogScript.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
