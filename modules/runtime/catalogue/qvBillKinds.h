@@ -58,6 +58,9 @@ struct TqvBillKind {
   bool stockGroup = false;
   // The document's lines carry the price, discount and amount columns.
   bool moneyGroup = false;
+  // The stock family of the cost engine (its key) whose issues are the batch issue rows a check of
+  // the type writes; empty: those rows are no family's issues and carry no type code.
+  QString batchIssueFamily;
 
   // Printing: the document's caption and template name (before the print style's suffix), the
   // list's caption and template (empty when it is the caption), the document's data set and its
