@@ -93,8 +93,8 @@ struct TqvBillKind {
   TqvLineColumns lineColumns;
   // The entry grid opens with S_LineEx empty rows rather than 20 (retail entry at the till).
   bool extendedEmptyRows = false;
-  // The header, grid and save of a document built from its description; null: coded by hand.
-  const TqvDocumentLayout* document = nullptr;
+  // The layout of a described document: its header, grid and save; null: the window is coded by hand.
+  const TqvDocumentLayout* layout = nullptr;
 
   bool known() const { return type != 0; }
   bool hasTables() const { return !headerTable.isEmpty(); }
