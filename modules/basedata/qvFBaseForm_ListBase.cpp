@@ -11,13 +11,13 @@
 #include "controls/qvGridExport.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
-#include "controls/qvHelp.h"
-#include "controls/qvListPresets.h"
+#include "windows/qvHelp.h"
+#include "controls/qvListColumns.h"
 #include "qvListToolbar.h"
 #include "qvMessageDlg.h"
 #include "qvRights.h"
 #include "qvSysLog.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 
 #include <QAction>
 #include <QApplication>

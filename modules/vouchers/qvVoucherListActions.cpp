@@ -1,7 +1,7 @@
 #include "qvVoucherListActions.h"
 
 #include "qvBillType.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvUpdateData.h"

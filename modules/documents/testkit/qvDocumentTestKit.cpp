@@ -1,7 +1,7 @@
 #include "qvDocumentTestKit.h"
 
 #include "qvBillType.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvBookBuilder.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"

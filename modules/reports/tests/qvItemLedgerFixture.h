@@ -29,7 +29,7 @@
 #include "qvFBaseForm_ReportVoucherBase.h"
 #include "qvLedgerTemplates.h"
 #include "qvQuery.h"
-#include "controls/qvReportsPath.h"
+#include "printing/qvReportsPath.h"
 #include "qvSqlFragment.h"
 #include "qvTestDatabase.h"
 

@@ -5,7 +5,7 @@
 #include "qvFBaseForm_ReportVoucherList.h"
 #include "qvItemLedgerFixture.h"
 #include "qvItemSummaryLedger.h"
-#include "controls/qvCopyData.h"
+#include "windows/qvCopyData.h"
 #include "qvRecordingShell.h"
 #include "qvReportKinds.h"
 #include "qvWindowDriver.h"

@@ -1,7 +1,7 @@
 // The report service, window and condition dialogs offscreen, on the golden book, with scripted
 // dialogs and a recording shell.
 #include "UnitReportVoucherInts.h"
-#include "controls/qvReportsPath.h"
+#include "printing/qvReportsPath.h"
 #include "qvDialogScript.h"
 #include "qvDisplayViewer.h"
 #include "qvFBaseForm_ReportVoucherBase_AccountBalance.h"

@@ -1,6 +1,6 @@
 // The bill-kind catalogue, the stock-out flags and the period-closed, voucher-made and
 // closing-date tests with their messages.
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvBillState.h"
 #include "qvDBHelpers.h"
 #include "qvDialogScript.h"

@@ -2,12 +2,12 @@
 // a grid row, the unit check and a list filled from its query.
 #include "qvBookBuilder.h"
 #include "controls/qvComboHelpers.h"
-#include "controls/qvDecimalFormat.h"
+#include "values/qvDecimalFormat.h"
 #include "qvDialogScript.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
-#include "controls/qvListPresets.h"
+#include "controls/qvListColumns.h"
 #include "qvTestDatabase.h"
 
 #include <gtest/gtest.h>

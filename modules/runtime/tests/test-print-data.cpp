@@ -1,10 +1,9 @@
 // The print data set of each document type against a fresh account set with a few documents:
 // the rows and column names the templates bind to, signs of returns, gift lines, the voucher's
 // account names, a receipt without lines and the two halves of other receipts and issues.
-#include "qvBillKinds.h"
-#include "printing/qvBillReportCatalog.h"
+#include "catalogue/qvBillKinds.h"
 #include "printing/qvDefaultBillTemplates.h"
-#include "printing/qvPrintDataSets.h"
+#include "catalogue/qvPrintDataSets.h"
 #include "qvTestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The document entry base form on the gain/loss test window: new and stored documents, loading
 // by name, the required-field and line checks, the button editor's exit rules, keys, the
 // requests to the shell, picked names, paper style and grid layout.
-#include "controls/qvCopyData.h"
-#include "controls/qvDateUtils.h"
+#include "windows/qvCopyData.h"
+#include "values/qvDateUtils.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridLayout.h"
 #include "controls/qvGridView.h"
-#include "controls/qvHelp.h"
+#include "windows/qvHelp.h"
 #include "qvBookBuilder.h"
 #include "qvDialogScript.h"
 #include "qvDMBase.h"

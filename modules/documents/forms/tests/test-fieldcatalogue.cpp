@@ -1,7 +1,7 @@
 // The default field catalogue of the document types in t_comFieldName: the whole catalogue
 // against a hand-kept listing of the columns, and the seeding rules.
 #include "qvBillGridTableField.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvDMBase.h"
 #include "qvFormsTestSql.h"
 #include "qvTestDatabase.h"

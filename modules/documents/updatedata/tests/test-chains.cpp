@@ -5,7 +5,7 @@
 // end. The chain data is also compared, in written form, with a golden text.
 #include "qvDocumentTestKit.h"
 #include "qvEffectChainText.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvEffectInterpreter.h"
 #include "qvDocumentSuite.h"
 #include "qvUpdateData.h"
