@@ -12,15 +12,21 @@
 namespace {
 class BookBuilder : public TqvDatabaseSuite {
 protected:
-  QVariantList row(const QString& sql, int id) {
+  // The rows of the statement with the id bound, each a list of its values.
+  QList<QVariantList> rows(const QString& sql, int id) {
     QSqlQuery q(DM()->UniConnection1->database());
     q.prepare(sql);
     q.addBindValue(id);
-    if (!q.exec() || !q.next()) return {};
-    QVariantList values;
-    for (int i = 0; i < q.record().count(); ++i) values << q.value(i);
-    return values;
+    QList<QVariantList> out;
+    if (!q.exec()) return out;
+    while (q.next()) {
+      QVariantList values;
+      for (int i = 0; i < q.record().count(); ++i) values << q.value(i);
+      out << values;
+    }
+    return out;
   }
+  QVariantList row(const QString& sql, int id) { return rows(sql, id).value(0); }
 };
 }  // namespace
 
@@ -53,15 +59,11 @@ TEST_F(BookBuilder, ProductsCarryTheirUnitRowsWithExactRatios) {
   book.ProductUnit(pen, box, QStringLiteral("12.5"), QStringLiteral("6900000000001"));
   EXPECT_EQ(row(QStringLiteral("select FNo, FStdUnitID, FUnitID from t_comProducts where FID = ?"), pen),
             (QVariantList{QStringLiteral("P-01"), piece, piece}));
-  QSqlQuery q(DM()->UniConnection1->database());
-  q.prepare(QStringLiteral("select FUnitID, FSID, cast(FRatio as char), FBarCode from t_comProductUnit "
-                           "where FProductID = ? order by FSID"));
-  q.addBindValue(pen);
-  ASSERT_TRUE(q.exec());
-  QList<QVariantList> rows;
-  while (q.next()) rows << QVariantList{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()};
-  EXPECT_EQ(rows, (QList<QVariantList>{{piece, 1, QStringLiteral("1.000000"), QString()},
-                                       {box, 2, QStringLiteral("12.500000"), QStringLiteral("6900000000001")}}));
+  EXPECT_EQ(rows(QStringLiteral("select FUnitID, FSID, cast(FRatio as char), coalesce(FBarCode, '') from t_comProductUnit "
+                                "where FProductID = ? order by FSID"),
+                 pen),
+            (QList<QVariantList>{{piece, 1, QStringLiteral("1.000000"), QString()},
+                                 {box, 2, QStringLiteral("12.500000"), QStringLiteral("6900000000001")}}));
 }
 
 TEST_F(BookBuilder, AccountsFormATreeUnderTheirParents) {
@@ -94,19 +96,13 @@ TEST_F(BookBuilder, VouchersAndBalancesAreStoredAsAWorkstationLeavesThem) {
                                "FBillerID from t_VoucherForm where FID = ?"),
                 id),
             (QVariantList{QDate(2026, 3, 5), 2026, 3, 7, id, 1, 0, 0, 3015, 1}));
-  QSqlQuery q(DM()->UniConnection1->database());
-  q.prepare(QStringLiteral("select FSID, FAccountID, FDC, cast(FDebitAmount as char), cast(FCreditAmount as char), FNote "
-                           "from t_VoucherList where FFormID = ? order by FSID"));
-  q.addBindValue(id);
-  ASSERT_TRUE(q.exec());
-  QList<QVariantList> lines;
-  while (q.next())
-    lines << QVariantList{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString(),
-                          q.value(4).toString(), q.value(5).toString()};
   // The side follows the credit amount: a negative debit stays on the debit side.
-  EXPECT_EQ(lines, (QList<QVariantList>{{1, cash, 1, QStringLiteral("100.250000"), QStringLiteral("0.000000"), QString()},
-                                        {2, income, -1, QStringLiteral("0.000000"), QStringLiteral("100.260000"), QStringLiteral("销售")},
-                                        {3, cash, 1, QStringLiteral("-0.010000"), QStringLiteral("0.000000"), QString()}}));
+  EXPECT_EQ(rows(QStringLiteral("select FSID, FAccountID, FDC, cast(FDebitAmount as char), cast(FCreditAmount as char), FNote "
+                                "from t_VoucherList where FFormID = ? order by FSID"),
+                 id),
+            (QList<QVariantList>{{1, cash, 1, QStringLiteral("100.250000"), QStringLiteral("0.000000"), QString()},
+                                 {2, income, -1, QStringLiteral("0.000000"), QStringLiteral("100.260000"), QStringLiteral("销售")},
+                                 {3, cash, 1, QStringLiteral("-0.010000"), QStringLiteral("0.000000"), QString()}}));
 
   // A month's balance row is replaced, not doubled; item rows get their own ids.
   book.Balance(2026, 3, cash, {"1", "2", "0", "3"});
