@@ -139,9 +139,9 @@ TEST_F(ItemSummaryLedger, WindowStepsDrillsAndFailsClosed) {
 
   {
     TqvDialogScript script;
-    Exec("RENAME TABLE t_VoucherBalanceItem TO t_VoucherBalanceItem_away");
+    SqlExec("RENAME TABLE t_VoucherBalanceItem TO t_VoucherBalanceItem_away");
     w->act_first->trigger();
-    Exec("RENAME TABLE t_VoucherBalanceItem_away TO t_VoucherBalanceItem");
+    SqlExec("RENAME TABLE t_VoucherBalanceItem_away TO t_VoucherBalanceItem");
     EXPECT_EQ(script.Texts(), QStringList{qvReportFailedMessage()});
     EXPECT_EQ(w->qryReportMain.RecordCount(), 5);
   }
