@@ -6,7 +6,12 @@
 //   QT_QPA_PLATFORM=offscreen QUORVEL_SETTINGS=build/test-db/quorvel.conf build/bin/bench_document_save [lines] [rounds]
 //
 // The bare statements are read from the server's general log of a recording run, so the bare run
-// repeats exactly what the window sent. Every run is rolled back; the account set is dropped.
+// repeats exactly what the window sent on this connection: it measures the window's overhead
+// around its own statements (dataset work, prepares, the grid, keys drawn on the second
+// connection), not whether a statement is slow. A new document is saved in every round; the
+// check, uncheck and the save of an unchanged stored document work on one committed document,
+// so the bare statements touch the same rows as the window did. Every timed run is rolled back;
+// the account set is dropped.
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "qvDialogScript.h"
@@ -37,11 +42,13 @@ void execBare(const QString& sql) {
   if (!q.exec(sql)) throw std::runtime_error((q.lastError().text() + " in " + sql).toStdString());
 }
 
-enum class Step { Save, Check, UnCheck };
+enum class Step { Save, Resave, Check, UnCheck };
 
-// A shown window holding `lines` lines; for a check the document is saved, for an uncheck checked.
-std::unique_ptr<TFBaseForm_BillBase_BillNo_LossGainTest> prepare(Step step, int lines) {
-  auto w = std::make_unique<TFBaseForm_BillBase_BillNo_LossGainTest>(3021);
+using Window = TFBaseForm_BillBase_BillNo_LossGainTest;
+
+// A shown window holding a new document of `lines` lines.
+std::unique_ptr<Window> newDocument(int lines) {
+  auto w = std::make_unique<Window>(3021);
   w->show();
   w->edt_FStorehouseName->SetText(QStringLiteral("总仓"));
   w->FDC->SetRecordCount(lines);
@@ -57,17 +64,36 @@ std::unique_ptr<TFBaseForm_BillBase_BillNo_LossGainTest> prepare(Step step, int 
     put(w->R_FDiscountAmount, QStringLiteral("22.5"));
   }
   w->SetModified();
-  if (step != Step::Save) {
-    w->actSave->trigger();
-    if (!w->FSaveIsFinish) throw std::runtime_error("preparing save failed");
-  }
-  if (step == Step::UnCheck) w->actChecked->trigger();
   return w;
 }
 
-bool perform(Step step, TFBaseForm_BillBase_BillNo_LossGainTest& w) {
+// A shown window on the stored document.
+std::unique_ptr<Window> storedDocument(int billID) {
+  auto w = std::make_unique<Window>(3021);
+  w->FBillStatusID = 2;
+  w->FBillID = billID;
+  w->show();
+  return w;
+}
+
+// The window the step starts from: a new document for a save; the stored one otherwise, checked
+// first for an uncheck, marked changed for a save again.
+std::unique_ptr<Window> prepare(Step step, int lines, int storedID) {
+  if (step == Step::Save) return newDocument(lines);
+  auto w = storedDocument(storedID);
+  if (w->FDC->RecordCount() < lines) throw std::runtime_error("the stored document did not load");
+  if (step == Step::Resave) w->SetModified();
+  if (step == Step::UnCheck) {
+    w->actChecked->trigger();
+    if (w->FBillStatusID != 3) throw std::runtime_error("preparing check failed");
+  }
+  return w;
+}
+
+bool perform(Step step, Window& w) {
   switch (step) {
-    case Step::Save: w.actSave->trigger(); return w.FSaveIsFinish;
+    case Step::Save:
+    case Step::Resave: w.actSave->trigger(); return w.FSaveIsFinish;
     case Step::Check: w.actChecked->trigger(); return w.FBillStatusID == 3;
     case Step::UnCheck: w.actUnChecked->trigger(); return w.FBillStatusID == 2;
   }
@@ -75,18 +101,18 @@ bool perform(Step step, TFBaseForm_BillBase_BillNo_LossGainTest& w) {
 }
 
 // Prepares (untimed) and times one step inside a transaction that is rolled back.
-qint64 timed(Step step, int lines, const std::function<void(TFBaseForm_BillBase_BillNo_LossGainTest&)>& work) {
+qint64 timed(Step step, int lines, int storedID, const std::function<void(Window&)>& work) {
   TqvTransaction guard(*qvDMBase->UniConnection1);
-  auto w = prepare(step, lines);
+  auto w = prepare(step, lines, storedID);
   QElapsedTimer clock;
   clock.start();
   work(*w);
   return clock.nsecsElapsed();
 }
 
-QStringList record(Step step, int lines) {
+QStringList record(Step step, int lines, int storedID) {
   TqvStatementLog log(db());
-  timed(step, lines, [&](TFBaseForm_BillBase_BillNo_LossGainTest& w) {
+  timed(step, lines, storedID, [&](Window& w) {
     log.Start();
     if (!perform(step, w)) throw std::runtime_error("the window's run failed");
     log.Stop();
@@ -113,16 +139,25 @@ int main(int argc, char** argv) {
       for (int i = 0; i < lines; ++i) AddProduct(QStringLiteral("商品%1").arg(i), false);
       guard.commit();
     }
+    // The stored document of the steps after the save, committed by its own save.
+    int storedID = 0;
+    {
+      auto w = newDocument(lines);
+      w->actSave->trigger();
+      if (!w->FSaveIsFinish) throw std::runtime_error("storing the document failed");
+      storedID = w->FBillID;
+    }
     out << lines << " lines, best of " << rounds << " rounds\n";
-    const std::pair<Step, const char*> steps[] = {{Step::Save, "save"}, {Step::Check, "check"}, {Step::UnCheck, "uncheck"}};
+    const std::pair<Step, const char*> steps[] = {
+        {Step::Save, "save"}, {Step::Resave, "resave"}, {Step::Check, "check"}, {Step::UnCheck, "uncheck"}};
     for (const auto& [step, name] : steps) {
-      const QStringList statements = record(step, lines);
+      const QStringList statements = record(step, lines, storedID);
       qint64 window = std::numeric_limits<qint64>::max(), bare = window;
       for (int r = 0; r < rounds; ++r) {
-        window = std::min(window, timed(step, lines, [&](TFBaseForm_BillBase_BillNo_LossGainTest& w) {
+        window = std::min(window, timed(step, lines, storedID, [&](Window& w) {
                             if (!perform(step, w)) throw std::runtime_error("the window's run failed");
                           }));
-        bare = std::min(bare, timed(step, lines, [&](TFBaseForm_BillBase_BillNo_LossGainTest&) {
+        bare = std::min(bare, timed(step, lines, storedID, [&](Window&) {
                           for (const QString& sql : statements) execBare(sql);
                         }));
       }
