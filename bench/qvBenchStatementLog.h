@@ -2,7 +2,9 @@
 // The statements one connection sends while a benchmark's recording run works, read back from the
 // server's general log (as a table), so the bare run can repeat exactly what the code sent.
 // Construct and read outside a transaction (the log table is emptied); Start and Stop may run
-// inside one.
+// inside one. The log is on from construction to destruction: the server writes the values into
+// a prepared statement's logged executions only when the log was on as it was prepared, and the
+// code keeps statements prepared before Start for reuse.
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,15 +17,16 @@ public:
   explicit TqvStatementLog(QSqlDatabase db) : m_db(std::move(db)) {
     exec("SET GLOBAL log_output = 'TABLE'");
     exec("TRUNCATE TABLE mysql.general_log");
-  }
-  void Start() {
     exec("SET GLOBAL general_log = 1");
-    exec("SELECT 'qv-bench-start'");
   }
-  void Stop() {
-    exec("SELECT 'qv-bench-end'");
-    exec("SET GLOBAL general_log = 0");
+  ~TqvStatementLog() {
+    QSqlQuery q(m_db);
+    q.exec("SET GLOBAL general_log = 0");
   }
+  TqvStatementLog(const TqvStatementLog&) = delete;
+  TqvStatementLog& operator=(const TqvStatementLog&) = delete;
+  void Start() { exec("SELECT 'qv-bench-start'"); }
+  void Stop() { exec("SELECT 'qv-bench-end'"); }
   // What came between the markers, in order; empties the log.
   QStringList Statements() {
     QSqlQuery q(m_db);

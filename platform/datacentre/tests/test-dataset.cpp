@@ -295,3 +295,17 @@ TEST_F(DatasetTest, WithoutUpdateTableEditsStayLocal) {
   EXPECT_EQ(Stored(QStringLiteral("SELECT FName FROM qv_dataset_rows WHERE FID = 1")), QStringList({"钢笔"}));
   EXPECT_THROW(q.SetUpdateTable(QStringLiteral("qv_dataset_rows; DROP"), {QStringLiteral("FID")}), EDatabaseError);
 }
+
+TEST_F(DatasetTest, FieldsAreFoundByNameInAnyCaseTheFirstOfEqualNames) {
+  TqvQuery q(DM()->UniConnection1);
+  q.SetSQL(QStringLiteral("SELECT 1 AS FAmount, 2 AS famount, 3 AS `FName`, 4 AS 金额"));
+  q.Open();
+  EXPECT_EQ(q.FieldIndex(QStringLiteral("FAMOUNT")), 0);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("famount")).AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("fname")).AsInteger(), 3);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("金额")).AsInteger(), 4);
+  EXPECT_EQ(q.FieldIndex(QStringLiteral("FNo")), -1);
+  EXPECT_THROW(q.FieldByName(QStringLiteral("FNo")), EDatabaseError);
+  q.Close();
+  EXPECT_EQ(q.FieldIndex(QStringLiteral("FAmount")), -1) << "a closed dataset has no fields";
+}
