@@ -47,16 +47,13 @@ int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query) {
                          lookup.extraCondition;
   const TqvParams byValue{{QStringLiteral("value"), lookup.value}};
   try {
-    // In the caller's transaction when there is one (a savepoint), else in one of its own; a
-    // failure fails the caller's transaction too.
-    TqvTransaction guard(connection);
+    // Found at once: nothing to write. A failed read fails the caller's transaction.
     int n = OpenQuery(query, select, byValue);
     if (n < 0) return 0;
-    if (n > 0) {
-      const int id = query->FieldByName(lookup.idColumn).AsInteger();
-      guard.commit();
-      return id;
-    }
+    if (n > 0) return query->FieldByName(lookup.idColumn).AsInteger();
+    // Added in the caller's transaction when there is one (a savepoint), else in one of its own;
+    // a failure fails the caller's transaction too.
+    TqvTransaction guard(connection);
     if (!lockAdding(connection, lookup.table)) return 0;
     TqvQuery committed;
     if (!readCommitted(connection, committed)) return 0;
@@ -120,19 +117,23 @@ int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& 
   if (productName.trimmed().isEmpty() || !q || !q->Connection()) return 0;
   TqvConnection& connection = *q->Connection();
   try {
-    // The product and its base-unit row are written together: in the caller's transaction when
-    // there is one (the caller rolls back on 0), else in one of their own.
-    TqvTransaction guard(connection);
+    // Found at once: nothing to write (every line of a document asks). A failed read fails the
+    // caller's transaction.
     int foundUnit = 0;
     int found = readProduct(q, productName, unit, foundUnit);
     if (found < 0) return 0;
-    if (found == 0) {
-      if (!lockAdding(connection, QStringLiteral("t_comProducts"))) return 0;
-      TqvQuery committed;
-      if (!readCommitted(connection, committed)) return 0;
-      found = readProduct(&committed, productName, unit, foundUnit);
-      if (found < 0) return 0;
+    if (found > 0) {
+      unitId = foundUnit;
+      return found;
     }
+    // The product and its base-unit row are written together: in the caller's transaction when
+    // there is one (the caller rolls back on 0), else in one of their own.
+    TqvTransaction guard(connection);
+    if (!lockAdding(connection, QStringLiteral("t_comProducts"))) return 0;
+    TqvQuery committed;
+    if (!readCommitted(connection, committed)) return 0;
+    found = readProduct(&committed, productName, unit, foundUnit);
+    if (found < 0) return 0;
     if (found > 0) {
       guard.commit();
       unitId = foundUnit;

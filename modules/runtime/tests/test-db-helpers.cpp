@@ -212,6 +212,35 @@ TEST_F(DBHelpersTest, KeysDrawnInTransactionsNeitherWaitNorRepeat) {
   Exec(QStringLiteral("drop table qv_lock_keys"));
 }
 
+TEST_F(DBHelpersTest, KeysDrawnTogetherAreTheWorkstationsAlone) {
+  Exec(QStringLiteral("drop table if exists qv_block_keys"));
+  Exec(QStringLiteral("create table qv_block_keys (FID int not null primary key) engine=InnoDB"));
+  Exec(QStringLiteral("insert into qv_block_keys values (10)"));
+  auto other = OpenSecondConnection();
+  TqvQuery otherQuery(other.get());
+  {
+    TqvTransaction transaction(*DM()->UniConnection1);
+    // Five keys for five new lines: 11 to 15, none of them given to another workstation.
+    ASSERT_EQ(GetNextIDs(QStringLiteral("qv_block_keys"), QStringLiteral("FID"), 5), 11);
+    TqvTransaction otherSave(*other);
+    EXPECT_EQ(GetNextID(QStringLiteral("qv_block_keys"), QStringLiteral("FID"), &otherQuery), 16);
+    otherSave.rollback();
+    ASSERT_TRUE(ExecQuery(Tool(), QStringLiteral("insert into qv_block_keys values (11), (12), (13), (14), (15)")));
+    EXPECT_EQ(GetNextIDs(QStringLiteral("qv_block_keys"), QStringLiteral("FID"), 1), 17);
+    EXPECT_EQ(GetNextIDs(QStringLiteral("qv_block_keys"), QStringLiteral("FID"), 0), 0);
+    EXPECT_FALSE(transaction.failed()) << "asking for no keys is no failure of the save";
+    transaction.commit();
+  }
+  // A block that would pass the top of the range is not given, and fails the save.
+  Exec(QStringLiteral("insert into qv_block_keys values (2147483645)"));
+  {
+    TqvTransaction save(*DM()->UniConnection1);
+    EXPECT_EQ(GetNextIDs(QStringLiteral("qv_block_keys"), QStringLiteral("FID"), 3), 0);
+    EXPECT_TRUE(save.failed());
+  }
+  Exec(QStringLiteral("drop table qv_block_keys"));
+}
+
 TEST_F(DBHelpersTest, NoKeyPastTheTopOfTheRange) {
   Exec(QStringLiteral("drop table if exists qv_full_keys"));
   Exec(QStringLiteral("create table qv_full_keys (FID int not null primary key) engine=InnoDB"));
@@ -233,6 +262,7 @@ TEST_F(DBHelpersTest, EightWorkstationsDrawKeysAtOnceWithoutDeadlock) {
   Exec(QStringLiteral("create table qv_stress_lines (FID int not null primary key, FHeadID int) engine=InnoDB"));
   constexpr int kStations = 8;
   constexpr int kSaves = 40;
+  constexpr int kLines = 3;
   const TqvConnectionParams params = Database()->connectionParams();
   std::atomic<int> saved{0};
   std::atomic<int> failed{0};
@@ -246,16 +276,19 @@ TEST_F(DBHelpersTest, EightWorkstationsDrawKeysAtOnceWithoutDeadlock) {
     start.arrive_and_wait();
     for (int i = 0; i < kSaves; ++i) {
       try {
-        // A save as a document makes it: a header key, its row, a line key, its row.
+        // A save as a document makes it: a header key, its row, line keys, their rows.
         TqvTransaction save(connection);
         const int head = GetNextID(QStringLiteral("qv_stress_keys"), QStringLiteral("FID"), &q);
         if (head <= 0) throw EDatabaseError(QStringLiteral("no header key"));
         q.SetSQL(QStringLiteral("insert into qv_stress_keys values (%1, %2)").arg(head).arg(number));
         q.ExecSQL();
-        const int line = GetNextID(QStringLiteral("qv_stress_lines"), QStringLiteral("FID"), &q);
+        // Its lines' keys drawn together, as a document's new lines are.
+        const int line = GetNextIDs(QStringLiteral("qv_stress_lines"), QStringLiteral("FID"), kLines, &q);
         if (line <= 0) throw EDatabaseError(QStringLiteral("no line key"));
-        q.SetSQL(QStringLiteral("insert into qv_stress_lines values (%1, %2)").arg(line).arg(head));
-        q.ExecSQL();
+        for (int l = 0; l < kLines; ++l) {
+          q.SetSQL(QStringLiteral("insert into qv_stress_lines values (%1, %2)").arg(line + l).arg(head));
+          q.ExecSQL();
+        }
         save.commit();
         ++saved;
       } catch (const EDatabaseError& e) {
@@ -272,7 +305,7 @@ TEST_F(DBHelpersTest, EightWorkstationsDrawKeysAtOnceWithoutDeadlock) {
   EXPECT_EQ(saved.load(), kStations * kSaves);
   EXPECT_EQ(Scalar(QStringLiteral("select count(distinct FID) from qv_stress_keys")), QString::number(kStations * kSaves));
   EXPECT_EQ(Scalar(QStringLiteral("select count(*) from qv_stress_lines L join qv_stress_keys K on K.FID = L.FHeadID")),
-            QString::number(kStations * kSaves));
+            QString::number(kStations * kSaves * kLines));
   Exec(QStringLiteral("drop table qv_stress_keys"));
   Exec(QStringLiteral("drop table qv_stress_lines"));
 }
