@@ -89,6 +89,7 @@ int GetNextIDs(const QString& table, const QString& keyColumn, int count, TqvQue
     if (!f.IsNull() && !f.AsString().trimmed().isEmpty()) floor = f.AsLargeInt() + 1;
   }
 
+  if (floor + count - 1 > kLargestKey) return fail(QStringLiteral("keys of %1.%2 are used up").arg(table, keyColumn));
   qint64 key = floor;
   try {
     switch (DrawCountedKey(connection.AutocommitConnection(), table, keyColumn, floor, key, count)) {

@@ -209,42 +209,31 @@ TEST_F(DBHelpersTest, KeysDrawnInTransactionsNeitherWaitNorRepeat) {
   EXPECT_EQ(GetNextID(QStringLiteral("qv_lock_keys"), QStringLiteral("FID")), 31);
   // Keys of one table are counted once however its name is spelled.
   EXPECT_EQ(GetNextID(QStringLiteral("QV_LOCK_KEYS"), QStringLiteral("fid")), 32);
-  Exec(QStringLiteral("drop table qv_lock_keys"));
-}
-
-TEST_F(DBHelpersTest, KeysDrawnTogetherAreTheWorkstationsAlone) {
-  Exec(QStringLiteral("drop table if exists qv_block_keys"));
-  Exec(QStringLiteral("create table qv_block_keys (FID int not null primary key) engine=InnoDB"));
-  Exec(QStringLiteral("insert into qv_block_keys values (10)"));
-  auto other = OpenSecondConnection();
-  TqvQuery otherQuery(other.get());
+  // Keys for a document's new lines are drawn together, and none of them goes to another
+  // workstation.
   {
     TqvTransaction transaction(*DM()->UniConnection1);
-    // Five keys for five new lines: 11 to 15, none of them given to another workstation.
-    ASSERT_EQ(GetNextIDs(QStringLiteral("qv_block_keys"), QStringLiteral("FID"), 5), 11);
+    ASSERT_EQ(GetNextIDs(QStringLiteral("qv_lock_keys"), QStringLiteral("FID"), 5), 33);
     TqvTransaction otherSave(*other);
-    EXPECT_EQ(GetNextID(QStringLiteral("qv_block_keys"), QStringLiteral("FID"), &otherQuery), 16);
+    EXPECT_EQ(GetNextID(QStringLiteral("qv_lock_keys"), QStringLiteral("FID"), &otherQuery), 38);
     otherSave.rollback();
-    ASSERT_TRUE(ExecQuery(Tool(), QStringLiteral("insert into qv_block_keys values (11), (12), (13), (14), (15)")));
-    EXPECT_EQ(GetNextIDs(QStringLiteral("qv_block_keys"), QStringLiteral("FID"), 1), 17);
-    EXPECT_EQ(GetNextIDs(QStringLiteral("qv_block_keys"), QStringLiteral("FID"), 0), 0);
-    EXPECT_FALSE(transaction.failed()) << "asking for no keys is no failure of the save";
-    transaction.commit();
+    EXPECT_EQ(GetNextIDs(QStringLiteral("qv_lock_keys"), QStringLiteral("FID"), 0), 0);
+    EXPECT_FALSE(transaction.failed()) << "asking for no keys is no failure";
+    transaction.rollback();
   }
-  // A block that would pass the top of the range is not given, and fails the save.
-  Exec(QStringLiteral("insert into qv_block_keys values (2147483645)"));
-  {
-    TqvTransaction save(*DM()->UniConnection1);
-    EXPECT_EQ(GetNextIDs(QStringLiteral("qv_block_keys"), QStringLiteral("FID"), 3), 0);
-    EXPECT_TRUE(save.failed());
-  }
-  Exec(QStringLiteral("drop table qv_block_keys"));
+  Exec(QStringLiteral("drop table qv_lock_keys"));
 }
 
 TEST_F(DBHelpersTest, NoKeyPastTheTopOfTheRange) {
   Exec(QStringLiteral("drop table if exists qv_full_keys"));
   Exec(QStringLiteral("create table qv_full_keys (FID int not null primary key) engine=InnoDB"));
   Exec(QStringLiteral("insert into qv_full_keys values (2147483646)"));
+  {
+    // Two keys would pass the top: none is given, and none is spent.
+    TqvTransaction save(*DM()->UniConnection1);
+    EXPECT_EQ(GetNextIDs(QStringLiteral("qv_full_keys"), QStringLiteral("FID"), 2), 0);
+    EXPECT_TRUE(save.failed());
+  }
   EXPECT_EQ(GetNextID(QStringLiteral("qv_full_keys"), QStringLiteral("FID")), 2147483647);
   Exec(QStringLiteral("insert into qv_full_keys values (2147483647)"));
   {

@@ -1,6 +1,7 @@
 // The dataset's local filter and in-place editing: rows fetched from a real MariaDB table, the
 // filter evaluated on them without SQL, and edits written back by key.
 #include "qvFilterExpr.h"
+#include "qvStoredRows.h"
 #include "qvTestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -112,19 +113,7 @@ protected:
     for (q.First(); !q.Eof(); q.Next()) out << q.FieldByName(field).AsString();
     return out;
   }
-  static QStringList Stored(const QString& sql) {
-    TqvConnection* c = DM()->UniConnection1;
-    TqvQuery q(c);
-    q.SetSQL(sql);
-    q.Open();
-    QStringList out;
-    for (; !q.Eof(); q.Next()) {
-      QStringList cells;
-      for (int i = 0; i < q.FieldCount(); ++i) cells << q.FieldValue(q.RecNo() - 1, i).toString();
-      out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-  }
+  static QStringList Stored(const QString& sql) { return StoredRows(DM()->UniConnection1, sql); }
   TqvQuery OpenRows() {
     TqvQuery q(DM()->UniConnection1);
     q.SetSQL(QStringLiteral("SELECT FID, FNo, FName, FCode, FAmount, FNote FROM qv_dataset_rows ORDER BY FID"));

@@ -2,6 +2,7 @@
 // guard is open, and new rows written together by an insert batch. Counted with the server's own
 // session counters, on a real MariaDB.
 #include "qvInsertBatch.h"
+#include "qvStoredRows.h"
 #include "qvTestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +38,7 @@ protected:
     q.Open();
     return q.FieldByName(QStringLiteral("Value")).AsInteger();
   }
-  static QStringList Rows(const QString& sql) {
-    TqvQuery q(&Main());
-    q.SetSQL(sql);
-    q.Open();
-    QStringList out;
-    for (; !q.Eof(); q.Next()) {
-      QStringList cells;
-      for (int i = 0; i < q.FieldCount(); ++i) cells << q.FieldValue(q.RecNo() - 1, i).toString();
-      out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-  }
+  static QStringList Rows(const QString& sql) { return StoredRows(&Main(), sql); }
 };
 
 TEST_F(StatementReuseTest, AStatementRunAgainInsideAGuardIsPreparedOnce) {
