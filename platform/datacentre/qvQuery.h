@@ -1,7 +1,9 @@
 #pragma once
 // The dataset every module uses on the shared connection: SQL text, parameters bound by name
 // (":name" in the text), Open for result sets and ExecSQL for statements. Open fetches the whole
-// result into memory, so RecordCount is known right after Open and the cursor moves freely.
+// result into memory, so RecordCount is known right after Open and the cursor moves freely. A text
+// with parameters runs as a prepared statement; inside a transaction guard the connection keeps it
+// for the next run of the same text (TqvStatementCache).
 //
 // A local filter (qvFilterExpr.h) hides fetched rows without sending SQL; RecordCount, the
 // cursor, FieldValue and Locate then see only the rows that pass.
