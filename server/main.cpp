@@ -1,6 +1,6 @@
 // QuorvelServer: the tray program beside the database server.
 #include "qvExceptionGuard.h"
-#include "qvServerData.h"
+#include "qvServerApp.h"
 #include "qvServerMain.h"
 #include "qvSettings.h"
 #include "qvSingleInstance.h"
@@ -18,9 +18,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  TServerDataModule dataModule;  // outlives the window and its listener
-  TFServerMain window;
-  window.SetDataModule(&dataModule);
+  TqvServerApp server;  // outlives its window
+  TFServerMain window(server);
   QObject::connect(&instance, &TqvSingleInstance::ShowRequested, &window, &TFServerMain::ShowFromTray);
   if (!window.FormShow()) return 1;
   return app.exec();

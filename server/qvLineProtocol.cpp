@@ -15,15 +15,26 @@ TqvRequestOutcome close() {
   o.Kind = TqvRequestOutcome::Close;
   return o;
 }
+
+// What a peer with the key sends deciphers to text; under another key the blocks decipher to
+// noise, which nearly always holds control characters or bytes that are no GBK.
+bool isPlainText(const QString& text) {
+  if (text.isEmpty()) return false;
+  for (const QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::ReplacementCharacter) return false;
+  return true;
+}
 }  // namespace
 
 TqvRequestOutcome TqvRequestHandler::Handle(const QByteArray& line) {
+  if (qvTrimText(QString::fromUtf8(line)).isEmpty()) return {};  // a blank line: no reply, no request
   QString request;
   try {
     request = qvDecodeLine(line, m_ctx.DesKey);
   } catch (const std::exception&) {
     return close();  // not hexadecimal, or not whole blocks
   }
+  if (!isPlainText(request)) return close();
   return HandleText(request);
 }
 
@@ -60,6 +71,8 @@ TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
   int code = 0;
   if (qvTrimText(request.Code).isEmpty() || !qvParseDecimal(request.Code, code)) return out;  // no reply, stay
 
+  // Any code below is a request served; the default case answers no request.
+  out.Served = true;
   QString reply;
   switch (code) {
     case qvRequest::AccountSetNames:
@@ -106,7 +119,7 @@ TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
       if (!qvParseRegistration(request.Payload, r)) return close();
       {
         QMutexLocker lock(&m_ctx.ServerLock);
-        if (m_ctx.MyUser) m_ctx.MyUser->UserReg(r.Key.SeqID, r.ServerID, r.UserID, r.Key.HostIP, r.Key.HostName);
+        if (m_ctx.MyUser) m_ctx.MyUser->UserReg(r.Key.SeqID, r.ServerID, r.UserID, r.Key.HostIP, r.Key.HostName, m_peer);
       }
       // The peers know only this answer; one not filed because the registry is full learns it
       // from its next heartbeat (163:3).
@@ -120,7 +133,7 @@ TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
       return out;
     }
     default:
-      return out;  // unknown code: no reply, stay
+      return {};  // unknown code: no reply, stay
   }
   out.Kind = TqvRequestOutcome::Reply;
   out.ReplyText = reply;

@@ -3,8 +3,10 @@
 // enciphered reply line out. The framing, the request codes and their payloads are the protocol
 // library's (qvLineFraming.h, qvProtocolRequests.h); this is what the server does with them.
 //
-// Unknown, empty or non-numeric codes: no reply, the connection stays. An undecipherable line or
-// a bad numeric field: the connection ends without a reply.
+// Unknown, empty or non-numeric codes and blank lines: no reply, the connection stays (but they
+// are no request: TqvRequestOutcome::Served stays false). A line that cannot be deciphered (not
+// hexadecimal, not whole cipher blocks, or no text once deciphered: nothing, control characters,
+// bytes that are no GBK) or a bad numeric field: the connection ends without a reply.
 #include <QByteArray>
 #include <QString>
 
@@ -12,13 +14,15 @@ struct TqvServerContext;
 
 struct TqvRequestOutcome {
   enum Kind { NoReply, Reply, Close } Kind = NoReply;
+  bool Served = false;  // a request of a known code was served (only those keep a connection)
   QString ReplyText;   // plain reply, for Reply
   QByteArray Line;     // enciphered reply line with CR LF, for Reply
 };
 
 class TqvRequestHandler {
 public:
-  explicit TqvRequestHandler(TqvServerContext& context) : m_ctx(context) {}
+  // `peer` is the connection's peer address (the registry's share per peer).
+  explicit TqvRequestHandler(TqvServerContext& context, const QString& peer = QString()) : m_ctx(context), m_peer(peer) {}
   // Handles one received line (without its line end).
   TqvRequestOutcome Handle(const QByteArray& line);
   // Handles a deciphered request text.
@@ -28,4 +32,5 @@ private:
   QString activeSets(bool details);
 
   TqvServerContext& m_ctx;
+  QString m_peer;
 };

@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include <atomic>
 #include <limits>
 
@@ -43,7 +45,8 @@ int TqvUser::AddUser() {
   return SequenceID;
 }
 
-bool TqvUser::UserReg(int seqID, int serverID, int userID, const QString& hostIP, const QString& hostName) {
+bool TqvUser::UserReg(int seqID, int serverID, int userID, const QString& hostIP, const QString& hostName,
+                      const QString& peer) {
   const qsizetype i = find(seqID, hostIP, hostName);
   if (i >= 0) {
     FUserList[i].ServerID = serverID;
@@ -51,12 +54,15 @@ bool TqvUser::UserReg(int seqID, int serverID, int userID, const QString& hostIP
     return true;
   }
   if (FUserList.size() >= MaxUsers) return false;
+  const auto fromPeer = std::count_if(FUserList.cbegin(), FUserList.cend(), [&](const TUser& u) { return u.Peer == peer; });
+  if (fromPeer >= MaxUsersPerPeer) return false;
   TUser u;
   u.SeqID = seqID;
   u.ServerID = serverID;
   u.UserID = userID;
   u.HostIP = hostIP;
   u.HostName = hostName;
+  u.Peer = peer;
   u.LoginDate = u.RefreshDate = TqvServerClock::Now();
   FUserList.append(u);
   return true;

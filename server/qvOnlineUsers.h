@@ -4,7 +4,8 @@
 // user is identified by the exact triple sequence number, IP text and host name. Every 30 s the
 // time-out check drops online users that sent no heartbeat for more than 60 s (those without a
 // user id too: nothing else would ever end them), telling the main window by a copy-data message
-// so that it removes the grid row. The registry holds at most MaxUsers online users; a
+// so that it removes the grid row. The registry holds at most MaxUsers online users, and at most
+// MaxUsersPerPeer registered from one peer address, so that one peer cannot fill it; a
 // registration beyond that is not filed (its heartbeats answer 3).
 //
 // Locking: the server has one lock (TqvServerContext::ServerLock). Callers hold it around every
@@ -38,6 +39,7 @@ struct TUser {
   qint32 VerModuleID = 0;
   QDateTime LoginDate;
   QDateTime RefreshDate;
+  QString Peer;  // the address the registration came from (the connection's, not the one sent)
 };
 
 class TqvUser : public QObject {
@@ -52,6 +54,7 @@ public:
   static constexpr int TimeoutCheckMs = 30000;
   static constexpr qint64 HeartbeatLimitMs = 60000;
   int MaxUsers = 4096;
+  int MaxUsersPerPeer = 128;
 
   qint32 SequenceID = 0;
   HWND FMainHandle = NullHWND;
@@ -60,8 +63,9 @@ public:
   // The next sequence number: 1 after the start, never reused during a run.
   int AddUser();
   // Registers the online user, or sets the server and user id of the one with that triple; false
-  // when a new one finds the registry full.
-  bool UserReg(int seqID, int serverID, int userID, const QString& hostIP, const QString& hostName);
+  // when a new one finds the registry, or its peer's share of it, full.
+  bool UserReg(int seqID, int serverID, int userID, const QString& hostIP, const QString& hostName,
+               const QString& peer = QString());
   // Heartbeat: 0 when the online user is registered, 3 when not.
   int SetUpdateUserTime(int seqID, const QString& hostIP, const QString& hostName);
   // Removes the first matching online user; no match changes nothing.

@@ -53,8 +53,9 @@ QString peerKey(qintptr socket) {
 
 }  // namespace
 
-TqvConnectionThread::TqvConnectionThread(TqvServerContext& context, qintptr socket, const TqvConnectionLimits& limits, QObject* parent)
-    : QThread(parent), m_ctx(context), m_socket(socket), m_limits(limits) {}
+TqvConnectionThread::TqvConnectionThread(TqvServerContext& context, qintptr socket, const QString& peer,
+                                         const TqvConnectionLimits& limits, QObject* parent)
+    : QThread(parent), m_ctx(context), m_socket(socket), m_peer(peer), m_limits(limits) {}
 
 void TqvConnectionThread::run() {
   const int fd = int(m_socket);
@@ -67,10 +68,11 @@ void TqvConnectionThread::run() {
 // Plain socket calls rather than QTcpSocket: the peer may end its sending side and still wait
 // for the reply, and a QTcpSocket closes both directions when it reads the end of the stream.
 void TqvConnectionThread::serve(int fd) {
-  TqvRequestHandler handler(m_ctx);
+  TqvRequestHandler handler(m_ctx, m_peer);
   TqvLineBuffer buffer(m_limits.MaxLineBytes);
-  QElapsedTimer idle;
+  QElapsedTimer idle;  // since the start, then since the last request served
   idle.start();
+  bool served = false;
   QElapsedTimer lineBegun;  // runs while a line has begun and not ended
   bool peerEnded = false;
   while (!m_stop) {
@@ -80,6 +82,10 @@ void TqvConnectionThread::serve(int fd) {
       tookLine = true;
       const TqvRequestOutcome outcome = handler.Handle(line);
       if (outcome.Kind == TqvRequestOutcome::Close) return;
+      if (outcome.Served) {
+        served = true;
+        idle.restart();
+      }
       // A reply the peer does not take in time ends the connection: half a line is no reply.
       if (outcome.Kind == TqvRequestOutcome::Reply && !sendAll(fd, outcome.Line, m_limits.WriteTimeoutMs)) return;
       if (m_stop) return;
@@ -91,7 +97,8 @@ void TqvConnectionThread::serve(int fd) {
       lineBegun.start();  // the unfinished line began with what arrived last
     }
 
-    qint64 wait = m_limits.IdleTimeoutMs - idle.elapsed();
+    const int idleLimit = served ? m_limits.IdleTimeoutMs : std::min(m_limits.IdleTimeoutMs, m_limits.FirstRequestTimeoutMs);
+    qint64 wait = idleLimit - idle.elapsed();
     if (lineBegun.isValid()) wait = std::min(wait, m_limits.LineTimeoutMs - lineBegun.elapsed());
     if (wait <= 0) return;
     pollfd p{fd, POLLIN, 0};
@@ -102,7 +109,6 @@ void TqvConnectionThread::serve(int fd) {
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n > 0) {
       buffer.Append(chunk, n);
-      idle.restart();
     } else if (n == 0) {
       peerEnded = true;  // answer the complete lines that came before the end, then close
     } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
@@ -141,7 +147,7 @@ void TqvServerListener::incomingConnection(qintptr socketDescriptor) {
     return;
   }
   m_threads.removeAll(nullptr);
-  auto* thread = new TqvConnectionThread(m_ctx, socketDescriptor, Limits, this);
+  auto* thread = new TqvConnectionThread(m_ctx, socketDescriptor, peer, Limits, this);
   ++m_active;
   ++m_perPeer[peer];
   // The thread itself is the context: a stopped and deleted thread leaves no call behind.

@@ -5,7 +5,10 @@
 // A connection ends when the peer closes it (after the requests it sent before its end are
 // answered: a peer may shut down its sending side right after a request), when a line cannot be
 // read or deciphered, when a request line grows beyond MaxLineBytes, when a begun line is not
-// complete LineTimeoutMs after its first byte, or after IdleTimeoutMs without data. At most
+// complete LineTimeoutMs after its first byte, when no request was served within
+// FirstRequestTimeoutMs of its start, or after IdleTimeoutMs without a request served. Only a
+// served request keeps a connection: blank lines, unknown codes and other data do not, so a peer
+// without the key holds no slot for long. At most
 // MaxConnections connections are served at once, and at most MaxConnectionsPerPeer from one
 // peer address, so that one peer cannot hold every slot; further ones are closed at once.
 #include <QHash>
@@ -22,6 +25,7 @@ struct TqvServerContext;
 struct TqvConnectionLimits {
   qint64 MaxLineBytes = 64 * 1024;
   int IdleTimeoutMs = 10 * 60 * 1000;
+  int FirstRequestTimeoutMs = 30 * 1000;
   int LineTimeoutMs = 30 * 1000;
   int WriteTimeoutMs = 5000;
 };
@@ -30,7 +34,9 @@ class TqvConnectionThread : public QThread {
   Q_OBJECT
 
 public:
-  TqvConnectionThread(TqvServerContext& context, qintptr socket, const TqvConnectionLimits& limits, QObject* parent);
+  // `peer` is the peer's address (one text per machine).
+  TqvConnectionThread(TqvServerContext& context, qintptr socket, const QString& peer, const TqvConnectionLimits& limits,
+                      QObject* parent);
   void RequestStop() { m_stop = true; }
 
 protected:
@@ -41,6 +47,7 @@ private:
 
   TqvServerContext& m_ctx;
   qintptr m_socket;
+  QString m_peer;
   TqvConnectionLimits m_limits;
   std::atomic<bool> m_stop{false};
 };

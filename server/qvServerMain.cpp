@@ -1,38 +1,26 @@
 #include "qvServerMain.h"
 
-#include "qvAccountSetAdmin.h"
 #include "qvAccountSetDialogs.h"
-#include "qvAutoBackService.h"
-#include "qvAutoBackState.h"
-#include "qvAutoStart.h"
-#include "qvBackup.h"
 #include "qvFBaseFormDataBase.h"
-#include "qvServerDataStore.h"
-#include "qvWorkSetSetup.h"
 #include "qvMessageDlg.h"
-#include "qvOnlineUsers.h"
-#include "qvServerData.h"
+#include "qvServerApp.h"
 #include "qvServerHelp.h"
-#include "qvServerListener.h"
-#include "qvAdminSettings.h"
 #include "qvUserGrid.h"
 #include "qvWindows.h"
+#include "qvWorkSetSetup.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QHostInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
-TFServerMain::TFServerMain(QWidget* parent) : QMainWindow(parent) {
+TFServerMain::TFServerMain(TqvServerApp& app, QWidget* parent) : QMainWindow(parent), m_app(app) {
   setObjectName(QStringLiteral("FServerMain"));
   setWindowTitle(QStringLiteral("Quorvel服务端"));
   auto* central = new QWidget(this);
@@ -59,80 +47,41 @@ TFServerMain::TFServerMain(QWidget* parent) : QMainWindow(parent) {
   lbl_AutoBackState->setObjectName(QStringLiteral("lbl_AutoBackState"));
   statusBar()->addPermanentWidget(lbl_AutoBackState, 1);
 
-  m_ctx.Grid = RzStringGrid2;
-  TCPServer = new TqvServerListener(m_ctx, this);
-  TCPServer->setObjectName(QStringLiteral("TCPServer"));
+  connect(&m_app, &TqvServerApp::workSetLoading, pnl_Createdata, &QLabel::setVisible);
+  connect(&m_app, &TqvServerApp::autoBackStateChanged, this, &TFServerMain::ShowAutoBackState);
   Terminate = [] { QCoreApplication::quit(); };
-  CreateWorkDatabase = [this] { return StartWorkSet(); };
   buildMenus();
 }
 
-TFServerMain::~TFServerMain() {
-  Shutdown();
-  m_workSet.reset();
-  m_autoBack.reset();
-  m_backup.reset();
-  m_admin.reset();
-  m_store.reset();
-}
-
-void TFServerMain::buildAdministration(const TqvAdminSettings& settings) {
-  if (!m_dm || m_admin) return;
-  TqvAdminContext context;
-  context.settings = settings;
-  context.hostName = sHostName;
-  m_store = std::make_unique<TqvServerDataStore>(*m_dm, &m_ctx.ServerLock);
-  m_admin = std::make_unique<TqvAccountSetAdmin>(context, *m_store);
-  m_backup = std::make_unique<TqvBackup>(*m_admin);
-  m_autoBack = std::make_unique<TqvAutoBackService>(*m_backup);
-  connect(m_autoBack.get(), &TqvAutoBackService::backupsRan, this, &TFServerMain::ShowAutoBackState);
-  m_workSet = std::make_unique<TqvWorkSetSetup>(*m_admin);
-  connect(m_workSet.get(), &TqvWorkSetSetup::loadFinished, this, [this](bool registered) {
-    pnl_Createdata->hide();
-    if (registered) LoadAutoBackList();
-  });
-}
+// The grid goes with the window: the listener's threads must not queue rows to it any more.
+TFServerMain::~TFServerMain() { m_app.Shutdown(); }
 
 TqvServerAdminEnv TFServerMain::AdminEnv() {
   TqvServerAdminEnv env;
-  env.admin = m_admin.get();
-  env.backup = m_backup.get();
-  env.dataModule = m_dm;
-  env.serverLock = &m_ctx.ServerLock;
+  env.admin = m_app.Admin();
+  env.backup = m_app.Backup();
   env.mainHandle = qvWindowHandle(this);
-  if (m_workSet) env.registerWorkSet = [this](QString* why) { return m_workSet->registerExisting(why); };
+  if (TqvWorkSetSetup* workSet = m_app.WorkSetSetup())
+    env.registerWorkSet = [workSet](QString* why) { return workSet->registerExisting(why); };
   return env;
 }
 
-bool TFServerMain::StartWorkSet() {
-  if (!m_workSet) return false;
-  FCreateWordTime = QDateTime::currentDateTime();
-  const bool ok = m_workSet->start();
-  if (ok && m_workSet->isLoading()) pnl_Createdata->show();
-  return ok;
-}
-
 void TFServerMain::act_DataBaseAdminExecute() {
-  if (!m_admin) return;
+  if (!m_app.Admin()) return;
   TFBaseForm_DataBase window(nullptr, AdminEnv());
   window.ShowModal();
 }
 
 void TFServerMain::act_PortSetExecute() {
-  if (!m_admin) return;
+  if (!m_app.Admin()) return;
   TFBaseForm_Port dialog(nullptr, AdminEnv());
   dialog.ShowModal();
 }
 
 void TFServerMain::act_RemoteAddrExecute() {
-  if (!m_admin) return;
+  if (!m_app.Admin()) return;
   TFBaseForm_FRemoteAddr dialog(nullptr, AdminEnv());
-  if (dialog.ShowModal() == QDialog::Accepted) ReadRemoteAddr();
-}
-
-void TFServerMain::SetDataModule(TServerDataModule* dm) {
-  m_dm = dm;
-  m_ctx.DataModule = dm;
+  if (dialog.ShowModal() == QDialog::Accepted) m_app.ReadRemoteAddr();
 }
 
 void TFServerMain::buildMenus() {
@@ -174,129 +123,46 @@ void TFServerMain::setPanel(int panel, const QString& text) { m_panels[panel]->s
 
 QString TFServerMain::PanelText(int panel) const { return m_panels[panel]->text(); }
 
-void TFServerMain::ReadHostInfo() {
-  // The full host name (no fixed buffer); the last IPv4 address the name resolves to.
-  const QString name = QHostInfo::localHostName();
-  if (name.isEmpty()) {
-    sHostName = QStringLiteral("localhost");
-    sHostIP = QStringLiteral("127.0.0.1");
-    return;
-  }
-  sHostName = name;
-  sHostIP.clear();
-  const QHostInfo info = QHostInfo::fromName(name);
-  for (const QHostAddress& a : info.addresses())
-    if (a.protocol() == QAbstractSocket::IPv4Protocol) sHostIP = a.toString();
-}
-
-int TFServerMain::ReadListenPort() {
-  FPort = DefaultPort;
-  if (!m_dm) return FPort;
-  QMutexLocker lock(&m_ctx.ServerLock);
-  QSqlQuery q(m_dm->Connection());
-  if (m_dm->OpenSQLData(q, QStringLiteral("select * from t_Port ")) > 0 && q.next())
-    FPort = q.value(QStringLiteral("iPort")).toInt();
-  return FPort;
-}
-
-bool TFServerMain::StartListener() {
-  const bool ok = !FDesKey.isEmpty() && TCPServer->StartListener(FPort);
-  setPanel(0, ok ? QStringLiteral("就绪") : QStringLiteral("服务未启动"));
-  return ok;
-}
-
-void TFServerMain::ReadRemoteAddr() {
-  if (!m_dm) return;
-  QMutexLocker lock(&m_ctx.ServerLock);
-  QSqlQuery q(m_dm->Connection());
-  m_ctx.FIsActiveRemoteAddr = 0;
-  m_ctx.FRemoteAddr.clear();
-  if (m_dm->OpenSQLData(q, QStringLiteral("select * from t_RemoteAddr ")) > 0 && q.next()) {
-    m_ctx.FIsActiveRemoteAddr = q.value(QStringLiteral("IsAcitve")).toInt() != 0 ? 1 : 0;
-    m_ctx.FRemoteAddr = q.value(QStringLiteral("Address")).toString();
-  }
-}
-
-void TFServerMain::LoadAutoBackList() {
-  if (m_autoBack) m_autoBack->reload();
-  ShowAutoBackState();
-}
-
 void TFServerMain::ShowAutoBackState() {
-  if (!m_store) return;
-  const QString text = qvAutoBackStateText(m_store->allServers(), m_store->autoBackResults());
+  const QString text = m_app.AutoBackStateText();
   lbl_AutoBackState->setText(text);
   lbl_AutoBackState->setToolTip(text);
 }
 
 bool TFServerMain::FormShow() {
-  // 1. Where the window shows when the tray icon is clicked.
+  // Where the window shows when the tray icon is clicked.
   m_rememberedPos = QPoint(150, 150);
   m_rememberedSize = QSize(0, 0);
-  // 2. Dialog captions are Chinese already (MessageDlg).
-  // 3. The text log only when the folder "log" exists now.
-  if (m_dm) m_dm->IsWriteLog = QDir(qvProgramPath(QStringLiteral("log"))).exists();
-  // 4. Settings from the 0600 settings file.
-  const TqvAdminSettings settings = qvLoadAdminSettings();
-  if (settings.loaded) {
-    FDesKey = settings.protocolKey;
-    FUserName = settings.adminUser;
-    FPassword = settings.adminPassword;
-    FMySQLPort = settings.port;
-  } else if (m_dm) {
-    m_dm->WriteLog(settings.error);
-  }
-  m_ctx.DesKey = FDesKey;
-  // 5.
-  RegisterAutoStart(QCoreApplication::applicationFilePath());
-  // 6.
-  ReadHostInfo();
-  FStartTime = QDateTime::currentDateTime();
-  setPanel(1, QStringLiteral("服务器名：") + sHostName);
-  setPanel(2, QStringLiteral("服务器IP：") + sHostIP);
-  setPanel(3, QStringLiteral("启动时间：") + qvGridMoment(FStartTime));
-  // 7.
   RzStringGrid2->SetGridHeaders();
-  // 8.
-  if (!m_dm) return false;
-  buildAdministration(settings);
-  try {
-    const TqvLocalStoreInfo info = m_dm->InitLocalStore(sHostName, CreateWorkDatabase);
-    QMutexLocker lock(&m_ctx.ServerLock);
-    m_ctx.FIsActiveRemoteAddr = info.IsActiveRemoteAddr;
-    m_ctx.FRemoteAddr = info.RemoteAddr;
-  } catch (const std::exception& e) {
-    MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+  if (!m_app.Start(qvWindowHandle(this), RzStringGrid2)) {
+    MessageDlg(m_app.StartError, mtError, mbOK);
     return false;
   }
-  // 9.
-  MyUser = new TqvUser(&m_ctx.ServerLock, qvWindowHandle(this), this);
-  {
-    QMutexLocker lock(&m_ctx.ServerLock);
-    m_ctx.MyUser = MyUser;
-  }
-  // 10, 11.
-  ReadListenPort();
-  StartListener();
-  if (!settings.loaded) MessageDlg(settings.error, mtError, mbOK);
-  // 12.
-  LoadAutoBackList();
-  // 13. Only the tray icon shows; without a tray the window stays.
-  if (QSystemTrayIcon::isSystemTrayAvailable()) {
-    RzTrayIcon1 = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
-    RzTrayIcon1->setToolTip(windowTitle());
-    auto* trayMenu = new QMenu(this);
-    trayMenu->addAction(act_Close);
-    RzTrayIcon1->setContextMenu(trayMenu);
-    connect(RzTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-      if (r == QSystemTrayIcon::Trigger) ShowFromTray();
-    });
-    RzTrayIcon1->show();
-    hide();
-  } else {
-    ShowFromTray();
-  }
+  setPanel(0, m_app.Listening() ? QStringLiteral("就绪") : QStringLiteral("服务未启动"));
+  setPanel(1, QStringLiteral("服务器名：") + m_app.sHostName);
+  setPanel(2, QStringLiteral("服务器IP：") + m_app.sHostIP);
+  setPanel(3, QStringLiteral("启动时间：") + qvGridMoment(m_app.FStartTime));
+  if (!m_app.SettingsError.isEmpty()) MessageDlg(m_app.SettingsError, mtError, mbOK);
+  showTrayOnly();
   return true;
+}
+
+// Only the tray icon shows; without a tray the window stays.
+void TFServerMain::showTrayOnly() {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    ShowFromTray();
+    return;
+  }
+  RzTrayIcon1 = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
+  RzTrayIcon1->setToolTip(windowTitle());
+  auto* trayMenu = new QMenu(this);
+  trayMenu->addAction(act_Close);
+  RzTrayIcon1->setContextMenu(trayMenu);
+  connect(RzTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    if (r == QSystemTrayIcon::Trigger) ShowFromTray();
+  });
+  RzTrayIcon1->show();
+  hide();
 }
 
 void TFServerMain::ShowFromTray() {
@@ -319,7 +185,7 @@ bool TFServerMain::event(QEvent* e) {
       return true;
     }
     if (m->Msg == MsgReloadAutoBack) {
-      LoadAutoBackList();
+      m_app.LoadAutoBackList();
       return true;
     }
   }
@@ -340,22 +206,10 @@ void TFServerMain::closeEvent(QCloseEvent* e) {
   }
 }
 
-void TFServerMain::Shutdown() {
-  if (m_autoBack) m_autoBack->stop();
-  if (m_workSet) m_workSet->cancel();
-  if (TCPServer) TCPServer->StopListener();
-  {
-    QMutexLocker lock(&m_ctx.ServerLock);
-    m_ctx.MyUser = nullptr;
-  }
-  delete MyUser;
-  MyUser = nullptr;
-}
-
 bool TFServerMain::act_CloseExecute() {
   if (MessageDlg(QStringLiteral("退出服务端将导致客户端无法使用,确定要退出程序？"), mtConfirmation, mbYesNo) != mrYes)
     return false;
-  Shutdown();
+  m_app.Shutdown();
   m_ending = true;
   if (RzTrayIcon1) RzTrayIcon1->hide();
   if (Terminate) Terminate();

@@ -31,6 +31,8 @@ class TMemoryStore : public TqvServerStore {
 public:
   QVector<TqvServerListRow> rows;
   int error = 0;
+  int port = 1566;
+  TqvRemoteAddress remote;
   TqvServerListRow* find(const QString& dataName) {
     for (auto& r : rows)
       if (r.DataName == dataName) return &r;
@@ -100,6 +102,17 @@ public:
   }
   bool setErrorType(int e) override {
     error = e;
+    return true;
+  }
+  int errorType() override { return error; }
+  std::optional<int> listenPort() override { return port; }
+  bool setListenPort(int p) override {
+    port = p;
+    return true;
+  }
+  std::optional<TqvRemoteAddress> remoteAddress() override { return remote; }
+  bool setRemoteAddress(const TqvRemoteAddress& a) override {
+    remote = a;
     return true;
   }
   bool setAutoBackResult(const TqvAutoBackResult& r) override {

@@ -1,19 +1,27 @@
-// The ledgers over generated books, each against a bare reference on the same data, same run:
+// The ledgers over generated books, each against a reference on the same data, same run:
 //   detail   200,000 vouchers (about 1,000,000 lines, a fifth below one top-level account), none
 //            posted: the detail ledger of that account with unposted vouchers, time to the first
 //            screen, against one indexed select of the same lines in ledger order read through the
 //            QMYSQL driver with the running sum in C++ from the t_voucherbalance opening. Goal ≤ 2×.
-//   general  20,000 vouchers, months 1–11 posted and closed, month 12 unposted: the general ledger
-//            (all levels; posted only, with unposted, with items and groups) and the balance sheet,
-//            each against its own statements run bare through QSqlQuery. Goal ≤ 2× each. On the same
-//            books, with a cash-flow item assigned to every cash and bank line: the item summary
-//            ledger of all customers as continuous output (posted only, with unposted) and the
-//            cash-flow statement, each against its own statements run bare. Goal ≤ 2× each.
-// The last balance and period totals (detail), the closing balances (general, against a rebuild
-// from the openings and the voucher lines), the customers' movements and the closing cash must
-// match, else the exit code is 1.
+//   general  20,000 vouchers, months 1–11 posted and closed, month 12 unposted, customers and
+//            suppliers in two levels of groups: the general ledger (all levels; posted only, with
+//            unposted, with items and groups), time to the first screen, against an independent
+//            set-based computation of the same figures (qvGeneralLedgerReference.h), every figure
+//            compared exactly. Goal ≤ 2×, and the one with items under 10 s. The balance sheet
+//            against its own statements run bare. On the same books, with a cash-flow item assigned
+//            to every cash and bank line: the item summary ledger of all customers as continuous
+//            output (posted only, with unposted) and the cash-flow statement, each against its own
+//            statements run bare; then 20,000 more customers with a year of balances: their item
+//            summary as continuous output against one grouped select with the year's sums in C++,
+//            every figure compared exactly. Goal ≤ 2× each.
+// The session is set as the report window sets it (temporary and memory tables of 64 and 32 MB).
+// Each line gives the machine's load (the one-minute average) when it was measured. The last
+// balance and period totals (detail), every general-ledger figure, the closing balances (general,
+// against a rebuild from the openings and the voucher lines), the customers' movements, the item
+// summary's figures and the closing cash must match, else the exit code is 1.
 //
-// "statements" runs the general books without the general ledger.
+// "statements" runs the general books without the general ledger. QV_BENCH_TRACE=1 prints the time
+// of each statement of the timed builds.
 //
 //   QUORVEL_SETTINGS=build/test-db/quorvel.conf build/bin/bench_ledgers [detail|general|statements|all] [detail vouchers] [general vouchers]
 #include "qvAccountBalanceReport.h"
@@ -22,6 +30,7 @@
 #include "qvDMBase.h"
 #include "qvDetailLedgerReport.h"
 #include "qvFBaseForm_ReportVoucherBase.h"
+#include "qvGeneralLedgerReference.h"
 #include "qvGeneralLedgerReport.h"
 #include "qvItemSummaryLedger.h"
 #include "qvTestDatabase.h"
@@ -32,10 +41,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 
 #include <stdexcept>
@@ -74,32 +85,91 @@ qint64 replay(const QList<TqvSqlFragment>& statements) {
 
 // A module build with its final select read (the first screen), and the statements it ran.
 template <class F>
-qint64 timed(QList<TqvSqlFragment>& statements, F build) {
+// The time of the build and of reading its final select into the window's dataset (the first
+// screen); *readNs, when given, gets the reading's part.
+qint64 timed(QList<TqvSqlFragment>& statements, F build, TqvQuery* shown = nullptr, qint64* readNs = nullptr) {
   statements.clear();
-  TqvReportRunner::SetRecorder([&statements](const TqvSqlFragment& s) { statements << s; });
   QElapsedTimer clock;
   clock.start();
+  // With QV_BENCH_TRACE set: the time of each statement, to find where a build spends it.
+  const bool trace = qEnvironmentVariableIsSet("QV_BENCH_TRACE");
+  qint64 lastNs = 0;
+  TqvReportRunner::SetRecorder([&](const TqvSqlFragment& s) {
+    if (trace && !statements.isEmpty())
+      out << QStringLiteral("%1 ms  %2\n").arg((clock.nsecsElapsed() - lastNs) / 1e6, 8, 'f', 1).arg(statements.last().text.left(110));
+    lastNs = clock.nsecsElapsed();
+    statements << s;
+  });
   const TqvReportResult r = build();
+  if (trace && !statements.isEmpty())
+    out << QStringLiteral("%1 ms  %2\n").arg((clock.nsecsElapsed() - lastNs) / 1e6, 8, 'f', 1).arg(statements.last().text.left(110));
+  lastNs = clock.nsecsElapsed();
   TqvQuery screen(qvDMBase->UniConnection1);
   if (OpenQuery(&screen, r.select.text, r.select.binds) < 0) throw std::runtime_error("final select failed");
   const qint64 ns = clock.nsecsElapsed();
+  if (trace) out << QStringLiteral("%1 ms  the final select, %2 rows\n").arg((ns - lastNs) / 1e6, 8, 'f', 1).arg(screen.RecordCount());
+  if (shown) *shown = screen;
+  if (readNs) *readNs = ns - lastNs;
   TqvReportRunner::SetRecorder({});
   statements << r.select;
   return ns;
 }
 
+// The one-minute load average of the machine.
+QString load() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 0) : QStringLiteral("?");
+}
+
 void report(const QString& name, qint64 moduleNs, qint64 referenceNs) {
   const double ratio = double(moduleNs) / double(referenceNs);
-  out << QStringLiteral("%1: module %2 s, reference %3 s, ratio %4 (goal at most 2)\n")
+  out << QStringLiteral("%1: module %2 s, reference %3 s, ratio %4 (goal at most 2), load %5\n")
              .arg(name)
              .arg(moduleNs / 1e9, 0, 'f', 3)
              .arg(referenceNs / 1e9, 0, 'f', 3)
-             .arg(ratio, 0, 'f', 2);
+             .arg(ratio, 0, 'f', 2)
+             .arg(load());
   out.flush();
+}
+
+// The session as the report window sets it.
+void windowSession() {
+  bare(QStringLiteral("SET SESSION tmp_table_size=64*1024*1024"));
+  bare(QStringLiteral("SET SESSION max_heap_table_size=32*1024*1024"));
+}
+
+// Figures of the module against the reference's: how many differ, are missing or are extra.
+void compareFigures(const QString& what, const TqvLedgerFigures& shown, int repeated, const TqvLedgerFigures& expected) {
+  int differ = 0, missing = 0;
+  QStringList examples;
+  for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+    const auto found = shown.constFind(it.key());
+    if (found == shown.cend()) {
+      ++missing;
+      if (examples.size() < 5) examples << QStringLiteral("missing %1").arg(it.key().ToString());
+    } else if (!(found.value() == it.value())) {
+      ++differ;
+      if (examples.size() < 5)
+        examples << QStringLiteral("%1: %2/%3/%4 %5 against %6/%7/%8 %9")
+                        .arg(it.key().ToString(), found->debit.toString(2), found->credit.toString(2), found->end.toString(2), found->word,
+                             it->debit.toString(2), it->credit.toString(2), it->end.toString(2), it->word);
+    }
+  }
+  const int extra = int(shown.size()) - (int(expected.size()) - missing);
+  out << QStringLiteral("  %1: %2 figures compared\n").arg(what).arg(expected.size());
+  check(differ == 0 && missing == 0 && extra == 0 && repeated == 0 && !expected.isEmpty(),
+        QStringLiteral("%1: %2 differ, %3 missing, %4 extra, %5 repeated; %6")
+            .arg(what)
+            .arg(differ)
+            .arg(missing)
+            .arg(extra)
+            .arg(repeated)
+            .arg(examples.join(QStringLiteral("; "))));
 }
 
 void detailBench(const TqvConnectionParams& params, int vouchers) {
   qvDMBase->UniConnection1->Open(params);
+  windowSession();
   TqvGenOptions options;
   options.vouchers = vouchers;
   options.focusPercent = 20;
@@ -210,12 +280,108 @@ QHash<int, TqvDecimal> rebuild(int openingPeriod, int last, bool unposted) {
   return end;
 }
 
+// 20,000 more customers, each with a balance row in every month of the year on one customer
+// account: their item summary ledger as continuous output, against one grouped select of the same
+// balance rows with the year's running sums in C++, every figure compared exactly.
+void itemSummaryOfManyCustomers(const QDate& firstMonth, int first, int last) {
+  constexpr int customers = 20000;
+  QSqlQuery a = bare(QStringLiteral("select min(FID) from t_voucheraccount where FDetailID=1 and FIsCustomer=1"));
+  a.next();
+  const int account = a.value(0).toInt();
+  bare(QStringLiteral("INSERT INTO t_comClient (FID,FNo,FName,FType,FGroupID) SELECT 900000+seq,concat('BC',lpad(seq,5,'0')),concat('大客户',seq),"
+                      "1,101+seq mod 50 FROM seq_1_to_%1")
+           .arg(customers));
+  bare(QStringLiteral("INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,FBeginAmount,"
+                      "FDebitAmount,FCreditAmount,FEndAmount) SELECT year(d),month(d),%2,900000+c.seq,0,0,0,c.seq+(m.seq-1)*m.seq div 2,m.seq,"
+                      "c.seq mod 7,c.seq+m.seq*(m.seq+1) div 2-c.seq mod 7 FROM seq_1_to_%1 c JOIN (SELECT seq,date_add('%3',INTERVAL seq-1 MONTH) d "
+                      "FROM seq_1_to_12) m")
+           .arg(customers)
+           .arg(account)
+           .arg(firstMonth.toString(Qt::ISODate)));
+
+  TqvItemLedgerConditions c;
+  c.kind = 0;
+  c.startPeriod = first;
+  c.endPeriod = last;
+  c.accDate = GVoucherAccDate;
+  QList<TqvSqlFragment> statements;
+  TqvQuery shown(qvDMBase->UniConnection1);
+  const qint64 moduleNs = timed(
+      statements,
+      [&] {
+        TqvReportRunner runner;
+        TqvItemSummaryLedger ledger(runner);
+        TqvQuery items(qvDMBase->UniConnection1);
+        ledger.CollectItems(c, &items);
+        TqvReportResult r;
+        r.select = ledger.Build(c, 0);
+        return r;
+      },
+      &shown);
+
+  QElapsedTimer clock;
+  clock.start();
+  QHash<QString, QString> expected;
+  QSqlQuery rows = bare(QStringLiteral("select B.FCustomerID,B.FAccountID,B.FYear,B.FPeriod,sum(ifnull(B.FBeginAmount,0)),sum(ifnull(B.FDebitAmount,0)),"
+                                       "sum(ifnull(B.FCreditAmount,0)),sum(ifnull(B.FEndAmount,0)) from t_VoucherBalanceItem B join t_voucheraccount A "
+                                       "on A.FID=B.FAccountID and A.FDetailID>0 join t_comClient C on C.FID=B.FCustomerID and C.FType=1 where "
+                                       "B.FYear*100+B.FPeriod between %1 and %2 group by 1,2,3,4 order by 1,2,3,4")
+                            .arg(qvPeriod(qvPeriodYear(first), 1))
+                            .arg(last));
+  QString year;
+  TqvDecimal yearDebit, yearCredit;
+  while (rows.next()) {
+    const QString itemYear = QStringLiteral("%1|%2|%3").arg(rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString());
+    const TqvDecimal debit = TqvDecimal::fromVariant(rows.value(5)), credit = TqvDecimal::fromVariant(rows.value(6));
+    if (itemYear != year) yearDebit = yearCredit = TqvDecimal();
+    year = itemYear;
+    yearDebit += debit;
+    yearCredit += credit;
+    if (rows.value(2).toInt() * 100 + rows.value(3).toInt() < first) continue;
+    expected.insert(itemYear + QLatin1Char('|') + rows.value(3).toString(),
+                    QStringList{TqvDecimal::fromVariant(rows.value(4)).toShortString(), debit.toShortString(), credit.toShortString(),
+                                TqvDecimal::fromVariant(rows.value(7)).toShortString(), yearDebit.toShortString(), yearCredit.toShortString()}
+                        .join(QLatin1Char('/')));
+  }
+  const qint64 referenceNs = clock.nsecsElapsed();
+  report(QStringLiteral("item summary ledger, %1 more customers (%2 rows)").arg(customers).arg(shown.RecordCount()), moduleNs, referenceNs);
+
+  QHash<QString, QString> figures;
+  auto f = [&shown](int row, const char* name) { return shown.FieldValue(row, shown.FieldIndex(QString::fromLatin1(name))); };
+  for (int i = 0; i < shown.RecordCount(); ++i)
+    figures.insert(QStringLiteral("%1|%2|%3|%4").arg(f(i, "FItemID").toString(), f(i, "FAccountID").toString(), f(i, "FYear").toString(),
+                                                     f(i, "Fperiod").toString()),
+                   QStringList{TqvDecimal::fromVariant(f(i, "FBeginAmount")).toShortString(), TqvDecimal::fromVariant(f(i, "FDebitAmount")).toShortString(),
+                               TqvDecimal::fromVariant(f(i, "FCreditAmount")).toShortString(), TqvDecimal::fromVariant(f(i, "FEndAmount")).toShortString(),
+                               TqvDecimal::fromVariant(f(i, "FYearDebitAmount")).toShortString(),
+                               TqvDecimal::fromVariant(f(i, "FYearCreditAmount")).toShortString()}
+                       .join(QLatin1Char('/')));
+  int differ = 0;
+  for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+    if (figures.value(it.key()) != it.value()) ++differ;
+  out << QStringLiteral("  item summary ledger, %1 more customers: %2 rows compared\n").arg(customers).arg(expected.size());
+  check(differ == 0 && figures.size() == expected.size() && figures.size() == shown.RecordCount(),
+        QStringLiteral("item summary ledger of many customers: %1 of %2 rows differ, %3 shown").arg(differ).arg(expected.size()).arg(figures.size()));
+}
+
+// Customers and suppliers in 10 groups of 5 subgroups each (a few directly in a group).
+void groupCustomersAndSuppliers() {
+  for (auto [table, type] : {std::pair{"t_comclientgroup", 1}, std::pair{"t_comsuppliergroup", 2}}) {
+    bare(QStringLiteral("INSERT INTO %1 (FID,FNo,FName,FLevel,FParentID) SELECT 1,'0','全部',0,0 UNION ALL SELECT 10+seq,lpad(seq,2,'0'),"
+                        "concat('类别',seq),1,1 FROM seq_1_to_10 UNION ALL SELECT 100+seq,concat(lpad((seq-1) div 5+1,2,'0'),'.',lpad((seq-1) "
+                        "mod 5+1,2,'0')),concat('小类',seq),2,10+(seq-1) div 5+1 FROM seq_1_to_50")
+             .arg(QLatin1String(table)));
+    bare(QStringLiteral("UPDATE t_comClient SET FGroupID=CASE WHEN FID mod 7=0 THEN 11+FID mod 10 ELSE 101+FID mod 50 END WHERE FType=%1").arg(type));
+  }
+}
+
 void generalBench(const TqvConnectionParams& params, int vouchers, bool ledgers) {
   qvDMBase->UniConnection1->Open(params);
   TqvGenOptions options;
   options.vouchers = vouchers;
   const TqvGenSummary s = GenerateBooks(*qvDMBase->UniConnection1, options);
   out << QStringLiteral("general: %1 vouchers, %2 lines\n").arg(s.vouchers).arg(s.lines);
+  windowSession();
   TqvVoucherPosting posting(*qvDMBase->UniConnection1, 1);
   for (int month = 0; month < 11; ++month) {
     const QDate m = s.firstMonth.addMonths(month);
@@ -231,27 +397,37 @@ void generalBench(const TqvConnectionParams& params, int vouchers, bool ledgers)
   const TqvReportPeriods p = TqvReportPeriods::From(first, last, GVoucherAccDate, GVoucherStartDate);
   QList<TqvSqlFragment> statements;
 
-  struct GeneralCase {
-    const char* name;
-    bool unposted, items;
-  } cases[] = {{"general ledger, posted", false, false}, {"general ledger, with unposted", true, false}, {"general ledger, items", true, true}};
-  for (const GeneralCase& gc : cases) {
-    if (!ledgers) break;
+  // The general ledger, time to the first screen, against the reference; every figure compared.
+  auto general = [&](const QString& name, bool unposted, bool items) {
     TqvGeneralLedgerConditions c;
     c.startPeriod = first;
     c.endPeriod = last;
     c.levelTo = 9;
-    c.unposted = gc.unposted;
-    c.itemDetail = c.allItemLevels = gc.items;
-    const qint64 moduleNs = timed(statements, [&] {
-      TqvReportRunner runner;
-      int level = 0;
-      return qvBuildGeneralLedger(runner, c, p, level);
-    });
-    report(QString::fromUtf8(gc.name) + QStringLiteral(" (%1 statements)").arg(statements.size()), moduleNs, replay(statements));
-    if (gc.items) continue;
-    // Every account's closing of the last period against the rebuild.
-    const QHash<int, TqvDecimal> expected = rebuild(p.O, gc.unposted ? last : qvPeriodAdd(last, -1), gc.unposted);
+    c.unposted = unposted;
+    c.itemDetail = c.allItemLevels = items;
+    TqvQuery shown(qvDMBase->UniConnection1);
+    qint64 readNs = 0;
+    const qint64 moduleNs = timed(
+        statements,
+        [&] {
+          TqvReportRunner runner;
+          int level = 0;
+          return qvBuildGeneralLedger(runner, c, p, level);
+        },
+        &shown, &readNs);
+    QElapsedTimer clock;
+    clock.start();
+    const TqvLedgerFigures expected = qvGeneralLedgerReference(qvDMBase->UniConnection1->database(), {p.S, p.E, p.A, unposted, items});
+    const qint64 referenceNs = clock.nsecsElapsed();
+    report(name + QStringLiteral(" (%1 rows%2)").arg(shown.RecordCount()).arg(items ? QStringLiteral(", goal under 10 s") : QString()), moduleNs,
+           referenceNs);
+    out << QStringLiteral("  %1: build %2 s, first screen read into the dataset %3 s\n").arg(name).arg((moduleNs - readNs) / 1e9, 0, 'f', 3).arg(readNs / 1e9, 0, 'f', 3);
+    int repeated = 0;
+    const TqvLedgerFigures figures = qvGeneralLedgerShown(shown, &repeated);
+    compareFigures(name, figures, repeated, expected);
+    if (items) return;
+    // Every account's closing of the last period against the rebuild from the lines.
+    const QHash<int, TqvDecimal> closings = rebuild(p.O, unposted ? last : qvPeriodAdd(last, -1), unposted);
     QSqlQuery rows = bare(QStringLiteral("select FAccountID,FYear*100+Fperiod,FEndAmount from tmp_table where FIsSub=0 and Ftype=2"));
     QHash<int, std::pair<int, TqvDecimal>> latest;
     while (rows.next()) {
@@ -260,9 +436,16 @@ void generalBench(const TqvConnectionParams& params, int vouchers, bool ledgers)
     }
     int mismatches = 0;
     for (auto it = latest.cbegin(); it != latest.cend(); ++it)
-      if (it->second != expected.value(it.key())) ++mismatches;
-    check(mismatches == 0 && !latest.isEmpty(), QStringLiteral("%1: %2 closing balances differ").arg(QString::fromUtf8(gc.name)).arg(mismatches));
+      if (it->second != closings.value(it.key())) ++mismatches;
+    check(mismatches == 0 && !latest.isEmpty(), QStringLiteral("%1: %2 closing balances differ").arg(name).arg(mismatches));
+  };
+  if (ledgers) {
+    general(QStringLiteral("general ledger, posted"), false, false);
+    general(QStringLiteral("general ledger, with unposted"), true, false);
+    general(QStringLiteral("general ledger, items"), true, true);
   }
+  groupCustomersAndSuppliers();
+  if (ledgers) general(QStringLiteral("general ledger, items, customers and suppliers in groups"), true, true);
 
   for (bool items : {false, true}) {
     TqvAccountBalanceConditions c;
@@ -327,6 +510,8 @@ void generalBench(const TqvConnectionParams& params, int vouchers, bool ledgers)
           QStringLiteral("item summary ledger: movements %1/%2 against the lines' %3/%4")
               .arg(shown.value(0).toString(), shown.value(1).toString(), lines.value(0).toString(), lines.value(1).toString()));
   }
+
+  itemSummaryOfManyCustomers(s.firstMonth, first, last);
 
   // Every cash and bank line carries one cash-flow item, spread over the items before 05.
   const int assigned = bare(QStringLiteral(

@@ -5,9 +5,14 @@
 //   reference  every voucher in one transaction with the same writes (locked flags, rolled-up
 //              account upserts with their end amount, item upserts, the posted flag) through
 //              prepared statements of the QMYSQL driver.
-// A third set times the posting window's run over the first month (one transaction, applied at
-// its end). Then it rebuilds every balance from the voucher lines with code of its own and
-// compares exactly: sums in both sets, openings and ends in the module's. Exit 1 on a difference.
+// A third set times the per-voucher run of the posting window over the first month (one
+// transaction, a savepoint per voucher), as the window ran it before. A fourth set posts every
+// month with the set-based run of the posting window and the voucher list (TqvSetPosting, taken
+// kPostChunk vouchers at a time as the window takes them; without the window's timer), then closes
+// it; its first month is timed against the reference's first month. Then it rebuilds every balance from the voucher
+// lines with code of its own and compares exactly: sums in the reference, sums, openings and ends
+// in the module's and the set-based run's. Exit 1 on a difference, 2 when the per-voucher module
+// is over 1.5 times the reference, 3 when the set-based month is not 10 times faster than it.
 //
 //   QUORVEL_SETTINGS=build/test-db/quorvel.conf build/bin/bench_vouchers [vouchers] [seed]
 #include "qvBenchDatagen.h"
@@ -16,6 +21,7 @@
 #include "qvVoucherListActions.h"
 #include "qvVoucherPeriodClose.h"
 #include "qvVoucherPosting.h"
+#include "qvVoucherSetPosting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,6 +31,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <tuple>
@@ -250,6 +257,15 @@ int compare(const char* set, const char* table, const QMap<Key, Row>& expected, 
   return differences;
 }
 
+// The rows with any amount.
+template <class Key>
+QMap<Key, Row> nonZero(const QMap<Key, Row>& rows) {
+  QMap<Key, Row> out;
+  for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+    if (!(it->begin.isZero() && it->debit.isZero() && it->credit.isZero() && it->end.isZero())) out[it.key()] = *it;
+  return out;
+}
+
 // The reference set has no closings: it carries no openings, only the month's sums.
 template <class Key>
 QMap<Key, Row> sumsOnly(const QMap<Key, Row>& rows, int lastMonth) {
@@ -272,23 +288,26 @@ int main(int argc, char** argv) {
   if (argc > 1) options.vouchers = QString::fromLocal8Bit(argv[1]).toInt();
   if (argc > 2) options.seed = QString::fromLocal8Bit(argv[2]).toUInt();
   try {
-    TqvTestDatabase moduleSet(QStringLiteral("qvbpm")), referenceSet(QStringLiteral("qvbpr")), windowSet(QStringLiteral("qvbpw"));
+    TqvTestDatabase moduleSet(QStringLiteral("qvbpm")), referenceSet(QStringLiteral("qvbpr")), windowSet(QStringLiteral("qvbpw")),
+        setSet(QStringLiteral("qvbps"));
     TqvDMBase dm;
     qvDMBase = &dm;
     dm.FUserID = 1;
     dm.UniConnection1->Open(moduleSet.connectionParams());
-    TqvConnection reference(QStringLiteral("reference")), window(QStringLiteral("window"));
+    TqvConnection reference(QStringLiteral("reference")), window(QStringLiteral("window")), set(QStringLiteral("set"));
     reference.Open(referenceSet.connectionParams());
     window.Open(windowSet.connectionParams());
+    set.Open(setSet.connectionParams());
     TqvGenSummary s = GenerateBooks(*dm.UniConnection1, options);
     GenerateBooks(reference, options);
     GenerateBooks(window, options);
+    GenerateBooks(set, options);
     out << QStringLiteral("%1 vouchers, %2 lines, %3 generated accounts (%4 detail) from %5, seed %6\n")
                .arg(s.vouchers).arg(s.lines).arg(s.accounts).arg(s.leaves).arg(s.firstMonth.toString(QStringLiteral("yyyy-MM")))
                .arg(options.seed);
     out.flush();
 
-    qint64 moduleNs = 0, referenceNs = 0, closingNs = 0;
+    qint64 moduleNs = 0, referenceNs = 0, referenceFirstNs = 0, closingNs = 0;
     TqvVoucherPosting posting(*dm.UniConnection1, 1);
     Reference bare(reference.database());
     QElapsedTimer clock;
@@ -301,6 +320,7 @@ int main(int argc, char** argv) {
       moduleNs += clock.nsecsElapsed();
       clock.start();
       for (int id : monthVouchers(reference.database(), m)) bare.post(id, m);
+      if (month == 0) referenceFirstNs = clock.nsecsElapsed();
       referenceNs += clock.nsecsElapsed();
       clock.start();
       QString failure;
@@ -319,49 +339,90 @@ int main(int argc, char** argv) {
     dm.UniConnection1->Close();
     dm.UniConnection1->Open(moduleSet.connectionParams());
 
+    // The set-based run, month by month, each month closed after it. The first month is posted
+    // three times, unposted set-based in between (the balance check then also proves that the
+    // unposting took back exactly what was posted); its time is the median of the three.
+    const auto setRun = [&](int mode, const QList<int>& ids, int* done) {
+      TqvSetPosting batch(set, mode);
+      if (!ids.isEmpty()) batch.ForVouchers(ids);
+      clock.start();
+      const int answer = RunSetPosting(set, batch);
+      const qint64 ns = clock.nsecsElapsed();
+      if (answer != PostDone) throw std::runtime_error("set-based run failed: " + batch.LastFailure().toStdString());
+      for (const TqvPostResult& r : batch.Results())
+        if (r.error) throw std::runtime_error("set-based run refused a voucher: " + r.info.toStdString());
+      if (done) *done = int(batch.Results().size());
+      return ns;
+    };
+    QList<qint64> firstTries;
+    qint64 setNs = 0;
+    int setFirstPosted = 0;
+    for (int month = 0; month < 12; ++month) {
+      const QDate m = s.firstMonth.addMonths(month);
+      if (month == 0) {
+        for (int t = 0; t < 3; ++t) {
+          if (t > 0) setRun(0, monthVouchers(set.database(), m), nullptr);
+          firstTries << setRun(1, {}, &setFirstPosted);
+        }
+        std::sort(firstTries.begin(), firstTries.end());
+        setNs += firstTries[1];
+      } else {
+        setNs += setRun(1, {}, nullptr);
+      }
+      QString failure;
+      if (!CloseAccountPeriodData(set, m.year(), m.month(), &failure))
+        throw std::runtime_error("closing the set-based set failed: " + failure.toStdString());
+    }
+    const qint64 setFirstNs = firstTries[1];
+
     const double ratio = double(moduleNs) / double(referenceNs);
     out << QStringLiteral("posting: module %1 s, reference %2 s, ratio %3 (goal at most 1.5)\n")
                .arg(moduleNs / 1e9, 0, 'f', 2).arg(referenceNs / 1e9, 0, 'f', 2).arg(ratio, 0, 'f', 2);
     out << QStringLiteral("closing: 12 months in %1 s\n").arg(closingNs / 1e9, 0, 'f', 2);
-    out << QStringLiteral("posting window run: %1 vouchers of the first month in %2 s (%3 posted)\n")
+    out << QStringLiteral("posting window run, per voucher: %1 vouchers of the first month in %2 s (%3 posted)\n")
                .arg(firstIds.size()).arg(windowNs / 1e9, 0, 'f', 2).arg(run.Results(false).size());
+    const double speedup = double(referenceFirstNs) / double(setFirstNs);
+    out << QStringLiteral("posting window run, set-based: %1 vouchers of the first month in %2 s (median of %3, %4, %5 s; %6 ms a "
+                          "voucher); the reference %7 s (%8 ms a voucher): %9 times faster (goal at least 10); 12 months in %10 s\n")
+               .arg(setFirstPosted).arg(setFirstNs / 1e9, 0, 'f', 3).arg(firstTries[0] / 1e9, 0, 'f', 3)
+               .arg(firstTries[1] / 1e9, 0, 'f', 3).arg(firstTries[2] / 1e9, 0, 'f', 3)
+               .arg(setFirstNs / 1e6 / qMax(1, setFirstPosted), 0, 'f', 3)
+               .arg(referenceFirstNs / 1e9, 0, 'f', 2).arg(referenceFirstNs / 1e6 / qMax(1, setFirstPosted), 0, 'f', 2)
+               .arg(speedup, 0, 'f', 1).arg(setNs / 1e9, 0, 'f', 2);
     out.flush();
 
     // The balance check.
     const Books module = readBooks(dm.UniConnection1->database(), s.firstMonth);
+    const Books setBooks = readBooks(set.database(), s.firstMonth);
     const Books ref = readBooks(reference.database(), s.firstMonth);
     const Books expected = rebuild(dm.UniConnection1->database(), s.firstMonth, module);
+    const Books expectedSet = rebuild(set.database(), s.firstMonth, setBooks);
     const auto accountName = [](const AccountKey& k) { return QStringLiteral("month %1 account %2").arg(k.first + 1).arg(k.second); };
     const auto itemName = [](const ItemKey& k) {
       return QStringLiteral("month %1 account %2 items %3/%4/%5/%6").arg(std::get<0>(k) + 1).arg(std::get<1>(k)).arg(std::get<2>(k))
           .arg(std::get<3>(k)).arg(std::get<4>(k)).arg(std::get<5>(k));
     };
-    // The module's books: every month 0..12 (the 13th holds the last closing's openings).
-    QMap<AccountKey, Row> expectedAccounts, moduleAccounts;
-    for (auto it = expected.accounts.cbegin(); it != expected.accounts.cend(); ++it)
-      if (!(it->begin.isZero() && it->debit.isZero() && it->credit.isZero() && it->end.isZero())) expectedAccounts[it.key()] = *it;
-    for (auto it = module.accounts.cbegin(); it != module.accounts.cend(); ++it)
-      if (!(it->begin.isZero() && it->debit.isZero() && it->credit.isZero() && it->end.isZero())) moduleAccounts[it.key()] = *it;
-    QMap<ItemKey, Row> expectedItems, moduleItems;
-    for (auto it = expected.items.cbegin(); it != expected.items.cend(); ++it)
-      if (!(it->begin.isZero() && it->debit.isZero() && it->credit.isZero() && it->end.isZero())) expectedItems[it.key()] = *it;
-    for (auto it = module.items.cbegin(); it != module.items.cend(); ++it)
-      if (!(it->begin.isZero() && it->debit.isZero() && it->credit.isZero() && it->end.isZero())) moduleItems[it.key()] = *it;
+    // The carried books: every month 0..12 (the 13th holds the last closing's openings).
     int differences = 0;
-    differences += compare<AccountKey>("module", "accounts", expectedAccounts, moduleAccounts, true, accountName);
-    differences += compare<ItemKey>("module", "items", expectedItems, moduleItems, true, itemName);
+    differences += compare<AccountKey>("module", "accounts", nonZero(expected.accounts), nonZero(module.accounts), true, accountName);
+    differences += compare<ItemKey>("module", "items", nonZero(expected.items), nonZero(module.items), true, itemName);
+    differences += compare<AccountKey>("set-based", "accounts", nonZero(expectedSet.accounts), nonZero(setBooks.accounts), true,
+                                       accountName);
+    differences += compare<ItemKey>("set-based", "items", nonZero(expectedSet.items), nonZero(setBooks.items), true, itemName);
     differences += compare<AccountKey>("reference", "accounts", sumsOnly(expected.accounts, 11), sumsOnly(ref.accounts, 11), false,
                                        accountName);
     differences += compare<ItemKey>("reference", "items", sumsOnly(expected.items, 11), sumsOnly(ref.items, 11), false, itemName);
     out << QStringLiteral("balance check: %1 account rows, %2 item rows, %3 differences\n")
-               .arg(expectedAccounts.size()).arg(expectedItems.size()).arg(differences);
+               .arg(nonZero(expected.accounts).size()).arg(nonZero(expected.items).size()).arg(differences);
     out.flush();
     dm.UniConnection1->Close();
     reference.Close();
     window.Close();
+    set.Close();
     qvDMBase = nullptr;
     if (differences > 0) return 1;
-    return ratio <= 1.5 ? 0 : 2;
+    if (ratio > 1.5) return 2;
+    return speedup >= 10 ? 0 : 3;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_vouchers: %s\n", e.what());
     return 1;

@@ -4,6 +4,7 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvMessageDlg.h"
+#include "qvOpenMonth.h"
 #include "qvSysParam.h"
 #include "qvVoucher.h"
 
@@ -26,17 +27,15 @@ enum class TqvOpeningsPeriod { Open, Locked, Failed };
 
 TqvOpeningsPeriod LockOpeningsPeriod() {
   TqvConnection* c = connection();
-  if (!c || !c->InTransaction()) return TqvOpeningsPeriod::Failed;
-  TqvQuery q(c);
-  // The first statement of the transaction: it waits for a posting or closing that holds the row,
+  if (!c) return TqvOpeningsPeriod::Failed;
+  // The first statement of the transaction: it waits for a posting or closing that holds the month,
   // and the reads below see what that one committed.
-  if (OpenQuery(&q, QStringLiteral("select FDatetimeValue from t_comParameters where FName = 'FVoucherAccDate' for update")) != 1)
-    return TqvOpeningsPeriod::Failed;
-  const QDate current = q.FieldByName(QStringLiteral("FDatetimeValue")).AsDate();
+  const TqvOpenMonth open = LockOpenMonth(*c, TqvMonthLock::Exclusive);
   QVariant start;
-  if (!current.isValid() || !GetSysParam(QStringLiteral("FVoucherStartDate"), start)) return TqvOpeningsPeriod::Failed;
+  if (!open.Locked() || !GetSysParam(QStringLiteral("FVoucherStartDate"), start)) return TqvOpeningsPeriod::Failed;
   const QDate first = start.toDateTime().date();
-  if (current > first) return TqvOpeningsPeriod::Locked;
+  if (open.year * 100 + open.month > first.year() * 100 + first.month()) return TqvOpeningsPeriod::Locked;
+  TqvQuery q(c);
   const int posted =
       OpenQuery(&q, QStringLiteral("select 1 from t_VoucherForm where FYear = :y and FPeriod = :m and FIsPost = 1 limit 1"),
                 {{QStringLiteral("y"), first.year()}, {QStringLiteral("m"), first.month()}});

@@ -111,8 +111,10 @@ TqvSqlFragment qvBuildCashFlowStatement(TqvReportRunner& runner, const TqvCashFl
   runner.CreateTable(name("tmp_cf"), QStringLiteral("FID int(11) NOT NULL primary key, FSID varchar(10), FCashID int(11) default 0, "
                                                     "FIsColor int(11) default 0, FIsDetail int(11) default 0, FLevel int(11) default 0, "
                                                     "FName varchar(300) default '', FNo varchar(100) default '', FAmount decimal(28,6) default 0"));
-  runner.CreateTable(name("tmp_cflist"), QStringLiteral("FCashID int(11) NOT NULL primary key, FinitAmount decimal(28,6) default 0, "
-                                                        "FBeginAmount decimal(28,6) default 0, FAmount decimal(28,6) default 0"));
+  // Amounts per tree row: groups and items are numbered apart, so the key is the kind and the id.
+  runner.CreateTable(name("tmp_cflist"), QStringLiteral("FIsDetail int(11) NOT NULL, FCashID int(11) NOT NULL, FinitAmount decimal(28,6) "
+                                                        "default 0, FBeginAmount decimal(28,6) default 0, FAmount decimal(28,6) default 0, "
+                                                        "primary key (FIsDetail,FCashID)"));
 
   // The statement's rows.
   TqvQuery q(runner.Query()->Connection());
@@ -150,57 +152,64 @@ TqvSqlFragment qvBuildCashFlowStatement(TqvReportRunner& runner, const TqvCashFl
   const int O = qvPeriodAdd(qvPeriodOf(c.voucherStartDate), -1);
   const QDate L = c.range.byDate ? c.range.startDate : qvPeriodFirstDay(c.range.startPeriod);
   const bool fromOpening = L <= qvPeriodFirstDay(O);
-  auto groupId = [&](const char* code) {
-    return runner.Value(TqvSqlFragment(QStringLiteral("select FID from t_VoucherCashGroup where FCode=")) + qvBind(QString::fromLatin1(code))).toInt();
+  // A tree row by its code; none (kind 0, id 0) matches no amount.
+  struct Key {
+    int kind = 0, id = 0;
+    QString Where() const { return QStringLiteral("FIsDetail=%1 and FCashID=%2").arg(kind).arg(id); }
   };
-  const int cash = groupId("05.03.01"), equivalents = groupId("05.03.03");
+  auto rowOf = [&](const char* code) {
+    for (const TqvCashTreeRow& t : tree)
+      if (t.code == QLatin1String(code)) return Key{t.isDetail ? 1 : 0, t.id};
+    return Key{};
+  };
+  const Key cash = rowOf("05.03.01"), equivalents = rowOf("05.03.03");
   const QString cashAccounts = QStringLiteral("(a.FIsCash=1 or a.FIsBank=1)"), equivalentAccounts = QStringLiteral("a.FIsCAE=1");
 
-  // Opening cash-flow amounts of the items, except those of 05.03.
-  runner.Exec(QStringLiteral("insert into %1 (FCashID,FinitAmount) select b.FCashID,sum(ifnull(b.FAmount,0)) from T_VoucherInitCashBal b "
-                             "where b.FIsDetail=1 and b.FCashID not in (%2,%3) group by b.FCashID")
-                  .arg(list)
-                  .arg(cash)
-                  .arg(equivalents));
-  for (auto [id, accounts] : {std::pair{cash, cashAccounts}, std::pair{equivalents, equivalentAccounts}}) {
+  // Opening cash-flow amounts of the items, except those under 05.03.
+  runner.Exec(QStringLiteral("insert into %1 (FIsDetail,FCashID,FinitAmount) select 1,b.FCashID,sum(ifnull(b.FAmount,0)) from "
+                             "T_VoucherInitCashBal b join t_VoucherCash i on i.FID=b.FCashID where b.FIsDetail=1 and "
+                             "left(i.FNo,6)<>'05.03.' group by b.FCashID")
+                  .arg(list));
+  for (auto [row, accounts] : {std::pair{cash, cashAccounts}, std::pair{equivalents, equivalentAccounts}}) {
     // The balances of the opening-balance period: at its start and at its end.
-    runner.Exec(QStringLiteral("insert into %1 (FCashID,FinitAmount,FBeginAmount) select %2,ifnull(sum(B.FBeginAmount),0),"
+    runner.Exec(QStringLiteral("insert into %1 (FIsDetail,FCashID,FinitAmount,FBeginAmount) select %2,%3,ifnull(sum(B.FBeginAmount),0),"
                                "ifnull(sum(B.FEndAmount),0) from t_voucherbalance B join t_voucheraccount a on a.FID=B.FAccountID where "
-                               "a.FDetail=1 and %3 and B.FYear*100+B.FPeriod=%4 on duplicate key update FinitAmount=values(FinitAmount),"
+                               "a.FDetail=1 and %4 and B.FYear*100+B.FPeriod=%5 on duplicate key update FinitAmount=values(FinitAmount),"
                                "FBeginAmount=values(FBeginAmount)")
                     .arg(list)
-                    .arg(id)
+                    .arg(row.kind)
+                    .arg(row.id)
                     .arg(accounts)
                     .arg(O));
     // A range from the opening-balance period starts with that period's movement.
     if (fromOpening)
-      runner.Exec(QStringLiteral("update %1 set FAmount=FBeginAmount-FinitAmount,FBeginAmount=FinitAmount where FCashID=%2").arg(list).arg(id));
+      runner.Exec(QStringLiteral("update %1 set FAmount=FBeginAmount-FinitAmount,FBeginAmount=FinitAmount where %2").arg(list, row.Where()));
   }
-  // The assignments of the range.
+  // The assignments of the range, to items.
   for (const char* column : {"FCashItemID", "FSubCashItemID"})
-    runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FCashID,FAmount) select s.id,s.amount from (select bal.%2 id,"
+    runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FIsDetail,FCashID,FAmount) select 1,s.id,s.amount from (select bal.%2 id,"
                                               "sum(ifnull(bal.FAmount,0)) amount from t_VoucherCashFlowBal bal join t_VoucherForm f on "
                                               "f.FID=bal.FVoucherID where bal.%2>0 and")
                                    .arg(list, QString::fromLatin1(column))) +
                 inRange + TqvSqlFragment(QStringLiteral(" group by bal.%1) s on duplicate key update FAmount=FAmount+s.amount").arg(QString::fromLatin1(column))));
   // The cash rows move with their accounts' lines: in the range, and before it for the start.
-  for (auto [id, accounts] : {std::pair{cash, cashAccounts}, std::pair{equivalents, equivalentAccounts}})
+  for (auto [row, accounts] : {std::pair{cash, cashAccounts}, std::pair{equivalents, equivalentAccounts}})
     for (auto [column, range] : {std::pair{"FAmount", inRange}, std::pair{"FBeginAmount", before}})
       runner.Exec(TqvSqlFragment(QStringLiteral("update %1 set %2=%2+(select ifnull(sum((ifnull(l.FDebitAmount,0)+ifnull(l.FCreditAmount,0))*"
                                                 "l.FDC*a.FDC),0) from t_VoucherList l join t_VoucherForm f on f.FID=l.FFormID join "
                                                 "t_voucheraccount a on a.FID=l.FAccountID where a.FDetail=1 and %3 and")
                                      .arg(list, QString::fromLatin1(column), accounts)) +
-                  range + TqvSqlFragment(QStringLiteral(") where FCashID=%1").arg(id)));
-  if (fromOpening)
-    runner.Exec(QStringLiteral("update %1 set FAmount=FAmount+FinitAmount where FCashID not in (%2,%3)").arg(list).arg(cash).arg(equivalents));
+                  range + TqvSqlFragment(QStringLiteral(") where %1").arg(row.Where())));
+  if (fromOpening) runner.Exec(QStringLiteral("update %1 set FAmount=FAmount+FinitAmount where FIsDetail=1").arg(list));
 
   // The statement's amounts: items, then groups, subtotals and net rows from the items below.
-  runner.Exec(QStringLiteral("update %1 r join %2 l on l.FCashID=r.FCashID set r.FAmount=l.FAmount where r.FIsDetail=1").arg(cf, list));
-  runner.Exec(QStringLiteral("update %1 r set r.FAmount=(select ifnull(sum(l.FAmount),0) from %2 l join t_VoucherCash i on i.FID=l.FCashID "
-                             "where left(i.FNo,char_length(r.FNo)+1)=concat(r.FNo,'.')) where r.FIsDetail=0 and r.FCashID>0")
+  runner.Exec(QStringLiteral("update %1 r join %2 l on l.FIsDetail=1 and l.FCashID=r.FCashID set r.FAmount=l.FAmount where r.FIsDetail=1")
                   .arg(cf, list));
-  auto listValue = [&](const QString& expression, int id) {
-    return TqvDecimal::fromVariant(runner.Value(QStringLiteral("select %1 from %2 where FCashID=%3").arg(expression, list).arg(id)));
+  runner.Exec(QStringLiteral("update %1 r set r.FAmount=(select ifnull(sum(l.FAmount),0) from %2 l join t_VoucherCash i on i.FID=l.FCashID "
+                             "where l.FIsDetail=1 and left(i.FNo,char_length(r.FNo)+1)=concat(r.FNo,'.')) where r.FIsDetail=0 and r.FCashID>0")
+                  .arg(cf, list));
+  auto listValue = [&](const QString& expression, const Key& row) {
+    return TqvDecimal::fromVariant(runner.Value(QStringLiteral("select %1 from %2 where %3").arg(expression, list, row.Where())));
   };
   auto setCode = [&](const char* code, const TqvDecimal& amount) {
     runner.Exec(TqvSqlFragment(QStringLiteral("update %1 set FAmount=").arg(cf)) + qvBind(amount.toString()) +
@@ -211,14 +220,14 @@ TqvSqlFragment qvBuildCashFlowStatement(TqvReportRunner& runner, const TqvCashFl
   setCode("05.03.02", cashBegin);
   setCode("05.03.03", listValue(QStringLiteral("FAmount+FBeginAmount"), equivalents));
   setCode("05.03.04", equivalentsBegin);
-  setCode("06", TqvDecimal::fromVariant(runner.Value(QStringLiteral("select sum(l.FAmount) from %1 r join %2 l on l.FCashID=r.FCashID where "
-                                                                    "r.FIsDetail=1 and r.FNo<'05'")
+  setCode("06", TqvDecimal::fromVariant(runner.Value(QStringLiteral("select sum(l.FAmount) from %1 r join %2 l on l.FIsDetail=1 and "
+                                                                    "l.FCashID=r.FCashID where r.FIsDetail=1 and r.FNo<'05'")
                                                          .arg(cf, list))));
   setCode("06.01", cashBegin + equivalentsBegin);
-  const int net = groupId("06"), opening = groupId("06.01");
-  setCode("07", TqvDecimal::fromVariant(runner.Value(QStringLiteral("select sum(FAmount) from %1 where FCashID in (%2,%3) and FCashID>0 and FNo<>'07'")
-                                                         .arg(cf)
-                                                         .arg(net)
-                                                         .arg(opening))));
+  // 07: the rows that keep the tree row of 06 or of 06.01.
+  const Key net = rowOf("06"), opening = rowOf("06.01");
+  setCode("07", TqvDecimal::fromVariant(runner.Value(QStringLiteral("select sum(FAmount) from %1 where FCashID>0 and FNo<>'07' and "
+                                                                    "((%2) or (%3))")
+                                                         .arg(cf, net.Where(), opening.Where()))));
   return QStringLiteral(" select * from %1 order by FID asc").arg(cf);
 }

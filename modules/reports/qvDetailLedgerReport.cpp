@@ -45,9 +45,8 @@ const char* groupTable(int kind) { return kind == qvItemKind::Supplier ? "t_coms
 // How the lines of a ledger row a are found (VL the line, LA its account), by the row's kind:
 // account rows take the account and its descendants, item rows their item combination, group
 // rows the customers (suppliers) of the group and its subgroups.
-const QString AccountLines = QStringLiteral(
-    "from %1 a join t_voucheraccount LA on (LA.FNo=a.FAccountNo or LA.FNo like concat(a.FAccountNo,'.%')) "
-    "join t_VoucherList VL on VL.FAccountID=LA.FID where a.FIsSub=0");
+const QString AccountLines = QStringLiteral("from %1 a join t_voucheraccount LA on ") + qvCodeOrBelow(QStringLiteral("LA.FNo"), "a.FAccountNo") +
+                             QStringLiteral(" join t_VoucherList VL on VL.FAccountID=LA.FID where a.FIsSub=0");
 const QString ItemLines = QStringLiteral(
     "from %1 a join t_VoucherList VL on VL.FAccountID=a.FAccountID and ifnull(VL.FCustomerID,0)=a.FCustomerID and "
     "ifnull(VL.FSupplierID,0)=a.FSupplierID and ifnull(VL.FDeptID,0)=a.FDeptID and ifnull(VL.FEmployeeID,0)=a.FEmployeeID "
@@ -56,21 +55,21 @@ const QString GroupLines = QStringLiteral(
     "from %1 a join t_VoucherList VL on VL.FAccountID=a.FAccountID join t_comClient GC on GC.FID=case a.FGroupKind when 2 then "
     "VL.FSupplierID else VL.FCustomerID end join (select FID,FNo,1 FKind from t_comclientgroup union all select FID,FNo,2 from "
     "t_comsuppliergroup) GG on GG.FID=GC.FGroupID and GG.FKind=case a.FGroupKind when 2 then 2 else 1 end "
-    "where a.FIsGroup=1 and (GG.FNo=a.FGroupNo or GG.FNo like concat(a.FGroupNo,'.%'))");
+    "where a.FIsGroup=1 and ") + qvCodeOrBelow(QStringLiteral("GG.FNo"), "a.FGroupNo");
 
 }  // namespace
 
-void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions& c) {
-  const QString rows = r.Table(kqvDetailRows);
-  r.CreateTable(kqvDetailRows, RowColumns, TqvWorkEngine::Disk);
+void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions& c, const QString& rowsName) {
+  const QString rows = r.Table(rowsName);
+  r.CreateTable(rowsName, RowColumns, TqvWorkEngine::Disk);
   TqvSqlFragment accounts = TqvSqlFragment(QStringLiteral(" where A.FLevel>=%1 and A.FLevel<=%2").arg(c.levelFrom).arg(c.levelTo)) +
                             qvCodeRange(QStringLiteral("A.FNo"), c.codeFrom, c.codeTo);
   if (c.detailOnly) accounts += TqvSqlFragment(QStringLiteral(" and A.FDetail=1 "));
   if (c.onlyWithMovement)
     accounts += TqvSqlFragment(QStringLiteral(" and exists (select 1 from t_VoucherList VL join t_VoucherForm VF on VF.FID=VL.FFormID "
-                                              "join t_voucheraccount LA on LA.FID=VL.FAccountID where (LA.FNo=A.FNo or "
-                                              "LA.FNo like concat(A.FNo,'.%'))%1%2)")
-                                   .arg(periodRange(c.startPeriod, c.endPeriod), posted(c.unposted)));
+                                              "join t_voucheraccount LA on LA.FID=VL.FAccountID where %1%2%3)")
+                                   .arg(qvCodeOrBelow(QStringLiteral("LA.FNo"), "A.FNo"), periodRange(c.startPeriod, c.endPeriod),
+                                        posted(c.unposted)));
   r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FAccountID,%2) select A.FID,%3 from t_voucheraccount A")
                             .arg(rows, AccountAttributes, AccountAttributesFrom)) +
          accounts);
@@ -148,9 +147,9 @@ void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions
              .arg(rows));
 }
 
-void qvBuildDetailLedgerRow(TqvReportRunner& r, const TqvLedgerRowKey& k) {
-  const QString rows = r.Table(kqvDetailRows);
-  r.CreateTable(kqvDetailRows, RowColumns, TqvWorkEngine::Disk);
+void qvBuildDetailLedgerRow(TqvReportRunner& r, const TqvLedgerRowKey& k, const QString& rowsName) {
+  const QString rows = r.Table(rowsName);
+  r.CreateTable(rowsName, RowColumns, TqvWorkEngine::Disk);
   r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FAccountID,%2,FIsSub,FIsGroup,FGroupID,FGroupKind,FGroupNo,FCustomerID,FSupplierID,"
                                        "FDeptID,FEmployeeID) select A.FID,%3,%4,%5,%6,%7,")
                             .arg(rows, AccountAttributes, AccountAttributesFrom)
@@ -185,8 +184,7 @@ TqvLedgerMatch matchOf(TqvReportRunner& r, const RowInfo& row) {
   if (!row.isSub) {
     // The account and its descendants as a list of ids, so the lines are found by their index.
     TqvQuery q(r.Query()->Connection());
-    r.Open(&q, TqvSqlFragment(QStringLiteral("select FID from t_voucheraccount where FNo=")) + qvBind(row.accountNo) +
-                   TqvSqlFragment(QStringLiteral(" or FNo like concat(")) + qvBind(row.accountNo) + TqvSqlFragment(QStringLiteral(",'.%')")));
+    r.Open(&q, TqvSqlFragment(QStringLiteral("select FID from t_voucheraccount where ")) + qvCodeOrBelow(QStringLiteral("FNo"), row.accountNo));
     QList<int> ids;
     for (int i = 0; i < q.RecordCount(); ++i) ids << q.FieldValue(i, 0).toInt();
     m.balanceWhere = TqvSqlFragment(QStringLiteral(" and B.FAccountID=%1").arg(row.accountId));
@@ -207,12 +205,11 @@ TqvLedgerMatch matchOf(TqvReportRunner& r, const RowInfo& row) {
   const QString column = row.groupKind == qvItemKind::Supplier ? QStringLiteral("FSupplierID") : QStringLiteral("FCustomerID");
   auto inGroup = [&](const char* alias) {
     return TqvSqlFragment(QStringLiteral(" and %1.FAccountID=%2 and %1.%3 in (select GC.FID from t_comClient GC join %4 GG on "
-                                         "GG.FID=GC.FGroupID where GG.FNo=")
+                                         "GG.FID=GC.FGroupID where ")
                               .arg(QLatin1String(alias))
                               .arg(row.accountId)
                               .arg(column, QLatin1String(groupTable(row.groupKind)))) +
-           qvBind(row.groupNo) + TqvSqlFragment(QStringLiteral(" or GG.FNo like concat(")) + qvBind(row.groupNo) +
-           TqvSqlFragment(QStringLiteral(",'.%'))"));
+           qvCodeOrBelow(QStringLiteral("GG.FNo"), row.groupNo) + TqvSqlFragment(QStringLiteral(")"));
   };
   m.balanceWhere = inGroup("B");
   m.lineWhere = inGroup("VL");
@@ -273,9 +270,10 @@ QString title(TqvReportRunner& r, const RowInfo& row, bool itemDetail) {
 
 }  // namespace
 
-TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerConditions& c, const TqvReportPeriods& p, int rowId) {
+TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerConditions& c, const TqvReportPeriods& p, int rowId,
+                                    const QString& rowsName) {
   using namespace qvLedgerKind;
-  const QString rows = r.Table(kqvDetailRows);
+  const QString rows = r.Table(rowsName);
   const QString resultName = rowId == 0 ? QStringLiteral("alltmp_table_VocherList") : QStringLiteral("tmp_table_VocherList");
   const QString result = r.Table(resultName);
   const QString listName = rowId == 0 ? QStringLiteral("tmp_dl_allList") : QStringLiteral("tmp_dl_actList");
@@ -306,7 +304,8 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
   // Opposite accounts by one grouped pass over the vouchers met: a debit line shows the voucher's
   // credit line of the lowest account id, a credit line its debit line of the lowest account id.
   const QString oppositeName = rowId == 0 ? QStringLiteral("tmp_dl_allopposite") : QStringLiteral("tmp_dl_opposite");
-  r.CreateTable(oppositeName, QStringLiteral("FFormID int NOT NULL PRIMARY KEY, FDebitAccountID int, FCreditAccountID int"));
+  r.CreateTable(oppositeName, QStringLiteral("FFormID int NOT NULL PRIMARY KEY, FDebitAccountID int, FCreditAccountID int"),
+                TqvWorkEngine::Disk);
   const QString opposite = r.Table(oppositeName);
   r.Exec(QStringLiteral("insert into %1 select VL.FFormID,min(case when ifnull(VL.FDebitAmount,0)<>0 then VL.FAccountID end),"
                         "min(case when ifnull(VL.FCreditAmount,0)<>0 then VL.FAccountID end) from t_VoucherList VL "
@@ -332,16 +331,18 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
                         "where not exists (select 1 from %5 m where m.FActID=a.FID)")
              .arg(result, list, qvPeriodFirstDay(p.S).toString(Qt::ISODate), sideWord, months));
 
-  // Several lines on the other side: the row's single line becomes one line per opposite line.
+  // One line on the row's side against several on the other: the row's line becomes one line per
+  // opposite line. A voucher with several lines on both sides stays as booked.
   if (c.splitOpposite) {
-    r.CreateTable(QStringLiteral("tmp_dl_split"), QStringLiteral("FID int NOT NULL PRIMARY KEY, FActID int, FFormID int, FListDC int"));
+    r.CreateTable(QStringLiteral("tmp_dl_split"), QStringLiteral("FID int NOT NULL PRIMARY KEY, FActID int, FFormID int, FListDC int"),
+                  TqvWorkEngine::Disk);
     const QString split = r.Table(QStringLiteral("tmp_dl_split"));
     r.Exec(QStringLiteral("insert into %1 select max(l.FID),l.FActID,l.FFormID,max(l.FListDC) from %2 l where l.Ftype=21 "
                           "group by l.FActID,l.FFormID having count(*)=1")
                .arg(split, result));
-    r.Exec(QStringLiteral("delete s from %1 s where (select count(*) from t_VoucherList VL where VL.FFormID=s.FFormID and "
-                          "case when s.FListDC=1 then ifnull(VL.FCreditAmount,0) else ifnull(VL.FDebitAmount,0) end<>0)<2")
-               .arg(split));
+    const QString linesOn = QStringLiteral("(select count(*) from t_VoucherList VL where VL.FFormID=s.FFormID and case when s.FListDC=%1 "
+                                           "then ifnull(VL.FDebitAmount,0) else ifnull(VL.FCreditAmount,0) end<>0)");
+    r.Exec(QStringLiteral("delete s from %1 s where %2<>1 or %3<2").arg(split, linesOn.arg(1), linesOn.arg(-1)));
     r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,FDC,"
                           "FOtherAccountName) select l.FActID,l.FDate,21,l.FFormID,VL.FID,l.FListDC,l.Fnumber,VL.FNote,"
                           "case when l.FListDC=1 then VL.FCreditAmount else 0 end,case when l.FListDC=-1 then VL.FDebitAmount else 0 end,"

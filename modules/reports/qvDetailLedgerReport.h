@@ -2,8 +2,9 @@
 // The detail ledger: for one ledger row at a time (an account with its descendants, an item
 // combination of an account, or a customer or supplier group of an account) every voucher line
 // of the periods with its running balance, framed by an opening per year, period totals, year
-// totals and, for cash and bank accounts, day totals. The row list (tmp_dl_Acount) and the
-// results (tmp_table_VocherList, alltmp_table_VocherList) belong to this report alone.
+// totals and, for cash and bank accounts, day totals. The row lists (tmp_dl_Acount and the one
+// built beside it) and the results (tmp_table_VocherList, alltmp_table_VocherList) belong to this
+// report alone.
 #include "qvReportPeriods.h"
 #include "qvReportResult.h"
 #include "qvReportRunner.h"
@@ -37,13 +38,15 @@ struct TqvLedgerRowKey {
   QString groupNo;
 };
 
+// The row list's work table; a window builds a new list beside the one it shows (rowsName) and
+// switches to it only when the new ledger is shown.
 inline const QString kqvDetailRows = QStringLiteral("tmp_dl_Acount");
 
 // The rows the user steps through, from the conditions.
-void qvBuildDetailLedgerRows(TqvReportRunner& runner, const TqvDetailLedgerConditions& c);
+void qvBuildDetailLedgerRows(TqvReportRunner& runner, const TqvDetailLedgerConditions& c, const QString& rowsName = kqvDetailRows);
 // The row list holding only the drilled-down row.
-void qvBuildDetailLedgerRow(TqvReportRunner& runner, const TqvLedgerRowKey& key);
+void qvBuildDetailLedgerRow(TqvReportRunner& runner, const TqvLedgerRowKey& key, const QString& rowsName = kqvDetailRows);
 // The ledger of one row of the list (rowId) or of all rows (rowId 0); an empty list gives an empty
 // ledger (rowId -1).
 TqvReportResult qvBuildDetailLedger(TqvReportRunner& runner, const TqvDetailLedgerConditions& c, const TqvReportPeriods& periods,
-                                    int rowId);
+                                    int rowId, const QString& rowsName = kqvDetailRows);

@@ -75,8 +75,7 @@ TFBaseForm_ReportVoucherBase_VoucherList::TFBaseForm_ReportVoucherBase_VoucherLi
   // A confirm by the user ends a drill-down's row list.
   disconnect(btnConfirm, nullptr, nullptr, nullptr);
   connect(btnConfirm, &QPushButton::clicked, this, [this] {
-    GFilter = false;
-    GMorePrint = false;
+    m_nextFilter = false;
     if (Search()) accept();
   });
   getCbAccItem();
@@ -160,7 +159,6 @@ void TFBaseForm_ReportVoucherBase_VoucherList::GetFilterSQL(const QStringList& i
     const qsizetype eq = item.indexOf(QLatin1Char('='));
     if (eq > 0) v.insert(item.left(eq).trimmed().toLower(), item.mid(eq + 1));
   }
-  GFilter = true;
   const int year = v.value(QStringLiteral("fyear")).toInt(), period = v.value(QStringLiteral("fperiod")).toInt();
   if (year > 0 && period >= 1 && period <= 12) {
     // Widen the bounds first so the drilled period is taken as it is.
@@ -186,38 +184,66 @@ void TFBaseForm_ReportVoucherBase_VoucherList::GetFilterSQL(const QStringList& i
     cb_Allitem->setChecked(true);
     LevelItem->setValue(v.value(QStringLiteral("fitemlevel")).toInt() + 1);
   }
-  m_drilled = {};
-  m_drilled.accountId = v.value(QStringLiteral("faccountid")).toInt();
-  m_drilled.customerId = v.value(QStringLiteral("fcustomerid")).toInt();
-  m_drilled.supplierId = v.value(QStringLiteral("fsupplierid")).toInt();
-  m_drilled.deptId = v.value(QStringLiteral("fdeptid")).toInt();
-  m_drilled.employeeId = v.value(QStringLiteral("femployeeid")).toInt();
-  m_drilled.isSub = isSub;
-  m_drilled.isGroup = isGroup;
-  m_drilled.groupId = v.value(QStringLiteral("fgroupid")).toInt();
-  m_drilled.groupKind = groupKind;
-  m_drilled.groupNo = v.value(QStringLiteral("fsubno"));
+  // The row is built by the search that follows, inside its fail-closed path.
+  TqvLedgerRowKey& k = m_nextDrilled;
+  k = {};
+  k.accountId = v.value(QStringLiteral("faccountid")).toInt();
+  k.customerId = v.value(QStringLiteral("fcustomerid")).toInt();
+  k.supplierId = v.value(QStringLiteral("fsupplierid")).toInt();
+  k.deptId = v.value(QStringLiteral("fdeptid")).toInt();
+  k.employeeId = v.value(QStringLiteral("femployeeid")).toInt();
+  k.isSub = isSub;
+  k.isGroup = isGroup;
+  k.groupId = v.value(QStringLiteral("fgroupid")).toInt();
+  k.groupKind = groupKind;
+  k.groupNo = v.value(QStringLiteral("fsubno"));
+  m_nextFilter = true;
+}
+
+TqvReportResult TFBaseForm_ReportVoucherBase_VoucherList::buildLedger(const TqvDetailLedgerConditions& c, const QString& rowsTable, int rowId) {
   TqvReportRunner runner;
-  qvBuildDetailLedgerRow(runner, m_drilled);
+  return qvBuildDetailLedger(runner, c, TqvReportPeriods::From(c.startPeriod, c.endPeriod, GVoucherAccDate, GVoucherStartDate), rowId,
+                             rowsTable);
 }
 
 bool TFBaseForm_ReportVoucherBase_VoucherList::Build() {
+  struct NextFromShown {
+    TFBaseForm_ReportVoucherBase_VoucherList* d;
+    ~NextFromShown() {
+      d->m_nextFilter = d->GFilter;
+      d->m_nextDrilled = d->m_drilled;
+    }
+  } reset{this};
+  // The new list goes into the other table; the window keeps stepping through the list it shows
+  // until the new ledger is shown.
+  const TqvDetailLedgerConditions c = Conditions();
+  const QString rowsTable = m_rowsTable == kqvDetailRows ? QStringLiteral("tmp_dl_Acount2") : kqvDetailRows;
   TqvReportRunner runner;
-  if (!GFilter) qvBuildDetailLedgerRows(runner, Conditions());
-  runner.Open(&qryact, QStringLiteral("select * from %1 order by FAccountNo asc,FIsSub asc,FisGroup desc,FGrouplevel,FGroupNo asc")
-                           .arg(runner.Table(kqvDetailRows)));
-  qryact.First();
-  SetBalace(false);
+  if (m_nextFilter)
+    qvBuildDetailLedgerRow(runner, m_nextDrilled, rowsTable);
+  else
+    qvBuildDetailLedgerRows(runner, c, rowsTable);
+  TqvQuery rows(qryact.Connection());
+  runner.Open(&rows, QStringLiteral("select * from %1 order by FAccountNo asc,FIsSub asc,FisGroup desc,FGrouplevel,FGroupNo asc")
+                         .arg(runner.Table(rowsTable)));
+  rows.First();
+  const TqvReportResult result = buildLedger(c, rowsTable, rows.IsEmpty() ? -1 : rows.FieldByName(QStringLiteral("FID")).AsInteger());
+  qvShowReportResult(Window, result);
+
+  m_rowsTable = rowsTable;
+  qryact = rows;
+  m_built = c;
+  GFilter = m_nextFilter;
+  m_drilled = m_nextDrilled;
+  GMorePrint = false;
+  m_allRows = {};
   if (Window) Window->SetNavigater();
   return true;
 }
 
 void TFBaseForm_ReportVoucherBase_VoucherList::SetBalace(bool allPrint) {
-  const TqvDetailLedgerConditions c = Conditions();
-  const TqvReportPeriods p = TqvReportPeriods::From(c.startPeriod, c.endPeriod, GVoucherAccDate, GVoucherStartDate);
-  TqvReportRunner runner;
   const int rowId = allPrint ? 0 : (qryact.IsEmpty() ? -1 : qryact.FieldByName(QStringLiteral("FID")).AsInteger());
-  const TqvReportResult result = qvBuildDetailLedger(runner, c, p, rowId);
+  const TqvReportResult result = buildLedger(m_built, m_rowsTable, rowId);
   if (!Window) return;
   if (allPrint) {
     m_allRows = result.select;

@@ -38,7 +38,9 @@ public:
   void SetBalace(bool allPrint) override;
   void GetMorePrint() override;
 
+  // The conditions in the editors, and those of the last search that was shown.
   TqvDetailLedgerConditions Conditions() const;
+  const TqvDetailLedgerConditions& BuiltConditions() const { return m_built; }
   bool Filtered() const { return GFilter; }
 
 protected:
@@ -48,10 +50,19 @@ private:
   void getCbAccItem();
   void itemKindChanged();
   int itemKind() const;
+  // Builds the ledger of a row (0: of all rows) of a row list with the conditions.
+  TqvReportResult buildLedger(const TqvDetailLedgerConditions& c, const QString& rowsTable, int rowId);
 
+  // What the window shows and steps through: the row list's table, the conditions it was built
+  // with and whether it came from a drill-down (that row only).
+  QString m_rowsTable = kqvDetailRows;
+  TqvDetailLedgerConditions m_built;
   bool GFilter = false;
-  bool GMorePrint = false;
-  bool m_confirming = false;
   TqvLedgerRowKey m_drilled;
+  // How the next build makes its list: a confirm asks for the conditions, a drill-down for its
+  // row; a refresh keeps the list's kind. Set back after every build, shown or failed.
+  bool m_nextFilter = false;
+  TqvLedgerRowKey m_nextDrilled;
+  bool GMorePrint = false;
   TqvSqlFragment m_allRows;  // the select of the all-rows result, once built
 };

@@ -237,33 +237,30 @@ void TFBaseForm_ReportVoucherList::ApplyColumnSettings() {
 }
 
 void TFBaseForm_ReportVoucherList::SaveColumnDefault(const TqvReportColumn& column, const QString& groupTitle) {
-  const TqvParams key{{QStringLiteral("name"), FFormCaption}, {QStringLiteral("field"), column.name}};
   TqvQuery* q = qvDMBase->qryTool2;
-  int id = 0;
-  if (OpenQuery(q, QStringLiteral("select FID from t_comfieldname where FBillTypeName=:name and FFieldName=:field"), key) > 0) {
-    id = q->FieldValue(0, 0).toInt();
-  } else {
-    id = GetNextID(QStringLiteral("t_comfieldname"), QStringLiteral("FID"));
-    if (id <= 0) throw EDatabaseError(QStringLiteral("t_comfieldname"));
-    if (OpenQuery(q, QStringLiteral("select ifnull(max(FSystemSID),0)+1 as SID from t_comfieldname  where FBillTypeName=:name"),
-                  {{QStringLiteral("name"), FFormCaption}}) < 0)
-      throw EDatabaseError(QStringLiteral("t_comfieldname"));
-    const int sid = q->FieldValue(0, 0).toInt();
-    if (!ExecQuery(q, QStringLiteral("insert into t_comfieldname (FID,FBillTypeName,FFieldName,FSystemSID) values (:id,:name,:field,:sid)"),
-                   {{QStringLiteral("id"), id}, {QStringLiteral("name"), FFormCaption}, {QStringLiteral("field"), column.name},
-                    {QStringLiteral("sid"), sid}}))
-      throw EDatabaseError(QStringLiteral("t_comfieldname"));
-  }
+  const int id = GetNextID(QStringLiteral("t_comfieldname"), QStringLiteral("FID"));
+  if (id <= 0) throw EDatabaseError(QStringLiteral("t_comfieldname"));
+  // The row is inserted by a statement that tests for it itself: a second workstation starting the
+  // report at the same moment waits for the first one's rows instead of adding its own.
+  if (!ExecQuery(q, QStringLiteral("insert into t_comfieldname (FID,FBillTypeName,FFieldName,FSystemSID) select :id,:name,:field,"
+                                   "(select ifnull(max(s.FSystemSID),0)+1 from t_comfieldname s where s.FBillTypeName=:name2) from dual "
+                                   "where not exists (select 1 from t_comfieldname f where f.FBillTypeName=:name3 and f.FFieldName=:field2)"),
+                 {{QStringLiteral("id"), id}, {QStringLiteral("name"), FFormCaption}, {QStringLiteral("field"), column.name},
+                  {QStringLiteral("name2"), FFormCaption}, {QStringLiteral("name3"), FFormCaption}, {QStringLiteral("field2"), column.name}}))
+    throw EDatabaseError(QStringLiteral("t_comfieldname"));
   const QString title = groupTitle.isEmpty() ? column.caption : groupTitle + QLatin1Char('|') + column.caption;
   if (!ExecQuery(q, QStringLiteral("update t_comfieldname set FFormOrListID=1,FBillTypeID=:type,FDefaultIsShow=:show,"
-                                   "FDefaultName=:title,FDefaultWidth=:width where FID=:id"),
+                                   "FDefaultName=:title,FDefaultWidth=:width where FBillTypeName=:name and FFieldName=:field"),
                  {{QStringLiteral("type"), BillType}, {QStringLiteral("show"), column.visible ? 1 : 0},
-                  {QStringLiteral("title"), title}, {QStringLiteral("width"), widthToStore(column.width)}, {QStringLiteral("id"), id}}))
+                  {QStringLiteral("title"), title}, {QStringLiteral("width"), widthToStore(column.width)},
+                  {QStringLiteral("name"), FFormCaption}, {QStringLiteral("field"), column.name}}))
     throw EDatabaseError(QStringLiteral("t_comfieldname"));
 }
 
 void TFBaseForm_ReportVoucherList::actreadFieldFromReport() {
-  if (!Ginit || !qvDMBase) return;
+  // Once per start-up: settings that still cannot be read after the write keep the template's.
+  if (!Ginit || !qvDMBase || m_defaultsWritten) return;
+  m_defaultsWritten = true;
   const TqvDetailGrid& grid = GridppReportMain->Template().grid;
   QStringList names;
   try {
@@ -318,6 +315,11 @@ void TFBaseForm_ReportVoucherList::actWriteFieldSet() {
 }
 
 void TFBaseForm_ReportVoucherList::Find() {
+  // A drill-down text is read once, whatever becomes of its build.
+  struct EndDrill {
+    TFBaseForm_ReportVoucherList* w;
+    ~EndDrill() { w->IsPenetrate = false; }
+  } endDrill{this};
   actWriteFieldSet();
   if (m_dialog) {
     if (IsPenetrate)
@@ -337,7 +339,6 @@ void TFBaseForm_ReportVoucherList::Find() {
     }
   }
   GRDisplayViewerMain->setFocus();
-  IsPenetrate = false;
 }
 
 void TFBaseForm_ReportVoucherList::Refresh() {
@@ -347,18 +348,28 @@ void TFBaseForm_ReportVoucherList::Refresh() {
 
 void TFBaseForm_ReportVoucherList::LoadData(const QString& sql, const QList<QPair<QString, QVariant>>& binds) {
   pnLoading->show();
+  struct Hide {
+    QWidget* panel;
+    ~Hide() { panel->hide(); }
+  } hide{pnLoading};
+  // The rows are read first: a select that fails leaves the shown rows as they are.
+  TqvQuery rows(qryReportMain.Connection());
+  if (OpenQuery(&rows, sql, binds) < 0) throw TqvReportFailure(sql);
   GRDisplayViewerMain->Stop();
-  const int count = OpenQuery(&qryReportMain, sql, binds);
-  if (count >= 0) GridppReportMain->BindQuery(qryReportMain);
+  qryReportMain = rows;
+  GridppReportMain->BindQuery(qryReportMain);
   GRDisplayViewerMain->SetReport(GridppReportMain);
   GRDisplayViewerMain->Start();
-  pnLoading->hide();
 }
 
 void TFBaseForm_ReportVoucherList::LoadDatalist(const QString& sql, const QList<QPair<QString, QVariant>>& binds) {
   pnLoading->show();
-  OpenQuery(&qryReportList, sql, binds);
+  const int count = OpenQuery(&qryReportList, sql, binds);
   pnLoading->hide();
+  if (count >= 0) return;
+  // Nothing of an earlier list may be printed in its place.
+  qryReportList.Close();
+  throw TqvReportFailure(sql);
 }
 
 void TFBaseForm_ReportVoucherList::SetNavigater() {

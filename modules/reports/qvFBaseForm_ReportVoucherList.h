@@ -68,7 +68,8 @@ public:
   // The condition dialog of this window's type (created at the first find).
   TFBaseForm_ReportVoucherBase* Dialog() const { return m_dialog; }
 
-  // Called by the dialogs.
+  // Called by the dialogs: the shown rows, and the rows of continuous output. A select that fails
+  // throws TqvReportFailure (the builds' fail-closed path shows the message); the shown rows stay.
   void LoadData(const QString& sql, const QList<QPair<QString, QVariant>>& binds = {});
   void LoadDatalist(const QString& sql, const QList<QPair<QString, QVariant>>& binds = {});
   void SetNavigater();
@@ -101,6 +102,7 @@ private:
   const TqvReportKind* m_kind = nullptr;
   TFBaseForm_ReportVoucherBase* m_dialog = nullptr;
   bool Ginit = false;
+  bool m_defaultsWritten = false;  // this start-up has written the column defaults
   bool GBReportMove = false;
   bool m_started = false;
 };

@@ -1,7 +1,5 @@
 #include "qvGeneralLedgerReport.h"
 
-#include "qvDecimal.h"
-#include "qvQuery.h"
 #include "qvUnpostedBalances.h"
 
 #include <QStringList>
@@ -9,6 +7,11 @@
 namespace {
 
 const QString PeriodOf = QStringLiteral("(B.FYear*100+B.FPeriod)");
+// The three rows of a shown period, and their figures from a period's sums x.
+const QString Kinds = QStringLiteral("(select 1 Ftype,'期初余额' FNote union all select 2,'本期合计' union all select 3,'本年累计')");
+const QString KindDebit = QStringLiteral("case k.Ftype when 1 then 0 when 2 then x.d else x.yd end");
+const QString KindCredit = QStringLiteral("case k.Ftype when 1 then 0 when 2 then x.c else x.yc end");
+const QString KindEnd = QStringLiteral("case k.Ftype when 1 then x.o else x.e end");
 
 class Build {
 public:
@@ -49,12 +52,10 @@ public:
            TqvSqlFragment(QStringLiteral(") group by A.FID")));
     AccountRows();
     if (c.itemDetail) ItemRows();
-    Walk();
-    if (c.allItemLevels) {
+    if (c.itemDetail && c.allItemLevels) {
       GroupRows(QStringLiteral("FCustomerID"), QStringLiteral("FIsCustomer"), QStringLiteral("t_comclientGroup"), 1, itemLevel);
       GroupRows(QStringLiteral("FSupplierID"), QStringLiteral("FIsSupplier"), QStringLiteral("t_comsuppliergroup"), 2, itemLevel);
     }
-    r.Exec(QStringLiteral("update %1 set FDC='平' where ifnull(FEndAmount,0)=0").arg(table));
 
     TqvReportResult out;
     out.select = QStringLiteral(" select Fno,FAccountID,FIsSub,FIsGroup,FSubno,Ftype,FAccountNo,FAccountName,FYear,Fperiod,%1,FNote,"
@@ -68,50 +69,75 @@ public:
   }
 
 private:
-  void AccountRows() {
-    const QString dateText = QStringLiteral("concat(B.FYear,'.',B.FPeriod)");
-    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FAccountNo,FAccountName,FDC,FNote,FYear,Fperiod,FEndAmount,FDate,Ftype) "
-                          "select a.FAccountNo,a.FAccountID,a.FAccountNo,a.FAccountName,a.FDC,'期初余额',B.FYear,B.FPeriod,"
-                          "ifnull(B.FBeginAmount,0),%4,1 from %2 a join %3 B on B.FAccountID=a.FAccountID and %5=date_format(a.Fdate,'%Y%m')")
-               .arg(table, acount, balances, dateText, PeriodOf));
-    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FDC,FNote,FYear,Fperiod,FDebitAmount,FCreditAmount,FEndAmount,FDate,Ftype) "
-                          "select a.FAccountNo,a.FAccountID,a.FDC,'本期合计',B.FYear,B.FPeriod,ifnull(B.FDebitAmount,0),"
-                          "ifnull(B.FCreditAmount,0),ifnull(B.FEndAmount,0),%4,2 from %2 a join %3 B on B.FAccountID=a.FAccountID where 1=1%5")
-               .arg(table, acount, balances, dateText, periodCondition));
-    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FDC,FNote,FYear,Fperiod,FDate,Ftype) select Fno,FAccountID,FDC,'本年累计',FYear,"
-                          "Fperiod,FDate,3 from %1 where Ftype=2 and FIsSub=0")
-               .arg(table));
-    // The first year total: the year's months up to the first period, the openings' movements included.
-    r.Exec(QStringLiteral("update %1 t join %2 a on a.FAccountID=t.FAccountID join (select B.FAccountID,B.FYear,B.FPeriod,"
-                          "(select sum(ifnull(X.FDebitAmount,0)) from %3 X where X.FAccountID=B.FAccountID and X.FYear=B.FYear and "
-                          "X.FPeriod<=B.FPeriod) d,(select sum(ifnull(X.FCreditAmount,0)) from %3 X where X.FAccountID=B.FAccountID "
-                          "and X.FYear=B.FYear and X.FPeriod<=B.FPeriod) c from %3 B) s on s.FAccountID=t.FAccountID and "
-                          "s.FYear*100+s.FPeriod=date_format(a.Fdate,'%Y%m') set t.FDebitAmount=s.d,t.FCreditAmount=s.c "
-                          "where t.Ftype=3 and t.FIsSub=0 and t.FYear*100+t.Fperiod=date_format(a.Fdate,'%Y%m')")
-               .arg(table, acount, CopyOf(balances)));
+  // The balance word of a row: "平" when its balance is 0, else the account's.
+  static QString Word(const QString& balance, const QString& accountWord) {
+    return QStringLiteral("case when ifnull(%1,0)=0 then '平' else %2 end").arg(balance, accountWord);
   }
 
-  // A temporary table cannot be read twice in one statement: a copy for the correlated sums.
-  QString CopyOf(const QString& source) {
-    const QString name = source == balances ? QStringLiteral("tmp_gl_bal") : QStringLiteral("tmp_gl_balitem");
-    r.CreateTable(name, QStringLiteral("FYear int, FPeriod int, FAccountID int, FCustomerID int default 0, FSupplierID int default 0, "
-                                       "FDeptID int default 0, FEmployeeID int default 0, FBeginAmount decimal(28,6), "
-                                       "FDebitAmount decimal(28,6), FCreditAmount decimal(28,6), FEndAmount decimal(28,6), "
-                                       "KEY (FAccountID,FYear)"),
+  // One row per account (item combination), year and period up to E of the range's years, with the
+  // period's amounts, the year's debits and credits up to the period and whether the period is
+  // shown (in the range, and with movement when asked).
+  void PeriodSums(const QString& name, const QString& source, const QStringList& keys, const QString& restriction) {
+    const QString sums = r.Table(name);
+    r.CreateTable(name, keys.join(QStringLiteral(" int, ")) +
+                            QStringLiteral(" int, FYear int, FPeriod int, b decimal(28,6), d decimal(28,6), c decimal(28,6), "
+                                           "e decimal(28,6), yd decimal(28,6), yc decimal(28,6), shown int, KEY (FAccountID,FYear,FPeriod)"),
                   TqvWorkEngine::Disk);
-    const bool item = source == items;
-    r.Exec(QStringLiteral("insert into %1 (FYear,FPeriod,FAccountID,%3FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) select "
-                          "FYear,FPeriod,FAccountID,%4FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount from %2")
-               .arg(r.Table(name), source,
-                    item ? QStringLiteral("FCustomerID,FSupplierID,FDeptID,FEmployeeID,") : QString(),
-                    item ? QStringLiteral("ifnull(FCustomerID,0),ifnull(FSupplierID,0),ifnull(FDeptID,0),ifnull(FEmployeeID,0),") : QString()));
-    return r.Table(name);
+    QStringList from, grouped;
+    for (const QString& k : keys) {
+      const QString value = k == QLatin1String("FAccountID") ? QStringLiteral("B.FAccountID") : QStringLiteral("ifnull(B.%1,0)").arg(k);
+      from << value + QLatin1Char(' ') + k;
+      grouped << value;
+    }
+    const QString partition = QStringLiteral("partition by x.%1,x.FYear order by x.FPeriod").arg(keys.join(QStringLiteral(",x.")));
+    QString shown = QStringLiteral("x.FYear*100+x.FPeriod>=%1").arg(p.S);
+    if (c.onlyWithMovement) shown += QStringLiteral(" and (x.d<>0 or x.c<>0)");
+    r.Exec(QStringLiteral("insert into %1 select x.*,sum(x.d) over (%2),sum(x.c) over (%2),case when %3 then 1 else 0 end from (select %4,"
+                          "B.FYear,B.FPeriod,sum(ifnull(B.FBeginAmount,0)) b,sum(ifnull(B.FDebitAmount,0)) d,sum(ifnull(B.FCreditAmount,0)) c,"
+                          "sum(ifnull(B.FEndAmount,0)) e from %5 B join %6 a on a.FAccountID=B.FAccountID where B.FYear>=%7 and "
+                          "%8<=%9%10 group by %11,B.FYear,B.FPeriod) x")
+               .arg(sums, partition, shown, from.join(QLatin1Char(',')), source, acount)
+               .arg(qvPeriodYear(p.S))
+               .arg(PeriodOf)
+               .arg(p.E)
+               .arg(restriction, grouped.join(QLatin1Char(','))));
+  }
+
+  void AccountRows() {
+    PeriodSums(QStringLiteral("tmp_gl_sums"), balances, {QStringLiteral("FAccountID")}, QString());
+    sums = r.Table(QStringLiteral("tmp_gl_sums"));
+    const QString dateText = QStringLiteral("concat(x.FYear,'.',x.FPeriod)");
+    // The opening of the first period, then per shown period its totals and the year's totals, both
+    // with the period's closing balance.
+    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FAccountNo,FAccountName,FDC,FNote,FYear,Fperiod,FEndAmount,FDate,Ftype) "
+                          "select a.FAccountNo,a.FAccountID,a.FAccountNo,a.FAccountName,%5,'期初余额',x.FYear,x.FPeriod,x.b,%4,1 "
+                          "from %2 a join %3 x on x.FAccountID=a.FAccountID and x.FYear*100+x.FPeriod=date_format(a.Fdate,'%Y%m')")
+               .arg(table, acount, sums, dateText, Word(QStringLiteral("x.b"), QStringLiteral("a.FDC"))));
+    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FDC,FNote,FYear,Fperiod,FDebitAmount,FCreditAmount,FEndAmount,FDate,Ftype) "
+                          "select a.FAccountNo,a.FAccountID,%5,k.FNote,x.FYear,x.FPeriod,%6,%7,x.e,%4,k.Ftype from %2 a join %3 x on "
+                          "x.FAccountID=a.FAccountID join %8 k where x.shown=1 and k.Ftype>1")
+               .arg(table, acount, sums, dateText, Word(QStringLiteral("x.e"), QStringLiteral("a.FDC")), KindDebit, KindCredit, Kinds));
   }
 
   void ItemRows() {
-    const QString copy = CopyOf(items);
-    const QString key = QStringLiteral("B.FAccountID=i.FAccountID and B.FCustomerID=i.FCustomerID and B.FSupplierID=i.FSupplierID and "
-                                       "B.FDeptID=i.FDeptID and B.FEmployeeID=i.FEmployeeID");
+    const QString ids = QStringLiteral("FCustomerID,FSupplierID,FDeptID,FEmployeeID");
+    PeriodSums(QStringLiteral("tmp_gl_itemsums"), items, (QStringLiteral("FAccountID,") + ids).split(QLatin1Char(',')),
+               QStringLiteral(" and (ifnull(B.FCustomerID,0)<>0 or ifnull(B.FSupplierID,0)<>0 or ifnull(B.FDeptID,0)<>0 or "
+                              "ifnull(B.FEmployeeID,0)<>0)"));
+    const QString itemSums = r.Table(QStringLiteral("tmp_gl_itemsums"));
+    // Per shown period of a combination its opening: the first one's from the balance, later ones
+    // the closing of the shown period before.
+    itemRows = r.Table(QStringLiteral("tmp_gl_itemrows"));
+    r.CreateTable(QStringLiteral("tmp_gl_itemrows"),
+                  QStringLiteral("FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int, FYear int, FPeriod int, "
+                                 "o decimal(28,6), d decimal(28,6), c decimal(28,6), e decimal(28,6), yd decimal(28,6), yc decimal(28,6)"),
+                  TqvWorkEngine::Disk);
+    r.Exec(QStringLiteral("insert into %1 select x.FAccountID,x.FCustomerID,x.FSupplierID,x.FDeptID,x.FEmployeeID,x.FYear,x.FPeriod,case when "
+                          "row_number() over (%3)=1 then x.b else lag(x.e) over (%3) end,x.d,x.c,x.e,x.yd,x.yc from %2 x where x.shown=1")
+               .arg(itemRows, itemSums,
+                    QStringLiteral("partition by x.FAccountID,x.FCustomerID,x.FSupplierID,x.FDeptID,x.FEmployeeID order by x.FYear,x.FPeriod")));
+    const QString key = QStringLiteral("x.FAccountID=i.FAccountID and x.FCustomerID=i.FCustomerID and x.FSupplierID=i.FSupplierID and "
+                                       "x.FDeptID=i.FDeptID and x.FEmployeeID=i.FEmployeeID");
     const QString itemList = r.Table(QStringLiteral("tmp_AcountItem"));
     r.CreateTable(QStringLiteral("tmp_AcountItem"),
                   QStringLiteral("FAccountID int NOT NULL, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int, FSubno varchar(400), "
@@ -122,115 +148,29 @@ private:
         "concat_ws('/',if(C.FID is null,null,concat('[',C.FNo,']',C.FName)),if(S.FID is null,null,concat('[',S.FNo,']',S.FName)),"
         "if(D.FID is null,null,concat('[',D.FNo,']',D.FName)),if(E.FID is null,null,concat('[',E.FNo,']',E.FName)))");
     r.Exec(QStringLiteral("insert into %1 select i.FAccountID,i.FCustomerID,i.FSupplierID,i.FDeptID,i.FEmployeeID,%4,a.FAccountNo,a.FDC,i.Fdate "
-                          "from (select B.FAccountID,B.FCustomerID,B.FSupplierID,B.FDeptID,B.FEmployeeID,str_to_date(concat(min(%5),'01'),"
-                          "'%Y%m%d') Fdate from %2 B where (B.FCustomerID<>0 or B.FSupplierID<>0 or B.FDeptID<>0 or B.FEmployeeID<>0)%6 "
-                          "group by B.FAccountID,B.FCustomerID,B.FSupplierID,B.FDeptID,B.FEmployeeID) i join %3 a on a.FAccountID=i.FAccountID "
-                          "left join t_comClient C on C.FID=i.FCustomerID and C.FType=1 left join t_comClient S on S.FID=i.FSupplierID "
-                          "and S.FType=2 left join t_comDepartment D on D.FID=i.FDeptID left join t_comEmployee E on E.FID=i.FEmployeeID")
-               .arg(itemList, copy, acount, title, PeriodOf, periodCondition));
-    const QString dateText = QStringLiteral("concat(B.FYear,'.',B.FPeriod)");
-    const QString itemColumns = QStringLiteral("FCustomerID,FSupplierID,FDeptID,FEmployeeID");
-    const QString itemValues = QStringLiteral("i.FCustomerID,i.FSupplierID,i.FDeptID,i.FEmployeeID");
-    // Period rows, openings (the first period's from the balance, later ones set by the walk), year totals.
-    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FIsSub,FSubno,%5,FDC,FNote,FYear,Fperiod,FDebitAmount,FCreditAmount,FEndAmount,"
-                          "FDate,Ftype) select i.FAccountNo,i.FAccountID,1,i.FSubno,%6,i.FDC,'本期合计',B.FYear,B.FPeriod,ifnull(B.FDebitAmount,0),"
-                          "ifnull(B.FCreditAmount,0),ifnull(B.FEndAmount,0),%4,2 from %2 i join %3 B on %7 where 1=1%8")
-               .arg(table, itemList, copy, dateText, itemColumns, itemValues, key, periodCondition));
-    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FIsSub,FSubno,%5,FAccountName,FDC,FNote,FYear,Fperiod,FEndAmount,FDate,Ftype) "
-                          "select i.FAccountNo,i.FAccountID,1,i.FSubno,%6,i.FSubno,i.FDC,'期初余额',B.FYear,B.FPeriod,case when "
-                          "B.FYear*100+B.FPeriod=date_format(i.Fdate,'%Y%m') then ifnull(B.FBeginAmount,0) else 0 end,%4,1 "
-                          "from %2 i join %3 B on %7 where 1=1%8")
-               .arg(table, itemList, copy, dateText, itemColumns, itemValues, key, periodCondition));
-    // The account gains an opening in every period with item rows (the first one is dropped by the walk).
-    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FAccountName,FDC,FNote,FYear,Fperiod,FDate,Ftype,Fsubtype) select distinct "
-                          "a.FAccountNo,a.FAccountID,a.FAccountName,a.FDC,'期初余额',t.FYear,t.Fperiod,t.FDate,1,1 from %1 t join %2 a on "
-                          "a.FAccountID=t.FAccountID where t.FIsSub=1 and t.Ftype=2")
-               .arg(table, acount));
-    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FIsSub,FSubno,%2,FDC,FNote,FYear,Fperiod,FDate,Ftype) select Fno,FAccountID,1,FSubno,%2,"
-                          "FDC,'本年累计',FYear,Fperiod,FDate,3 from %1 where Ftype=2 and FIsSub=1")
-               .arg(table, itemColumns));
-    r.Exec(QStringLiteral("update %1 t join %2 i on i.FAccountID=t.FAccountID and i.FCustomerID=t.FCustomerID and i.FSupplierID=t.FSupplierID "
-                          "and i.FDeptID=t.FDeptID and i.FEmployeeID=t.FEmployeeID and t.FYear*100+t.Fperiod=date_format(i.Fdate,'%Y%m') "
-                          "set t.FDebitAmount=(select sum(ifnull(B.FDebitAmount,0)) from %3 B where %4 and B.FYear=t.FYear and B.FPeriod<=t.Fperiod),"
-                          "t.FCreditAmount=(select sum(ifnull(B.FCreditAmount,0)) from %3 B where %4 and B.FYear=t.FYear and B.FPeriod<=t.Fperiod) "
-                          "where t.Ftype=3 and t.FIsSub=1")
-               .arg(table, itemList, copy, key));
-  }
-
-  // The running pass over every block (an account or an item title) in ledger order.
-  void Walk() {
-    TqvQuery q(r.Query()->Connection());
-    r.Open(&q, QStringLiteral("select FID,Fno,FIsSub,ifnull(FSubno,''),FYear,Ftype,Fsubtype,FDebitAmount,FCreditAmount,FEndAmount from %1 "
-                              "order by Fno,FIsSub,FSubno,FYear,Fperiod,Ftype,Fsubtype,FID")
-                   .arg(table));
-    QString account, title;
-    bool started = false;
-    int year = 0;
-    TqvDecimal yearDebit, yearCredit, last;
-    QStringList values, deleted;
-    TqvParams binds;
-    auto write = [&](qint64 id, const TqvDecimal& d, const TqvDecimal& c, const TqvDecimal& e) {
-      const QString n = QString::number(values.size());
-      values << QStringLiteral("(%1,:d%2,:c%2,:e%2)").arg(id).arg(n);
-      binds << qMakePair(QStringLiteral("d") + n, QVariant(d.toString())) << qMakePair(QStringLiteral("c") + n, QVariant(c.toString()))
-            << qMakePair(QStringLiteral("e") + n, QVariant(e.toString()));
-    };
-    r.CreateTable(QStringLiteral("tmp_gl_walk"), QStringLiteral("FID int NOT NULL PRIMARY KEY, FDebitAmount decimal(28,6), "
-                                                                 "FCreditAmount decimal(28,6), FEndAmount decimal(28,6)"),
-                  TqvWorkEngine::Disk);
-    const QString walk = r.Table(QStringLiteral("tmp_gl_walk"));
-    auto flush = [&] {
-      if (values.isEmpty()) return;
-      r.Exec({QStringLiteral("insert into %1 values ").arg(walk) + values.join(QLatin1Char(',')), binds});
-      values.clear();
-      binds.clear();
-    };
-    for (int i = 0; i < q.RecordCount(); ++i) {
-      const qint64 id = q.FieldValue(i, 0).toLongLong();
-      const QString no = q.FieldValue(i, 1).toString();
-      const bool sub = q.FieldValue(i, 2).toInt() == 1;
-      const QString subno = q.FieldValue(i, 3).toString();
-      const int rowYear = q.FieldValue(i, 4).toInt(), type = q.FieldValue(i, 5).toInt(), subtype = q.FieldValue(i, 6).toInt();
-      const TqvDecimal d = TqvDecimal::fromVariant(q.FieldValue(i, 7)), c = TqvDecimal::fromVariant(q.FieldValue(i, 8));
-      const TqvDecimal e = TqvDecimal::fromVariant(q.FieldValue(i, 9));
-      const bool newBlock = !started || (!sub && no != account) || (sub && subno != title) || (!sub && !title.isEmpty());
-      const TqvDecimal previous = last;
-      if (newBlock) {
-        if (type == 1 && subtype == 1) {
-          deleted << QString::number(id);
-        } else if (type == 2) {
-          year = rowYear;
-          last = e;
-        } else if (type == 3) {
-          yearDebit = d;
-          yearCredit = c;
-          write(id, d, c, previous);
-          account = no;
-          title = sub ? subno : QString();
-          started = true;
-        }
-      } else if (type == 1) {
-        write(id, TqvDecimal(), TqvDecimal(), previous);
-      } else if (type == 2) {
-        if (rowYear == year) {
-          yearDebit += d;
-          yearCredit += c;
-        } else {
-          yearDebit = d;
-          yearCredit = c;
-          year = rowYear;
-        }
-        last = e;
-      } else if (type == 3) {
-        write(id, yearDebit, yearCredit, previous);
-      }
-      if (values.size() >= 400) flush();
-    }
-    flush();
-    r.Exec(QStringLiteral("update %1 t join %2 w on w.FID=t.FID set t.FDebitAmount=w.FDebitAmount,t.FCreditAmount=w.FCreditAmount,"
-                          "t.FEndAmount=w.FEndAmount")
-               .arg(table, walk));
-    if (!deleted.isEmpty()) r.Exec(QStringLiteral("delete from %1 where FID in (%2)").arg(table, deleted.join(QLatin1Char(','))));
+                          "from (select x.FAccountID,x.FCustomerID,x.FSupplierID,x.FDeptID,x.FEmployeeID,str_to_date(concat(min(x.FYear*100+"
+                          "x.FPeriod),'01'),'%Y%m%d') Fdate from %2 x group by x.FAccountID,x.FCustomerID,x.FSupplierID,"
+                          "x.FDeptID,x.FEmployeeID) i join %3 a on a.FAccountID=i.FAccountID left join t_comClient C on C.FID=i.FCustomerID "
+                          "and C.FType=1 left join t_comClient S on S.FID=i.FSupplierID and S.FType=2 left join t_comDepartment D on "
+                          "D.FID=i.FDeptID left join t_comEmployee E on E.FID=i.FEmployeeID")
+               .arg(itemList, itemRows, acount, title));
+    // Per shown period its opening, totals and year's totals. Joined in this order: one key lookup
+    // per period, not one per row.
+    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FIsSub,FSubno,%2,FAccountName,FDC,FNote,FYear,Fperiod,FDebitAmount,FCreditAmount,"
+                          "FEndAmount,FDate,Ftype) select i.FAccountNo,i.FAccountID,1,i.FSubno,%3,case k.Ftype when 1 then i.FSubno end,"
+                          "%7,k.FNote,x.FYear,x.FPeriod,%8,concat(x.FYear,'.',x.FPeriod),k.Ftype from %4 x straight_join %5 i on %6 "
+                          "straight_join %9 k")
+               .arg(table, ids, QStringLiteral("i.FCustomerID,i.FSupplierID,i.FDeptID,i.FEmployeeID"), itemRows, itemList, key,
+                    Word(KindEnd, QStringLiteral("i.FDC")), QStringList{KindDebit, KindCredit, KindEnd}.join(QLatin1Char(',')), Kinds));
+    // The account gains an opening, the closing of its shown period before, in every later period
+    // with item rows.
+    r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FAccountName,FDC,FNote,FYear,Fperiod,FEndAmount,FDate,Ftype,Fsubtype) select "
+                          "o.FAccountNo,o.FAccountID,o.FAccountName,%5,'期初余额',o.FYear,o.FPeriod,o.e,concat(o.FYear,'.',o.FPeriod),1,1 from "
+                          "(select a.FAccountNo,a.FAccountID,a.FAccountName,a.FDC,m.FYear,m.FPeriod,(select x.e from %3 x where "
+                          "x.FAccountID=m.FAccountID and x.shown=1 and x.FYear*100+x.FPeriod<m.FYear*100+m.FPeriod order by x.FYear desc,"
+                          "x.FPeriod desc limit 1) e from (select distinct FAccountID,FYear,FPeriod from %4) m join %2 a on "
+                          "a.FAccountID=m.FAccountID where m.FYear*100+m.FPeriod>date_format(a.Fdate,'%Y%m')) o")
+               .arg(table, acount, sums, itemRows, Word(QStringLiteral("o.e"), QStringLiteral("o.FDC"))));
   }
 
   // Group rows of the customers (suppliers) of item rows, rolled up through the group tree.
@@ -244,11 +184,14 @@ private:
     r.CreateTable(QStringLiteral("tmp_actitem"), columns + QStringLiteral(", primary key (FAccountID,FGroupID,FYear,Fperiod,Ftype)"),
                   TqvWorkEngine::Disk);
     r.CreateTable(QStringLiteral("tmp_actitem1"), columns, TqvWorkEngine::Disk);
-    r.Exec(QStringLiteral("insert into %1 select t.FAccountID,t.Fno,t.FYear,t.Fperiod,t.FDate,t.Ftype,max(t.FDC),t.FNote,G.FID,ifnull(G.FLevel,0),"
-                          "sum(t.FDebitAmount),sum(t.FCreditAmount),sum(t.FEndAmount) from %2 t join %3 a on a.FAccountID=t.FAccountID "
-                          "join t_comClient C on C.FID=t.%4 join %5 G on G.FID=C.FGroupID where t.FIsSub=1 and t.FIsGroup=0 and "
-                          "a.FDetailID=1 and a.%6=1 group by t.FAccountID,t.Fno,t.FYear,t.Fperiod,t.FDate,t.Ftype,t.FNote,G.FID,G.FLevel")
-               .arg(actitem, table, acount, itemColumn, groups, flag));
+    // The sums of the item rows per account, period and the group of their customer (supplier).
+    r.Exec(QStringLiteral("insert into %1 select x.FAccountID,x.FAccountNo,x.FYear,x.FPeriod,concat(x.FYear,'.',x.FPeriod),k.Ftype,x.FDC,k.FNote,"
+                          "x.FGroupID,x.FGroupLevel,%8 from (select x.FAccountID,max(a.FAccountNo) FAccountNo,max(a.FDC) FDC,x.FYear,x.FPeriod,"
+                          "G.FID FGroupID,ifnull(G.FLevel,0) FGroupLevel,sum(x.o) o,sum(x.d) d,sum(x.c) c,sum(x.e) e,sum(x.yd) yd,sum(x.yc) yc "
+                          "from %2 x join %3 a on a.FAccountID=x.FAccountID join t_comClient C on C.FID=x.%4 join %5 G on G.FID=C.FGroupID "
+                          "where a.FDetailID=1 and a.%6=1 group by x.FAccountID,x.FYear,x.FPeriod,G.FID) x join %7 k")
+               .arg(actitem, itemRows, acount, itemColumn, groups, flag, Kinds,
+                    QStringList{KindDebit, KindCredit, KindEnd}.join(QLatin1Char(','))));
     const int deepest = r.Value(QStringLiteral("select ifnull(max(FGroupLevel),0) from %1").arg(actitem)).toInt();
     itemLevel = std::max(itemLevel, deepest);
     for (int level = deepest; level >= 2; --level) {
@@ -262,17 +205,18 @@ private:
                  .arg(level - 1));
     }
     r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FYear,Fperiod,FDate,Ftype,FDC,FNote,FDebitAmount,FCreditAmount,FEndAmount,FIsSub,"
-                          "FIsGroup,FGroupID,FGroupType,FSubno,FAccountName) select t.Fno,t.FAccountID,t.FYear,t.Fperiod,t.FDate,t.Ftype,t.FDC,"
+                          "FIsGroup,FGroupID,FGroupType,FSubno,FAccountName) select t.Fno,t.FAccountID,t.FYear,t.Fperiod,t.FDate,t.Ftype,%5,"
                           "t.FNote,t.FDebitAmount,t.FCreditAmount,t.FEndAmount,1,1,t.FGroupID,%4,G.FNo,case when t.Ftype=1 then "
                           "concat('[',G.FNo,']',G.FName) else '' end from %2 t join %3 G on G.FID=t.FGroupID")
                .arg(table, actitem, groups)
-               .arg(kind));
+               .arg(kind)
+               .arg(Word(QStringLiteral("t.FEndAmount"), QStringLiteral("t.FDC"))));
   }
 
   TqvReportRunner& r;
   const TqvGeneralLedgerConditions& c;
   const TqvReportPeriods& p;
-  QString balances, items, periodCondition, table, acount;
+  QString balances, items, periodCondition, table, acount, sums, itemRows;
 };
 
 }  // namespace

@@ -25,7 +25,7 @@ QString TqvItemDetailLedger::ConditionCaption(const TqvItemDetailConditions& c, 
 int TqvItemDetailLedger::CollectItems(const TqvItemDetailConditions& c, TqvQuery* items, TqvItemDetailAccount* account) {
   const QString column = QString::fromLatin1(qvLedgerItemKind(c.kind).column);
   const QString item = m_runner.Table(name("tmp_Item"));
-  m_runner.CreateTable(name("tmp_Item"), itemColumns);
+  m_runner.CreateTable(name("tmp_Item"), itemColumns, TqvWorkEngine::Disk);
   *account = {};
   TqvQuery act(m_runner.Query()->Connection());
   m_runner.Open(&act, TqvSqlFragment(QStringLiteral("select FID,FNo,FName,FDC,case when (FIsBank=1 or FIsCash=1) then 1 else 0 end FisDay "
@@ -67,7 +67,7 @@ TqvSqlFragment TqvItemDetailLedger::Build(const TqvItemDetailConditions& c, cons
   const QString list = m_runner.Table(name(listStem));
   const QString result = m_runner.Table(name(resultStem));
   const QString copy = m_runner.Table(name("tmp_List1"));
-  m_runner.CreateTable(name(listStem), itemColumns);
+  m_runner.CreateTable(name(listStem), itemColumns, TqvWorkEngine::Disk);
   m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select * from %2").arg(list, m_runner.Table(name("tmp_Item")))) +
                 TqvSqlFragment(itemId > 0 ? QStringLiteral(" where FItemID=%1").arg(itemId) : QString()));
   m_runner.Exec(QStringLiteral("update %1 set FItemName=concat('[',FNo,']-',FName)").arg(list));

@@ -31,7 +31,7 @@ int TqvItemSummaryLedger::CollectItems(const TqvItemLedgerConditions& c, TqvQuer
   const QString column = QString::fromLatin1(qvLedgerItemKind(c.kind).column);
   const QString item = m_runner.Table(name("tmp_Item"));
   const QString accounts = m_runner.Table(name("tmp_Voucher"));
-  m_runner.CreateTable(name("tmp_Item"), itemColumns);
+  m_runner.CreateTable(name("tmp_Item"), itemColumns, TqvWorkEngine::Disk);
   m_runner.CreateTable(name("tmp_Voucher"),
                        QStringLiteral("FID int NOT NULL primary key, FName varchar(200), FNo varchar(200), FDC int, FDetailID int"));
   m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select FID,FName,FNo,FDC,FDetailID from t_voucheraccount a where FDetailID>0")
@@ -58,7 +58,7 @@ TqvSqlFragment TqvItemSummaryLedger::Build(const TqvItemLedgerConditions& c, int
   const char* listStem = itemId > 0 ? "temp_ItemList" : "alltemp_ItemList";
   const QString list = m_runner.Table(name(listStem));
   const QString accounts = m_runner.Table(name("tmp_Voucher"));
-  m_runner.CreateTable(name(listStem), itemColumns);
+  m_runner.CreateTable(name(listStem), itemColumns, TqvWorkEngine::Disk);
   m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select * from %2").arg(list, m_runner.Table(name("tmp_Item")))) +
                 TqvSqlFragment(itemId > 0 ? QStringLiteral(" where FItemID=%1").arg(itemId) : QString()));
   m_runner.Exec(TqvSqlFragment(QStringLiteral("update %1 set FItemName=concat(").arg(list)) + qvBind(ItemPrefix(c.kind)) +
@@ -90,26 +90,31 @@ TqvSqlFragment TqvItemSummaryLedger::Build(const TqvItemLedgerConditions& c, int
                                     "where B.%1 in (select FItemID from %3) and")
                          .arg(column, source, list)) +
       periodRange(QStringLiteral("B"), january, c.endPeriod) + TqvSqlFragment(QStringLiteral(" group by B.%1,B.FAccountID,B.FYear,B.FPeriod").arg(column));
+  // The first period of the range an item has on an account shows the account's code and name.
+  // The periods drive the join (one account lookup each), not the accounts.
+  const QString period = QStringLiteral("x.FYear*100+x.FPeriod");
   const TqvSqlFragment running =
       TqvSqlFragment(QStringLiteral("select x.*,sum(x.d) over (partition by x.FItemID,x.FAccountID,x.FYear order by x.FPeriod) yd,"
-                                    "sum(x.cr) over (partition by x.FItemID,x.FAccountID,x.FYear order by x.FPeriod) yc from (")) +
+                                    "sum(x.cr) over (partition by x.FItemID,x.FAccountID,x.FYear order by x.FPeriod) yc,min(case when "
+                                    "%1>=%2 then %1 end) over (partition by x.FItemID,x.FAccountID) firstShown from (")
+                         .arg(period)
+                         .arg(c.startPeriod)) +
       periods + TqvSqlFragment(QStringLiteral(") x"));
-  const TqvSqlFragment inRange =
-      TqvSqlFragment(QStringLiteral("select y.*,row_number() over (partition by y.FItemID,y.FAccountID order by y.FYear,y.FPeriod) rn from (")) +
-      running + TqvSqlFragment(QStringLiteral(") y where y.FYear*100+y.FPeriod>=%1").arg(c.startPeriod));
   m_runner.Exec(
       TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FNo,FAccountID,FAccountNo,FAccountName,FDC,FYear,Fperiod,FBeginAmount,"
                                     "FDebitAmount,FCreditAmount,FEndAmount,FYearDebitAmount,FYearCreditAmount) select z.FItemID,v.FNo,"
-                                    "z.FAccountID,case when z.rn=1 then v.FNo else '' end,case when z.rn=1 then v.FName else '' end,"
-                                    "case when v.FDC=1 then '借' else '贷' end,z.FYear,z.FPeriod,z.b,z.d,z.cr,z.e,z.yd,z.yc from (")
+                                    "z.FAccountID,case when z.FYear*100+z.FPeriod=z.firstShown then v.FNo else '' end,case when "
+                                    "z.FYear*100+z.FPeriod=z.firstShown then v.FName else '' end,case when v.FDC=1 then '借' else '贷' end,"
+                                    "z.FYear,z.FPeriod,z.b,z.d,z.cr,z.e,z.yd,z.yc from (")
                          .arg(result)) +
-      inRange + TqvSqlFragment(QStringLiteral(") z join %1 v on v.FID=z.FAccountID order by z.FItemID,v.FNo,z.FYear,z.FPeriod").arg(accounts)));
+      running +
+      TqvSqlFragment(QStringLiteral(") z straight_join %1 v on v.FID=z.FAccountID where z.FYear*100+z.FPeriod>=%2").arg(accounts).arg(c.startPeriod)));
 
   return QStringLiteral(
              "select i.FID,i.FItemID,i.FNo,i.FAccountID,i.FAccountNo,i.FAccountName,i.FYear,i.Fperiod,i.FBeginAmount,i.FDebitAmount,"
              "i.FCreditAmount,i.FEndAmount,i.FYearDebitAmount,i.FYearCreditAmount,a.FItemName,concat(i.FYear,'.',i.Fperiod) Fdate,"
              "case when ifnull(i.FBeginAmount,0)=0 then '平' else i.FDC end FSDC,case when ifnull(i.FEndAmount,0)=0 then '平' else "
              "i.FDC end FEDC,case when i.FDC='借' then 1 else -1 end FDC from %1 i join %2 a on a.FItemID=i.FItemID order by "
-             "a.FItemID,i.FID")
+             "a.FItemID,i.FNo,i.FYear,i.Fperiod,i.FID")
       .arg(result, list);
 }

@@ -63,5 +63,5 @@ void TqvReportRunner::DropTable(const QString& name) {
 void TqvReportRunner::CreateTable(const QString& name, const QString& columns, TqvWorkEngine engine) {
   DropTable(name);
   Exec(QStringLiteral("CREATE %1 TABLE %2 (%3) ENGINE=%4")
-           .arg(GTemporary, Table(name), columns, engine == TqvWorkEngine::Memory ? QStringLiteral("MEMORY") : QStringLiteral("InnoDB")));
+           .arg(GTemporary, Table(name), columns, engine == TqvWorkEngine::Memory ? QStringLiteral("MEMORY") : QStringLiteral("Aria")));
 }

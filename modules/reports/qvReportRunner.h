@@ -21,8 +21,10 @@ public:
   explicit TqvReportFailure(const QString& statement) : std::runtime_error(statement.toStdString()) {}
 };
 
-// Where a work table lives: small tables in memory; tables that grow with the voucher lines on disk,
-// since a memory table is bounded by the session's max_heap_table_size.
+// Where a work table lives: small tables (accounts, groups) in memory; tables that grow with the
+// books (voucher lines, vouchers, customers and other items) on disk, since a memory table is
+// bounded by the session's max_heap_table_size. Disk tables are Aria tables: a build's own work
+// table needs no transaction, and Aria writes and sorts large ones about twice as fast as InnoDB.
 enum class TqvWorkEngine { Memory, Disk };
 
 class TqvReportRunner {

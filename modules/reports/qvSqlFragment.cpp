@@ -30,6 +30,16 @@ TqvSqlFragment qvCodeRange(const QString& column, const QString& from, const QSt
   return f;
 }
 
+TqvSqlFragment qvCodeOrBelow(const QString& column, const QString& code) {
+  return TqvSqlFragment(QStringLiteral("(%1=").arg(column)) + qvBind(code) +
+         TqvSqlFragment(QStringLiteral(" or left(%1,char_length(").arg(column)) + qvBind(code) + TqvSqlFragment(QStringLiteral(")+1)=concat(")) +
+         qvBind(code) + TqvSqlFragment(QStringLiteral(",'.'))"));
+}
+
+QString qvCodeOrBelow(const QString& column, const char* codeColumn) {
+  return QStringLiteral("(%1=%2 or left(%1,char_length(%2)+1)=concat(%2,'.'))").arg(column, QLatin1String(codeColumn));
+}
+
 TqvSqlFragment qvIntList(const QList<int>& ids) {
   if (ids.isEmpty()) return {QStringLiteral("(-1)")};
   QStringList parts;

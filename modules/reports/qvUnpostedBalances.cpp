@@ -25,12 +25,14 @@ public:
                                          "from t_voucheraccount  where FID>0 ").arg(T("tmp_Acount"))) +
            accountCondition);
     if (!itemsOnly) {
-      // The accounts' descendants belong to the rebuild too.
+      // The accounts' descendants belong to the rebuild too (all accounts are in it already when
+      // no condition narrows them).
       r.CreateTable(QStringLiteral("tmp_Acount1"), QStringLiteral("FAccountID int NOT NULL PRIMARY KEY, FDetailID int DEFAULT 0, Fno varchar(200)"));
       r.Exec(QStringLiteral("insert into %1 select * from %2").arg(T("tmp_Acount1"), T("tmp_Acount")));
-      r.Exec(QStringLiteral("insert ignore into %1 (FAccountID,FDetailID,Fno) select a.FID,a.FDetailID,a.Fno from t_voucheraccount a "
-                            "join %2 b on a.Fno like concat(b.Fno,'.%') where a.FID>0")
-                 .arg(T("tmp_Acount"), T("tmp_Acount1")));
+      if (!accountCondition.IsEmpty())
+        r.Exec(QStringLiteral("insert ignore into %1 (FAccountID,FDetailID,Fno) select a.FID,a.FDetailID,a.Fno from t_voucheraccount a "
+                              "join %2 b on left(a.Fno,char_length(b.Fno)+1)=concat(b.Fno,'.') where a.FID>0")
+                   .arg(T("tmp_Acount"), T("tmp_Acount1")));
       r.CreateTable(QStringLiteral("tmp_Balance"), BalanceColumns + QStringLiteral(", KEY (FYear,Fperiod)"), TqvWorkEngine::Disk);
       r.CreateTable(QStringLiteral("tmp_Balance_one"), BalanceColumns + QStringLiteral(", KEY (FAccountID)"), TqvWorkEngine::Disk);
       r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) "

@@ -209,6 +209,7 @@ bool TFBaseForm_VoucherBillBase_BillNo::Save() {
     refusal = lockMonth(Frame::Save, month);
     if (refusal.text.isEmpty() && !BeforeSaveData()) failure = QStringLiteral("保存数据失败");
     if (refusal.text.isEmpty() && failure.isEmpty()) refusal = lockedStateRefusal(Frame::Save, month);
+    if (refusal.text.isEmpty() && failure.isEmpty()) refusal.text = LockReferencedRecords();
     const bool goOn = refusal.text.isEmpty() && failure.isEmpty();
     if (goOn) id = SaveFormData();
     if (goOn && id <= 0) failure = QStringLiteral("保存表头数据失败");

@@ -50,6 +50,10 @@ protected:
   virtual bool AfterSaveData(int FormID) { return true; }
   // Inside the save's transaction, before the header is written (the entry takes its number).
   virtual bool BeforeSaveData() { return true; }
+  // Inside the save's transaction, before any line is written: the records the lines name, locked
+  // in share mode so that no delete takes them away before the commit. The refusal names one that
+  // another workstation deleted meanwhile; empty when all are there.
+  virtual QString LockReferencedRecords() { return QString(); }
   virtual bool UnCheckUpdate(int& errorCode);
   virtual bool CheckUpdate(int BillID, int& errorCode);
   // What operation-log lines name the shown voucher by.

@@ -2,7 +2,9 @@
 // The voucher entry window (记帐凭证, bill type 3027): header and line queries, period and number
 // of a new voucher, line editing (summary, account by code or pick, accounting items, one-sided
 // and red amounts, "=", balance labels), the line, balance and cash-flow checks, the writing of
-// header, lines and cash-flow rows, and the navigation between stored vouchers.
+// header, lines and cash-flow rows, and the navigation between stored vouchers. The opening and
+// loading are in qvFBaseForm_VoucherBillBase_BillNo_Voucher.cpp; the lines, accounts and items
+// (_Lines.cpp), the save (_Save.cpp) and the navigation (_Navigation.cpp) live in their own files.
 #include "qvFBaseForm_VoucherBillBase_BillNo.h"
 #include "qvVoucherRules.h"
 #include <QFrame>
@@ -74,6 +76,7 @@ protected:
   bool CheckBeforeSave() override;
   bool CheckBeforeTransaction() override;
   bool BeforeSaveData() override;
+  QString LockReferencedRecords() override;
   int SaveFormData() override;
   bool SaveListRow(int FormID, int row) override;
   bool AfterSaveData(int FormID) override;

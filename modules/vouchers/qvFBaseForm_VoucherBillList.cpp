@@ -14,6 +14,7 @@
 #include "qvVoucherListActions.h"
 #include "qvVoucherPostFun.h"
 #include "qvVoucherPostTexts.h"
+#include "qvVoucherSetPosting.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -394,14 +395,15 @@ void TFBaseForm_VoucherBillList::postOne(int mode) {
 void TFBaseForm_VoucherBillList::PostClick() { postOne(1); }
 void TFBaseForm_VoucherBillList::UnPostClick() { postOne(0); }
 
-// 全部过帐 (no question) and 全部反过帐: one run over the shown vouchers, then the result window;
+// 全部过帐 (no question) and 全部反过帐: one set-based run over the shown vouchers, then the result window;
 // a run that handled nothing or was rolled back says so instead.
 void TFBaseForm_VoucherBillList::postShown(int mode) {
   const QList<int> ids = CollectShownVoucherIDs();
   if (ids.isEmpty()) return;
   if (mode == 0 && !ask(QStringLiteral("确定要将当前显示的所有本期已过帐的凭证进行反过帐吗?"))) return;
-  TqvVoucherPosting posting(*qvDMBase->UniConnection1, mode);
-  const QString runFailure = PostRunFailureText(PostListVouchers(*qvDMBase->UniConnection1, posting, ids), mode);
+  TqvSetPosting posting(*qvDMBase->UniConnection1, mode);
+  posting.ForVouchers(ids);
+  const QString runFailure = PostRunFailureText(RunSetPosting(*qvDMBase->UniConnection1, posting), mode);
   Refresh();
   if (!runFailure.isEmpty()) {
     warn(runFailure);

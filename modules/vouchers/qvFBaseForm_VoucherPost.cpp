@@ -7,7 +7,7 @@
 #include "qvMessageDlg.h"
 #include "qvVoucherPostFun.h"
 #include "qvVoucherPostTexts.h"
-#include "qvVoucherPosting.h"
+#include "qvVoucherSetPosting.h"
 
 #include <QGridLayout>
 
@@ -46,54 +46,24 @@ void TFBaseForm_VoucherPost::btn_SetPeriodClick() { CheckVoucherNumberGaps(); }
 
 void TFBaseForm_VoucherPost::RzButton1Click() {
   TqvConnection& connection = *qvDMBase->UniConnection1;
-  TqvVoucherPosting posting(connection, 1);
-  QStringList lines;
-  bool stopped = false;
-  QString failure;
-  try {
-    TqvTransaction run(connection);
-    const TqvOpenMonth open = LockPostPeriod(connection);
-    if (!open.Locked()) {
-      run.rollback();
-      MessageDlg(open.Refusal(QStringLiteral("不能过帐")), mtWarning, mbOK);
-      return;
-    }
-    TqvQuery q(&connection);
-    const int found = OpenQuery(&q, QStringLiteral("SELECT FID FROM t_VoucherForm WHERE IFNULL(FIsPost,0)=0 AND FYear=:y AND "
-                                                   "FPeriod=:m ORDER BY FNumber, FID"),
-                                {{QStringLiteral("y"), PostYear}, {QStringLiteral("m"), PostMonth}});
-    if (found <= 0) {
-      run.rollback();  // nothing to post: nothing happens
-      if (found < 0) MessageDlg(QStringLiteral("读取本期凭证失败,不能过帐"), mtWarning, mbOK);
-      return;
-    }
-    QStringList ids;
-    for (q.First(); !q.Eof(); q.Next()) ids << q.FieldByName(QStringLiteral("FID")).AsString();
+  TqvSetPosting posting(connection, 1);
+  const int answer = RunSetPosting(connection, posting, [&] {
     TFBaseForm_VoucherPost_Progress progress;
-    progress.FID = ids.join(QLatin1Char(','));
+    progress.FID = VoucherIdList(posting.Chosen());
     // The period lock is held until the run ends: other workstations' saves into the month wait.
     progress.FNote = QStringLiteral("过帐期间本期会计期间已锁定,其他工作站保存、审核本期凭证或结帐须等待过帐结束");
-    progress.FPostOne = [&posting](int id) { posting.PostVoucher(id); };
+    progress.FPostSome = [&posting](const QList<int>& ids) { return posting.Take(ids); };
     if (FSetupProgress) FSetupProgress(&progress);
-    lines = PostInfoHeader(PostYear, PostMonth);
-    if (progress.ShowModal() != mrOk) {
-      stopped = true;
-      run.rollback();
-    } else if (!ApplyEndAmounts(connection, PostYear, PostMonth)) {
-      run.rollback();
-      failure = QStringLiteral("期末余额更新失败");
-    } else {
-      run.commit();
-      lines += PostResultLines(posting.Results());
-    }
-  } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
-  }
+    return progress.ShowModal() == mrOk;
+  });
+  const QString failure = PostRunFailureText(answer, 1);
   if (!failure.isEmpty()) {
-    LogPostingFailure(QStringLiteral("凭证过帐"), failure);
-    MessageDlg(PostRunFailureText(PostRunFailed, 1), mtWarning, mbOK);
+    MessageDlg(failure, mtWarning, mbOK);
     return;
   }
-  if (stopped) lines << QStringLiteral("  中断处理,等待过帐的凭证取消过帐");
+  if (posting.Chosen().isEmpty()) return;  // nothing to post: nothing happens
+  QStringList lines = PostInfoHeader(PostYear, PostMonth);
+  if (answer == PostStopped) lines << QStringLiteral("  中断处理,等待过帐的凭证取消过帐");
+  else lines += PostResultLines(posting.Results());
   ShowPostInfo(QStringLiteral("凭证过帐结果"), lines);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The posting window (凭证过帐, bill type 3044): the number-gap check and the posting run of the
-// open month. The run is one transaction with a savepoint per voucher: what the progress window
-// posted is committed when it finishes and rolled back whole when it is stopped (中止).
+// open month. The run is one set-based transaction (TqvSetPosting): what the progress window took
+// into it is committed when it finishes and rolled back whole when it is stopped (中止).
 #include "qvFBaseForm.h"
 #include "qvWindows.h"
 

@@ -47,7 +47,7 @@ void TFBaseForm_VoucherPost_Progress::showEvent(QShowEvent* event) {
   mmo1->setPlainText(QStringLiteral("待过帐凭证") + QString::number(SLList.size()) + QStringLiteral("张 "));
   if (!FNote.isEmpty()) mmo1->appendPlainText(FNote);
   btnCancel->setEnabled(false);
-  tmr1->start();
+  tmr1->start(100);
 }
 
 void TFBaseForm_VoucherPost_Progress::Stop() {
@@ -69,7 +69,14 @@ void TFBaseForm_VoucherPost_Progress::tick() {
   }
   const QDeadlineTimer slice(FSliceMs);
   for (;;) {
-    if (FPostOne) FPostOne(SLList.at(FCurrentIndex).toInt());
+    const int chunk = FSliceMs > 0 ? qMax(1, qMin(FChunk, FCount + 1 - FCurrentIndex)) : 1;
+    QList<int> ids;
+    for (int i = 0; i < chunk; ++i) ids << SLList.at(FCurrentIndex + i).toInt();
+    if (FPostSome && !FPostSome(ids)) {
+      done(mrCancel);
+      return;
+    }
+    FCurrentIndex += chunk - 1;
     showProgress();
     if (FCurrentIndex >= FCount) {
       btnCancel->setEnabled(true);
@@ -80,5 +87,5 @@ void TFBaseForm_VoucherPost_Progress::tick() {
     if (slice.hasExpired()) break;
   }
   if (FAfterTick) FAfterTick(FCurrentIndex);
-  if (isVisible() && result() == 0) tmr1->start();
+  if (isVisible() && result() == 0) tmr1->start(0);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The progress window of a posting run: works through the comma-separated voucher ids, several
-// per timer tick within a short time slice so that a month of thousands does not take minutes, and
-// stays responsive to 中止 between ticks. OK when every voucher was handled, Cancel when stopped.
+// The progress window of a posting run: works through the comma-separated voucher ids a chunk at
+// a time, as many chunks per timer tick as fit in a short time slice, and stays responsive to 中止
+// between ticks (the first tick comes after 100 ms, the next ones as soon as the events between them
+// are handled). OK when every voucher was handled, Cancel when stopped or when a chunk failed.
 #include "qvFBaseForm.h"
+#include "qvVoucherSetPosting.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,10 +23,12 @@ public:
   QStringList SLList;
   int FCount = -1;
   int FCurrentIndex = 0;
-  // Handles one voucher (the owner's PostVoucher).
-  std::function<void(int voucherId)> FPostOne;
+  // Handles a chunk of vouchers (the owner's run takes them); false when the run cannot go on.
+  std::function<bool(const QList<int>& voucherIds)> FPostSome;
   // How long one tick may go on posting; 0 posts one voucher per tick.
   int FSliceMs = 50;
+  // Vouchers per chunk when a tick has a time slice.
+  int FChunk = kPostChunk;
   // Called after every tick with the number of vouchers handled so far (tests stop the run here).
   std::function<void(int handled)> FAfterTick;
 

@@ -101,12 +101,6 @@ QString UncheckListVoucher(TqvConnection& connection, int voucherId) {
   });
 }
 
-QString VoucherIdList(const QList<int>& ids) {
-  QStringList parts;
-  for (int id : ids) parts << QString::number(id);
-  return parts.join(QLatin1Char(','));
-}
-
 bool BatchCheckVouchers(TqvConnection& connection, const QList<int>& ids) {
   if (ids.isEmpty()) return true;
   TqvQuery q(&connection);
@@ -127,11 +121,8 @@ int PostListVouchers(TqvConnection& connection, TqvVoucherPosting& posting, cons
   int answer = PostNotInPeriod;
   try {
     TqvTransaction run(connection);
-    const TqvOpenMonth open = LockPostPeriod(connection);
-    if (!open.Locked()) {
-      run.rollback();
-      return open.state == TqvOpenMonth::State::Busy ? PostPeriodBusy : PostNoPeriod;
-    }
+    const int locked = LockPostRun(connection);
+    if (locked != PostDone) return locked;  // the guard rolls back
     for (int id : ids) answer = posting.PostVoucher(id);
     run.commit();
   } catch (const std::exception& e) {

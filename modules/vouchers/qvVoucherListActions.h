@@ -14,14 +14,13 @@ QString DeleteListVoucher(TqvConnection& connection, int voucherId);
 QString CheckListVoucher(TqvConnection& connection, int voucherId);
 QString UncheckListVoucher(TqvConnection& connection, int voucherId);
 
-// "1,2,3" from the ids, integers only.
-QString VoucherIdList(const QList<int>& ids);
 // One statement each: checks the unchecked ones; unchecks the checked ones not posted nor closed.
 bool BatchCheckVouchers(TqvConnection& connection, const QList<int>& ids);
 bool BatchUncheckVouchers(TqvConnection& connection, const QList<int>& ids);
 
-// Posts (mode 1) or unposts (0) the vouchers in one transaction, a savepoint each, under the
-// period lock. Answers PostVoucher's answer of the last voucher; PostNoPeriod or PostPeriodBusy
+// Posts (mode 1) or unposts (0) the vouchers one by one in one transaction, a savepoint each,
+// under the period lock: the list's 过帐 and 反过帐 of the focused voucher (全部过帐 and 全部反过帐
+// run TqvSetPosting). Answers PostVoucher's answer of the last voucher; PostNoPeriod or PostPeriodBusy
 // when the period cannot be locked (nothing handled); PostRunFailed, the results dropped, when
 // the commit fails. The run's results stay in `posting`.
 int PostListVouchers(TqvConnection& connection, TqvVoucherPosting& posting, const QList<int>& ids);

@@ -5,8 +5,6 @@
 #include "qvTextLog.h"
 #include "qvVoucherPostFun.h"
 
-#include <QSet>
-
 namespace {
 QString amount(const TqvDecimal& d) { return d.toString(); }
 }  // namespace
@@ -20,7 +18,11 @@ TqvOpenMonth LockPostPeriod(TqvConnection& connection) {
   return open;
 }
 
-QString AccountDirectionSql(const QString& alias) { return QStringLiteral("IF(IFNULL(%1.FDC,1)<0,-1,1)").arg(alias); }
+int LockPostRun(TqvConnection& connection) {
+  const TqvOpenMonth open = LockPostPeriod(connection);
+  if (open.Locked()) return PostDone;
+  return open.state == TqvOpenMonth::State::Busy ? PostPeriodBusy : PostNoPeriod;
+}
 
 TqvVoucherPosting::TqvVoucherPosting(TqvConnection& connection, int mode) : m_connection(connection), m_mode(mode) {}
 
@@ -29,22 +31,6 @@ QList<TqvPostResult> TqvVoucherPosting::Results(bool errors) const {
   for (const TqvPostResult& r : m_results)
     if (r.error == errors) out.append(r);
   return out;
-}
-
-bool TqvVoucherPosting::loadChart() {
-  if (m_chartLoaded) return true;
-  TqvQuery q(&m_connection);
-  if (OpenQuery(&q, QStringLiteral("SELECT A.FID, IFNULL(A.FParentID,0) AS P, %1 AS D FROM t_voucheraccount A")
-                        .arg(AccountDirectionSql(QStringLiteral("A")))) < 0)
-    return false;
-  for (q.First(); !q.Eof(); q.Next())
-    m_chart.insert(q.FieldByName(QStringLiteral("FID")).AsInteger(),
-                   {q.FieldByName(QStringLiteral("P")).AsInteger(), q.FieldByName(QStringLiteral("D")).AsInteger()});
-  if (OpenQuery(&q, QStringLiteral("SELECT FID, FName FROM t_VoucherType")) < 0) return false;
-  for (q.First(); !q.Eof(); q.Next())
-    m_typeNames.insert(q.FieldByName(QStringLiteral("FID")).AsInteger(), q.FieldByName(QStringLiteral("FName")).AsString());
-  m_chartLoaded = true;
-  return true;
 }
 
 void TqvVoucherPosting::fail(const QString& reason, const QString& detail) {
@@ -60,7 +46,7 @@ int TqvVoucherPosting::PostVoucher(int voucherId) {
   if (m_connection.TransactionAborted()) return PostFailed;
   TqvPostResult row;
   row.id = voucherId;
-  if (!loadChart()) {
+  if (!m_chart.Loaded() && !m_chart.Load(m_connection)) {
     fail(QStringLiteral("科目表读取失败"));
     record(row, PostLinesFailed);
     return PostLinesFailed;
@@ -90,26 +76,28 @@ int TqvVoucherPosting::PostVoucher(int voucherId) {
   return answer;
 }
 
-// The result row of a voucher that is done, refused as unchecked (posting only) or failed; a
-// failure also goes to the text log.
 void TqvVoucherPosting::record(TqvPostResult& row, int answer) {
-  const bool post = m_mode == 1;
+  if (FillPostResult(row, m_mode, answer, m_reason, m_failure)) m_results.append(row);
+}
+
+bool FillPostResult(TqvPostResult& row, int mode, int answer, const QString& reason, const QString& failure) {
+  const bool post = mode == 1;
   if (answer == PostDone) {
     row.info = post ? QStringLiteral("成功过帐") : QStringLiteral("成功反过帐");
   } else if (answer == PostUnchecked) {
-    if (!post) return;
+    if (!post) return false;
     row.error = true;
     row.info = QStringLiteral("单据未审核");
   } else if (answer < 0) {
     row.error = true;
     row.failed = true;
-    row.info = (post ? QStringLiteral("过帐失败：") : QStringLiteral("反过帐失败：")) + m_reason;
+    row.info = (post ? QStringLiteral("过帐失败：") : QStringLiteral("反过帐失败：")) + reason;
     LogPostingFailure(post ? QStringLiteral("凭证过帐") : QStringLiteral("凭证反过帐"),
-                      QStringLiteral("凭证 FID %1 ").arg(row.id) + m_failure);
+                      QStringLiteral("凭证 FID %1 ").arg(row.id) + failure);
   } else {
-    return;
+    return false;
   }
-  m_results.append(row);
+  return true;
 }
 
 // The voucher's steps inside its transaction or savepoint; they fill the row that PostVoucher
@@ -129,7 +117,7 @@ int TqvVoucherPosting::postLocked(int voucherId, TqvPostResult& row) {
   row.year = q.FieldByName(QStringLiteral("FYear")).AsInteger();
   row.period = q.FieldByName(QStringLiteral("FPeriod")).AsInteger();
   row.number = q.FieldByName(QStringLiteral("FNumber")).AsInteger();
-  row.typeName = m_typeNames.value(q.FieldByName(QStringLiteral("FVoucherTypeID")).AsInteger());
+  row.typeName = m_chart.TypeName(q.FieldByName(QStringLiteral("FVoucherTypeID")).AsInteger());
   row.checked = q.FieldByName(QStringLiteral("C")).AsInteger() == 1;
   const bool posted = q.FieldByName(QStringLiteral("P")).AsInteger() == 1;
   const bool closed = q.FieldByName(QStringLiteral("A")).AsInteger() == 1;
@@ -171,19 +159,16 @@ int TqvVoucherPosting::PostAccountBalances(const QHash<int, Sums>& own, int sign
   // Each line reaches its own account and every ancestor up to the root, once each. A parent
   // chain that comes back to an account already seen is a broken chart: the voucher fails.
   QHash<int, Sums> total;
+  QList<int> chain;
   for (auto it = own.cbegin(); it != own.cend(); ++it) {
-    QSet<int> seen{it.key()};
-    int account = it.key();
-    while (account != 0) {
+    if (!m_chart.Ancestors(it.key(), chain)) {
+      fail(QStringLiteral("科目上级循环"), QStringLiteral("科目 FID ") + QString::number(it.key()));
+      return PostRollUpFailed;
+    }
+    for (int account : chain) {
       Sums& s = total[account];
       s.debit += it.value().debit;
       s.credit += it.value().credit;
-      account = m_chart.value(account).parent;
-      if (account != 0 && seen.contains(account)) {
-        fail(QStringLiteral("科目上级循环"), QStringLiteral("科目 FID ") + QString::number(it.key()));
-        return PostRollUpFailed;
-      }
-      seen.insert(account);
     }
   }
   // One upsert per direction, so the end amount is kept fresh with a constant FDC.
@@ -288,6 +273,12 @@ void LogPostingFailure(const QString& action, const QString& reason) {
   } catch (...) {
     // The outcome stands whether or not the log could be written.
   }
+}
+
+QString VoucherIdList(const QList<int>& ids) {
+  QStringList parts;
+  for (int id : ids) parts << QString::number(id);
+  return parts.join(QLatin1Char(','));
 }
 
 int QueryCount(TqvConnection& connection, const QString& sql, const TqvParams& params) {

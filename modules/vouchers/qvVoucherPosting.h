@@ -4,10 +4,12 @@
 // t_VoucherBalanceItem (one row per account and item combination, no roll-up), or takes it out
 // again. Each voucher is one unit: its flags are re-read FOR UPDATE, and its balances, end
 // amounts and FIsPost/FPostID/FPostDate are written in its own transaction, or in a savepoint
-// when the caller holds one, so a failure undoes that voucher alone.
+// when the caller holds one, so a failure undoes that voucher alone. The posting window and the
+// voucher list's 全部过帐/全部反过帐 post many at once with TqvSetPosting, to the same amounts.
 #include "qvConnection.h"
 #include "qvDecimal.h"
 #include "qvOpenMonth.h"
+#include "qvPostChart.h"
 
 #include <QDate>
 #include <QHash>
@@ -29,6 +31,7 @@ enum TqvPostAnswer : int {
   PostNoPeriod = -100,       // the open month could not be read: nothing handled
   PostPeriodBusy = -101,     // another workstation held the open month past the lock wait
   PostRunFailed = -102,      // the run's commit failed: every voucher of it was rolled back
+  PostStopped = -103,        // the user stopped the run (中止): every voucher of it was rolled back
 };
 
 // One voucher handled by a run, as the result texts list it.
@@ -45,10 +48,20 @@ struct TqvPostResult {
   QString info;
 };
 
+// Fills the result row of a voucher that a run of `mode` (1 post, 0 unpost) answered: done
+// ("成功过帐", "成功反过帐"), refused as unchecked (posting only: "单据未审核") or failed for its own
+// reason ("过帐失败：" + reason), which also goes to the daily text log with `failure`, the reason
+// and its detail. False when the answer lists no row (another month, a wrong state, a closed
+// month, unposting an unchecked voucher).
+bool FillPostResult(TqvPostResult& row, int mode, int answer, const QString& reason, const QString& failure);
+
 // The posting period locked for the open transaction: reads the FVoucherAccDate row of
 // t_comParameters FOR UPDATE, so no other workstation saves into, posts, closes or reopens the
 // month until it ends, and sets PostYear/PostMonth when it is locked.
 TqvOpenMonth LockPostPeriod(TqvConnection& connection);
+// LockPostPeriod for a run: PostDone when the month is locked, else PostPeriodBusy or
+// PostNoPeriod.
+int LockPostRun(TqvConnection& connection);
 
 // A run of one mode (1 post, 0 unpost) over any number of vouchers of the open month. The chart's
 // parents and directions are read once per run.
@@ -75,14 +88,9 @@ public:
   QString LastFailure() const { return m_failure; }
 
 private:
-  struct Account {
-    int parent = 0;
-    int dc = 1;
-  };
   struct Sums {
     TqvDecimal debit, credit;
   };
-  bool loadChart();
   int postLocked(int voucherId, TqvPostResult& row);
   // Sets the short reason of a failure (the result row's) and its detail (the log's).
   void fail(const QString& reason, const QString& detail = QString());
@@ -92,21 +100,15 @@ private:
   // Adds sign × the voucher's item sums to t_VoucherBalanceItem (posting inserts missing rows).
   bool PostVoucherItems(int voucherId, int sign);
   bool setPostedFlag(int voucherId);
-  int accountDC(int account) const { return m_chart.value(account).dc; }
+  int accountDC(int account) const { return m_chart.Direction(account); }
 
   TqvConnection& m_connection;
   int m_mode;
-  bool m_chartLoaded = false;
-  QHash<int, Account> m_chart;
-  QHash<int, QString> m_typeNames;
+  TqvPostChart m_chart;
   QList<TqvPostResult> m_results;
   QString m_reason;
   QString m_failure;
 };
-
-// An account's direction as posting and closing both count it: FDC −1 (or below) is credit,
-// anything else, also an empty or 0 direction, is debit. `alias` names t_voucheraccount.
-QString AccountDirectionSql(const QString& alias);
 
 // The end-amount rule for every row of a month (:y, :m) of a balance table:
 // FEndAmount = FBeginAmount + (FDebitAmount − FCreditAmount) × the account's direction.
@@ -116,6 +118,9 @@ bool ApplyEndAmounts(TqvConnection& connection, int year, int month);
 
 // Leaves "action：reason" in the daily text log; a log that cannot be written changes nothing.
 void LogPostingFailure(const QString& action, const QString& reason);
+
+// "1,2,3" from the ids, integers only: a list spliced into IN (…).
+QString VoucherIdList(const QList<int>& ids);
 
 // The first column of the first row of a count query as an integer; -1 when it fails.
 int QueryCount(TqvConnection& connection, const QString& sql, const QList<QPair<QString, QVariant>>& params);

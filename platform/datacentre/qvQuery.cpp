@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -212,12 +213,14 @@ void TqvQuery::fetchAll(QSqlQuery& q) {
     m_fieldNames << rec.fieldName(i);
     const QString key = rec.fieldName(i).toCaseFolded();
     if (!m_fieldIndex.contains(key)) m_fieldIndex.insert(key, i);
+    m_fieldTables << rec.field(i).tableName();
   }
   while (q.next()) {
     QVector<QVariant> row(rec.count());
     for (int i = 0; i < rec.count(); ++i) row[i] = q.value(i);
     m_rows.push_back(std::move(row));
   }
+  m_unread.resize(m_rows.size());  // all read
 }
 
 void TqvQuery::Open() {
@@ -289,7 +292,9 @@ void TqvQuery::Close() {
   m_fieldNames.clear();
   m_fieldIndex.clear();
   m_fieldInTable.clear();
+  m_fieldTables.clear();
   m_rows.clear();
+  m_unread.clear();
   m_view.clear();
   m_current = -1;
   m_eof = m_bof = true;
@@ -466,6 +471,37 @@ bool isPlainIdentifier(const QString& name) {
   return re.match(name).hasMatch();
 }
 QString quoted(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
+
+// How an edit compares a column with the value read, by the server's type of the column.
+enum ColumnCompare { NotCompared, Plain, Decimal };
+int columnCompare(int mysqlType) {
+  switch (mysqlType) {
+    case 0:    // DECIMAL
+    case 246:  // NEWDECIMAL: a bound text compares as a double unless cast
+      return Decimal;
+    case 4:    // FLOAT, DOUBLE: their text is not always the stored binary value
+    case 5:
+    case 6:    // NULL
+    case 7:    // TIMESTAMP: the server may change it by itself
+    case 17:
+    case 16:   // BIT
+    case 255:  // GEOMETRY
+      return NotCompared;
+    default:
+      return Plain;
+  }
+}
+
+// A value that binds back as what was read: not a zero date, which reads as an invalid one.
+bool bindsAsRead(const QVariant& v) {
+  if (v.isNull()) return true;
+  switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().isValid();
+    case QMetaType::QDateTime: return v.toDateTime().isValid();
+    case QMetaType::QTime: return v.toTime().isValid();
+    default: return true;
+  }
+}
 }  // namespace
 
 void TqvQuery::SetUpdateTable(const QString& table, const QStringList& keyFields) {
@@ -491,6 +527,7 @@ void TqvQuery::Append() {
   checkBrowseMode();
   m_insertReturn = m_current;
   m_rows.push_back(QVector<QVariant>(m_fieldNames.size()));
+  m_unread.push_back(QBitArray(m_fieldNames.size(), true));  // what the server stores is not known
   m_view.push_back(int(m_rows.size()) - 1);
   setCurrent(int(m_view.size()) - 1);
   m_editState = dsInsert;
@@ -539,9 +576,41 @@ QStringList TqvQuery::tableColumns() {
     QSqlQuery q(m_connection->database());
     if (!q.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(m_updateTable)))) fail(q.lastError());
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) m_tableColumns << rec.fieldName(i);
+    m_columnCompare.clear();
+    for (int i = 0; i < rec.count(); ++i) {
+      m_tableColumns << rec.fieldName(i);
+      m_columnCompare.insert(rec.fieldName(i).toLower(), columnCompare(rec.field(i).typeID()));
+    }
   }
   return m_tableColumns;
+}
+
+QStringList TqvQuery::unchangedSince(int row, const QStringList& written, QVariantList& binds) {
+  QStringList where;
+  // Only fields read from the update table itself: the key's table (or alias) tells which.
+  const int keyField = FieldIndex(m_keyFields.first());
+  const QString table = m_fieldTables.value(keyField);
+  if (table.isEmpty()) return where;
+  const QBitArray& unread = m_unread[row];
+  for (int f = 0; f < m_fieldNames.size(); ++f) {
+    const QString& name = m_fieldNames[f];
+    if (m_fieldTables.value(f) != table || (!unread.isEmpty() && unread.testBit(f))) continue;
+    if (m_keyFields.contains(name, Qt::CaseInsensitive)) continue;  // compared as the key
+    const int compare = m_columnCompare.value(name.toLower(), NotCompared);
+    const QVariant read = bindable(m_editBackup.value(f));
+    if (compare == NotCompared || !bindsAsRead(read)) continue;
+    const QString column = quoted(name);
+    const QString mark = compare == Decimal ? QStringLiteral("CAST(? AS DECIMAL(65,30))") : QStringLiteral("?");
+    if (written.contains(name)) {
+      // Another workstation that wrote the very value written here lost nothing.
+      where << QStringLiteral("(%1 <=> %2 OR %1 <=> %2)").arg(column, mark);
+      binds << read << bindable(m_rows[row][f]);
+    } else {
+      where << column + QStringLiteral(" <=> ") + mark;
+      binds << read;
+    }
+  }
+  return where;
 }
 
 void TqvQuery::Post() {
@@ -582,10 +651,17 @@ void TqvQuery::Post() {
           binds << bindable(old);
         }
       }
+      where << unchangedSince(row, names, binds);
       sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(m_updateTable), sets.join(QLatin1Char(',')),
                                                           where.join(QStringLiteral(" AND ")));
     }
-    if (!sql.isEmpty()) writeOneRow(sql, binds);
+    if (!sql.isEmpty()) {
+      writeOneRow(sql, binds);
+      // What the server stores of what was written here is not known (it may round or fill in).
+      QBitArray& unread = m_unread[row];
+      if (unread.isEmpty()) unread.resize(m_fieldNames.size());
+      for (const QString& n : std::as_const(names)) unread.setBit(FieldIndex(n));
+    }
   }
   endPost(row);
 }
@@ -627,6 +703,7 @@ void TqvQuery::Cancel() {
   if (m_editState == dsInsert) {
     if (row >= 0) {
       m_rows.remove(row);
+      m_unread.remove(row);
       rebuildView();
     }
     setCurrent(m_insertReturn);
@@ -666,6 +743,7 @@ void TqvQuery::Delete() {
   }
   const int position = m_current;
   m_rows.remove(row);
+  m_unread.remove(row);
   rebuildView();
   setCurrent(position);
   if (position >= m_view.size()) m_eof = true;

@@ -10,11 +10,13 @@
 //
 // Rows can be edited in place: Append or Edit, set field values, Post or Cancel, Delete. With an
 // update table (SetUpdateTable) Post and Delete write through to that table by its key columns,
-// every value bound as a parameter; without one the change stays in the fetched rows.
+// every value bound as a parameter; without one the change stays in the fetched rows. An edit is
+// written only while the row still holds the values this dataset read (no lost update).
 #include "qvConnection.h"
 #include "qvDecimal.h"
 #include "qvFilterExpr.h"
 
+#include <QBitArray>
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
@@ -143,10 +145,14 @@ public:
   // Sets a field of the row being edited or inserted.
   void SetFieldValue(const QString& name, const QVariant& value);
   // Writes the pending row: INSERT of the fields set since Append, or UPDATE of the fields
-  // changed since Edit where the key equals the row's previous key. Throws EDatabaseError when
-  // the statement fails or does not write exactly one row (RowChangedMessage: another
-  // workstation changed the key or deleted the row), and then stays in edit or insert state. A row that no longer passes
-  // the filter leaves the visible rows; the cursor then stands on the row that followed it.
+  // changed since Edit where the key equals the row's previous key and every other column of the
+  // update table still holds the value read (NULL-safe, DECIMAL exactly; a column this edit writes
+  // may instead already hold the new value). Not compared: FLOAT/DOUBLE, BIT and TIMESTAMP
+  // columns, zero dates, fields of other tables, and what this dataset wrote itself since it read
+  // the row (the server may have rounded it or filled in defaults). Throws EDatabaseError when
+  // the statement fails or does not write exactly one row (RowChangedMessage: another workstation
+  // changed or deleted the row), and then stays in edit or insert state. A row that no longer
+  // passes the filter leaves the visible rows; the cursor then stands on the row that followed it.
   void Post();
   // Post of an appended row into `batch` (which writes the update table): its INSERT goes with
   // the batch's other rows when batch.Flush runs. The row stays as a posted one. A row being
@@ -193,6 +199,8 @@ private:
   void endPost(int row);  // back to browsing; a row the filter hides leaves the visible rows
   QStringList tableColumns();
   bool fieldInTable(int field);  // whether the field is a column of the update table
+  // The condition that the current row still holds what was read (edit of `row`); appends binds.
+  QStringList unchangedSince(int row, const QStringList& written, QVariantList& binds);
 
   TqvConnection* m_connection = nullptr;
   QString m_sql;
@@ -200,7 +208,9 @@ private:
   bool m_active = false;
   QStringList m_fieldNames;
   QHash<QString, int> m_fieldIndex;  // by case-folded name; the first of equal names
+  QStringList m_fieldTables;          // the table (or its alias) each field was read from
   QVector<QVector<QVariant>> m_rows;  // every fetched or appended row
+  QVector<QBitArray> m_unread;        // per row: fields whose stored value this dataset did not read
   QVector<int> m_view;                 // indexes into m_rows of the rows that pass the filter
   int m_current = -1;                  // index into m_view
   bool m_eof = true;
@@ -215,8 +225,9 @@ private:
 
   QString m_updateTable;
   QStringList m_keyFields;
-  QStringList m_tableColumns;     // read once per update table
-  QVector<bool> m_fieldInTable;   // per field, from the fields and the table's columns
+  QStringList m_tableColumns;         // read once per update table
+  QVector<bool> m_fieldInTable;       // per field, from the fields and the table's columns
+  QHash<QString, int> m_columnCompare;  // by lower-case column name: how an edit compares it
   TqvDataSetState m_editState = dsBrowse;
   QVector<QVariant> m_editBackup;  // the row before Edit
   QVector<bool> m_modified;        // fields set since Append or Edit

@@ -4,10 +4,13 @@
 #include "qvAccountSetNames.h"
 #include "qvMySqlAdmin.h"
 #include "qvMySqlTool.h"
+#include "qvOffThread.h"
+#include "qvPreparedXa.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -84,28 +87,34 @@ QString grantDatabase(const QString& dataName) {
 
 bool isNewSetName(const QString& name) { return name != kqvWorkDataName && qvIsAccountSetDataName(name); }
 
+// Checks that `dataName` is a set's name and connects as the administrator; false (and `error`)
+// when either fails.
+bool openFor(const QString& dataName, const TqvAdminSettings& settings, TqvMySqlAdmin& mysql, QString* error) {
+  if (!qvIsAccountSetDataName(dataName)) {
+    if (error) *error = QStringLiteral("not an account-set name");
+    return false;
+  }
+  if (mysql.open(settings)) return true;
+  if (error) *error = mysql.lastError();
+  return false;
+}
+
+// " IDENTIFIED BY '<password>'": CREATE and ALTER USER take no parameters; the password is a
+// generated one (letters and digits only), and no error text that could quote it leaves here.
+QString identifiedBy(const QString& password) { return QStringLiteral(" IDENTIFIED BY '") + password + QStringLiteral("'"); }
+
 }  // namespace
 
 TqvAccountSetAdmin::TqvAccountSetAdmin(const TqvAdminContext& context, TqvServerStore& store)
     : m_context(context), m_store(store) {}
 
 QString TqvAccountSetAdmin::createSetAccount(const QString& dataName, QString* error) {
-  if (!qvIsAccountSetDataName(dataName)) {
-    if (error) *error = QStringLiteral("not an account-set name");
-    return QString();
-  }
   TqvMySqlAdmin mysql;
-  if (!mysql.open(m_context.settings)) {
-    if (error) *error = mysql.lastError();
-    return QString();
-  }
+  if (!openFor(dataName, m_context.settings, mysql, error)) return QString();
   const QString account = QStringLiteral("'%1'@'%'").arg(dataName);
   const QString password = generatedPassword();
-  // CREATE USER takes no parameters; the password is the generated one (letters and digits only),
-  // and no error text that could quote it leaves this function.
   if (!mysql.exec(QStringLiteral("DROP USER IF EXISTS ") + account) ||
-      !mysql.exec(QStringLiteral("CREATE USER ") + account + QStringLiteral(" IDENTIFIED BY '") + password +
-                  QStringLiteral("'")) ||
+      !mysql.exec(QStringLiteral("CREATE USER ") + account + identifiedBy(password)) ||
       !mysql.exec(QStringLiteral("GRANT ALL PRIVILEGES ON ") + grantDatabase(dataName) + QStringLiteral(".* TO ") +
                   account)) {
     if (error) *error = QString(mysql.lastError()).replace(password, QStringLiteral("***"));
@@ -116,17 +125,60 @@ QString TqvAccountSetAdmin::createSetAccount(const QString& dataName, QString* e
 }
 
 bool TqvAccountSetAdmin::dropSetAccount(const QString& dataName, QString* error) {
-  if (!qvIsAccountSetDataName(dataName)) {
-    if (error) *error = QStringLiteral("not an account-set name");
-    return false;
-  }
   TqvMySqlAdmin mysql;
-  if (!mysql.open(m_context.settings) ||
-      !mysql.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(dataName))) {
-    if (error) *error = mysql.lastError();
-    return false;
+  if (!openFor(dataName, m_context.settings, mysql, error)) return false;
+  if (mysql.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(dataName))) return true;
+  if (error) *error = mysql.lastError();
+  return false;
+}
+
+QString TqvAccountSetAdmin::renewSetPassword(const QString& dataName, QString* error) {
+  TqvMySqlAdmin mysql;
+  if (!openFor(dataName, m_context.settings, mysql, error)) return QString();
+  const QString password = generatedPassword();
+  if (!mysql.exec(QStringLiteral("ALTER USER '%1'@'%'").arg(dataName) + identifiedBy(password))) {
+    if (error) *error = QString(mysql.lastError()).replace(password, QStringLiteral("***"));
+    return QString();
   }
-  return true;
+  TqvMySqlAdmin own;
+  if (!own.open(m_context.settings.host, m_context.settings.port, dataName, password, dataName, 10)) {
+    if (error) *error = QStringLiteral("the new password does not log in: ") + own.lastError();
+    return QString();
+  }
+  return password;
+}
+
+QStringList TqvAccountSetAdmin::preparedXa(bool* ok, QString* error) {
+  TqvMySqlAdmin mysql;
+  if (!mysql.open(m_context.settings)) {
+    if (ok) *ok = false;
+    if (error) *error = mysql.lastError();
+    return {};
+  }
+  return qvPreparedXa(mysql, ok, error);
+}
+
+TqvXaCleanup TqvAccountSetAdmin::endLoadSessions(const QString& dataName, const QStringList& keep) {
+  const TqvMySqlAccount admin = m_context.settings.adminAccount();
+  const int waitMs = m_context.xaWaitMs;
+  return qvRunOffThread<TqvXaCleanup>([=] {
+    {
+      // A killed load may still run its last statement on the server; its branches stay attached
+      // to it until it ends.
+      TqvMySqlAdmin mysql;
+      if (mysql.open(admin)) {
+        QSqlQuery q(mysql.database());
+        QList<qint64> ids;
+        if (q.prepare(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ?"))) {
+          q.addBindValue(dataName);
+          if (q.exec())
+            while (q.next()) ids << q.value(0).toLongLong();
+        }
+        for (const qint64 id : std::as_const(ids)) mysql.exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+      }
+    }
+    return qvRollBackPreparedXa(admin, keep, waitMs);
+  });
 }
 
 TqvServerListRow TqvAccountSetAdmin::registrationRow(const QString& dataName, const QString& dataCNName,
@@ -164,20 +216,42 @@ bool TqvAccountSetAdmin::createDatabase(const QString& dataName, QString* error)
   return true;
 }
 
-bool TqvAccountSetAdmin::dropDatabase(const QString& dataName, QString* error) {
+bool TqvAccountSetAdmin::dropDatabase(const QString& dataName, QString* error, bool* locked) {
+  if (locked) *locked = false;
   if (!qvIsAccountSetDataName(dataName)) {
     if (error) *error = QStringLiteral("not an account-set name");
     return false;
   }
-  TqvMySqlAdmin mysql;
-  bool ok = false;
-  if (mysql.open(m_context.settings)) {
-    mysql.exec(QStringLiteral("drop database if exists `%1`").arg(dataName));
+  struct Drop {
+    bool gone = false;
+    bool locked = false;
+    QString error;
+  };
+  const TqvAdminSettings settings = m_context.settings;
+  const int waitSeconds = qMax(1, m_context.dropLockWaitSeconds);
+  const Drop drop = qvRunOffThread<Drop>([=] {
+    Drop d;
+    TqvMySqlAdmin mysql;
+    if (!mysql.open(settings)) {
+      d.error = mysql.lastError();
+      return d;
+    }
+    // Both waits: for the tables' metadata locks and for InnoDB's own.
+    mysql.exec(QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(waitSeconds));
+    mysql.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(waitSeconds));
+    if (!mysql.exec(QStringLiteral("drop database if exists `%1`").arg(dataName))) {
+      d.error = mysql.lastError();
+      d.locked = mysql.lastErrorCode() == QLatin1String("1205");
+    }
+    bool ok = false;
     const bool exists = mysql.databaseExists(dataName, &ok);
-    ok = ok && !exists;
-  }
-  if (!ok && error) *error = mysql.lastError().isEmpty() ? QStringLiteral("the database is still there") : mysql.lastError();
-  return ok;
+    d.gone = ok && !exists;
+    if (!d.gone && d.error.isEmpty()) d.error = ok ? QStringLiteral("the database is still there") : mysql.lastError();
+    return d;
+  });
+  if (locked) *locked = drop.locked;
+  if (!drop.gone && error) *error = drop.error;
+  return drop.gone;
 }
 
 bool TqvAccountSetAdmin::isReady(const QString& dataName, QString* error) {
@@ -242,7 +316,7 @@ TqvAdminResult TqvAccountSetAdmin::createAccountSet(const QString& dataNameText,
 
   TqvAccountSetBuild build(*this, dataName, QStringLiteral("create"));
   return build.run(templateFile, m_context.createTimeoutMs, registrationRow(dataName, dataCNName, note, QString()),
-                   {CreateError, CreateFailed, CreateFailed, CreateFailed, CreateSucceeded});
+                   {CreateError, CreateFailed, CreateFailed, CreateFailed, CreateSucceeded, QString(), QString()});
 }
 
 TqvAdminResult TqvAccountSetAdmin::deleteAccountSet(const QString& dataNameText) {
@@ -255,10 +329,23 @@ TqvAdminResult TqvAccountSetAdmin::deleteAccountSet(const QString& dataNameText)
     return TqvAdminResult::failure(SystemSet);
   if (!qvIsAccountSetDataName(dataName))
     return TqvAdminResult::failure(DeleteFailed, TqvAdminField::None, QStringLiteral("not an account-set name"));
-  QString why;
-  if (!dropDatabase(dataName, &why)) {
+  // A prepared XA branch whose connection is gone holds InnoDB locks without metadata locks: the
+  // drop would remove the tables before it and then stop at its table. Such branches go first
+  // (one whose connection is just ending is waited for a moment), and while one is left (its
+  // connection still there) nothing is dropped.
+  const TqvXaCleanup xa = qvRunOffThread<TqvXaCleanup>(
+      [admin = m_context.settings.adminAccount()] { return qvRollBackPreparedXa(admin, {}, 2000); });
+  for (const QString& xid : xa.rolledBack)
+    m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(": prepared XA rolled back: ") + xid);
+  QString why = xa.error;
+  if (!why.isEmpty()) {
     m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(" failed: ") + why);
-    return TqvAdminResult::failure(DeleteFailed, TqvAdminField::None, why);
+    return TqvAdminResult::failure(xa.left.isEmpty() ? DeleteFailed : SetInUse, TqvAdminField::None, why);
+  }
+  bool locked = false;
+  if (!dropDatabase(dataName, &why, &locked)) {
+    m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(" failed: ") + why);
+    return TqvAdminResult::failure(locked ? SetInUse : DeleteFailed, TqvAdminField::None, why);
   }
   if (!dropSetAccount(dataName, &why))
     m_store.writeLog(QStringLiteral("drop account ") + dataName + QStringLiteral(" failed: ") + why);

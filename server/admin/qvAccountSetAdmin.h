@@ -10,10 +10,12 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
 class TqvMySqlTool;
+struct TqvXaCleanup;
 
 struct TqvAdminContext {
   TqvAdminSettings settings;          // administrator account, MySQL host and port (qvLoadSettings)
@@ -26,6 +28,10 @@ struct TqvAdminContext {
   int createTimeoutMs = 180000;  // template load of a new set
   int restoreTimeoutMs = 3600000; // load of a backup file: as long as a backup may take
   int dumpTimeoutMs = 3600000;   // a backup
+  // How long a drop of a database waits for the locks on its tables before it gives up.
+  int dropLockWaitSeconds = 10;
+  // How long the prepared XA branches of ending connections are waited for.
+  int xaWaitMs = 10000;
   std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
   QString clientTool() const;
@@ -66,7 +72,9 @@ public:
   // missing template; then the build (qvAccountSetBuild) from the template.
   TqvAdminResult createAccountSet(const QString& dataName, const QString& dataCNName, const QString& note);
   // Deletes the set's database and account and then its row. Refuses the work set; succeeds only
-  // when the database is really gone.
+  // when the database is really gone. Every prepared XA branch is rolled back first (they hold
+  // locks no one else ends); a table still locked by a connection makes it give up after the short
+  // lock wait with SetInUse.
   TqvAdminResult deleteAccountSet(const QString& dataName);
   // The property dialog: number and name must not be blank, and the name must not belong to
   // another set; then name, server name and note (trimmed) are written.
@@ -80,6 +88,14 @@ public:
   QString createSetAccount(const QString& dataName, QString* error = nullptr);
   // Drops the set's account when it exists.
   bool dropSetAccount(const QString& dataName, QString* error = nullptr);
+  // Gives the set's account a fresh generated password and logs in with it once; answers the
+  // password, empty on failure. After a load whose file may have changed the password itself.
+  QString renewSetPassword(const QString& dataName, QString* error = nullptr);
+  // The prepared XA branches now (qvPreparedXa); ok false when they cannot be read.
+  QStringList preparedXa(bool* ok = nullptr, QString* error = nullptr);
+  // After a load: ends every connection of the set's account and rolls back the prepared XA
+  // branches that are not in `keep` (off the calling thread).
+  TqvXaCleanup endLoadSessions(const QString& dataName, const QStringList& keep);
 
   // A new row with the usual registration values: ServerName, own account, port, now, active, not
   // system, automatic backup daily at "2:00:00" into the default backup folder.
@@ -87,8 +103,9 @@ public:
                                    const QString& password) const;
   // "create database <name> ..." for a generated name.
   bool createDatabase(const QString& dataName, QString* error = nullptr);
-  // "drop database" when it exists; true when it is gone afterwards.
-  bool dropDatabase(const QString& dataName, QString* error = nullptr);
+  // "drop database" when it exists, off the calling thread, waiting at most dropLockWaitSeconds
+  // for locks on its tables (`locked` then true); true when it is gone afterwards.
+  bool dropDatabase(const QString& dataName, QString* error = nullptr, bool* locked = nullptr);
   // Whether the set's database exists and holds the marker table zzzz.
   bool isReady(const QString& dataName, QString* error = nullptr);
   // The client tool that loads `sqlFile` into the database as `account`: option file first, then
@@ -124,6 +141,7 @@ inline const QString CreateFailed = QStringLiteral("新建帐套失败!");
 inline const QString SystemSet = QStringLiteral("系统默认的帐套,不允许删除!");
 inline const QString DeleteSucceeded = QStringLiteral("删除帐套成功!");
 inline const QString DeleteFailed = QStringLiteral("删除帐套失败!");
+inline const QString SetInUse = QStringLiteral("帐套的数据正被其他连接锁定,删除帐套失败,请稍后再试!");
 inline const QString ConnectionOk = QStringLiteral("连接检测状态正常");
 inline const QString SaveFailed = QStringLiteral("保存数据失败!");
 }  // namespace qvAdminText

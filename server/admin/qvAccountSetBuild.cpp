@@ -1,5 +1,7 @@
 #include "qvAccountSetBuild.h"
 
+#include "qvPreparedXa.h"
+
 TqvAccountSetBuild::TqvAccountSetBuild(TqvAccountSetAdmin& admin, const QString& dataName, const QString& action)
     : m_admin(admin), m_dataName(dataName), m_action(action) {}
 
@@ -19,9 +21,15 @@ bool TqvAccountSetBuild::create(QString* why) {
 }
 
 bool TqvAccountSetBuild::adopt(QString* why) {
-  m_password = m_admin.createSetAccount(m_dataName, why);
+  bool ok = false;
+  QString reason;
+  m_xaBefore = m_admin.preparedXa(&ok, &reason);
+  if (ok) m_password = m_admin.createSetAccount(m_dataName, &reason);
+  else reason = QStringLiteral("XA RECOVER: ") + reason;
   if (m_password.isEmpty()) {
-    undo(why ? *why : QStringLiteral("account not created"));
+    if (reason.isEmpty()) reason = QStringLiteral("account not created");
+    if (why) *why = reason;
+    undo(reason);
     return false;
   }
   return true;
@@ -31,10 +39,29 @@ std::unique_ptr<TqvMySqlTool> TqvAccountSetBuild::loader(const QString& file) co
   return m_admin.loader(m_dataName, file, account());
 }
 
+QString TqvAccountSetBuild::endSessions() {
+  if (m_sessionsEnded || m_password.isEmpty()) return {};
+  m_sessionsEnded = true;
+  const TqvXaCleanup xa = m_admin.endLoadSessions(m_dataName, m_xaBefore);
+  for (const QString& xid : xa.rolledBack)
+    m_admin.store().writeLog(m_action + QLatin1Char(' ') + m_dataName + QStringLiteral(": prepared XA rolled back: ") + xid);
+  m_leftXa = !xa.rolledBack.isEmpty() || !xa.error.isEmpty();
+  if (!xa.error.isEmpty()) return QStringLiteral("prepared XA transactions left: ") + xa.error;
+  if (m_leftXa) return QStringLiteral("the load left %1 prepared XA transaction(s), rolled back").arg(xa.rolledBack.size());
+  return {};
+}
+
 bool TqvAccountSetBuild::finish(const TqvToolResult& load, const TqvServerListRow& row, QString* why) {
-  if (load.ok()) return complete(row, why);
-  QString reason = load.timedOut ? QStringLiteral("load timed out") : load.errorText;
-  if (reason.isEmpty()) reason = QStringLiteral("the load failed");
+  // Whatever the load did, none of it goes on running or holding locks.
+  const QString leftXa = endSessions();
+  QString reason;
+  if (!load.ok()) {
+    reason = load.timedOut ? QStringLiteral("load timed out") : load.errorText;
+    if (reason.isEmpty()) reason = QStringLiteral("the load failed");
+  } else {
+    reason = leftXa;
+  }
+  if (reason.isEmpty()) return complete(row, why);
   if (why) *why = reason;
   undo(reason);
   return false;
@@ -44,7 +71,8 @@ bool TqvAccountSetBuild::complete(TqvServerListRow row, QString* why) {
   QString reason;
   if (!m_admin.isReady(m_dataName, &reason)) {
     if (reason.isEmpty()) reason = QStringLiteral("table zzzz missing after the load");
-  } else {
+  } else if (const QString password = m_admin.renewSetPassword(m_dataName, &reason); !password.isEmpty()) {
+    m_password = password;
     row.DataName = m_dataName;
     row.UserName = m_dataName;
     row.Password = m_password;
@@ -54,6 +82,8 @@ bool TqvAccountSetBuild::complete(TqvServerListRow row, QString* why) {
     }
     m_registrationFailed = true;
     reason = QStringLiteral("registration in t_ServerList failed");
+  } else if (reason.isEmpty()) {
+    reason = QStringLiteral("the account's password could not be renewed");
   }
   if (why) *why = reason;
   undo(reason);
@@ -62,8 +92,15 @@ bool TqvAccountSetBuild::complete(TqvServerListRow row, QString* why) {
 
 void TqvAccountSetBuild::undo(const QString& reason) {
   if (m_registered) return;
-  if (!m_password.isEmpty()) m_admin.dropSetAccount(m_dataName);
-  if (m_ownsDatabase) m_admin.dropDatabase(m_dataName);
+  if (!m_password.isEmpty()) {
+    endSessions();
+    m_admin.dropSetAccount(m_dataName);
+  }
+  if (m_ownsDatabase) {
+    QString why;
+    if (!m_admin.dropDatabase(m_dataName, &why))
+      m_admin.store().writeLog(m_action + QLatin1Char(' ') + m_dataName + QStringLiteral(": database not dropped: ") + why);
+  }
   m_password.clear();
   m_ownsDatabase = false;
   m_admin.store().writeLog(m_action + QLatin1Char(' ') + m_dataName + QStringLiteral(" failed: ") + reason);
@@ -76,6 +113,13 @@ TqvAdminResult TqvAccountSetBuild::run(const QString& file, int timeoutMs, const
   const std::unique_ptr<TqvMySqlTool> tool = loader(file);
   const TqvToolResult result = tool->start(timeoutMs) ? tool->waitForFinished() : tool->result();
   if (finish(result, row, &why)) return TqvAdminResult::success(texts.succeeded);
+  // What the file holds is the file's fault: the operator is pointed at it.
+  auto refused = [&](const QString& text) {
+    return text.isEmpty() ? TqvAdminResult::failure(texts.failed, TqvAdminField::None, why)
+                          : TqvAdminResult::failure(text, TqvAdminField::BackupFile, why);
+  };
+  if (result.refusal == TqvDumpStream::Refusal::OtherDatabase) return refused(texts.otherDatabase);
+  if (result.refusal == TqvDumpStream::Refusal::AccountOrXa || (result.ok() && m_leftXa)) return refused(texts.accountOrXa);
   const QString& message = result.timedOut ? texts.timedOut : m_registrationFailed ? texts.saveFailed : texts.failed;
   return TqvAdminResult::failure(message, TqvAdminField::None, why);
 }

@@ -3,11 +3,18 @@
 // the database, the set's own account (rights on that one database only), the content loaded as
 // that account, the readiness marker, the registration in t_ServerList.
 //
+// Nothing a loaded file did may outlast the load: afterwards every connection of the set's account
+// is ended and every prepared XA branch that was not there before the load is rolled back (a load
+// that left one fails), and the account gets a fresh password, tried by one login, which is the one
+// registered (a file may have changed its own password).
+//
 // What a build made is undone when it fails, is given up, or is dropped before its registration:
 // the account and the database go again and the log says why. A database the build did not
 // create (an existing work set it adopts) is never dropped.
 #include "qvAccountSetAdmin.h"
 #include "qvMySqlTool.h"
+
+#include <QStringList>
 
 #include <memory>
 
@@ -18,6 +25,9 @@ struct TqvBuildTexts {
   QString timedOut;     // the load outlived its time limit
   QString saveFailed;   // the registration failed
   QString succeeded;
+  // The file was refused (the dump stream) or left a prepared XA transaction; empty: `failed`.
+  QString otherDatabase;
+  QString accountOrXa;
 };
 
 class TqvAccountSetBuild {
@@ -30,14 +40,15 @@ public:
 
   // Creates the database and then the set's own account.
   bool create(QString* why);
-  // Takes an existing database (never dropped by this build) and gives it the set's own account.
+  // Takes an existing database (never dropped by this build) and gives it the set's own account;
+  // notes the prepared XA branches there are before anything is loaded.
   bool adopt(QString* why);
   // The client tool that loads `file` into the set as the set's own account.
   std::unique_ptr<TqvMySqlTool> loader(const QString& file) const;
-  // After the load: the tool's result is checked, then complete().
+  // After the load: its sessions are ended and the tool's result checked, then complete().
   bool finish(const TqvToolResult& load, const TqvServerListRow& row, QString* why);
-  // The readiness marker is checked, then `row` is registered with the set's account and
-  // password. On false the build is undone.
+  // The readiness marker is checked, the account's password renewed, then `row` is registered
+  // with the set's account and password. On false the build is undone.
   bool complete(TqvServerListRow row, QString* why);
   // Undoes what this build made; logs "<action> <name> failed: <reason>".
   void undo(const QString& reason);
@@ -51,11 +62,18 @@ public:
   TqvMySqlAccount account() const;
 
 private:
+  // Ends the account's connections and rolls back the new prepared XA branches (once); answers
+  // why the load counts as failed for that, empty when it left none.
+  QString endSessions();
+
   TqvAccountSetAdmin& m_admin;
   QString m_dataName;
   QString m_action;
   QString m_password;
+  QStringList m_xaBefore;  // prepared XA branches before the load
   bool m_ownsDatabase = false;
+  bool m_sessionsEnded = false;
+  bool m_leftXa = false;   // the load left prepared XA branches
   bool m_registered = false;
   bool m_registrationFailed = false;
 };

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,6 +39,22 @@ bool replaceAtomically(const QString& partial, const QString& target) {
   }
   return true;
 }
+
+// The dumps this process is writing now (main thread only).
+QSet<QString>& partsInUse() {
+  static QSet<QString> paths;
+  return paths;
+}
+
+// A killed backup leaves its ".part" file (all of a set's data) behind. Only the server writes
+// them and only one server runs, so any other one in the folder is stale.
+void removeStaleParts(const QString& folder) {
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList({QStringLiteral("*.qdb.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    const QString path = dir.absoluteFilePath(name);
+    if (!partsInUse().contains(path)) QFile::remove(path);
+  }
+}
 }  // namespace
 
 TqvBackup::TqvBackup(TqvAccountSetAdmin& admin) : m_admin(admin) {}
@@ -49,7 +67,10 @@ TqvAdminResult TqvBackup::dump(const TqvServerListRow& row, const QString& folde
     return TqvAdminResult::failure(BackupFailed, TqvAdminField::None, QStringLiteral("not an account-set name"));
   // The dump goes into a file of its own first, so that a failed run never leaves a broken
   // backup under the backup's name.
-  const QString partial = target + QStringLiteral(".part");
+  const QString partial = QFileInfo(target + QStringLiteral(".part")).absoluteFilePath();
+  removeStaleParts(QFileInfo(partial).absolutePath());
+  partsInUse().insert(partial);
+  const auto inUse = qScopeGuard([&] { partsInUse().remove(partial); });
   // One consistent snapshot of the set (InnoDB) without locking out its users, manual and
   // automatic alike; routines and triggers go with it.
   QStringList args{QStringLiteral("-R"), QStringLiteral("--triggers"), QStringLiteral("--single-transaction")};
@@ -167,16 +188,15 @@ TqvAdminResult TqvBackup::restoreAccountSet(const QString& filePathText, const Q
     if (!ok) return TqvAdminResult::failure(SaveFailed);
     if (nameTaken) return TqvAdminResult::failure(DataCNNameExists, TqvAdminField::DataCNName);
   }
-  const TqvDumpScanResult scan = qvScanDumpFile(filePath);
-  if (!scan.readable) return TqvAdminResult::failure(BackupFileMissing, TqvAdminField::BackupFile);
-  if (!scan.safe) {
-    store.writeLog(QStringLiteral("restore refused: ") + scan.offending);
-    return TqvAdminResult::failure(ForeignStatements, TqvAdminField::BackupFile, scan.offending);
-  }
+  if (!QFile(filePath).open(QIODevice::ReadOnly)) return TqvAdminResult::failure(BackupFileMissing, TqvAdminField::BackupFile);
 
-  // The file runs as the set's own account, which can reach nothing but its one database: what the
-  // scan cannot see fails on privileges, and the build undoes the set.
+  // The file runs as the set's own account, which can reach nothing but its one database, through
+  // the dump stream, whose first refusal stops the load: what the stream cannot see fails on
+  // privileges or is undone after the load, and a failed build undoes the set.
   TqvAccountSetBuild build(m_admin, dataName, QStringLiteral("restore"));
-  return build.run(filePath, m_admin.context().restoreTimeoutMs, m_admin.registrationRow(dataName, dataCNName, note, QString()),
-                   {RestoreError, RestoreFailed, RestoreTimedOut, SaveFailed, RestoreSucceeded});
+  TqvBuildTexts texts{RestoreError, RestoreFailed, RestoreTimedOut, SaveFailed, RestoreSucceeded};
+  texts.otherDatabase = ForeignStatements;
+  texts.accountOrXa = ForbiddenStatements;
+  return build.run(filePath, m_admin.context().restoreTimeoutMs,
+                   m_admin.registrationRow(dataName, dataCNName, note, QString()), texts);
 }

@@ -1,12 +1,14 @@
 #pragma once
-// Looks through an SQL dump before it is loaded into a new account set: a file that creates or
-// drops a database, or switches to another one (USE, CONNECT, the client's \u and \r), would act
-// outside the set it is restored into and is refused.
+// Looks through an SQL dump without loading it (TqvDumpStream's refusals), and tells whether a dump
+// the dump tool wrote is complete.
+#include "qvDumpStream.h"
+
 #include <QString>
 
 struct TqvDumpScanResult {
   bool readable = false;
   bool safe = false;
+  TqvDumpStream::Refusal refusal = TqvDumpStream::Refusal::None;
   QString offending;  // the start of the statement that was refused
 };
 

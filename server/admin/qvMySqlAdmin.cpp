@@ -75,6 +75,7 @@ bool TqvMySqlAdmin::exec(const QString& sql, const QVariantList& params) {
       ok = query.exec();
     }
   }
+  m_errorCode = ok ? QString() : query.lastError().nativeErrorCode();
   if (!ok) m_error = query.lastError().text();
   return ok;
 }

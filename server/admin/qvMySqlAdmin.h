@@ -25,6 +25,8 @@ public:
   void close();
   bool isOpen() const;
   QString lastError() const { return m_error; }
+  // The server's number of the last error ("1205" for a lock-wait time-out); empty when none.
+  QString lastErrorCode() const { return m_errorCode; }
 
   // Runs one statement with positional parameters; false (and lastError) on failure.
   bool exec(const QString& sql, const QVariantList& params = {});
@@ -40,4 +42,5 @@ public:
 private:
   QString m_name;
   QString m_error;
+  QString m_errorCode;
 };

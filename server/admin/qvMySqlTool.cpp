@@ -1,6 +1,6 @@
 #include "qvMySqlTool.h"
 
-#include "qvDefinerFilter.h"
+#include "qvPrivateFolder.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -10,8 +10,11 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace {
 
@@ -37,6 +40,19 @@ constexpr qint64 kFeedPiece = 256 * 1024;
 
 }  // namespace
 
+QString qvToolFileFolder() {
+  const QString folder = qvProgramPath(QStringLiteral("tmp"));
+  qvMakePrivateFolder(folder);
+  ::chmod(QFile::encodeName(folder).constData(), 0700);  // also when it was there before
+  return folder;
+}
+
+void qvClearToolFiles() {
+  QDir folder(qvToolFileFolder());
+  for (const QString& name : folder.entryList({QStringLiteral("qvtool-*.cnf")}, QDir::Files | QDir::Hidden | QDir::System))
+    folder.remove(name);
+}
+
 TqvMySqlTool::TqvMySqlTool(TqvMySqlToolKind kind, const TqvMySqlAccount& account, QObject* parent)
     : QObject(parent), m_kind(kind), m_account(account) {}
 
@@ -53,7 +69,7 @@ QString TqvMySqlTool::programFor(TqvMySqlToolKind kind, const QString& programFo
 }
 
 bool TqvMySqlTool::writeOptionFile() {
-  m_options = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("qvtool-XXXXXX.cnf")));
+  m_options = std::make_unique<QTemporaryFile>(QDir(qvToolFileFolder()).filePath(QStringLiteral("qvtool-XXXXXX.cnf")));
   if (!m_options->open()) return false;
   // Readable and writable by this user only, before anything secret is written into it.
   if (!m_options->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return false;
@@ -82,14 +98,30 @@ void TqvMySqlTool::feedInput() {
   if (!m_feed || !m_process) return;
   while (m_process->bytesToWrite() < kFeedPiece) {
     const QByteArray piece = m_feed->read(kFeedPiece);
-    if (piece.isEmpty()) {
-      m_process->write(m_filter->finish());
+    if (m_feed->error() != QFileDevice::NoError) {
+      stopFeeding(QStringLiteral("cannot read ") + m_input);
+      return;
+    }
+    const bool end = piece.isEmpty();
+    const QByteArray passed = end ? m_stream->finish() : m_stream->feed(piece);
+    if (m_stream->refused()) {
+      stopFeeding(QStringLiteral("refused at: ") + m_stream->offending());
+      return;
+    }
+    m_process->write(passed);
+    if (end) {
       m_feed.reset();
       m_process->closeWriteChannel();
       return;
     }
-    m_process->write(m_filter->feed(piece));
   }
+}
+
+void TqvMySqlTool::stopFeeding(const QString& why) {
+  // What the tool got so far must never count as a whole load: it is stopped at once.
+  m_feedError = why;
+  m_feed.reset();
+  m_process->kill();
 }
 
 bool TqvMySqlTool::start(int timeoutMs) {
@@ -111,7 +143,9 @@ bool TqvMySqlTool::start(int timeoutMs) {
     return false;
   }
   m_feed.reset();
-  if (!m_input.isEmpty() && m_stripDefiners) {
+  m_stream.reset();
+  m_feedError.clear();
+  if (!m_input.isEmpty() && m_throughStream) {
     m_feed = std::make_unique<QFile>(m_input);
     if (!m_feed->open(QIODevice::ReadOnly)) {
       m_feed.reset();
@@ -119,10 +153,16 @@ bool TqvMySqlTool::start(int timeoutMs) {
       m_result.errorText = QStringLiteral("cannot read ") + m_input;
       return false;
     }
-    m_filter = std::make_unique<TqvDefinerFilter>();
+    m_stream = std::make_unique<TqvDumpStream>();
   }
   delete m_process;
   m_process = new QProcess(this);
+  // The tool ends with this process, also when it is killed (the signal follows the thread that
+  // starts the tool: the main thread, which lives as long as the process).
+  m_process->setChildProcessModifier([parent = ::getpid()] {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);  // the parent died before the signal was set
+  });
   if (!m_input.isEmpty() && !m_feed) m_process->setStandardInputFile(m_input);
   if (!m_output.isEmpty()) m_process->setStandardOutputFile(m_output, QIODevice::Truncate);
   if (m_feed) connect(m_process, &QProcess::bytesWritten, this, &TqvMySqlTool::feedInput);
@@ -179,7 +219,12 @@ void TqvMySqlTool::onFinished(int exitCode, QProcess::ExitStatus status) {
   m_result.timedOut = m_timedOut;
   m_errors += m_process->readAllStandardError();
   const QString errors = QString::fromUtf8(m_errors.left(kMaxErrorBytes)).trimmed();
+  if (m_stream && m_stream->refused()) {
+    m_result.refusal = m_stream->refusal();
+    m_result.offending = m_stream->offending();
+  }
   if (m_result.timedOut) m_result.errorText = QStringLiteral("time limit reached, the tool was stopped");
+  else if (!m_feedError.isEmpty()) m_result.errorText = m_feedError;
   else if (!errors.isEmpty()) m_result.errorText = errors;
   else if (exitCode != 0 || m_result.crashed) m_result.errorText = QStringLiteral("exit code %1").arg(exitCode);
   finish();

@@ -5,11 +5,15 @@
 // from a file and writes its standard output into a file (created 0600). The account and its
 // password reach it only through an option file readable by this process's user alone (mode 0600),
 // given as the tool's first argument together with host and port, and removed as soon as the run
-// has ended. A run that outlives its time limit is killed.
+// has ended. Option files are written into the program folder's "tmp/" (owner only), which the
+// server empties when it starts: a killed server leaves none behind for longer. A run that
+// outlives its time limit is killed, and so is the tool when this process dies.
 //
-// An input file can be fed through the DEFINER filter: it is then read and written to the tool
-// piece by piece (never whole in memory) with every DEFINER= clause left out.
+// An input file can be fed through the dump stream (qvDumpStream.h): it is then read and written
+// to the tool piece by piece (never whole in memory) with every DEFINER= clause left out, and the
+// first statement the stream refuses ends the run before it reaches the tool.
 #include "qvAdminSettings.h"
+#include "qvDumpStream.h"
 
 #include <QObject>
 #include <QProcess>
@@ -21,7 +25,6 @@
 class QFile;
 class QTemporaryFile;
 class QTimer;
-class TqvDefinerFilter;
 
 enum class TqvMySqlToolKind { Client, Dump };
 
@@ -31,8 +34,16 @@ struct TqvToolResult {
   bool crashed = false;   // ended by a signal
   int exitCode = -1;
   QString errorText;      // why it failed: start error or the tool's own error output
-  bool ok() const { return started && !timedOut && !crashed && exitCode == 0; }
+  // The input was refused by the dump stream (the tool was stopped): why, and where.
+  TqvDumpStream::Refusal refusal = TqvDumpStream::Refusal::None;
+  QString offending;
+  bool ok() const { return started && !timedOut && !crashed && exitCode == 0 && refusal == TqvDumpStream::Refusal::None; }
 };
+
+// The folder of the tools' option files: "tmp/" in the program folder, made owner-only.
+QString qvToolFileFolder();
+// Removes the option files left there by a run that did not end (the server calls it at start).
+void qvClearToolFiles();
 
 class TqvMySqlTool : public QObject {
   Q_OBJECT
@@ -47,10 +58,10 @@ public:
 
   void setProgram(const QString& program) { m_program = program; }  // overrides programFor
   void setArguments(const QStringList& args) { m_args = args; }      // after the option file
-  // The tool's standard input; with `stripDefiners` fed through the DEFINER filter.
-  void setInputFile(const QString& path, bool stripDefiners = false) {
+  // The tool's standard input; with `throughDumpStream` fed through the dump stream.
+  void setInputFile(const QString& path, bool throughDumpStream = false) {
     m_input = path;
-    m_stripDefiners = stripDefiners;
+    m_throughStream = throughDumpStream;
   }
   void setOutputFile(const QString& path) { m_output = path; }
 
@@ -81,13 +92,15 @@ private:
   bool writeOptionFile();
   bool openOutputFile();
   void feedInput();
+  void stopFeeding(const QString& why);
 
   TqvMySqlToolKind m_kind;
   TqvMySqlAccount m_account;
   QString m_program, m_input, m_output;
-  bool m_stripDefiners = false;
+  bool m_throughStream = false;
   std::unique_ptr<QFile> m_feed;
-  std::unique_ptr<TqvDefinerFilter> m_filter;
+  std::unique_ptr<TqvDumpStream> m_stream;
+  QString m_feedError;  // why feeding stopped (a read error)
   QStringList m_args;
   QProcess* m_process = nullptr;
   QTimer* m_timer = nullptr;

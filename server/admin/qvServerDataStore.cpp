@@ -211,12 +211,37 @@ void TqvServerDataStore::writeLog(const QString& text) { m_dm.WriteLog(text); }
 
 void TqvServerDataStore::writeLogAlways(const QString& text) { m_dm.WriteLogAlways(text); }
 
-int TqvServerDataStore::errorType() {
+std::optional<QSqlRecord> TqvServerDataStore::firstRow(const QString& sql) {
   OptionalLock lock(m_lock);
   QSqlQuery query(m_dm.Connection());
-  int value = -1;
-  if (m_dm.OpenSQLData(query, QStringLiteral("select ErrorType from t_Error")) > 0 && query.next())
-    value = query.value(0).toInt();
+  std::optional<QSqlRecord> row;
+  if (m_dm.OpenSQLData(query, sql) > 0 && query.next()) row = query.record();
   query.finish();
-  return value;
+  return row;
+}
+
+int TqvServerDataStore::errorType() {
+  const auto row = firstRow(QStringLiteral("select ErrorType from t_Error"));
+  return row ? row->value(0).toInt() : -1;
+}
+
+std::optional<int> TqvServerDataStore::listenPort() {
+  const auto row = firstRow(QStringLiteral("select * from t_Port "));
+  if (!row) return std::nullopt;
+  return row->value(QStringLiteral("iPort")).toInt();
+}
+
+bool TqvServerDataStore::setListenPort(int port) {
+  return exec(QStringLiteral("update t_Port set iPort = :port"), {{QStringLiteral(":port"), port}});
+}
+
+std::optional<TqvRemoteAddress> TqvServerDataStore::remoteAddress() {
+  const auto row = firstRow(QStringLiteral("select * from t_RemoteAddr "));
+  if (!row) return std::nullopt;
+  return TqvRemoteAddress{row->value(QStringLiteral("IsAcitve")).toInt(), row->value(QStringLiteral("Address")).toString()};
+}
+
+bool TqvServerDataStore::setRemoteAddress(const TqvRemoteAddress& address) {
+  return exec(QStringLiteral("update t_RemoteAddr set IsAcitve = :active, Address = :address"),
+              {{QStringLiteral(":active"), address.IsActive}, {QStringLiteral(":address"), address.Address}});
 }

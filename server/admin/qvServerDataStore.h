@@ -5,6 +5,8 @@
 // so callers must not hold it when they call the administration.
 #include "qvServerStore.h"
 
+#include <QSqlRecord>
+
 class QMutex;
 class TServerDataModule;
 
@@ -25,13 +27,16 @@ public:
   bool setBackTime(const QString& dataName, const QDateTime& moment, const QString& folder) override;
   bool setAutoBackDateTime(const QString& dataName, const QDateTime& moment) override;
   bool setErrorType(int errorType) override;
+  int errorType() override;
+  std::optional<int> listenPort() override;
+  bool setListenPort(int port) override;
+  std::optional<TqvRemoteAddress> remoteAddress() override;
+  bool setRemoteAddress(const TqvRemoteAddress& address) override;
   bool setAutoBackResult(const TqvAutoBackResult& result) override;
   QVector<TqvAutoBackResult> autoBackResults(bool* ok = nullptr) override;
   void writeLog(const QString& text) override;
   void writeLogAlways(const QString& text) override;
 
-  // ErrorType of t_Error; -1 when it cannot be read.
-  int errorType();
   // How date-time values stand in data.db.
   static QString formatDateTime(const QDateTime& moment);
   static QDateTime parseDateTime(const QVariant& value);
@@ -39,6 +44,8 @@ public:
 private:
   QVector<TqvServerListRow> select(const QString& where, const QVariantMap& params, bool* ok);
   bool exec(const QString& sql, const QVariantMap& params);
+  // The first row of a one-row table; std::nullopt when it has none or the query failed.
+  std::optional<QSqlRecord> firstRow(const QString& sql);
   // t_AutoBackResult is made on first use, so that stores of older servers gain it.
   bool ensureResultTable();
 

@@ -1,8 +1,9 @@
 #pragma once
-// What the account-set administration needs of the server's settings store (data.db): the rows of
-// t_ServerList, the first-run error flag t_Error and the text log. The server's data module
-// implements it over its own connection, under the server lock; every value goes in as a bound
-// parameter. Operations answer false when their statement failed (and log it themselves).
+// What the server reads and writes in its settings store (data.db) after the start-up has made it:
+// the rows of t_ServerList, the first-run error flag t_Error, the listening port t_Port, the remote
+// access address t_RemoteAddr and the text log. The server's data module implements it over its
+// own connection, under the server lock; every value goes in as a bound parameter. Operations
+// answer false when their statement failed (and log it themselves).
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -41,6 +42,13 @@ struct TqvAutoBackResult {
   int Failures = 0;
 };
 
+// The remote access address (t_RemoteAddr): IsAcitve as stored, so that each reader keeps its own
+// rule (the server hands the address out for any value but 0, its dialog shows only 1 as on).
+struct TqvRemoteAddress {
+  int IsActive = 0;
+  QString Address;
+};
+
 class TqvServerStore {
 public:
   virtual ~TqvServerStore() = default;
@@ -69,6 +77,14 @@ public:
   virtual bool setAutoBackDateTime(const QString& dataName, const QDateTime& moment) = 0;
   // "update t_Error set ErrorType = ?".
   virtual bool setErrorType(int errorType) = 0;
+  // ErrorType of t_Error; -1 when it cannot be read.
+  virtual int errorType() = 0;
+  // iPort of t_Port; std::nullopt when there is no row or it cannot be read.
+  virtual std::optional<int> listenPort() = 0;
+  virtual bool setListenPort(int port) = 0;
+  // The row of t_RemoteAddr; std::nullopt when there is none or it cannot be read.
+  virtual std::optional<TqvRemoteAddress> remoteAddress() = 0;
+  virtual bool setRemoteAddress(const TqvRemoteAddress& address) = 0;
   // Replaces the set's last automatic-backup result.
   virtual bool setAutoBackResult(const TqvAutoBackResult& result) = 0;
   // The last automatic-backup result of every set that has one.

@@ -1,7 +1,8 @@
 #pragma once
 // A running server in the test process: a fresh program folder with data.db, a settings file,
-// the main window after its start-up sequence, listening on a free port of 127.0.0.1.
+// the application started by its main window, listening on a free port of 127.0.0.1.
 #include "qvOnlineUsers.h"
+#include "qvServerApp.h"
 #include "qvServerData.h"
 #include "qvServerListener.h"
 #include "qvServerMain.h"
@@ -15,7 +16,9 @@
 
 #include <memory>
 
-class ServerFixture : public ::testing::Test {
+// A fresh program folder with a settings file that carries Key (and a MySQL port where no
+// database answers), and a folder of its own for the auto-start entry.
+class ServerHomeFixture : public ::testing::Test {
 protected:
   // Of the kind set-up generates: 8 CJK characters, then letters and digits (UTF-8 in the file).
   const QString Key = QStringLiteral("鼎盛钥匙密码强度ab12CD34");
@@ -27,6 +30,17 @@ protected:
     const QString settings = home.filePath(QStringLiteral("quorvel.conf"));
     qputenv("QUORVEL_SETTINGS", settings.toUtf8());
     WriteSettingsFile(settings, Key);
+  }
+
+  QTemporaryDir home;
+  QTemporaryDir config;
+};
+
+class ServerFixture : public ServerHomeFixture {
+protected:
+  void SetUp() override {
+    ServerHomeFixture::SetUp();
+    if (HasFatalFailure()) return;
     {
       TServerDataModule prepare;
       prepare.InitLocalStore(QStringLiteral("fixture-host"));
@@ -34,26 +48,27 @@ protected:
     }
     // A port found free can be taken by another test's client before the server binds it (the
     // suites run side by side and open hundreds of connections): try a few.
-    for (int attempt = 0; attempt < 5 && !(window && window->TCPServer->isListening()); ++attempt) {
+    for (int attempt = 0; attempt < 5 && !(app && app->TCPServer->isListening()); ++attempt) {
       window.reset();
-      dm.reset();
+      app.reset();
       Port = FreeTcpPort();
       {
         TServerDataModule prepare;
         Exec(prepare, QStringLiteral("update t_Port set iPort = :p"), {{QStringLiteral(":p"), Port}});
       }
-      dm = std::make_unique<TServerDataModule>();
-      window = std::make_unique<TFServerMain>();
-      window->SetDataModule(dm.get());
+      app = std::make_unique<TqvServerApp>();
+      dm = &app->DataModule();
+      window = std::make_unique<TFServerMain>(*app);
       window->Terminate = [this] { ++terminated; };
       window->FormShow();
     }
-    ASSERT_TRUE(window->TCPServer->isListening());
+    ASSERT_TRUE(app->TCPServer->isListening());
   }
 
   void TearDown() override {
     window.reset();
-    dm.reset();
+    app.reset();
+    dm = nullptr;
     TqvServerClock::Reset();
   }
 
@@ -79,15 +94,14 @@ protected:
   }
 
   int Users() {
-    QMutexLocker lock(&window->Context().ServerLock);
-    return int(window->MyUser->Users().size());
+    QMutexLocker lock(&app->Context().ServerLock);
+    return int(app->MyUser->Users().size());
   }
   TqvUserGrid& Grid() { return *window->RzStringGrid2; }
 
-  QTemporaryDir home;
-  QTemporaryDir config;
   int Port = 0;
   int terminated = 0;
-  std::unique_ptr<TServerDataModule> dm;
+  std::unique_ptr<TqvServerApp> app;
+  TServerDataModule* dm = nullptr;  // the application's
   std::unique_ptr<TFServerMain> window;
 };

@@ -20,6 +20,12 @@ void WriteSettingsFile(const QString& path, const QString& protocolKey, const QS
   ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
+void WriteNotADatabase(const QString& path) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(4096, 'x'));
+}
+
 bool WaitUntil(const std::function<bool()>& done, int ms) {
   QDeadlineTimer deadline(ms);
   while (!done()) {

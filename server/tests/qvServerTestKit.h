@@ -13,6 +13,9 @@
 void WriteSettingsFile(const QString& path, const QString& protocolKey, const QString& adminPassword = QStringLiteral("s3cret-pw"),
                        int mysqlPort = 0);
 
+// Writes a file that no database can open (4 KiB of text).
+void WriteNotADatabase(const QString& path);
+
 // Processes events of the calling (main) thread until `done` answers true or `ms` passed.
 bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 

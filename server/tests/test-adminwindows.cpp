@@ -8,7 +8,9 @@
 #include "qvDialogScript.h"
 #include "qvFBaseFormDataBase.h"
 #include "qvRecordingShell.h"
+#include "qvServerContext.h"
 #include "qvServerHelp.h"
+#include "qvServerListener.h"
 #include "qvServerTestKit.h"
 #include "qvTestServerStore.h"
 #include "qvWindowDriver.h"
@@ -21,8 +23,13 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSpinBox>
+#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimeEdit>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -52,8 +59,6 @@ protected:
     TqvServerAdminEnv env;
     env.admin = admin.get();
     env.backup = backup.get();
-    env.dataModule = &store.dataModule();
-    env.serverLock = nullptr;
     env.mainHandle = shell.MainHandle();
     return env;
   }
@@ -622,6 +627,63 @@ TEST_F(AdminWindows, NewSetLoadThatTimesOutLeavesNothingAndTheDialogWaitsMeanwhi
   EXPECT_FALSE(databaseExists(number));
   EXPECT_TRUE(store.allServers().isEmpty());
   EXPECT_EQ(Reloads(), 0);
+}
+
+TEST_F(AdminWindows, ADeleteWaitingForLocksLeavesTheListenerServing) {
+  ctx.dropLockWaitSeconds = 2;
+  startAdmin();
+  const TqvServerListRow set = MakeSet(QStringLiteral("锁定公司"));
+  const QString content = qvDatabaseContent(set.DataName);
+  // A workstation holds a row of the set in an open transaction.
+  TqvMySqlAdmin workstation;
+  ASSERT_TRUE(workstation.open(ctx.settings.host, set.Port, set.UserName, set.Password, set.DataName, 5));
+  ASSERT_TRUE(workstation.exec(QStringLiteral("START TRANSACTION")));
+  ASSERT_TRUE(workstation.exec(QStringLiteral("UPDATE t_Demo SET FName = '锁定' WHERE FID = 1")));
+  // The line protocol's listener lives on this (the window's) thread, as in the server.
+  const QString key = QStringLiteral("鼎盛钥匙密码强度ab12CD34");
+  TqvServerContext context;
+  context.DesKey = key;
+  TqvServerListener listener(context);
+  ASSERT_TRUE(listener.StartListener(0));
+  const int port = listener.serverPort();
+
+  TFBaseForm_DataBase window(nullptr, Env());
+  window.show();
+  ASSERT_TRUE(window.SelectDataName(set.DataName));
+  TqvDialogScript dialogs;
+  dialogs.Answer(mrYes).Answer(mrNo);
+  QElapsedTimer clock;
+  std::atomic<qint64> answeredAt{-1};
+  clock.start();
+  // A workstation asks while the drop waits.
+  std::thread asker([&] {
+    QThread::msleep(500);
+    TqvLineClient client(key, QStringLiteral("127.0.0.1"), port);
+    if (client.Ask(QStringLiteral("63:a@***@b@***@")) == QStringLiteral("163:1")) answeredAt = clock.elapsed();
+  });
+  window.act_Del->trigger();
+  const qint64 deleteTook = clock.elapsed();
+  asker.join();
+  EXPECT_EQ(dialogs.LastText(), SetInUse);
+  EXPECT_GE(deleteTook, 1500) << "the drop did not wait for the lock";
+  EXPECT_LT(deleteTook, 20000);
+  EXPECT_GT(answeredAt.load(), 0) << "no answer";
+  EXPECT_LT(answeredAt.load(), deleteTook) << "answered only after the delete";
+  // Nothing of the set went.
+  ASSERT_TRUE(workstation.exec(QStringLiteral("ROLLBACK")));
+  EXPECT_EQ(qvDatabaseContent(set.DataName), content);
+  EXPECT_EQ(window.RowCount(), 1);
+  EXPECT_TRUE(window.isEnabled());
+
+  // Released, the delete goes through.
+  workstation.close();
+  dialogs.Clear();
+  dialogs.Answer(mrYes).Answer(mrNo);
+  ASSERT_TRUE(window.SelectDataName(set.DataName));
+  window.act_Del->trigger();
+  EXPECT_EQ(dialogs.LastText(), DeleteSucceeded);
+  EXPECT_FALSE(databaseExists(set.DataName));
+  EXPECT_EQ(window.RowCount(), 0);
 }
 
 TEST_F(AdminWindows, HelpOpensTheAdministrationPage) {

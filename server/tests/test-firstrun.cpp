@@ -7,6 +7,7 @@
 #include "qvAutoBackService.h"
 #include "qvDialogScript.h"
 #include "qvFBaseFormDataBase.h"
+#include "qvServerApp.h"
 #include "qvServerData.h"
 #include "qvServerDataStore.h"
 #include "qvServerMain.h"
@@ -53,7 +54,7 @@ protected:
   }
   void TearDown() override {
     window.reset();
-    dm.reset();
+    app.reset();
     qvDropTestSet(kqvWorkDataName);
     qputenv("QUORVEL_SETTINGS", previousSettings);
   }
@@ -61,21 +62,14 @@ protected:
   // One start of the server in the program folder.
   void Start() {
     window.reset();
-    dm.reset();
-    dm = std::make_unique<TServerDataModule>();
-    window = std::make_unique<TFServerMain>();
-    window->SetDataModule(dm.get());
+    app.reset();
+    app = std::make_unique<TqvServerApp>();
+    window = std::make_unique<TFServerMain>(*app);
     window->Terminate = [] {};
     ASSERT_TRUE(window->FormShow());
   }
-  QVector<TqvServerListRow> Rows() {
-    TqvServerDataStore store(*dm, &window->Context().ServerLock);
-    return store.allServers();
-  }
-  int ErrorType() {
-    TqvServerDataStore store(*dm, &window->Context().ServerLock);
-    return store.errorType();
-  }
+  QVector<TqvServerListRow> Rows() { return app->Store()->allServers(); }
+  int ErrorType() { return app->Store()->errorType(); }
   bool WorkDatabaseExists() {
     TqvMySqlAdmin mysql;
     EXPECT_TRUE(mysql.open(admin));
@@ -93,7 +87,7 @@ protected:
   TqvAdminSettings admin;
   QTemporaryDir home, config;
   QByteArray previousSettings;
-  std::unique_ptr<TServerDataModule> dm;
+  std::unique_ptr<TqvServerApp> app;
   std::unique_ptr<TFServerMain> window;
 };
 
@@ -102,9 +96,9 @@ protected:
 TEST_F(FirstRun, WithoutTheWorkDatabaseCreatesAndRegistersIt) {
   Start();
   // The template loads while the server already serves; the panel says so.
-  ASSERT_TRUE(window->WorkSetSetup()->isLoading());
+  ASSERT_TRUE(app->WorkSetSetup()->isLoading());
   EXPECT_TRUE(window->pnl_Createdata->isVisible());
-  EXPECT_TRUE(WaitUntil([&] { return !window->WorkSetSetup()->isLoading(); }, 60000));
+  EXPECT_TRUE(WaitUntil([&] { return !app->WorkSetSetup()->isLoading(); }, 60000));
   EXPECT_FALSE(window->pnl_Createdata->isVisible());
   const auto rows = Rows();
   ASSERT_EQ(rows.size(), 1);
@@ -112,10 +106,10 @@ TEST_F(FirstRun, WithoutTheWorkDatabaseCreatesAndRegistersIt) {
   EXPECT_EQ(rows.at(0).DataName, kqvWorkDataName);
   EXPECT_TRUE(rows.at(0).IsSystem);
   EXPECT_EQ(rows.at(0).Note, QStringLiteral("系统自动创建的工作帐套"));
-  EXPECT_EQ(rows.at(0).ServerName, window->sHostName);
+  EXPECT_EQ(rows.at(0).ServerName, app->sHostName);
   EXPECT_EQ(ErrorType(), 0);
-  EXPECT_TRUE(window->Admin()->isReady(kqvWorkDataName));
-  EXPECT_TRUE(window->Admin()->checkConnection(rows.at(0)).connected);
+  EXPECT_TRUE(app->Admin()->isReady(kqvWorkDataName));
+  EXPECT_TRUE(app->Admin()->checkConnection(rows.at(0)).connected);
   EXPECT_FALSE(Log().contains(admin.adminPassword));
 
   // The administration window lists it and refuses to delete it.
@@ -131,7 +125,7 @@ TEST_F(FirstRun, WithoutTheWorkDatabaseCreatesAndRegistersIt) {
 
   // A second start does nothing more.
   Start();
-  EXPECT_FALSE(window->WorkSetSetup()->isLoading());
+  EXPECT_FALSE(app->WorkSetSetup()->isLoading());
   EXPECT_EQ(Rows().size(), 1);
 }
 
@@ -149,7 +143,7 @@ TEST_F(FirstRun, CompleteWorkDatabaseIsRegisteredAtOnceWithItsSchedule) {
     ASSERT_TRUE(setup.loadFile(kqvWorkDataName, ctx.templateFile(), ctx.settings.adminAccount(), 60000));
   }
   Start();
-  EXPECT_FALSE(window->WorkSetSetup()->isLoading());
+  EXPECT_FALSE(app->WorkSetSetup()->isLoading());
   EXPECT_FALSE(window->pnl_Createdata->isVisible());
   const auto rows = Rows();
   ASSERT_EQ(rows.size(), 1);
@@ -158,7 +152,7 @@ TEST_F(FirstRun, CompleteWorkDatabaseIsRegisteredAtOnceWithItsSchedule) {
   EXPECT_EQ(rows.at(0).AutoBackTime.toString(), QStringLiteral("2:00:00"));
   EXPECT_EQ(ErrorType(), 0);
   // Never backed up automatically: due at once, looked at every 120 seconds.
-  TqvAutoBackService* service = window->AutoBackService();
+  TqvAutoBackService* service = app->AutoBackService();
   ASSERT_EQ(service->schedule().entries().size(), 1);
   EXPECT_TRUE(service->isActive());
   EXPECT_EQ(service->interval(), 120000);
@@ -174,7 +168,7 @@ TEST_F(FirstRun, IncompleteWorkDatabaseIsLeftAloneAndTheRepairOffered) {
     ASSERT_TRUE(mysql.exec(QStringLiteral("insert into qvWorkQuor.t_Keep values (7)")));
   }
   Start();
-  EXPECT_FALSE(window->WorkSetSetup()->isLoading());
+  EXPECT_FALSE(app->WorkSetSetup()->isLoading());
   EXPECT_TRUE(Rows().isEmpty());
   EXPECT_EQ(ErrorType(), 1);
   EXPECT_TRUE(qvDatabaseContent(kqvWorkDataName).contains(QStringLiteral("[t_keep]\n7")));

@@ -30,12 +30,12 @@ TEST_F(MainWindow, StartsServingWithoutATrayAndShowsItsState) {
   EXPECT_EQ(window->geometry().topLeft(), QPoint(150, 150));
   EXPECT_EQ(window->size(), QSize(800, 500));
   EXPECT_EQ(window->PanelText(0), QStringLiteral("就绪"));
-  EXPECT_EQ(window->PanelText(1), QStringLiteral("服务器名：") + window->sHostName);
-  EXPECT_EQ(window->PanelText(2), QStringLiteral("服务器IP：") + window->sHostIP);
+  EXPECT_EQ(window->PanelText(1), QStringLiteral("服务器名：") + app->sHostName);
+  EXPECT_EQ(window->PanelText(2), QStringLiteral("服务器IP：") + app->sHostIP);
   EXPECT_TRUE(window->PanelText(3).startsWith(QStringLiteral("启动时间：")));
-  EXPECT_FALSE(window->sHostName.isEmpty());
-  EXPECT_EQ(window->FDesKey, Key);
-  EXPECT_EQ(window->FPort, Port);
+  EXPECT_FALSE(app->sHostName.isEmpty());
+  EXPECT_EQ(app->FDesKey, Key);
+  EXPECT_EQ(app->FPort, Port);
   EXPECT_EQ(AskOnce(QStringLiteral("64:a@***@b@***@")).value_or("none"), QStringLiteral("64:1"));
 }
 
@@ -78,7 +78,7 @@ TEST_F(MainWindow, PortDialogAcceptsOnly100To10000) {
     EXPECT_EQ(after, c.accepted ? c.typed.trimmed().toInt() : before);
   }
   // The listener keeps its port until the next start.
-  EXPECT_EQ(window->TCPServer->serverPort(), Port);
+  EXPECT_EQ(app->TCPServer->serverPort(), Port);
 }
 
 TEST_F(MainWindow, RemoteAddressDialogWritesTheRowAndTheWindowRereadsIt) {
@@ -97,9 +97,9 @@ TEST_F(MainWindow, RemoteAddressDialogWritesTheRowAndTheWindowRereadsIt) {
   window->act_RemoteAddr->trigger();
   EXPECT_EQ(dialogs.LastText(), QStringLiteral("恭喜您,远程接入地址设置成功"));
   {
-    QMutexLocker lock(&window->Context().ServerLock);
-    EXPECT_EQ(window->Context().FIsActiveRemoteAddr, 1);
-    EXPECT_EQ(window->Context().FRemoteAddr, QStringLiteral("vpn.example.com"));
+    QMutexLocker lock(&app->Context().ServerLock);
+    EXPECT_EQ(app->Context().FIsActiveRemoteAddr, 1);
+    EXPECT_EQ(app->Context().FRemoteAddr, QStringLiteral("vpn.example.com"));
   }
   // Switched off again: the address may stay, it is no longer handed out.
   WhenShown<TFBaseForm_FRemoteAddr>([&](TFBaseForm_FRemoteAddr* d) {
@@ -109,13 +109,13 @@ TEST_F(MainWindow, RemoteAddressDialogWritesTheRowAndTheWindowRereadsIt) {
     d->btn_OK->click();
   });
   window->act_RemoteAddr->trigger();
-  QMutexLocker lock(&window->Context().ServerLock);
-  EXPECT_EQ(window->Context().FIsActiveRemoteAddr, 0);
+  QMutexLocker lock(&app->Context().ServerLock);
+  EXPECT_EQ(app->Context().FIsActiveRemoteAddr, 0);
 }
 
 TEST_F(MainWindow, MessageRebuildsTheBackupSchedule) {
   // Nothing backs up automatically yet: the timer stays stopped.
-  TqvAutoBackService* service = window->AutoBackService();
+  TqvAutoBackService* service = app->AutoBackService();
   ASSERT_NE(service, nullptr);
   EXPECT_TRUE(service->schedule().isEmpty());
   EXPECT_FALSE(service->isActive());
@@ -146,9 +146,9 @@ TEST_F(MainWindow, FailedAutomaticBackupShowsInTheStatusBar) {
   Exec(*dm, QStringLiteral("insert into t_ServerList(DataCNName, DataName, IsAutoBak, AutoBackDay, AutoBackTime, "
                            "AutobackDir, IsActive, IsSystem) values ('丙公司', 'qv_202501010103', 1, 1, '2:00:00', :dir, 1, 0)"),
        {{QStringLiteral(":dir"), home.path()}});
-  window->LoadAutoBackList();
+  app->LoadAutoBackList();
   QThread::msleep(20);
-  window->AutoBackService()->tick();
+  app->AutoBackService()->tick();
   const QString state = window->lbl_AutoBackState->text();
   EXPECT_TRUE(state.startsWith(QStringLiteral("自动备份失败：丙公司 "))) << state.toStdString();
   EXPECT_GT(state.size(), QStringLiteral("自动备份失败：丙公司 2025-01-01 00:00 ").size());
@@ -159,14 +159,14 @@ TEST_F(MainWindow, FailedAutomaticBackupShowsInTheStatusBar) {
   EXPECT_TRUE(log.readAll().contains("auto backup qv_202501010103 failed: "));
   // Shown again at the next start.
   window->lbl_AutoBackState->clear();
-  window->LoadAutoBackList();
+  app->LoadAutoBackList();
   EXPECT_EQ(window->lbl_AutoBackState->text(), state);
 }
 
 TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {
   window->close();
   EXPECT_FALSE(window->isHidden() && !window->isMinimized());  // minimised (no tray), not closed
-  EXPECT_TRUE(window->TCPServer->isListening());
+  EXPECT_TRUE(app->TCPServer->isListening());
   EXPECT_EQ(AskOnce(QStringLiteral("61:")).value_or("none"), QStringLiteral("161:1"));
 
   {
@@ -176,7 +176,7 @@ TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {
     EXPECT_EQ(dialogs.LastText(), QStringLiteral("退出服务端将导致客户端无法使用,确定要退出程序？"));
     EXPECT_EQ(dialogs.Shown().at(0).type, mtConfirmation);
     EXPECT_EQ(terminated, 0);
-    EXPECT_TRUE(window->TCPServer->isListening());
+    EXPECT_TRUE(app->TCPServer->isListening());
     EXPECT_EQ(AskOnce(QStringLiteral("61:")).value_or("none"), QStringLiteral("161:2"));
   }
   {
@@ -184,8 +184,8 @@ TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {
     dialogs.Answer(mrYes);
     window->act_Close->trigger();
     EXPECT_EQ(terminated, 1);
-    EXPECT_FALSE(window->TCPServer->isListening());
-    EXPECT_EQ(window->MyUser, nullptr);
+    EXPECT_FALSE(app->TCPServer->isListening());
+    EXPECT_EQ(app->MyUser, nullptr);
   }
 }
 
@@ -291,11 +291,10 @@ TEST(MainWindowSettings, NoKeyNoListener) {
   // Readable by others: refused, so no key and no listener, and the operator is told.
   QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
   TqvDialogScript dialogs;
-  TServerDataModule dm;
-  TFServerMain w;
-  w.SetDataModule(&dm);
+  TqvServerApp server;
+  TFServerMain w(server);
   ASSERT_TRUE(w.FormShow());
-  EXPECT_FALSE(w.TCPServer->isListening());
+  EXPECT_FALSE(server.TCPServer->isListening());
   EXPECT_EQ(w.PanelText(0), QStringLiteral("服务未启动"));
   EXPECT_EQ(dialogs.Count(), 1);
   EXPECT_TRUE(dialogs.LastText().contains(QStringLiteral("0600")));

@@ -1,9 +1,13 @@
 // The line protocol against the real listener on 127.0.0.1, with a client that enciphers like the
 // client workstations do.
 #include "KWEncry.h"
+#include "qvLineFraming.h"
 #include "qvServerFixture.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <future>
 #include <set>
@@ -18,7 +22,21 @@ QString Fields(std::initializer_list<QString> values) {
 
 }  // namespace
 
-using Protocol = ServerFixture;
+class Protocol : public ServerFixture {
+protected:
+  // A request enciphered under another key, as a peer without the key sends it: under this
+  // server's key it deciphers to noise (here one that shows control characters or bytes that are
+  // no GBK, as nearly every one does).
+  QByteArray OtherKeyLine() const {
+    const QString other = QStringLiteral("另一把钥匙密码强度xy98ZW76");
+    for (int i = 0;; ++i) {
+      const QByteArray line = EncryptString(QStringLiteral("61:") + QString::number(i), other).toUtf8();
+      const QString noise = qvDecodeLine(line, Key);
+      if (std::any_of(noise.cbegin(), noise.cend(), [](QChar c) { return c.unicode() < 0x20 || c == QChar::ReplacementCharacter; }))
+        return line;
+    }
+  }
+};
 
 TEST_F(Protocol, SequenceNumbersCountFromOne) {
   const auto replies = OffMainThread<QStringList>([&] {
@@ -50,8 +68,8 @@ TEST_F(Protocol, RegistrationHeartbeatAndTimeOut) {
   EXPECT_EQ(replies, QStringList({"161:1", "174:1", "163:0", "174:1", "174:1", "163:0"}));
   ASSERT_TRUE(WaitUntil([&] { return Grid().FindUserRow(1) == 1; }));
   {
-    QMutexLocker lock(&window->Context().ServerLock);
-    const TUser& u = window->MyUser->Users().at(0);
+    QMutexLocker lock(&app->Context().ServerLock);
+    const TUser& u = app->MyUser->Users().at(0);
     EXPECT_EQ(u.SeqID, 1);
     EXPECT_EQ(u.UserID, 6);
     EXPECT_EQ(u.ServerID, 3);
@@ -60,16 +78,16 @@ TEST_F(Protocol, RegistrationHeartbeatAndTimeOut) {
 
   // 59 seconds after the last heartbeat: kept.
   TqvServerClock::Advance(59);
-  window->MyUser->RefreshOverTimeUser();
+  app->MyUser->RefreshOverTimeUser();
   EXPECT_EQ(Users(), 2);
   EXPECT_EQ(Grid().FindUserRow(1), 1);
   // 61 seconds: dropped, its grid row with it, and the one without a user id as well.
   TqvServerClock::Advance(2);
-  window->MyUser->RefreshOverTimeUser();
+  app->MyUser->RefreshOverTimeUser();
   EXPECT_EQ(Users(), 0);
   EXPECT_EQ(Grid().FindUserRow(1), -1);
   EXPECT_EQ(Grid().rowCount(), 2);
-  EXPECT_TRUE(window->MyUser->FUserTimer->isActive());
+  EXPECT_TRUE(app->MyUser->FUserTimer->isActive());
 
   const auto after = OffMainThread<QStringList>([&] {
     auto c = Connect();
@@ -149,6 +167,8 @@ TEST_F(Protocol, BadFieldsAndUndecipherableLinesCloseTheConnection) {
       {"grid row with a bad number", {}, QStringLiteral("214:seven@***@1@***@2@***@ip@***@m@***@s@***@u@***@")},
       {"not hexadecimal", QByteArray("61:"), {}},
       {"not whole cipher blocks", StrToHexText(QString::fromLatin1(QByteArray(15, 'q').toBase64())).toLatin1(), {}},
+      {"enciphered under another key", OtherKeyLine(), {}},
+      {"deciphers to nothing", StrToHexText(QStringLiteral("====")).toLatin1(), {}},
       {"line longer than 64 KiB", QByteArray(70 * 1024, 'A'), {}},
   };
   for (const Bad& c : cases) {
@@ -240,19 +260,19 @@ TEST_F(Protocol, ThirtyClientsAtOnceKeepTheRegistryConsistent) {
   EXPECT_EQ(*seqs.rbegin(), 30);
   EXPECT_EQ(Users(), 15);
   ASSERT_TRUE(WaitUntil([&] { return Grid().rowCount() == 15 + 2; }));
-  QMutexLocker lock(&window->Context().ServerLock);
-  for (const TUser& u : window->MyUser->Users()) {
+  QMutexLocker lock(&app->Context().ServerLock);
+  for (const TUser& u : app->MyUser->Users()) {
     EXPECT_EQ(u.UserID % 2, 1);  // only the odd clients stayed
     EXPECT_GT(Grid().FindUserRow(u.SeqID), 0);
   }
 }
 
 TEST_F(Protocol, IdleConnectionsAndTheConnectionCap) {
-  window->TCPServer->Limits.IdleTimeoutMs = 300;
+  app->TCPServer->Limits.IdleTimeoutMs = 300;
   EXPECT_TRUE(OffMainThread<bool>([&] { return Connect()->ClosedByPeer(3000); }));
-  ASSERT_TRUE(WaitUntil([&] { return window->TCPServer->ActiveConnections() == 0; }));
-  window->TCPServer->Limits.IdleTimeoutMs = 60000;
-  window->TCPServer->MaxConnections = 2;
+  ASSERT_TRUE(WaitUntil([&] { return app->TCPServer->ActiveConnections() == 0; }));
+  app->TCPServer->Limits.IdleTimeoutMs = 60000;
+  app->TCPServer->MaxConnections = 2;
   auto a = Connect();
   auto b = Connect();
   EXPECT_EQ(OffMainThread<std::optional<QString>>([&] { return a->Ask(QStringLiteral("61:")); }).value_or("none"), "161:1");
@@ -260,12 +280,12 @@ TEST_F(Protocol, IdleConnectionsAndTheConnectionCap) {
   EXPECT_TRUE(OffMainThread<bool>([&] { return Connect()->ClosedByPeer(3000); }));
   a.reset();
   b.reset();
-  ASSERT_TRUE(WaitUntil([&] { return window->TCPServer->ActiveConnections() == 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return app->TCPServer->ActiveConnections() == 0; }));
   EXPECT_EQ(AskOnce(QStringLiteral("61:")).value_or("none"), QStringLiteral("161:3"));
 }
 
 TEST_F(Protocol, ARegistryFloodStaysBounded) {
-  window->MyUser->MaxUsers = 50;
+  app->MyUser->MaxUsers = 50;
   Grid().MaxUserRows = 40;
   // One peer with the key registers numbers it never took, without a user id, and describes them.
   const bool served = OffMainThread<bool>([&] {
@@ -289,32 +309,33 @@ TEST_F(Protocol, ARegistryFloodStaysBounded) {
 
   // Every entry ends by the time-out, also without a user id; so does every grid row.
   TqvServerClock::Advance(61);
-  window->MyUser->RefreshOverTimeUser();
+  app->MyUser->RefreshOverTimeUser();
   Grid().RemoveStaleRows();
   EXPECT_EQ(Users(), 0);
   EXPECT_EQ(Grid().rowCount(), 2);
 }
 
 TEST_F(Protocol, OnePeerCannotHoldEverySlot) {
-  // 300 connections from one address, each holding on with an unfinished line: the address gets
-  // its share and no more, and a client from another address is still served.
+  // 300 connections from one address, each holding on with a blank line (which keeps it only up
+  // to the first-request limit): the address gets its share and no more, and a client from
+  // another address is still served.
   const int opened = OffMainThread<int>([&] {
     std::vector<std::unique_ptr<TqvLineClient>> flood;
     for (int i = 0; i < 300; ++i) {
       flood.push_back(Connect());
-      if (flood.back()->Connected()) flood.back()->SendRaw("41");
+      if (flood.back()->Connected()) flood.back()->SendRaw("");
     }
     int open = 0;
     for (auto& c : flood) open += c->Connected() && !c->ClosedByPeer(20);
     const auto reply = ConnectFrom(QStringLiteral("127.0.0.2"))->Ask(QStringLiteral("61:"));
     return reply == QStringLiteral("161:1") ? open : -1;
   });
-  EXPECT_EQ(opened, window->TCPServer->MaxConnectionsPerPeer);
-  ASSERT_TRUE(WaitUntil([&] { return window->TCPServer->ActiveConnections() == 0; }));
+  EXPECT_EQ(opened, app->TCPServer->MaxConnectionsPerPeer);
+  ASSERT_TRUE(WaitUntil([&] { return app->TCPServer->ActiveConnections() == 0; }));
 }
 
 TEST_F(Protocol, AnUnfinishedLineEndsTheConnectionSoonAfterItsFirstByte) {
-  window->TCPServer->Limits.LineTimeoutMs = 300;
+  app->TCPServer->Limits.LineTimeoutMs = 300;
   const auto closed = OffMainThread<QList<bool>>([&] {
     auto begun = Connect();
     auto silent = Connect();
@@ -354,6 +375,66 @@ TEST_F(Protocol, ARequestFollowedByTheEndOfSendingGetsItsReply) {
   EXPECT_EQ(replies, QStringList({"161:1", "163:1", "161:2", "64:1", "161:3"}));
 }
 
+TEST_F(Protocol, OnlyServedRequestsKeepAConnection) {
+  app->TCPServer->Limits.FirstRequestTimeoutMs = 500;
+  app->TCPServer->Limits.IdleTimeoutMs = 2000;
+  const auto outcome = OffMainThread<QList<bool>>([&] {
+    auto silent = Connect();
+    auto blanks = Connect();
+    auto unknown = Connect();
+    auto served = Connect();
+    QList<bool> out;
+    out << (served->Ask(QStringLiteral("61:")) == QStringLiteral("161:1"));
+    // Blank lines and requests of no known code, as a peer without the key may send forever.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 800) {
+      blanks->SendRaw("  ");
+      unknown->Send(QStringLiteral("99:"));
+      QThread::msleep(50);
+    }
+    out << silent->ClosedByPeer(3000) << blanks->ClosedByPeer(3000) << unknown->ClosedByPeer(3000);
+    // A served request restarts the idle limit; blank lines do not.
+    out << (served->Ask(QStringLiteral("63:a@***@b@***@")) == QStringLiteral("163:1"));
+    clock.restart();
+    while (clock.elapsed() < 1000) {
+      served->SendRaw("  ");
+      QThread::msleep(50);
+    }
+    out << !served->ClosedByPeer(200);
+    out << served->ClosedByPeer(4000);
+    return out;
+  });
+  EXPECT_EQ(outcome, QList<bool>({true, true, true, true, true, true, true}));
+  ASSERT_TRUE(WaitUntil([&] { return app->TCPServer->ActiveConnections() == 0; }));
+}
+
+TEST_F(Protocol, OnePeerCannotFillTheRegistry) {
+  app->MyUser->MaxUsersPerPeer = 20;
+  const auto replies = OffMainThread<QStringList>([&] {
+    QStringList out;
+    // One peer registers 30 numbers: 20 are filed.
+    auto flood = Connect();
+    for (int i = 1; i <= 30; ++i)
+      if (flood->Ask(QStringLiteral("74:") + Fields({QString::number(i), "1", "1", "10.7.0.1", QStringLiteral("pc%1").arg(i)})) !=
+          QStringLiteral("174:1"))
+        out << QStringLiteral("registration %1 unanswered").arg(i);
+    out << flood->Ask(QStringLiteral("65:") + Fields({"20", "10.7.0.1", "pc20"})).value_or("none");
+    out << flood->Ask(QStringLiteral("65:") + Fields({"21", "10.7.0.1", "pc21"})).value_or("none");
+    // Another peer still registers, also when it gives the same IP text.
+    auto other = ConnectFrom(QStringLiteral("127.0.0.2"));
+    out << other->Ask(QStringLiteral("74:") + Fields({"31", "1", "1", "10.7.0.1", "pc31"})).value_or("none");
+    out << other->Ask(QStringLiteral("65:") + Fields({"31", "10.7.0.1", "pc31"})).value_or("none");
+    // Once an entry of the first peer ends, it may register again.
+    flood->Send(QStringLiteral("62:") + Fields({"1", "10.7.0.1", "pc1"}));
+    flood->Ask(QStringLiteral("74:") + Fields({"21", "1", "1", "10.7.0.1", "pc21"}));
+    out << flood->Ask(QStringLiteral("65:") + Fields({"21", "10.7.0.1", "pc21"})).value_or("none");
+    return out;
+  });
+  EXPECT_EQ(replies, QStringList({"163:0", "163:3", "174:1", "163:0", "163:0"}));
+  EXPECT_EQ(Users(), 21);
+}
+
 // Account sets in data.db: two active, one not.
 class ActiveSets : public ServerFixture {
 protected:
@@ -371,13 +452,13 @@ protected:
 
   void SetRemote(int active, const QString& address) {
     Exec(*dm, QStringLiteral("update t_RemoteAddr set IsAcitve = :a, Address = :addr"), {{":a", active}, {":addr", address}});
-    window->ReadRemoteAddr();
+    app->ReadRemoteAddr();
   }
 };
 
 TEST_F(ActiveSets, ListsAndConnectionData) {
   // The work set follows this machine's name at start.
-  const QString host = window->sHostName;
+  const QString host = app->sHostName;
   EXPECT_EQ(AskOnce(QStringLiteral("21:")).value_or("none"), QStringLiteral("121:工作帐套@###@分公司@###@"));
   const QString plain = QStringLiteral("122:") +
                         Fields({"工作帐套", "qvWorkQuor", host, "qv_work", "pw-work", "3302", host}) + "@###@" +

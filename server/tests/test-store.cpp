@@ -163,10 +163,7 @@ TEST_F(StoreTest, HelpersNeverRaiseAndLogWithoutValues) {
 }
 
 TEST_F(StoreTest, UnusableFileStopsTheStart) {
-  QFile f(home.filePath(QStringLiteral("data.db")));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray(4096, 'x'));
-  f.close();
+  WriteNotADatabase(home.filePath(QStringLiteral("data.db")));
   TServerDataModule dm;
   EXPECT_THROW(dm.InitLocalStore(QStringLiteral("h")), EServerStoreError);
 }

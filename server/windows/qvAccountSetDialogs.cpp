@@ -122,8 +122,7 @@ TFBaseForm_Port::TFBaseForm_Port(QWidget* owner, const TqvServerAdminEnv& env) :
   connect(btn_OK, &QPushButton::clicked, this, [this] { btn_OKClick(); });
   connect(btn_Cancel, &QPushButton::clicked, this, &TFBaseForm_Port::reject);
 
-  const QVariant port = m_env.storeValue(QStringLiteral("select iPort from t_Port"));
-  if (!port.isNull()) edt_Port->setText(QString::number(port.toInt()));
+  if (const auto port = m_env.store().listenPort()) edt_Port->setText(QString::number(*port));
 }
 
 void TFBaseForm_Port::btn_OKClick() {
@@ -134,7 +133,7 @@ void TFBaseForm_Port::btn_OKClick() {
     edt_Port->setFocus();
     return;
   }
-  if (!m_env.storeExec(QStringLiteral("update t_Port set iPort = :port"), {{QStringLiteral(":port"), port}})) {
+  if (!m_env.store().setListenPort(port)) {
     MessageDlg(SaveFailed, mtError, mbOK);
     return;
   }
@@ -165,9 +164,9 @@ TFBaseForm_FRemoteAddr::TFBaseForm_FRemoteAddr(QWidget* owner, const TqvServerAd
   connect(btn_OK, &QPushButton::clicked, this, [this] { btn_OKClick(); });
   connect(btn_Cancel, &QPushButton::clicked, this, &TFBaseForm_FRemoteAddr::reject);
 
-  const QVariant active = m_env.storeValue(QStringLiteral("select IsAcitve from t_RemoteAddr"));
-  edt_IsActive->setChecked(!active.isNull() && active.toInt() == 1);
-  edt_Addr->setText(m_env.storeValue(QStringLiteral("select Address from t_RemoteAddr")).toString());
+  const TqvRemoteAddress stored = m_env.store().remoteAddress().value_or(TqvRemoteAddress{});
+  edt_IsActive->setChecked(stored.IsActive == 1);
+  edt_Addr->setText(stored.Address);
   edt_Addr->setEnabled(edt_IsActive->isChecked());
 }
 
@@ -178,9 +177,7 @@ void TFBaseForm_FRemoteAddr::btn_OKClick() {
     edt_Addr->setFocus();
     return;
   }
-  if (!m_env.storeExec(QStringLiteral("update t_RemoteAddr set IsAcitve = :active, Address = :address"),
-                       {{QStringLiteral(":active"), edt_IsActive->isChecked() ? 1 : 0},
-                        {QStringLiteral(":address"), address}})) {
+  if (!m_env.store().setRemoteAddress({edt_IsActive->isChecked() ? 1 : 0, address})) {
     MessageDlg(SaveFailed, mtError, mbOK);
     return;
   }

@@ -48,7 +48,8 @@ void TqvAdminDialog::setBusy(bool busy) {
 
 int TqvAdminDialog::showResult(const TqvAdminResult& result) {
   using namespace qvAdminText;
-  const bool error = !result.ok && (result.message == SaveFailed || result.message == DeleteFailed);
+  const bool error =
+      !result.ok && (result.message == SaveFailed || result.message == DeleteFailed || result.message == SetInUse);
   const int answer = MessageDlg(result.message, error ? mtError : mtConfirmation, mbOK);
   if (!result.ok) {
     const QPointer<QWidget> field = m_fields.value(result.field);

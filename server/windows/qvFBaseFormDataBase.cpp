@@ -120,7 +120,7 @@ TFBaseForm_DataBase::TFBaseForm_DataBase(QWidget* owner, const TqvServerAdminEnv
   layout->addWidget(grdList);
 
   LoadList();
-  act_NoDataRestore->setVisible(RowCount() == 0 && m_env.errorType() != 0);
+  act_NoDataRestore->setVisible(RowCount() == 0 && m_env.store().errorType() != 0);
 }
 
 void TFBaseForm_DataBase::LoadList() {
@@ -176,7 +176,15 @@ void TFBaseForm_DataBase::act_NewExecute() {
 }
 
 void TFBaseForm_DataBase::deleteSet(const QString& dataName) {
-  const TqvAdminResult result = m_env.admin->deleteAccountSet(dataName);
+  TqvAdminResult result;
+  {
+    // The drop waits off this thread (for locks at most a few seconds): meanwhile the window takes
+    // no other work.
+    BusyScope busy(this);
+    setEnabled(false);
+    result = m_env.admin->deleteAccountSet(dataName);
+    setEnabled(true);
+  }
   if (!result.detail.isEmpty()) m_env.store().writeLog(QStringLiteral("delete: ") + result.detail);
   if (result.ok) m_env.reloadSchedule();
   LoadList();

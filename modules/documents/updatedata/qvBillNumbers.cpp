@@ -30,29 +30,19 @@ QString compose(const Counter& c, const QString& yearMonth, qint64 counter) {
   return c.prefix + yearMonth + QString::number(counter).rightJustified(kBillNoLength, QLatin1Char('0'));
 }
 
-// Advances the locked counter and answers its new value, 0 on any failure.
+// Advances the month's counter and answers its new value, 0 on any failure. One statement makes
+// the month's row or advances it and keeps it locked to the end of the caller's transaction: a
+// locking read of a missing row would leave gap locks on which the first draws of a month
+// deadlock.
 qint64 advance(TqvQuery& q, const Counter& c, const QString& yearMonth) {
   const TqvParams key = {{QStringLiteral("type"), c.typeRow}, {QStringLiteral("ym"), yearMonth}};
-  const int n = OpenQuery(&q, QStringLiteral("SELECT FCurNo FROM T_BillCode WHERE FBillTypeID = :type AND FYearMonth = :ym FOR UPDATE"),
-                          key);
-  if (n < 0) return 0;
-  if (n == 0) {
-    if (!ExecQuery(&q, QStringLiteral("INSERT INTO T_BillCode (FBillTypeID, FPreCode, FYearMonth, FCurNo) VALUES (:type, :prefix, :ym, 1)"),
-                   {{QStringLiteral("type"), c.typeRow}, {QStringLiteral("prefix"), c.prefix}, {QStringLiteral("ym"), yearMonth}}))
-      return 0;
-    return 1;
-  }
-  const qint64 next = q.FieldByName(QStringLiteral("FCurNo")).AsLargeInt() + 1;
-  q.SetSQL(QStringLiteral("UPDATE T_BillCode SET FCurNo = :next WHERE FBillTypeID = :type AND FYearMonth = :ym"));
-  q.SetParam(QStringLiteral("next"), next);
-  q.SetParam(QStringLiteral("type"), c.typeRow);
-  q.SetParam(QStringLiteral("ym"), yearMonth);
-  try {
-    q.ExecSQL();
-  } catch (...) {
+  if (!ExecQuery(&q, QStringLiteral("INSERT INTO T_BillCode (FBillTypeID, FPreCode, FYearMonth, FCurNo) VALUES (:type, :prefix, :ym, 1) "
+                                    "ON DUPLICATE KEY UPDATE FCurNo = IFNULL(FCurNo, 0) + 1"),
+                 {{QStringLiteral("type"), c.typeRow}, {QStringLiteral("prefix"), c.prefix}, {QStringLiteral("ym"), yearMonth}}))
     return 0;
-  }
-  return q.RowsAffected() == 1 ? next : 0;
+  if (OpenQuery(&q, QStringLiteral("SELECT FCurNo FROM T_BillCode WHERE FBillTypeID = :type AND FYearMonth = :ym"), key) != 1)
+    return 0;
+  return q.FieldByName(QStringLiteral("FCurNo")).AsLargeInt();
 }
 }  // namespace
 

@@ -94,6 +94,10 @@ inline void BuildGoldenBook() {
   Voucher(QStringLiteral("2013-01-26"), 4, false,
           {{"1122", "-100", "0", book::C02, 0, 0, "冲销"}, {"6001", "0", "-100", 0, 0, 0, "冲销"}});
   Voucher(QStringLiteral("2013-02-10"), 1, false, {{"1001", "50", "0", 0, 0, 0, "现销"}, {"6001", "0", "50", 0, 0, 0, "现销"}});
+  // Two lines on each side: the split by opposite lines leaves it as booked.
+  Voucher(QStringLiteral("2013-02-20"), 2, false,
+          {{"1001", "200", "0", 0, 0, 0, "两借两贷"}, {"1002", "800", "0", 0, 0, 0, "两借两贷"},
+           {"6001", "0", "300", 0, 0, 0, "两借两贷"}, {"2202", "0", "700", 0, book::S01, 0, "两借两贷"}});
 }
 
 }  // namespace ledgerkit

@@ -86,4 +86,40 @@ TEST_F(CashFlowStatement, AmountsAgainstTheBalances) {
   }
 }
 
+// Groups and items are numbered apart: an item whose id is the id of the cash group 05.03.01 keeps
+// its own assignments and opening amount, and the cash rows keep theirs.
+class CashFlowKeys : public TqvItemLedgerSuite {};
+
+TEST_F(CashFlowKeys, AGroupAndAnItemWithOneIdKeepTheirOwnAmounts) {
+  TqvQuery q(DM()->UniConnection1);
+  ASSERT_EQ(OpenQuery(&q, QStringLiteral("select FID from t_VoucherCashGroup where FCode='05.03.01'")), 1);
+  const QString cashGroup = q.FieldValue(0, 0).toString();
+  Exec(QStringLiteral("INSERT INTO t_VoucherCash (FID,FNo,FName) VALUES (%1,'01.01.04','同号项目')").arg(cashGroup));
+  Exec(QStringLiteral("INSERT INTO t_vouchercashflowbal (FID,FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,"
+                      "FAmount) VALUES (3,1,4,6,6,%1,0,9)")
+           .arg(cashGroup));
+  Exec(QStringLiteral("INSERT INTO T_VoucherInitCashBal (FCashTypeID,FCashID,FIsDetail,FAmount) VALUES (3,%1,1,4)").arg(cashGroup));
+  struct Case {
+    const char* what;
+    TqvCashFlowConditions c;
+    QStringList amounts;  // the item, 01.01 subtotal, 05.03.01, 05.03.02, 06, 07
+  } cases[] = {
+      {"posted only", range(201301, 201301, false), {"9", "39", "1365", "1290", "49", "1344"}},
+      {"from the opening-balance period", range(201210, 201301, false), {"13", "50", "1365", "900", "60", "960"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TqvReportRunner runner;
+    qvBuildCashFlowStatement(runner, k.c);
+    const QString cf = runner.Table("tmp_cf4043");
+    QStringList amounts;
+    for (const char* code : {"01.01.04", "01.01", "05.03.01", "05.03.02", "06", "07"})
+      amounts << Rows(TqvSqlFragment(QStringLiteral("select FAmount from %1 where FNo=").arg(cf)) + qvBind(QString::fromLatin1(code)) +
+                          TqvSqlFragment(QStringLiteral(" order by FID desc limit 1")),
+                      {"FAmount"})
+                     .value(0);
+    EXPECT_EQ(amounts, k.amounts);
+  }
+}
+
 }  // namespace

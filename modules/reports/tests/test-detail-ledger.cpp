@@ -43,8 +43,9 @@ TEST_F(DetailLedger, GoldenFiles) {
   };
   auto cashUnposted = Range(201301, 201301, "1001", "1002");
   cashUnposted.unposted = true;
-  auto split = Range(201301, 201301, "1001", "1001");
+  auto split = Range(201301, 201302, "1001", "1001");
   split.splitOpposite = true;
+  split.unposted = true;
   auto items = Range(201211, 201301, "1122", "2202");
   items.itemDetail = true;
   items.unposted = true;
@@ -60,7 +61,7 @@ TEST_F(DetailLedger, GoldenFiles) {
   onlyMoving.onlyWithMovement = true;
   const Case cases[] = {{"detail-cash-bank-2013-01-unposted", cashUnposted},
                         {"detail-cash-2012-11-to-2013-01-posted", Range(201211, 201301, "1001", "1001")},
-                        {"detail-cash-2013-01-split", split},
+                        {"detail-cash-2013-01-to-02-split", split},
                         {"detail-items-across-year-end", items},
                         {"detail-customer-groups", customers},
                         {"detail-parent-after-open-period", parents},

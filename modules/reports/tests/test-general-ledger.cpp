@@ -42,10 +42,16 @@ TEST_F(GeneralLedger, GoldenFiles) {
   auto moving = Range(201212, 201301, "6602", "6602.02.01", 3);
   moving.onlyWithMovement = true;
   moving.unposted = true;
+  auto itemsMoving = Range(201211, 201302, "1122", "2202");
+  itemsMoving.itemDetail = true;
+  itemsMoving.allItemLevels = true;
+  itemsMoving.unposted = true;
+  itemsMoving.onlyWithMovement = true;
   const Case cases[] = {{"general-posted-2012-11-to-2013-01", Range(201211, 201301, "1001", "6602")},
                         {"general-unposted-across-year-end", unposted},
                         {"general-items-and-groups", items},
-                        {"general-levels-only-moving", moving}};
+                        {"general-levels-only-moving", moving},
+                        {"general-items-unposted-only-moving", itemsMoving}};
   for (const Case& c : cases) ExpectGolden(QString::fromLatin1(c.name), Build(c.c));
 }
 

@@ -72,6 +72,14 @@ protected:
     return out;
   }
   static int Rows(int type) { return Window(type) ? Window(type)->qryReportMain.RecordCount() : -1; }
+  // The next detail-ledger dialog confirms the account code range.
+  static void ConfirmDetailCodes(const char* from, const char* to) {
+    WhenShown<TFBaseForm_ReportVoucherBase_VoucherList>([from, to](TFBaseForm_ReportVoucherBase_VoucherList* d) {
+      d->Fno_Start->setText(QString::fromLatin1(from));
+      d->Fno_End->setText(QString::fromLatin1(to));
+      d->btnConfirm->click();
+    });
+  }
 
   TqvRecordingShell shell;
   TReportVoucherService* service = nullptr;
@@ -199,11 +207,7 @@ TEST_F(ReportWindow, DrillDownTexts) {
 
 // After a drill into the detail ledger, a general-ledger build leaves its refresh and steps intact.
 TEST_F(ReportWindow, DetailLedgerKeepsItsRowsAcrossOtherReports) {
-  WhenShown<TFBaseForm_ReportVoucherBase_VoucherList>([](TFBaseForm_ReportVoucherBase_VoucherList* d) {
-    d->Fno_Start->setText(QStringLiteral("1001"));
-    d->Fno_End->setText(QStringLiteral("1002"));
-    d->btnConfirm->click();
-  });
+  ConfirmDetailCodes("1001", "1002");
   Open(4036);
   TFBaseForm_ReportVoucherList* d = Window(4036);
   ASSERT_TRUE(d->act_after->isEnabled());
@@ -236,6 +240,96 @@ TEST_F(ReportWindow, FailingBuildKeepsThePreviousRows) {
     EXPECT_EQ(dialogs.LastText(), QStringLiteral("报表数据生成失败,请重试!")) << type;
     EXPECT_EQ(Rows(type), rows) << type;
   }
+}
+
+// A search whose row list is built and whose ledger fails leaves the window with its rows and the
+// list it steps through; the next search starts afresh.
+TEST_F(ReportWindow, AFailedSearchKeepsTheListTheWindowStepsThrough) {
+  ConfirmDetailCodes("1001", "1002");
+  Open(4036);
+  TFBaseForm_ReportVoucherList* w = Window(4036);
+  const QStringList shown = Shown(4036, "FEndAmount");
+  dialogs.Clear();
+  ConfirmDetailCodes("1122", "6602");
+  Exec(QStringLiteral("RENAME TABLE t_VoucherType TO t_VoucherType_off"));
+  w->actFind->trigger();
+  Exec(QStringLiteral("RENAME TABLE t_VoucherType_off TO t_VoucherType"));
+  EXPECT_EQ(dialogs.LastText(), QStringLiteral("报表数据生成失败,请重试!"));
+  EXPECT_EQ(Shown(4036, "FEndAmount"), shown);
+  w->act_after->trigger();
+  EXPECT_TRUE(Shown(4036, "FActName").contains(QStringLiteral("[1002]银行存款")));
+  EXPECT_FALSE(w->act_after->isEnabled());
+}
+
+// A drill-down whose build fails shows the report's message, keeps the ledger shown and leaves no
+// drill state behind: a refresh rebuilds the row shown, a find shows the dialog.
+TEST_F(ReportWindow, AFailedDrillDownKeepsTheShownLedger) {
+  Open(4036, true, Drill("1001", AccountId(QStringLiteral("1001"))));
+  TFBaseForm_ReportVoucherList* w = Window(4036);
+  const int rows = Rows(4036);
+  ASSERT_GT(rows, 0);
+  dialogs.Clear();
+  Exec(QStringLiteral("RENAME TABLE t_voucheraccount TO t_voucheraccount_off"));
+  service->ReportLoadData(4036, true, Drill("1002", AccountId(QStringLiteral("1002"))), {});
+  Exec(QStringLiteral("RENAME TABLE t_voucheraccount_off TO t_voucheraccount"));
+  EXPECT_EQ(dialogs.LastText(), QStringLiteral("报表数据生成失败,请重试!"));
+  EXPECT_EQ(Rows(4036), rows);
+  EXPECT_FALSE(w->IsPenetrate);
+  w->actRefresh->trigger();
+  EXPECT_TRUE(Shown(4036, "FActName").contains(QStringLiteral("[1001]库存现金")));
+  EXPECT_FALSE(Shown(4036, "FActName").contains(QStringLiteral("[1002]银行存款")));
+  bool asked = false;
+  WhenShown<TFBaseForm_ReportVoucherBase_VoucherList>([&asked](TFBaseForm_ReportVoucherBase_VoucherList* d) {
+    asked = true;
+    d->reject();
+  });
+  w->actFind->trigger();
+  EXPECT_TRUE(asked);
+}
+
+// Conditions changed in the dialog and then cancelled are not used by the steps.
+TEST_F(ReportWindow, StepsUseTheConditionsOfTheLastSearch) {
+  ConfirmDetailCodes("1001", "1002");
+  Open(4036);
+  TFBaseForm_ReportVoucherList* w = Window(4036);
+  WhenShown<TFBaseForm_ReportVoucherBase_VoucherList>([](TFBaseForm_ReportVoucherBase_VoucherList* d) {
+    d->month_end->setValue(2);
+    d->cb_uncheck->setChecked(true);
+    d->reject();
+  });
+  w->actFind->trigger();
+  w->act_after->trigger();
+  // 1002 in January, posted only: 5600 less 300 and 500; February's unposted 800 is not there.
+  EXPECT_TRUE(Shown(4036, "FActName").contains(QStringLiteral("[1002]银行存款")));
+  ASSERT_GT(Rows(4036), 0);
+  EXPECT_EQ(Shown(4036, "FEndAmount").last().toDouble(), 4800.0);
+  EXPECT_FALSE(Shown(4036, "FDebitAmount").contains(QStringLiteral("800.000000")));
+}
+
+// A final select that fails shows the message and keeps the rows shown; continuous output keeps
+// nothing of an earlier list.
+TEST_F(ReportWindow, AFailingFinalSelectKeepsTheRows) {
+  Open(4036, true, Drill("1001", AccountId(QStringLiteral("1001"))));
+  TFBaseForm_ReportVoucherList* w = Window(4036);
+  const int rows = Rows(4036);
+  ASSERT_GT(rows, 0);
+  struct FailingSelect : TFBaseForm_ReportVoucherBase {
+    bool Build() override {
+      ShowRows(QStringLiteral("select * from no_such_table"), QString());
+      return true;
+    }
+  } dialog;
+  dialog.Window = w;
+  dialogs.Clear();
+  dialog.Search();
+  EXPECT_EQ(dialogs.LastText(), QStringLiteral("报表数据生成失败,请重试!"));
+  EXPECT_EQ(Rows(4036), rows);
+  EXPECT_EQ(w->GridppReportMain->Data().RowCount(), rows);
+
+  w->LoadDatalist(QStringLiteral("select 1"));
+  ASSERT_FALSE(w->qryReportList.IsEmpty());
+  EXPECT_THROW(w->LoadDatalist(QStringLiteral("select * from no_such_table")), TqvReportFailure);
+  EXPECT_TRUE(w->qryReportList.IsEmpty());
 }
 
 // The period editors: the open period by default, no year before the books, no month before the

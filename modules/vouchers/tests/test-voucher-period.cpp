@@ -154,3 +154,44 @@ TEST_F(VoucherPeriod, SaveAndCheckGiveUpWhileAnotherWorkstationHoldsTheMonth) {
   EXPECT_TRUE(form->Save()) << dialogs.LastText().toStdString();
   EXPECT_TRUE(form->Check()) << dialogs.LastText().toStdString();
 }
+
+// The accounts and cash-flow items a save's lines name are locked inside its transaction: one that
+// another workstation deleted after the window loaded it refuses the save, and while the save is
+// writing, a delete of one of them waits for it (here: gives up after its short lock wait).
+TEST_F(VoucherPeriod, ASaveKeepsTheAccountsItsLinesNameFromADeleteMeanwhile) {
+  const auto addPostage = [] {
+    exec("INSERT INTO t_voucheraccount (FID,FNo,FName,FFullName,FLevel,FParentID,FRootID,FDetail,FGroupID,FDC,FDetailID)"
+         " VALUES (907,'5602.01.02','邮费','管理费用_办公费_邮费',3,902,901,1,5,1,0)");
+  };
+  const auto deletePostage = [] {
+    return AtSecond([] {
+      TqvQuery q(qvDMBase->UniConnection1);
+      return ExecQuery(&q, QStringLiteral("DELETE FROM t_voucheraccount WHERE FID=907"));
+    });
+  };
+  addPostage();
+  auto* form = OpenEntry<TSteppedEntry>();
+  TypeLine(0, QStringLiteral("5602.01.02"), "12.00");
+  TypeLine(1, QStringLiteral("1001"), "", "12.00");
+  form->beforeTransaction = [&] { EXPECT_TRUE(deletePostage()); };
+  TqvDialogScript dialogs;
+  EXPECT_FALSE(form->Save());
+  EXPECT_EQ(dialogs.Texts(), QStringList{"凭证中的会计科目已被其他用户删除,不能进行保存"});
+  EXPECT_EQ(Committed("SELECT COUNT(*) FROM t_VoucherForm").toInt(), 0);
+  EXPECT_EQ(Committed("SELECT COUNT(*) FROM t_VoucherList").toInt(), 0);
+
+  addPostage();
+  bool deleted = true;
+  form->insideTransaction = [&] {
+    SetLockWait(*SecondWorkstation()->UniConnection1, 1);
+    deleted = deletePostage();
+  };
+  dialogs.Clear();
+  EXPECT_TRUE(form->Save()) << dialogs.Texts().join('|').toStdString();
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(Committed("SELECT COUNT(*) FROM t_VoucherList L JOIN t_voucheraccount A ON A.FID=L.FAccountID WHERE A.FNo='5602.01.02'")
+                .toInt(),
+            1);
+  exec("DELETE FROM t_VoucherList");
+  exec("DELETE FROM t_voucheraccount WHERE FID=907");
+}

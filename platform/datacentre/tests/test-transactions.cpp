@@ -43,6 +43,13 @@ protected:
     return rows;
   }
   static TqvConnection& Main() { return *DM()->UniConnection1; }
+  // The first column of the first row.
+  static QString Exec1(const QString& sql) {
+    TqvQuery q(DM()->UniConnection1);
+    q.SetSQL(sql);
+    q.Open();
+    return q.FieldValue(0, 0).toString();
+  }
 };
 
 TEST_F(TransactionTest, NestedGuardEndsItsOwnPartOnly) {
@@ -250,6 +257,98 @@ TEST_F(TransactionTest, WritesByKeyMustHitTheirOneRow) {
   EXPECT_THROW(q.Post(), EDatabaseError);
   EXPECT_THROW(save.commit(), EDatabaseError);
   EXPECT_EQ(Rows(), QStringList());
+}
+
+TEST_F(TransactionTest, AnEditIsWrittenOnlyOverTheValuesItRead) {
+  Exec(QStringLiteral("DROP TABLE IF EXISTS qv_edit"));
+  Exec(QStringLiteral("CREATE TABLE qv_edit (FID int NOT NULL PRIMARY KEY, FName varchar(20), FQty decimal(28,10), "
+                      "FAmount decimal(18,6) DEFAULT 0, FRate double, FDay date, FMoment datetime, FEnd datetime, "
+                      "FNote varchar(20) DEFAULT 'n/a', FFlag bit(1)) ENGINE=InnoDB"));
+  auto other = OpenSecondConnection();
+  auto readRowOne = [](TqvQuery& q) {
+    Exec(QStringLiteral("DELETE FROM qv_edit"));
+    Exec(QStringLiteral("INSERT INTO qv_edit (FID, FName, FQty, FAmount, FRate, FDay, FMoment, FEnd, FFlag) VALUES "
+                        "(1, '旧', 12.3456789012, 99999999.123456, 0.1e0 + 0.2e0, '2025-03-02', '2025-03-02 09:05:30', NULL, b'1')"));
+    // With a parameter, as the windows read (a prepared statement; the joined read below is not).
+    q.SetSQL(QStringLiteral("SELECT * FROM qv_edit WHERE FID = :id"));
+    q.SetParam(QStringLiteral("id"), 1);
+    q.SetUpdateTable(QStringLiteral("qv_edit"), {QStringLiteral("FID")});
+    q.Open();
+  };
+  struct Case {
+    const char* name;
+    const char* otherDoes;  // what another workstation commits between our read and our write
+    bool refused;
+  } cases[] = {
+      {"nothing changed: decimals, doubles, dates and NULLs bind back as read", "", false},
+      {"a column this edit does not write", "UPDATE qv_edit SET FNote = 'x' WHERE FID = 1", true},
+      {"the column this edit writes, to another value", "UPDATE qv_edit SET FName = '他' WHERE FID = 1", true},
+      {"the column this edit writes, to the very value written here", "UPDATE qv_edit SET FName = '新' WHERE FID = 1", false},
+      {"a decimal in its last place", "UPDATE qv_edit SET FQty = FQty + 0.0000000001 WHERE FID = 1", true},
+      {"a large amount in its last place", "UPDATE qv_edit SET FAmount = 99999999.123457 WHERE FID = 1", true},
+      {"a date set to NULL", "UPDATE qv_edit SET FDay = NULL WHERE FID = 1", true},
+      {"a NULL given a value", "UPDATE qv_edit SET FEnd = '2025-03-02 10:00:00' WHERE FID = 1", true},
+      {"a moment moved by a second", "UPDATE qv_edit SET FMoment = '2025-03-02 09:05:31' WHERE FID = 1", true},
+      {"the row deleted", "DELETE FROM qv_edit WHERE FID = 1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TqvQuery q(&Main());
+    readRowOne(q);
+    if (*c.otherDoes) Exec(QString::fromUtf8(c.otherDoes), other.get());
+    q.Edit();
+    q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("新"));
+    try {
+      q.Post();
+      EXPECT_FALSE(c.refused);
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(c.refused) << e.what();
+      EXPECT_EQ(e.text(), TqvQuery::RowChangedMessage());
+      EXPECT_EQ(q.State(), dsEdit);
+    }
+  }
+
+  // What this dataset wrote itself is not held against it: rounded decimals, filled-in defaults.
+  TqvQuery q(&Main());
+  readRowOne(q);
+  q.Append();
+  q.SetFieldValue(QStringLiteral("FID"), 2);
+  q.SetFieldValue(QStringLiteral("FQty"), QVariant::fromValue(TqvDecimal::fromString(QStringLiteral("1.234567890123456"))));
+  q.Post();
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("二"));
+  q.Post();
+  q.First();
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FAmount"), QVariant::fromValue(TqvDecimal::fromString(QStringLiteral("0.1234567"))));
+  q.Post();
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("一"));
+  q.Post();
+  // Read again, the row is compared whole once more.
+  q.Refresh();
+  Exec(QStringLiteral("UPDATE qv_edit SET FAmount = 5 WHERE FID = 1"), other.get());
+  q.First();
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("晚"));
+  EXPECT_THROW(q.Post(), EDatabaseError);
+  q.Cancel();
+
+  // Fields of another table under the same names are not the update table's.
+  Exec(QStringLiteral("DROP TABLE IF EXISTS qv_edit_other"));
+  Exec(QStringLiteral("CREATE TABLE qv_edit_other (FID int NOT NULL PRIMARY KEY, FNote varchar(20)) ENGINE=InnoDB"));
+  Exec(QStringLiteral("INSERT INTO qv_edit_other VALUES (1, '别的表')"));
+  TqvQuery joined(&Main());
+  joined.SetSQL(QStringLiteral("SELECT e.FID, e.FName, o.FNote FROM qv_edit e JOIN qv_edit_other o ON o.FID = e.FID WHERE e.FID = 1"));
+  joined.SetUpdateTable(QStringLiteral("qv_edit"), {QStringLiteral("FID")});
+  joined.Open();
+  joined.Edit();
+  joined.SetFieldValue(QStringLiteral("FName"), QStringLiteral("连"));
+  EXPECT_NO_THROW(joined.Post());
+  EXPECT_EQ(Exec1(QStringLiteral("SELECT CONCAT(FName, '|', FNote, '|', FAmount) FROM qv_edit WHERE FID = 1")),
+            QStringLiteral("连|n/a|5.000000"));
+  Exec(QStringLiteral("DROP TABLE qv_edit_other"));
+  Exec(QStringLiteral("DROP TABLE qv_edit"));
 }
 
 TEST_F(TransactionTest, GuardWorksOnAnAdoptedSqliteConnection) {

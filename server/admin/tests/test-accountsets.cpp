@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -269,4 +270,43 @@ TEST_F(AccountSets, ReachedUnderTheAddressDebianGivesTheMachinesName) {
     const TqvConnectionCheck check = admin->checkConnection(row);
     EXPECT_TRUE(check.connected) << host.toStdString() << ": " << check.error.toStdString();
   }
+}
+
+TEST_F(AccountSets, TableFilesStayInTheServersDataFolder) {
+  // A folder the database server's account could write to: a set's account (every workstation has
+  // its password) names it for its table files, which need no FILE right.
+  QTemporaryDir outside(QDir::temp().filePath(QStringLiteral("qv-outside-XXXXXX")));
+  ASSERT_TRUE(outside.isValid());
+  QFile::setPermissions(outside.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+  TqvAccountSetAdmin admin(ctx, store);
+  const QString name = newName();
+  ASSERT_TRUE(admin.createAccountSet(name, QStringLiteral("文件公司"), QString()).ok);
+  const auto row = store.serverByDataName(name);
+  ASSERT_TRUE(row.has_value());
+  TqvMySqlAdmin own;
+  ASSERT_TRUE(own.open(ctx.settings.host, row->Port, row->UserName, row->Password, name, 5)) << own.lastError().toStdString();
+  const QString where = outside.path();
+  const QStringList statements = {
+      QStringLiteral("CREATE TABLE t_d1 (a int) ENGINE=InnoDB DATA DIRECTORY='%1'").arg(where),
+      QStringLiteral("CREATE TABLE t_d2 (a int) ENGINE=MyISAM DATA DIRECTORY='%1' INDEX DIRECTORY='%1'").arg(where),
+      QStringLiteral("CREATE TABLE t_d3 (a int) ENGINE=Aria DATA DIRECTORY='%1' INDEX DIRECTORY='%1'").arg(where),
+  };
+  for (const QString& sql : statements) {
+    SCOPED_TRACE(sql.toStdString());
+    // The clause is ignored with a warning; the table is made where the server keeps its tables.
+    ASSERT_TRUE(own.exec(sql)) << own.lastError().toStdString();
+    QSqlQuery warnings(own.database());
+    ASSERT_TRUE(warnings.exec(QStringLiteral("SHOW WARNINGS")));
+    QStringList codes;
+    while (warnings.next()) codes << warnings.value(1).toString();
+    if (!sql.contains(QStringLiteral("Aria"))) EXPECT_TRUE(codes.contains(QStringLiteral("1618"))) << codes.join(' ').toStdString();
+  }
+  EXPECT_TRUE(own.exec(QStringLiteral("INSERT INTO t_d1 VALUES (1)")));
+  EXPECT_TRUE(own.exec(QStringLiteral("INSERT INTO t_d2 VALUES (1)")));
+  EXPECT_TRUE(QDir(where).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty());
+  QSqlQuery symlinks(own.database());
+  ASSERT_TRUE(symlinks.exec(QStringLiteral("SELECT @@have_symlink")) && symlinks.next());
+  EXPECT_EQ(symlinks.value(0).toString(), QStringLiteral("DISABLED"));
 }

@@ -4,11 +4,13 @@
 #include "qvAutoBackService.h"
 #include "qvBackup.h"
 #include "qvDumpScan.h"
+#include "qvPreparedXa.h"
 #include "qvTestServerStore.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -597,4 +599,182 @@ TEST_F(Backups, BackupDuringWritesRestoresNoLineWithoutItsHeader) {
   ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from (select FHeadID from t_Line where FHeadID > 0 "
                                     "group by FHeadID having count(*) <> 14) x")) && q.next());
   EXPECT_EQ(q.value(0).toInt(), 0) << "documents with part of their lines";
+}
+
+namespace {
+// A file whose statements the dump stream reads as one string: once the file turns backslash
+// escapes off, the client and the server see them as statements. The early refusal misses them;
+// what the restore does after the load must not.
+QByteArray pastTheStream(const QByteArray& statements) {
+  return "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\nSELECT 'a\\'; " + statements + " -- ';\n";
+}
+
+QStringList preparedXaNow(const TqvAdminSettings& settings) {
+  TqvMySqlAdmin mysql;
+  EXPECT_TRUE(mysql.open(settings)) << mysql.lastError().toStdString();
+  bool ok = false;
+  const QStringList xids = qvPreparedXa(mysql, &ok);
+  EXPECT_TRUE(ok);
+  return xids;
+}
+
+// The identifier qvPreparedXa lists for XA START '<gtrid>'.
+QString xidOf(const QByteArray& gtrid) { return QStringLiteral("X'%1',X'',1").arg(QString::fromLatin1(gtrid.toHex().toUpper())); }
+}  // namespace
+
+TEST_F(Backups, ARestoredFileKeepsNoPreparedXaTransaction) {
+  const QByteArray marker = "CREATE TABLE zzzz (a int) ENGINE=InnoDB;\n";
+  const struct {
+    const char* what;
+    QByteArray gtrid;
+    QByteArray sql;
+    QString message;
+  } cases[] = {
+      // Refused by the stream before the client gets the statement.
+      {"plain XA", "qvxa0", marker + "XA START 'qvxa0';\nINSERT INTO zzzz VALUES (1);\nXA END 'qvxa0';\nXA PREPARE 'qvxa0';\n",
+       ForbiddenStatements},
+      // Prepared past the stream, then the file fails: the set goes without waiting for the branch's locks.
+      {"prepared, then an error", "qvxa1",
+       marker + pastTheStream("XA START 'qvxa1'; INSERT INTO zzzz VALUES (1); XA END 'qvxa1'; XA PREPARE 'qvxa1'; "
+                              "INSERT INTO missing VALUES (1);"),
+       RestoreFailed},
+      // Prepared past the stream, and the file ends well: the branch is rolled back and the set refused.
+      {"prepared, and a good end", "qvxa2",
+       marker + pastTheStream("XA START 'qvxa2'; INSERT INTO zzzz VALUES (1); XA END 'qvxa2'; XA PREPARE 'qvxa2';"),
+       ForbiddenStatements},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = root.filePath(QStringLiteral("xa.qdb"));
+    writeFile(file, c.sql);
+    const QString name = newName();
+    QElapsedTimer clock;
+    clock.start();
+    const TqvAdminResult r = backup->restoreAccountSet(file, name, QStringLiteral("分布式公司"), QString());
+    EXPECT_LT(clock.elapsed(), 20000) << "waited for the branch's locks";
+    EXPECT_FALSE(r.ok) << r.detail.toStdString();
+    EXPECT_EQ(r.message, c.message) << r.detail.toStdString();
+    EXPECT_FALSE(preparedXaNow(ctx.settings).contains(xidOf(c.gtrid)));
+    EXPECT_FALSE(databaseExists(name));
+    EXPECT_FALSE(accountExists(name));
+    EXPECT_FALSE(store.serverByDataName(name).has_value());
+  }
+}
+
+TEST_F(Backups, ARestoredFileCannotKeepAPasswordItSetItself) {
+  const QByteArray marker = "CREATE TABLE zzzz (a int);\n";
+  // Seen by the stream: refused.
+  const QString plain = root.filePath(QStringLiteral("password.qdb"));
+  writeFile(plain, marker + "SET PASSWORD = PASSWORD('Known-1');\n");
+  const QString refusedName = newName();
+  const TqvAdminResult refused = backup->restoreAccountSet(plain, refusedName, QStringLiteral("改密公司"), QString());
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.message, ForbiddenStatements);
+  EXPECT_EQ(refused.field, TqvAdminField::BackupFile);
+  EXPECT_FALSE(databaseExists(refusedName));
+  EXPECT_FALSE(accountExists(refusedName));
+
+  // Past the stream: the set is restored with a fresh password; the file's own one logs in nowhere.
+  const QString hidden = root.filePath(QStringLiteral("hidden-password.qdb"));
+  writeFile(hidden, marker + pastTheStream("SET PASSWORD = PASSWORD('Known-1');"));
+  const QString name = newName();
+  const TqvAdminResult r = backup->restoreAccountSet(hidden, name, QStringLiteral("改密公司"), QString());
+  ASSERT_TRUE(r.ok) << r.message.toStdString() << r.detail.toStdString();
+  const auto row = store.serverByDataName(name);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_NE(row->Password, QStringLiteral("Known-1"));
+  TqvMySqlAdmin own;
+  EXPECT_TRUE(own.open(ctx.settings.host, row->Port, row->UserName, row->Password, name, 5)) << own.lastError().toStdString();
+  TqvMySqlAdmin author;
+  EXPECT_FALSE(author.open(ctx.settings.host, row->Port, row->UserName, QStringLiteral("Known-1"), name, 5));
+}
+
+TEST_F(Backups, DeleteRollsBackPreparedXaAndDropsTheWholeSet) {
+  const QString name = createSet(QStringLiteral("悬挂公司"));
+  const auto row = store.serverByDataName(name);
+  ASSERT_TRUE(row.has_value());
+  {
+    // A workstation with the set's password leaves a prepared branch on the second of three tables.
+    TqvMySqlAdmin own;
+    ASSERT_TRUE(own.open(ctx.settings.host, row->Port, row->UserName, row->Password, name, 5));
+    for (const char* sql : {"CREATE TABLE t_b (a int PRIMARY KEY) ENGINE=InnoDB", "INSERT INTO t_b VALUES (1)",
+                            "XA START 'qvdel1'", "UPDATE t_b SET a = 2", "XA END 'qvdel1'", "XA PREPARE 'qvdel1'"})
+      ASSERT_TRUE(own.exec(QString::fromLatin1(sql))) << sql << own.lastError().toStdString();
+  }
+  ASSERT_TRUE(preparedXaNow(ctx.settings).contains(xidOf("qvdel1")));
+  QElapsedTimer clock;
+  clock.start();
+  const TqvAdminResult r = admin->deleteAccountSet(name);
+  EXPECT_LT(clock.elapsed(), 15000);
+  ASSERT_TRUE(r.ok) << r.message.toStdString() << r.detail.toStdString();
+  EXPECT_FALSE(databaseExists(name));
+  EXPECT_FALSE(preparedXaNow(ctx.settings).contains(xidOf("qvdel1")));
+  EXPECT_TRUE(store.log().join('\n').contains(QStringLiteral("prepared XA rolled back")));
+}
+
+TEST_F(Backups, DeleteOfASetInUseGivesUpSoonAndDropsNothing) {
+  ctx.dropLockWaitSeconds = 1;
+  startAdmin();
+  const QString name = createSet(QStringLiteral("占用公司"));
+  const auto row = store.serverByDataName(name);
+  ASSERT_TRUE(row.has_value());
+  const QString before = qvDatabaseContent(name);
+  // A workstation holds a row of the set in an open transaction.
+  TqvMySqlAdmin workstation;
+  ASSERT_TRUE(workstation.open(ctx.settings.host, row->Port, row->UserName, row->Password, name, 5));
+  ASSERT_TRUE(workstation.exec(QStringLiteral("START TRANSACTION")));
+  ASSERT_TRUE(workstation.exec(QStringLiteral("UPDATE t_Demo SET FName = '占用' WHERE FID = 1")));
+
+  // The window thread goes on with its events meanwhile.
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(50);
+  QElapsedTimer clock;
+  clock.start();
+  const TqvAdminResult r = admin->deleteAccountSet(name);
+  const qint64 took = clock.elapsed();
+  timer.stop();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, SetInUse);
+  EXPECT_LT(took, 10000);
+  EXPECT_GE(ticks, 5) << "the delete blocked the calling thread for " << took << " ms";
+  // Nothing of the set went.
+  ASSERT_TRUE(workstation.exec(QStringLiteral("ROLLBACK")));
+  EXPECT_EQ(qvDatabaseContent(name), before);
+  EXPECT_TRUE(accountExists(name));
+  EXPECT_TRUE(store.serverByDataName(name).has_value());
+
+  workstation.close();
+  EXPECT_TRUE(admin->deleteAccountSet(name).ok);
+  EXPECT_FALSE(databaseExists(name));
+}
+
+TEST_F(Backups, TheNextDumpRemovesAKilledBackupsPartFile) {
+  const QString name = createSet(QStringLiteral("残留公司"));
+  const QString stale = QDir(folder).filePath(QStringLiteral("B残留公司_202401010101.qdb.part"));
+  const QString otherStale = QDir(folder).filePath(QStringLiteral("手工.qdb.part"));
+  writeFile(stale, QByteArrayLiteral("CREATE TABLE half"));
+  writeFile(otherStale, QByteArrayLiteral("CREATE TABLE half"));
+  const QString keep = QDir(folder).filePath(QStringLiteral("notes.part"));
+  writeFile(keep, QByteArrayLiteral("not a backup"));
+
+  // A slow dump into the same folder runs when a second one starts: its ".part" file is kept.
+  QTemporaryDir tools;
+  const TqvAdminContext slowCtx =
+      withDumpTool(tools, QByteArrayLiteral("#!/bin/sh\necho 'CREATE TABLE t (a int);'\nsleep 1\n"
+                                            "echo '-- Dump completed on 2025-03-02  9:07:30'\n"));
+  TqvAccountSetAdmin slowAdmin(slowCtx, store);
+  TqvBackup slowBackup(slowAdmin);
+  TqvAdminResult second;
+  QTimer::singleShot(300, [&] { second = backup->backupAccountSet(name, folder, QStringLiteral("第二个")); });
+  const TqvAdminResult first = slowBackup.backupAccountSet(name, folder, QStringLiteral("第一个"));
+  EXPECT_TRUE(first.ok) << first.detail.toStdString();
+  EXPECT_TRUE(second.ok) << second.detail.toStdString();
+  EXPECT_TRUE(qvDumpIsComplete(QDir(folder).filePath(QStringLiteral("第一个.qdb"))));
+  EXPECT_TRUE(qvDumpIsComplete(QDir(folder).filePath(QStringLiteral("第二个.qdb"))));
+  EXPECT_FALSE(QFileInfo::exists(stale));
+  EXPECT_FALSE(QFileInfo::exists(otherStale));
+  EXPECT_TRUE(QFileInfo::exists(keep));
+  EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files).size() == 1);
 }

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -19,6 +21,14 @@ QStringList commandLineOf(qint64 pid) {
   for (const QByteArray& part : f.readAll().split('\0'))
     if (!part.isEmpty()) args << QString::fromUtf8(part);
   return args;
+}
+// A process that runs (a zombie waiting for its parent to reap it runs no more).
+bool running(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray stat = f.readAll();
+  const qsizetype afterName = stat.lastIndexOf(')');
+  return afterName > 0 && afterName + 2 < stat.size() && stat[afterName + 2] != 'Z';
 }
 }  // namespace
 
@@ -126,4 +136,74 @@ TEST(MySqlTool, FailuresAreReported) {
                                                   QStringLiteral("/nonexistent/qvmysqldump"), {}, {}, {}, 30000);
   EXPECT_FALSE(missing.started);
   EXPECT_FALSE(missing.ok());
+}
+
+TEST(MySqlTool, OptionFilesLiveInTheServersOwnFolder) {
+  const TqvAdminSettings settings = qvLoadAdminSettings();
+  TqvMySqlTool tool(TqvMySqlToolKind::Client, settings.adminAccount());
+  tool.setProgram(QStringLiteral("mariadb"));
+  tool.setArguments({QStringLiteral("-e"), QStringLiteral("SELECT SLEEP(1)")});
+  ASSERT_TRUE(tool.start(30000));
+  const QString optionFile = tool.optionFilePath();
+  EXPECT_EQ(QFileInfo(optionFile).absolutePath(), QDir(qvProgramPath(QStringLiteral("tmp"))).absolutePath());
+  EXPECT_EQ(qvFileMode(QFileInfo(optionFile).absolutePath()), 0700);
+  EXPECT_TRUE(tool.waitForFinished().ok());
+
+  // What a killed run left there goes when the server starts; nothing else of the folder does.
+  const QString left = QDir(qvToolFileFolder()).filePath(QStringLiteral("qvtool-AbC123.cnf"));
+  const QString other = QDir(qvToolFileFolder()).filePath(QStringLiteral("other.txt"));
+  for (const QString& path : {left, other}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  qvClearToolFiles();
+  EXPECT_FALSE(QFileInfo::exists(left));
+  EXPECT_TRUE(QFileInfo::exists(other));
+  QFile::remove(other);
+}
+
+// The child half of ToolsEndWithTheirProcess: runs only when that test starts this program again.
+TEST(MySqlToolChild, StartsAToolAndWaits) {
+  const QString pidFile = qEnvironmentVariable("QV_TOOL_CHILD_PIDFILE");
+  if (pidFile.isEmpty()) GTEST_SKIP() << "run by ToolsEndWithTheirProcess";
+  TqvMySqlTool tool(TqvMySqlToolKind::Dump, qvLoadAdminSettings().adminAccount());
+  tool.setProgram(qEnvironmentVariable("QV_TOOL_CHILD_PROGRAM"));
+  ASSERT_TRUE(tool.start(0));
+  tool.waitForFinished();  // until the parent kills this process
+}
+
+TEST(MySqlTool, ToolsEndWithTheirProcess) {
+  // A server killed during a backup: its dump tool must not run on.
+  QTemporaryDir dir;
+  const QString pidFile = dir.filePath(QStringLiteral("tool.pid"));
+  const QString program = dir.filePath(QStringLiteral("slow-dump"));
+  {
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + ".tmp'\nmv '" + pidFile.toUtf8() + ".tmp' '" + pidFile.toUtf8() +
+            "'\nexec sleep 60\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QV_TOOL_CHILD_PIDFILE"), pidFile);
+  env.insert(QStringLiteral("QV_TOOL_CHILD_PROGRAM"), program);
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MySqlToolChild.*")});
+  ASSERT_TRUE(child.waitForStarted(10000));
+  QElapsedTimer clock;
+  clock.start();
+  while (!QFileInfo::exists(pidFile) && clock.elapsed() < 30000) QThread::msleep(20);
+  QFile f(pidFile);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the child never started its tool";
+  const qint64 toolPid = f.readAll().trimmed().toLongLong();
+  ASSERT_GT(toolPid, 0);
+  EXPECT_TRUE(running(toolPid));
+
+  child.kill();  // as a killed server: no handler of its own runs
+  ASSERT_TRUE(child.waitForFinished(10000));
+  clock.restart();
+  while (running(toolPid) && clock.elapsed() < 10000) QThread::msleep(20);
+  EXPECT_FALSE(running(toolPid)) << "the tool outlived its process";
 }

@@ -8,7 +8,9 @@
 
 #include <QSet>
 #include <atomic>
+#include <latch>
 #include <thread>
+#include <vector>
 
 using namespace qvTestKit;
 
@@ -136,27 +138,43 @@ TEST_F(BillNumberTest, TwoConnectionsDrawingAtOnceNeverGetTheSameNumber) {
   EXPECT_EQ(counter("PDD"), 1 + 2 * kDraws);
 }
 
-TEST_F(BillNumberTest, ConcurrentFirstDrawsOfAMonthNeverDuplicate) {
-  // Both connections find no counter row: one inserts it, the other's insert fails on the
-  // primary key (or waits and draws the next number); never the same number twice.
+TEST_F(BillNumberTest, ConcurrentFirstDrawsOfAMonthAllSucceedAndNeverDuplicate) {
+  // Eight workstations draw the first numbers of a month at once: none finds the counter row, one
+  // makes it and the others advance it; none deadlocks, and never the same number twice.
   const TqvConnectionParams params = Database()->connectionParams();
-  QString numbers[2];
-  bool ok[2] = {false, false};
-  auto worker = [&](int w) {
-    TqvConnection connection(QStringLiteral("first%1").arg(w));
-    connection.Open(params);
-    {
-      TqvTransaction guard(connection);
-      ok[w] = DrawBillNo("BSD", "t_LossGainForm", numbers[w], &connection);
-      if (ok[w]) guard.commit();
+  constexpr int kWorkstations = 8;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    Exec("DELETE FROM T_BillCode WHERE FYearMonth = :ym AND FBillTypeID = (SELECT FID FROM T_BillType WHERE FBillTypeNo = 'BSD')",
+         {{"ym", yearMonth}});
+    QString numbers[kWorkstations];
+    bool ok[kWorkstations] = {};
+    std::latch start(kWorkstations);
+    auto worker = [&](int w) {
+      TqvConnection connection(QStringLiteral("first%1").arg(w));
+      connection.Open(params);
+      {
+        TqvTransaction guard(connection);
+        start.arrive_and_wait();
+        ok[w] = DrawBillNo("BSD", "t_LossGainForm", numbers[w], &connection);
+        try {
+          if (ok[w]) guard.commit();
+        } catch (const EDatabaseError&) {
+          ok[w] = false;
+        }
+      }
+      connection.Close();
+    };
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWorkstations; ++w) threads.emplace_back(worker, w);
+    for (std::thread& t : threads) t.join();
+    QSet<QString> distinct;
+    for (int w = 0; w < kWorkstations; ++w) {
+      EXPECT_TRUE(ok[w]) << "workstation " << w;
+      distinct.insert(numbers[w]);
     }
-    connection.Close();
-  };
-  std::thread a(worker, 0), b(worker, 1);
-  a.join();
-  b.join();
-  EXPECT_TRUE(ok[0] || ok[1]);
-  if (ok[0] && ok[1]) EXPECT_NE(numbers[0], numbers[1]);
-  EXPECT_EQ(counter("BSD"), int(ok[0]) + int(ok[1]));
+    EXPECT_EQ(distinct.size(), kWorkstations);
+    EXPECT_EQ(counter("BSD"), kWorkstations);
+  }
 }
 }  // namespace

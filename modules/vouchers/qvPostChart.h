@@ -1,0 +1,37 @@
+#pragma once
+// The chart as posting reads it once per run: each account's parent and direction, and the
+// words of the voucher types that the result lines show.
+#include "qvConnection.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class TqvPostChart {
+public:
+  // Reads t_voucheraccount and t_VoucherType; false when a read fails.
+  bool Load(TqvConnection& connection);
+  bool Loaded() const { return m_loaded; }
+
+  // 1 debit-natured, -1 credit-natured; an account missing from the chart counts as debit.
+  int Direction(int account) const { return m_accounts.value(account).dc; }
+  // The account, its parent, the parent's parent … up to the top-level account (nothing for
+  // account 0). False when the chain comes back to an account it has passed: a parent cycle.
+  bool Ancestors(int account, QList<int>& chain) const;
+  // Every account whose chain runs into a parent cycle.
+  QList<int> CycleAccounts() const;
+  QString TypeName(int voucherType) const { return m_typeNames.value(voucherType); }
+
+private:
+  struct Account {
+    int parent = 0;
+    int dc = 1;
+  };
+  bool m_loaded = false;
+  QHash<int, Account> m_accounts;
+  QHash<int, QString> m_typeNames;
+};
+
+// An account's direction as posting and closing both count it: FDC −1 (or below) is credit,
+// anything else, also an empty or 0 direction, is debit. `alias` names t_voucheraccount.
+QString AccountDirectionSql(const QString& alias);

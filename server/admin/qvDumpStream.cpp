@@ -1,0 +1,449 @@
+#include "qvDumpStream.h"
+
+#include <QByteArrayView>
+
+namespace {
+
+// Within code: letters, digits, "_", "$" and the bytes of non-ASCII characters make up one word.
+constexpr bool wordByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c >= 0x80;
+}
+struct TqvWordTable {
+  bool word[256] = {};
+  constexpr TqvWordTable() {
+    for (int c = 0; c < 256; ++c) word[c] = wordByte(static_cast<unsigned char>(c));
+  }
+};
+constexpr TqvWordTable kWordTable;
+inline bool isWordChar(char c) { return kWordTable.word[static_cast<unsigned char>(c)]; }
+// Keywords are ASCII.
+bool isKeywordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// Outside words, in code: what starts nothing (no quote, comment, statement end or escape).
+bool isInert(char c) {
+  switch (c) {
+    case '\'': case '"': case '`': case '#': case '-': case '/': case ';': case '\n': case '\\':
+      return false;
+    default:
+      return true;
+  }
+}
+// The first letters of the words a statement is refused for, and of DEFINER.
+bool startsLookedAtWord(char c) {
+  const char upper = char(c & ~0x20);
+  return upper == 'C' || upper == 'D' || upper == 'X' || upper == 'S' || upper == 'A';
+}
+
+// How far the leading words of a statement are looked for: words of one statement further apart
+// than this are not seen.
+constexpr qsizetype kLookahead = 4096;
+
+// "--" followed by a blank (or the end) at i.
+bool startsLineComment(const QByteArray& s, qsizetype i) {
+  return s[i] == '-' && i + 1 < s.size() && s[i + 1] == '-' && (i + 2 >= s.size() || isBlank(s[i + 2]));
+}
+// "/*!" or "/*M!" at i: a comment whose body the server runs.
+bool startsExecutableComment(const QByteArray& s, qsizetype i) {
+  const qsizetype n = s.size();
+  if (i + 2 >= n || s[i] != '/' || s[i + 1] != '*') return false;
+  return s[i + 2] == '!' || (s[i + 2] == 'M' && i + 3 < n && s[i + 3] == '!');
+}
+bool startsPlainComment(const QByteArray& s, qsizetype i) {
+  return s[i] == '/' && i + 1 < s.size() && s[i + 1] == '*' && !startsExecutableComment(s, i);
+}
+
+// Up to four upper-case-insensitive keywords of a statement.
+struct TqvWords {
+  QByteArrayView word[4];
+  int count = 0;
+  bool is(int k, QByteArrayView keyword) const {
+    return k < count && word[k].size() == keyword.size() && word[k].compare(keyword, Qt::CaseInsensitive) == 0;
+  }
+};
+
+// Reads up to `count` keywords from i, skipping blanks, "(", plain comments and the markers of
+// executable comments ("/*!40101" loses only its marker), within kLookahead. False when the text
+// ends before the words are known and more of it is still to come.
+bool leadingWords(const QByteArray& s, qsizetype i, bool last, int count, TqvWords& out) {
+  const qsizetype cap = i + kLookahead;
+  const qsizetype end = qMin(s.size(), cap);
+  // Running into `end` is undecided only when the text ends there and more may follow.
+  const bool more = s.size() < cap && !last;
+  while (out.count < count) {
+    if (i >= end) return !more;
+    const char c = s[i];
+    if (isBlank(c) || c == '(') {
+      ++i;
+    } else if (c == '/' || c == '*' || c == '-' || c == '#') {
+      if (i + 3 >= end && more) return false;
+      if (startsExecutableComment(s, i)) {
+        i += s[i + 2] == '!' ? 3 : 4;
+        while (i < end && isDigit(s[i])) ++i;
+      } else if (startsPlainComment(s, i)) {
+        const qsizetype close = s.indexOf("*/", i + 2);
+        if (close < 0 || close + 2 > end) return !more;
+        i = close + 2;
+      } else if (c == '*' && i + 1 < end && s[i + 1] == '/') {
+        i += 2;
+      } else if (c == '#' || startsLineComment(s, i)) {
+        const qsizetype lineEnd = s.indexOf('\n', i);
+        if (lineEnd < 0 || lineEnd >= end) return !more;
+        i = lineEnd + 1;
+      } else {
+        break;
+      }
+    } else if (isKeywordChar(c)) {
+      const qsizetype start = i;
+      while (i < end && isKeywordChar(s[i])) ++i;
+      if (i >= end && more) return false;
+      out.word[out.count++] = QByteArrayView(s.constData() + start, i - start);
+    } else {
+      break;
+    }
+  }
+  return true;
+}
+
+// CREATE / DROP [OR REPLACE] DATABASE / SCHEMA.
+bool createsOrDropsDatabase(const TqvWords& w) {
+  if (!w.is(0, "CREATE") && !w.is(0, "DROP")) return false;
+  const int k = w.is(1, "OR") && w.is(2, "REPLACE") ? 3 : 1;
+  return w.is(k, "DATABASE") || w.is(k, "SCHEMA");
+}
+
+// SET PASSWORD, ALTER USER, and the statements of an XA transaction.
+bool changesAccountOrXa(const TqvWords& w) {
+  if (w.is(0, "SET")) return w.is(1, "PASSWORD");
+  if (w.is(0, "ALTER")) return w.is(1, "USER");
+  if (!w.is(0, "XA")) return false;
+  for (const char* verb : {"START", "BEGIN", "END", "PREPARE", "COMMIT", "ROLLBACK", "RECOVER"})
+    if (w.is(1, verb)) return true;
+  return false;
+}
+
+// What a statement starting with `w` is refused for. At a statement's start a first word alone
+// decides (USE, CONNECT, XA); inside one (a routine body, an executable comment) only a pair does.
+TqvDumpStream::Refusal refusalOf(const TqvWords& w, bool statementStart) {
+  using R = TqvDumpStream::Refusal;
+  // Every statement refused starts with one of CREATE, DROP, USE, CONNECT, XA, SET or ALTER.
+  if (w.count == 0) return R::None;
+  const char first = char(w.word[0].front() & ~0x20);
+  if (first != 'C' && first != 'D' && first != 'U' && first != 'X' && first != 'S' && first != 'A') return R::None;
+  if (createsOrDropsDatabase(w)) return R::OtherDatabase;
+  if (statementStart && (w.is(0, "USE") || w.is(0, "CONNECT"))) return R::OtherDatabase;
+  if ((statementStart && w.is(0, "XA")) || changesAccountOrXa(w)) return R::AccountOrXa;
+  return R::None;
+}
+
+// The client's "DELIMITER x" at i (known to start with the word): the new delimiter in `out`,
+// empty when none is given. False when the text ends before it and more is to come.
+bool delimiterCommand(const QByteArray& s, qsizetype i, bool last, QByteArray& out) {
+  const qsizetype n = s.size();
+  i += 9;
+  while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+  const qsizetype start = i;
+  while (i < n && !isBlank(s[i])) ++i;
+  if (i >= n && !last) return false;
+  out = s.mid(start, i - start);
+  return true;
+}
+
+// Result of matching a DEFINER clause at a position: its length, none there, or not decidable
+// before more text arrives.
+constexpr qsizetype kNoMatch = -1;
+constexpr qsizetype kNeedMore = -2;
+
+// One account part: `name`, 'name', "name" or a bare word (CURRENT_USER, with or without "()").
+qsizetype accountPart(const QByteArray& s, qsizetype i, bool last) {
+  const qsizetype n = s.size();
+  if (i >= n) return last ? kNoMatch : kNeedMore;
+  const char q = s[i];
+  if (q == '`' || q == '\'' || q == '"') {
+    for (qsizetype k = i + 1; k < n; ++k) {
+      if (s[k] == '\\' && q != '`') {
+        ++k;
+        continue;
+      }
+      if (s[k] == q) {
+        if (k + 1 < n && s[k + 1] == q) {  // a doubled quote stands for itself
+          ++k;
+          continue;
+        }
+        if (k + 1 >= n && !last) return kNeedMore;
+        return k + 1 - i;
+      }
+      if (k - i > 512) return kNoMatch;  // no account name is that long
+    }
+    return last ? kNoMatch : kNeedMore;
+  }
+  qsizetype k = i;
+  while (k < n && (isWordChar(s[k]) || s[k] == '.' || s[k] == '%' || s[k] == '-')) ++k;
+  if (k == i || k - i > 512) return kNoMatch;
+  if (k >= n && !last) return kNeedMore;
+  if (k + 1 < n && s[k] == '(' && s[k + 1] == ')') k += 2;
+  else if (k + 1 >= n && k < n && s[k] == '(' && !last) return kNeedMore;
+  return k - i;
+}
+
+// "DEFINER = user[@host]" at i (the word is known to start here).
+qsizetype definerClause(const QByteArray& s, qsizetype i, bool last) {
+  const qsizetype n = s.size();
+  qsizetype k = i + 7;
+  while (k < n && isBlank(s[k])) ++k;
+  if (k >= n) return last ? kNoMatch : kNeedMore;
+  if (s[k] != '=') return kNoMatch;
+  ++k;
+  while (k < n && isBlank(s[k])) ++k;
+  const qsizetype user = accountPart(s, k, last);
+  if (user < 0) return user;
+  k += user;
+  const qsizetype userEnd = k;
+  while (k < n && isBlank(s[k]) && k - i < 1024) ++k;
+  if (k >= n) return last ? userEnd - i : kNeedMore;
+  if (s[k] != '@') return userEnd - i;
+  ++k;
+  while (k < n && isBlank(s[k])) ++k;
+  const qsizetype host = accountPart(s, k, last);
+  if (host < 0) return host;
+  return k + host - i;
+}
+
+bool startsDefiner(const QByteArray& s, qsizetype i) {
+  static const char word[] = "DEFINER";
+  if (i + 7 > s.size()) return false;
+  for (int k = 0; k < 7; ++k)
+    if ((s[i + k] & ~0x20) != word[k]) return false;
+  return i + 7 == s.size() || !isWordChar(s[i + 7]);
+}
+
+}  // namespace
+
+QByteArray TqvDumpStream::feed(const QByteArray& piece) {
+  if (refused()) return {};
+  m_pending += piece;
+  return run(false);
+}
+
+QByteArray TqvDumpStream::finish() { return refused() ? QByteArray() : run(true); }
+
+QByteArray TqvDumpStream::filter(const QByteArray& text) {
+  TqvDumpStream stream;
+  QByteArray out = stream.feed(text);
+  return out + stream.finish();
+}
+
+QByteArray TqvDumpStream::run(bool last) {
+  const QByteArray text = m_pending;  // shared, not copied
+  const char* const s = text.constData();
+  const qsizetype n = text.size();
+  QByteArray out;
+  out.reserve(n);
+  qsizetype i = 0;
+  qsizetype copied = 0;  // text before this has gone into `out`
+  auto previous = [&](qsizetype at) { return at > 0 ? s[at - 1] : m_previous; };
+  // Text from `from` on waits for the next piece: its meaning depends on what follows.
+  auto holdFrom = [&](qsizetype from) {
+    out.append(s + copied, from - copied);
+    m_previous = previous(from);
+    m_pending = text.mid(from);
+    return out;
+  };
+  auto refuse = [&](qsizetype at, Refusal why) {
+    m_refusal = why;
+    m_offending = QString::fromUtf8(text.mid(at, 80)).trimmed();
+    m_pending.clear();
+    return QByteArray();
+  };
+
+  while (i < n) {
+    switch (m_mode) {
+      case Mode::Single:
+      case Mode::Double: {
+        // The long run of a value: nothing to decide until its quote or an escape.
+        const char quote = m_mode == Mode::Single ? '\'' : '"';
+        while (i < n) {
+          if (m_escaped) {
+            m_escaped = false;
+            ++i;
+            continue;
+          }
+          const char* p = s + i;
+          const char* const e = s + n;
+          while (p < e && *p != quote && *p != '\\') ++p;
+          i = p - s;
+          if (i >= n) break;
+          ++i;
+          if (*p == '\\') {
+            m_escaped = true;
+          } else {
+            m_mode = Mode::Code;
+            break;
+          }
+        }
+        continue;
+      }
+      case Mode::Backtick: {
+        const qsizetype close = text.indexOf('`', i);
+        if (close < 0) {
+          i = n;
+        } else {
+          i = close + 1;
+          m_mode = Mode::Code;
+        }
+        continue;
+      }
+      case Mode::LineComment: {
+        const qsizetype lineEnd = text.indexOf('\n', i);
+        if (lineEnd < 0) {
+          i = n;
+        } else {
+          i = lineEnd + 1;
+          m_mode = Mode::Code;
+          m_statementStart = true;
+        }
+        continue;
+      }
+      case Mode::BlockComment: {
+        // A comment before a statement leaves it at its start (m_statementStart stays).
+        const qsizetype close = text.indexOf("*/", i);
+        if (close >= 0) {
+          i = close + 2;
+          m_mode = Mode::Code;
+          continue;
+        }
+        if (!last && s[n - 1] == '*') return holdFrom(n - 1);  // may begin the comment's end
+        i = n;
+        continue;
+      }
+      case Mode::Code:
+        break;
+    }
+
+    if (!m_statementStart) {
+      // The run of code that decides nothing: numbers, separators, the inside of words and words
+      // that start with no letter looked at below.
+      const char delimiterStart = m_delimiter.at(0);
+      while (i < n) {
+        const char b = s[i];
+        if (b == delimiterStart) break;
+        if (isWordChar(b) ? !(startsLookedAtWord(b) && !isWordChar(previous(i))) : isInert(b)) ++i;
+        else break;
+      }
+      if (i >= n) break;
+    }
+
+    const char c = s[i];
+    // Comment openers and their markers are told apart by the next characters.
+    if ((c == '-' || c == '/' || c == '\\') && i + 3 >= n && !last) return holdFrom(i);
+    if (m_statementStart) {
+      // Blanks and plain comments before a statement leave it at its start.
+      if (isBlank(c)) {
+        ++i;
+        continue;
+      }
+      if (c == '#' || startsLineComment(text, i)) {
+        m_mode = Mode::LineComment;
+        ++i;
+        continue;
+      }
+      if (startsPlainComment(text, i)) {
+        m_mode = Mode::BlockComment;
+        i += 2;
+        continue;
+      }
+      TqvWords words;
+      if (!leadingWords(text, i, last, 4, words)) return holdFrom(i);
+      if (const Refusal why = refusalOf(words, true); why != Refusal::None) return refuse(i, why);
+      if (words.is(0, "DELIMITER") && (c & ~0x20) == 'D') {
+        QByteArray delimiter;
+        if (!delimiterCommand(text, i, last, delimiter)) return holdFrom(i);
+        if (!delimiter.isEmpty()) m_delimiter = delimiter;
+      }
+      m_statementStart = false;
+    }
+
+    // A delimiter of the client's own ends statements as ";" does (its characters may be word ones).
+    if (c == m_delimiter.front() && (m_delimiter.size() > 1 || c != ';')) {
+      if (i + m_delimiter.size() > n && !last) return holdFrom(i);
+      if (QByteArrayView(s + i, qMin(m_delimiter.size(), n - i)) == QByteArrayView(m_delimiter)) {
+        m_statementStart = true;
+        i += m_delimiter.size();
+        continue;
+      }
+    }
+
+    if (isWordChar(c)) {
+      if (!isWordChar(previous(i))) {
+        const char upper = char(c & ~0x20);
+        // Inside a statement too (a routine body, an executable comment): a backup never creates or
+        // drops a database, and never runs XA or changes a password.
+        if (startsLookedAtWord(c)) {
+          TqvWords words;
+          if (!leadingWords(text, i, last, 4, words)) return holdFrom(i);
+          if (const Refusal why = refusalOf(words, false); why != Refusal::None) return refuse(i, why);
+        }
+        if (upper == 'D') {
+          if (i + 8 > n && !last) return holdFrom(i);
+          if (startsDefiner(text, i)) {
+            const qsizetype length = definerClause(text, i, last);
+            if (length == kNeedMore) return holdFrom(i);
+            if (length > 0) {
+              out.append(s + copied, i - copied);
+              i += length;
+              copied = i;
+              continue;
+            }
+          }
+        }
+      }
+      // The rest of the word decides nothing, up to a delimiter that may begin inside it.
+      const char delimiterStart = m_delimiter.at(0);
+      ++i;
+      while (i < n && isWordChar(s[i]) && s[i] != delimiterStart) ++i;
+      continue;
+    }
+
+    switch (c) {
+      case '\'':
+        m_mode = Mode::Single;
+        break;
+      case '"':
+        m_mode = Mode::Double;
+        break;
+      case '`':
+        m_mode = Mode::Backtick;
+        break;
+      case '#':
+        m_mode = Mode::LineComment;
+        break;
+      case '-':
+        if (startsLineComment(text, i)) m_mode = Mode::LineComment;
+        break;
+      case '/':
+        if (startsPlainComment(text, i)) {
+          m_mode = Mode::BlockComment;
+          ++i;
+        }
+        break;
+      case ';':
+      case '\n':
+        // A statement ends at ";"; the client's own commands (use, connect) start at a new line.
+        m_statementStart = true;
+        break;
+      case '\\':
+        // The client's \u (use) and \r (reconnect).
+        if (i + 1 < n && ((s[i + 1] & ~0x20) == 'U' || (s[i + 1] & ~0x20) == 'R')) return refuse(i, Refusal::OtherDatabase);
+        break;
+      default:
+        break;
+    }
+    ++i;
+  }
+  out.append(s + copied, n - copied);
+  m_previous = previous(n);
+  m_pending.clear();
+  return out;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Reads an SQL dump in one pass as it streams to the client tool of a restore: it refuses what a
+// backup of one account set never holds, and leaves the DEFINER= clauses out.
+//
+// Refused: statements that create, drop or switch to a database (CREATE/DROP DATABASE, USE,
+// CONNECT, the client's \u and \r), XA transactions, and password changes (SET PASSWORD, ALTER
+// USER). This is the early, friendly refusal: words of one statement further apart than the
+// look-ahead are not seen, and the restore's own account and its checks after the load are the
+// barrier.
+//
+// DEFINER clauses go so that triggers, routines and views belong to the set's own account instead
+// of naming one (often the administrator) that the restore must not act as. Only code is touched:
+// quoted strings, quoted names and plain comments pass unchanged (the bodies of "/*!" and "/*M!"
+// comments are code to the server and are read as code).
+//
+// The text comes in pieces of any size; a decision that needs text beyond a piece waits for the
+// next one, so only the undecided end of a piece is held back. Text is passed on only once it has
+// been read: nothing of a refused statement reaches the client.
+#include <QByteArray>
+#include <QString>
+
+class TqvDumpStream {
+public:
+  enum class Refusal { None, OtherDatabase, AccountOrXa };
+
+  // The next piece of the text; answers what may go on to the client so far (nothing once refused).
+  QByteArray feed(const QByteArray& piece);
+  // The end of the text: answers what was held back.
+  QByteArray finish();
+
+  Refusal refusal() const { return m_refusal; }
+  bool refused() const { return m_refusal != Refusal::None; }
+  // The start of the refused statement.
+  QString offending() const { return m_offending; }
+
+  // A whole text at once: the text with its DEFINER clauses left out (up to a refusal).
+  static QByteArray filter(const QByteArray& text);
+
+private:
+  enum class Mode { Code, Single, Double, Backtick, LineComment, BlockComment };
+  // Works through m_pending; at the end of the text (`last`) nothing is held back.
+  QByteArray run(bool last);
+
+  Mode m_mode = Mode::Code;
+  bool m_escaped = false;         // the previous character was a backslash inside a string
+  bool m_statementStart = true;   // nothing but blanks and plain comments since the last statement
+  char m_previous = '\n';         // the character before the pending text (word boundaries)
+  QByteArray m_delimiter = ";";   // the client's statement delimiter (DELIMITER)
+  QByteArray m_pending;
+  Refusal m_refusal = Refusal::None;
+  QString m_offending;
+};
