@@ -502,6 +502,19 @@ bool bindsAsRead(const QVariant& v) {
     default: return true;
   }
 }
+
+// Whether a value set in an edit is the one read, so that the column need not be written: nulls
+// of any type alike, a decimal by its value (a column reads back as text).
+bool sameValue(const QVariant& set, const QVariant& read) {
+  if (set.isNull() || read.isNull()) return set.isNull() == read.isNull();
+  const int decimal = qMetaTypeId<TqvDecimal>();
+  if (set.userType() == decimal || read.userType() == decimal) {
+    bool setOk = false, readOk = false;
+    const TqvDecimal a = TqvDecimal::fromVariant(set, &setOk), b = TqvDecimal::fromVariant(read, &readOk);
+    return setOk && readOk && a == b;
+  }
+  return set == read;
+}
 }  // namespace
 
 void TqvQuery::SetUpdateTable(const QString& table, const QStringList& keyFields) {
@@ -621,9 +634,7 @@ void TqvQuery::Post() {
     QVariantList values;
     for (int f = 0; f < m_fieldNames.size(); ++f) {
       if (!m_modified.value(f) || !fieldInTable(f)) continue;
-      if (m_editState == dsEdit && m_rows[row][f] == m_editBackup.value(f) &&
-          m_rows[row][f].isNull() == m_editBackup.value(f).isNull())
-        continue;
+      if (m_editState == dsEdit && sameValue(m_rows[row][f], m_editBackup.value(f))) continue;
       names << m_fieldNames[f];
       values << bindable(m_rows[row][f]);
     }

@@ -199,6 +199,12 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
       if (!VarIsBlank(FDC->Values(r, R_KeyID->Index())) && !storedRecord.contains(++sid)) ++newLines;
     int nextKey = newLines > 0 ? GetNextIDs(FListTableName, QStringLiteral("FID"), newLines) : 0;
     if (newLines > 0 && nextKey <= 0) throw std::runtime_error("no line key");
+    // The lines' products found together; a name not found is added line by line below.
+    QVariantList productNames;
+    if (groups.productIds)
+      for (int r = 0; r < FDC->RecordCount(); ++r)
+        if (!VarIsBlank(FDC->Values(r, R_KeyID->Index()))) productNames << FDC->Values(r, R_FProductName->Index());
+    const TqvProductLookup products(productNames);
     TqvInsertBatch added(qryList->Connection(), FListTableName);
     QStringList written;
     int sid = 0;
@@ -230,7 +236,8 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
       set("FFormID", formID);
       if (groups.productIds) {
         int unitID = 0;
-        const int productID = GetOrAddProduct(cell(R_FProductNo), cell(R_FProductName), cell(R_UnitName), unitID);
+        int productID = products.Find(cell(R_FProductName), cell(R_UnitName), unitID);
+        if (productID <= 0) productID = GetOrAddProduct(cell(R_FProductNo), cell(R_FProductName), cell(R_UnitName), unitID);
         if (productID <= 0) throw std::runtime_error("product");
         set("FProductID", productID);
         set("FUnitID", unitID);

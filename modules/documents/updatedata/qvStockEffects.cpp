@@ -5,6 +5,8 @@
 #include "qvEffectSql.h"
 #include "qvStockFamilies.h"
 
+#include <QHash>
+
 using namespace qvEffectSql;
 
 namespace {
@@ -141,16 +143,42 @@ bool recordIssues(const QList<Taken>& taken) {
   return true;
 }
 
-bool takeFromBatch(int batchId, const TqvDecimal& quantity) {
-  return Exec(QStringLiteral("UPDATE t_comProductBatchNo SET FNumber = IFNULL(FNumber,0) - :qty WHERE FID = :fid"),
-              {{QStringLiteral("qty"), QVariant::fromValue(quantity)}, {QStringLiteral("fid"), batchId}});
-}
+// What the issue took from each batch row, written in one go when the document's issue ends: the
+// rows are locked when read, and the issue itself reads them only through `held`, which counts
+// what was taken before.
+class TakenFromBatches {
+public:
+  void Take(int batchId, const TqvDecimal& quantity) { m_taken[batchId] += quantity; }
+  TqvDecimal Held(int batchId, const TqvDecimal& stored) const { return stored - m_taken.value(batchId); }
+  bool Write() const {
+    constexpr int kRowsPerStatement = 200;
+    const QList<int> ids = m_taken.keys();
+    for (int first = 0; first < ids.size(); first += kRowsPerStatement) {
+      QStringList rows;
+      TqvParams params;
+      for (int i = first; i < std::min<int>(first + kRowsPerStatement, ids.size()); ++i) {
+        const QString n = QString::number(i - first);
+        rows << QStringLiteral("SELECT :f%1 AS FID, CAST(:q%1 AS DECIMAL(28,6)) AS Q").arg(n);
+        params << qMakePair(QStringLiteral("f") + n, QVariant(ids[i]))
+               << qMakePair(QStringLiteral("q") + n, QVariant::fromValue(m_taken.value(ids[i])));
+      }
+      if (!Exec(QStringLiteral("UPDATE t_comProductBatchNo T JOIN (%1) G ON T.FID = G.FID SET T.FNumber = IFNULL(T.FNumber,0) - G.Q")
+                    .arg(rows.join(QStringLiteral(" UNION ALL "))),
+                params))
+        return false;
+    }
+    return true;
+  }
+
+private:
+  QHash<int, TqvDecimal> m_taken;
+};
 
 // Issues one row: its own batch first (same storehouse, product, batch number, production date and
 // shelf life, the first by FID), then the other batches of the storehouse and product by
 // production date and batch number, and what is still missing from its own batch (same key with
 // the expiry date), which may go negative. One locking read gives every candidate.
-bool issueRow(const IssueRow& r, TqvQuery& candidates, QList<Taken>& taken) {
+bool issueRow(const IssueRow& r, TqvQuery& candidates, TakenFromBatches& batches, QList<Taken>& taken) {
   if (OpenQuery(&candidates,
                 QStringLiteral("SELECT FID, FNumber, IFNULL(FBatchNo1,'') AS FBatch, FKFDate, IFNULL(FKFPeriod,0) AS FShelf, "
                                "FPeriodDate, %1 AS FKD FROM t_comProductBatchNo WHERE FStorehouseID = :store "
@@ -171,8 +199,11 @@ bool issueRow(const IssueRow& r, TqvQuery& candidates, QList<Taken>& taken) {
   const QString kd = dateText(r.kfDate);
   int own = -1;
   for (candidates.First(); !candidates.Eof(); candidates.Next()) {
-    Candidate c{candidates.FieldByName(QStringLiteral("FID")).AsInteger(),
-                candidates.FieldByName(QStringLiteral("FNumber")).AsDecimal(),
+    const int fid = candidates.FieldByName(QStringLiteral("FID")).AsInteger();
+    const TqvDecimal held = batches.Held(fid, candidates.FieldByName(QStringLiteral("FNumber")).AsDecimal());
+    if (held <= TqvDecimal(0)) continue;  // emptied by an earlier line
+    Candidate c{fid,
+                held,
                 text(candidates.FieldByName(QStringLiteral("FBatch")).AsString()),
                 candidates.FieldByName(QStringLiteral("FKFDate")).Value(),
                 candidates.FieldByName(QStringLiteral("FShelf")).AsInteger(),
@@ -190,7 +221,7 @@ bool issueRow(const IssueRow& r, TqvQuery& candidates, QList<Taken>& taken) {
     const Candidate& c = order[i];
     const TqvDecimal quantity = c.held <= rest ? c.held : rest;
     rest -= quantity;
-    if (!takeFromBatch(c.fid, quantity)) return false;
+    batches.Take(c.fid, quantity);
     // The own batch is recorded with the line's batch columns, another with its own.
     if (i == 0 && own >= 0)
       taken << Taken{&r, c.fid, quantity, r.batchNo, r.kfDate, r.shelfLife, r.periodDate};
@@ -215,7 +246,7 @@ bool issueRow(const IssueRow& r, TqvQuery& candidates, QList<Taken>& taken) {
   int fid = 0;
   if (found > 0) {
     fid = tool->FieldByName(QStringLiteral("FID")).AsInteger();
-    if (!takeFromBatch(fid, rest)) return false;
+    batches.Take(fid, rest);
   } else {
     if (!Exec(QStringLiteral("INSERT INTO t_comProductBatchNo (FStorehouseID, FProductID, FBatchNo1, FKFDate, FKFPeriod, "
                              "FPeriodDate, FNumber, FAmount) VALUES (:store, :product, :batch, :kf, :shelf, :period, :qty, 0)"),
@@ -291,9 +322,10 @@ bool issue(int typeCode, TqvIssueSource source, const QString& header, const QSt
   // Issue rows the cost calculation could not place are never written: the check is refused.
   if (!issuing.isEmpty() && typeCode == 0) return false;
   QList<Taken> taken;
+  TakenFromBatches batches;
   for (const IssueRow& r : issuing)
-    if (!issueRow(r, candidates, taken)) return false;
-  return recordIssues(taken);
+    if (!issueRow(r, candidates, batches, taken)) return false;
+  return batches.Write() && recordIssues(taken);
 }
 
 // Gives back to every batch what the document's issue rows took from it, then deletes them (rows

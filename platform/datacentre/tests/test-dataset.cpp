@@ -220,6 +220,34 @@ TEST_F(DatasetTest, EditPostUpdatesByThePreviousKeyAndCancelRestores) {
   EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM qv_dataset_rows WHERE FID = 99")), QStringList({"0"}));
 }
 
+TEST_F(DatasetTest, AnEditThatSetsTheValuesReadWritesNothing) {
+  TqvQuery q = OpenRows();
+  q.SetUpdateTable(QStringLiteral("qv_dataset_rows"), {QStringLiteral("FID")});
+  // Another workstation changes the notes meanwhile: a written row would be refused as changed.
+  {
+    TqvQuery other(&DM()->UniConnection1->AutocommitConnection());
+    other.SetSQL(QStringLiteral("UPDATE qv_dataset_rows SET FNote = '别处' WHERE FID IN (1, 4)"));
+    other.ExecSQL();
+  }
+  // A null of another type, a decimal of the value read, the text read: nothing to write.
+  ASSERT_TRUE(q.Locate({QStringLiteral("FID")}, {4}));
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FAmount"), QVariant());
+  q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("AB纸"));
+  EXPECT_NO_THROW(q.Post());
+  ASSERT_TRUE(q.Locate({QStringLiteral("FID")}, {1}));
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FAmount"), QVariant::fromValue(TqvDecimal::fromString(QStringLiteral("1.50"))));
+  EXPECT_NO_THROW(q.Post());
+  // A decimal that differs in its last place is written, and meets the other change.
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FAmount"), QVariant::fromValue(TqvDecimal::fromString(QStringLiteral("1.500001"))));
+  EXPECT_THROW(q.Post(), EDatabaseError);
+  q.Cancel();
+  EXPECT_EQ(Stored(QStringLiteral("SELECT FID, IFNULL(FAmount, '~'), FNote FROM qv_dataset_rows WHERE FID IN (1, 4) ORDER BY FID")),
+            QStringList({"1|1.500000|别处", "4|~|别处"}));
+}
+
 TEST_F(DatasetTest, FailedPostRaisesAndKeepsTheEdit) {
   TqvQuery q = OpenRows();
   q.SetUpdateTable(QStringLiteral("qv_dataset_rows"), {QStringLiteral("FID")});
