@@ -24,7 +24,9 @@ TqvInsertBatch::~TqvInsertBatch() {
 void TqvInsertBatch::Add(const QStringList& columns, const QVariantList& values) {
   if (columns.isEmpty() || columns.size() != values.size())
     throw EDatabaseError(QStringLiteral("A row of %1 needs one value per column").arg(m_table));
-  for (const QString& c : columns) requirePlainIdentifier(c);
+  // A document's rows share one column list: it is checked once.
+  if (m_rows.isEmpty() || columns != m_rows.constLast().columns)
+    for (const QString& c : columns) requirePlainIdentifier(c);
   m_rows.append({columns, values});
 }
 

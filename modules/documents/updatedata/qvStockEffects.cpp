@@ -3,6 +3,7 @@
 #include "qvDMBase.h"
 #include "qvDecimal.h"
 #include "qvEffectSql.h"
+#include "qvInsertBatch.h"
 #include "qvStockFamilies.h"
 
 #include <QHash>
@@ -117,30 +118,16 @@ struct Taken {
   QVariant periodDate;
 };
 
-bool recordIssues(const QList<Taken>& taken) {
-  constexpr int kRowsPerStatement = 200;
-  for (int first = 0; first < taken.size(); first += kRowsPerStatement) {
-    QStringList values;
-    TqvParams params;
-    for (int i = first; i < std::min<int>(first + kRowsPerStatement, taken.size()); ++i) {
-      const Taken& t = taken[i];
-      const QString n = QString::number(i - first);
-      values << QStringLiteral("(:f%1, :t%1, :b%1, :l%1, :n%1, :d%1, :s%1, :p%1, :h%1, :k%1, :e%1, :v%1, :q%1, 0, 0)").arg(n);
-      params << qMakePair(QStringLiteral("f") + n, QVariant(t.fromId)) << qMakePair(QStringLiteral("t") + n, QVariant(t.row->typeId))
-             << qMakePair(QStringLiteral("b") + n, QVariant(t.row->billId)) << qMakePair(QStringLiteral("l") + n, QVariant(t.row->listId))
-             << qMakePair(QStringLiteral("n") + n, t.row->billNo) << qMakePair(QStringLiteral("d") + n, t.row->billDate)
-             << qMakePair(QStringLiteral("s") + n, QVariant(t.row->storehouse))
-             << qMakePair(QStringLiteral("p") + n, QVariant(t.row->product)) << qMakePair(QStringLiteral("h") + n, QVariant(t.batchNo))
-             << qMakePair(QStringLiteral("k") + n, t.kfDate) << qMakePair(QStringLiteral("e") + n, QVariant(t.shelfLife))
-             << qMakePair(QStringLiteral("v") + n, t.periodDate) << qMakePair(QStringLiteral("q") + n, QVariant::fromValue(t.quantity));
-    }
-    if (!Exec(QStringLiteral("INSERT INTO t_comProductOutBatchNo (FFromID, FTypeID, FBillID, FListID, FBillNo, FBillDate, "
-                             "FStorehouseID, FProductID, FBatchNo1, FKFDate, FKFPeriod, FPeriodDate, FNumber, FPrice, FAmount) VALUES ") +
-                  values.join(QLatin1Char(',')),
-              params))
-      return false;
-  }
-  return true;
+// Throws EDatabaseError when a statement fails.
+void recordIssues(const QList<Taken>& taken) {
+  static const QStringList columns = {"FFromID",     "FTypeID",  "FBillID",   "FListID",    "FBillNo",
+                                      "FBillDate",   "FStorehouseID", "FProductID", "FBatchNo1", "FKFDate",
+                                      "FKFPeriod",   "FPeriodDate",   "FNumber",    "FPrice",    "FAmount"};
+  TqvInsertBatch rows(qvDMBase->UniConnection1, QStringLiteral("t_comProductOutBatchNo"));
+  for (const Taken& t : taken)
+    rows.Add(columns, {t.fromId, t.row->typeId, t.row->billId, t.row->listId, t.row->billNo, t.row->billDate, t.row->storehouse,
+                       t.row->product, t.batchNo, t.kfDate, t.shelfLife, t.periodDate, QVariant::fromValue(t.quantity), 0, 0});
+  rows.Flush();
 }
 
 // What the issue took from each batch row, written in one go when the document's issue ends: the
@@ -150,24 +137,23 @@ class TakenFromBatches {
 public:
   void Take(int batchId, const TqvDecimal& quantity) { m_taken[batchId] += quantity; }
   TqvDecimal Held(int batchId, const TqvDecimal& stored) const { return stored - m_taken.value(batchId); }
-  bool Write() const {
+  // Throws EDatabaseError when a statement fails.
+  void Write() const {
     constexpr int kRowsPerStatement = 200;
     const QList<int> ids = m_taken.keys();
     for (int first = 0; first < ids.size(); first += kRowsPerStatement) {
       QStringList rows;
-      TqvParams params;
+      QVariantList values;
       for (int i = first; i < std::min<int>(first + kRowsPerStatement, ids.size()); ++i) {
-        const QString n = QString::number(i - first);
-        rows << QStringLiteral("SELECT :f%1 AS FID, CAST(:q%1 AS DECIMAL(28,6)) AS Q").arg(n);
-        params << qMakePair(QStringLiteral("f") + n, QVariant(ids[i]))
-               << qMakePair(QStringLiteral("q") + n, QVariant::fromValue(m_taken.value(ids[i])));
+        rows << QStringLiteral("SELECT ? AS FID, CAST(? AS DECIMAL(28,6)) AS Q");
+        values << ids[i] << QVariant::fromValue(m_taken.value(ids[i]));
       }
-      if (!Exec(QStringLiteral("UPDATE t_comProductBatchNo T JOIN (%1) G ON T.FID = G.FID SET T.FNumber = IFNULL(T.FNumber,0) - G.Q")
-                    .arg(rows.join(QStringLiteral(" UNION ALL "))),
-                params))
-        return false;
+      TqvQuery(qvDMBase->UniConnection1)
+          .ExecPositional(QStringLiteral("UPDATE t_comProductBatchNo T JOIN (%1) G ON T.FID = G.FID "
+                                         "SET T.FNumber = IFNULL(T.FNumber,0) - G.Q")
+                              .arg(rows.join(QStringLiteral(" UNION ALL "))),
+                          values);
     }
-    return true;
   }
 
 private:
@@ -325,7 +311,9 @@ bool issue(int typeCode, TqvIssueSource source, const QString& header, const QSt
   TakenFromBatches batches;
   for (const IssueRow& r : issuing)
     if (!issueRow(r, candidates, batches, taken)) return false;
-  return batches.Write() && recordIssues(taken);
+  batches.Write();
+  recordIssues(taken);
+  return true;
 }
 
 // Gives back to every batch what the document's issue rows took from it, then deletes them (rows
