@@ -353,7 +353,17 @@ void TqvQuery::SetRecNo(int recNo) {
 }
 
 int TqvQuery::FieldIndex(const QString& name) const {
-  return m_fieldIndex.value(name.toCaseFolded(), -1);
+  // Every line a document saves asks for a score of fields: a plain ASCII name is folded into a
+  // reused buffer instead of a new string (for ASCII, case folding is lowering A-Z).
+  thread_local QString folded;
+  folded.resize(name.size());
+  QChar* out = folded.data();
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    if (c >= 0x80) return m_fieldIndex.value(name.toCaseFolded(), -1);
+    out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+  }
+  return m_fieldIndex.value(folded, -1);
 }
 
 TqvField TqvQuery::FieldByName(const QString& name) const {
