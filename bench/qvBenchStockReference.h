@@ -9,6 +9,7 @@
 // It covers what the benchmarks store: lines in the header's storehouse, batch products only on
 // issuing kinds, no order links, no shortfall beyond the line's own batch row; anything else
 // throws. Runs on qvDMBase->UniConnection1 inside the caller's transaction.
+#include "qvBillType.h"
 #include "qvDMBase.h"
 #include "qvDecimal.h"
 #include "qvDocumentTestKit.h"
@@ -33,9 +34,9 @@ struct StockKind {
   int stockSign;
   bool purchase;
 };
-inline StockKind PurchaseKind() { return {3002, "t_PurForm", "t_PurList", 1, true}; }
-inline StockKind GainKind() { return {3021, "t_LossGainForm", "t_LossGainList", 1, false}; }
-inline StockKind LossKind() { return {3022, "t_LossGainForm", "t_LossGainList", -1, false}; }
+inline StockKind PurchaseKind() { return {qvBillType::InPurchase, "t_PurForm", "t_PurList", 1, true}; }
+inline StockKind GainKind() { return {qvBillType::InGain, "t_LossGainForm", "t_LossGainList", 1, false}; }
+inline StockKind LossKind() { return {qvBillType::OutLoss, "t_LossGainForm", "t_LossGainList", -1, false}; }
 
 namespace detail {
 inline QSqlDatabase db() { return qvDMBase->UniConnection1->database(); }

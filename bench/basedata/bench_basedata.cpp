@@ -6,6 +6,7 @@
 //
 //   QUORVEL_SETTINGS=build/test-db/quorvel.conf QT_QPA_PLATFORM=offscreen build/bin/bench_basedata
 #include "loading/qvCallComm.h"
+#include "qvBillType.h"
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"
 #include "qvFBaseForm_TreeList_Account.h"
@@ -143,12 +144,12 @@ int main(int argc, char** argv) {
     const double window = timeMs([] {
       TFBaseForm_TreeList_Account w;
       w.OperationTypeID = 21;
-      w.BillType = 2030;
+      w.BillType = qvBillType::VoucherAccount;
       w.show();
     });
     const double picker = timeMs([] {
       WhenShown<QDialog>([](QDialog* d) { d->reject(); });
-      PickFromCommonModule(2030, 22, QString(), QStringLiteral("Calvetta.dll"));
+      PickFromCommonModule(qvBillType::VoucherAccount, 22, QString(), QStringLiteral("Calvetta.dll"));
     });
     out << QStringLiteral("five class queries bare %1 ms; chart window %2 ms (x%3); picker %4 ms (x%5)\n")
                .arg(bare, 0, 'f', 1)

@@ -5,6 +5,7 @@
 //
 //   QUORVEL_SETTINGS=build/test-db/quorvel.conf QT_QPA_PLATFORM=offscreen build/bin/bench_openings
 #include "qvAccountOpenings.h"
+#include "qvBillType.h"
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"
 #include "qvFBaseForm_ListBaseInit_VoucherBalance.h"
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
 
     const double loadBare = bestMs([] { run(withPeriod(AccountOpeningsSql())); });
     TFBaseForm_ListBaseInit_VoucherBalance w;
-    w.BillType = 2035;
+    w.BillType = qvBillType::AccountOpening;
     w.show();
     const double load = bestMs([&] { w.LoadData(); });
     const int deepest = int(w.Rows.size()) - 1;

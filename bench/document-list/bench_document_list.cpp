@@ -7,6 +7,7 @@
 //
 // The account set is made for the run and dropped at the end.
 #include "controls/qvGridDataController.h"
+#include "qvBillType.h"
 #include "qvBenchPurchases.h"
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     TqvRecordingShell shell;
     shell.show();
     TFBaseForm_BillList list(nullptr, shell.SheelHandle());
-    list.FBillTypeID = 3002;
+    list.FBillTypeID = qvBillType::InPurchase;
     list.FMainHandle = shell.MainHandle();
     list.show();
     list.cxComboBox1->SetItemIndex(4);  // 全部

@@ -12,6 +12,7 @@
 // behind is compared. A new document is saved in every round; the other steps work on one
 // committed document. Every timed run is rolled back; the account set is dropped.
 #include "controls/qvEditors.h"
+#include "qvBillType.h"
 #include "controls/qvGridDataController.h"
 #include "qvDialogScript.h"
 #include "qvDocumentTestKit.h"
@@ -58,7 +59,7 @@ using Window = TFBaseForm_BillBase_BillNo_LossGainTest;
 
 // A shown window holding a new document of `lines` lines.
 std::unique_ptr<Window> newDocument(int lines) {
-  auto w = std::make_unique<Window>(3021);
+  auto w = std::make_unique<Window>(qvBillType::InGain);
   w->show();
   w->edt_FStorehouseName->SetText(QString::fromUtf8(kStore));
   w->FDC->SetRecordCount(lines);
@@ -79,7 +80,7 @@ std::unique_ptr<Window> newDocument(int lines) {
 
 // A shown window on the stored document.
 std::unique_ptr<Window> storedDocument(int billID) {
-  auto w = std::make_unique<Window>(3021);
+  auto w = std::make_unique<Window>(qvBillType::InGain);
   w->FBillStatusID = 2;
   w->FBillID = billID;
   w->show();
@@ -117,8 +118,8 @@ int referenceSave(int lines) {
   QSqlQuery k = bare(QStringLiteral("SELECT (SELECT IFNULL(MAX(FID),0) + 1 FROM t_LossGainForm), "
                                     "(SELECT IFNULL(MAX(FID),0) + 1 FROM t_LossGainList), "
                                     "(SELECT FID FROM t_comStorehouse WHERE FName = ? ORDER BY FID LIMIT 1), "
-                                    "(SELECT FID FROM t_BillType WHERE FBillTypeID = 3021 ORDER BY FID LIMIT 1)"),
-                     {QString::fromUtf8(kStore)});
+                                    "(SELECT FID FROM t_BillType WHERE FBillTypeID = ? ORDER BY FID LIMIT 1)"),
+                     {QString::fromUtf8(kStore), qvBillType::InGain});
   k.next();
   const int bill = k.value(0).toInt();
   int line = k.value(1).toInt();

@@ -8,6 +8,7 @@
 //
 // Every run is rolled back; the account set is dropped at the end.
 #include "qvDocumentTestKit.h"
+#include "qvBillType.h"
 #include "qvTestDatabase.h"
 #include "../qvBenchStatementCount.h"
 #include "../qvBenchStockReference.h"
@@ -86,10 +87,11 @@ void seed(int lines, QList<Scenario>& scenarios) {
     l.insert("FKFDate", QDate(2026, 1, 1));
     lossLines << l;
   }
-  const int purchase = StoreDocument(3002, {{"FClientID", supplier}, {"FCashID", cash}, {"FStorehouseID", kStore},
-                                            {"FAmount", 100}, {"FPayAmount", 40}},
+  const int purchase = StoreDocument(qvBillType::InPurchase,
+                                     {{"FClientID", supplier}, {"FCashID", cash}, {"FStorehouseID", kStore},
+                                      {"FAmount", 100}, {"FPayAmount", 40}},
                                      purchaseLines);
-  const int loss = StoreDocument(3022, {{"FStorehouseID", kStore}}, lossLines);
+  const int loss = StoreDocument(qvBillType::OutLoss, {{"FStorehouseID", kStore}}, lossLines);
   guard.commit();
   using namespace qvBenchReference;
   scenarios = {{"check purchase 3002", PurchaseKind(), purchase, false},

@@ -1,5 +1,6 @@
 #include "UnitCommVoucherInts.h"
 
+#include "qvBillType.h"
 #include "qvCommListForm.h"
 #include "qvCommLists.h"
 #include "qvExceptionGuard.h"
@@ -95,7 +96,7 @@ qint32 TCommVoucherService::comAdd(qint32, HWND, HWND, qint32) { return 0; }
 
 qint32 TCommVoucherService::CommCursorFocus(HWND, HWND, qint32 BillTypeID) {
   return qvGuardCall(qint32(0), [&]() -> qint32 {
-    if (BillTypeID != 2033 && BillTypeID != 2034) return 0;
+    if (BillTypeID != qvBillType::CashFlowItem && BillTypeID != qvBillType::VoucherNote) return 0;
     if (TqvCommListForm* window = maintenanceWindows().Find(BillTypeID)) window->SetCursorFocus();
     return 0;
   });

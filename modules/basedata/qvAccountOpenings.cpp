@@ -1,6 +1,6 @@
 #include "qvAccountOpenings.h"
 
-#include "controls/qvDateUtils.h"
+#include "values/qvDateUtils.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvMessageDlg.h"

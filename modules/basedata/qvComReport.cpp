@@ -1,5 +1,6 @@
 #include "qvComReport.h"
 
+#include "qvBillType.h"
 #include "qvCommLists.h"
 #include "qvExceptionGuard.h"
 #include "qvFBaseForm_ComReport.h"
@@ -28,7 +29,8 @@ int TFBaseForm_ComReport::LoadTemplate() {
     if (!GridppReportMain->LoadFromFile(path)) return 2;
     SetCompanyParameters(FFormCaption, true);
     // The batch lists name the product of the row focused in the list.
-    if ((FcomTypeID == 2021 || FcomTypeID == 2022) && qryReportMain && !qryReportMain->IsEmpty()) {
+    const bool batchList = FcomTypeID == qvBillType::BatchStock || FcomTypeID == qvBillType::BatchHistory;
+    if (batchList && qryReportMain && !qryReportMain->IsEmpty()) {
       for (const char* field : {"FProductName", "FProductNo"})
         if (qryReportMain->FieldIndex(QLatin1String(field)) >= 0)
           GridppReportMain->SetParameter(QLatin1String(field), qryReportMain->FieldByName(QLatin1String(field)).AsString());

@@ -1,5 +1,6 @@
 #include "qvComTemplates.h"
 
+#include "qvBillType.h"
 #include "qvCommLists.h"
 #include "printing/qvDefaultBillTemplates.h"
 
@@ -50,7 +51,9 @@ int qvWriteComTemplates(const QString& reportsFolder, bool refresh) {
   const struct {
     int type;
     TqvReportTemplate (*make)();
-  } defaults[] = {{2033, qvDefaultCashItemTemplate}, {2035, qvDefaultAccountOpeningsTemplate}, {2036, qvDefaultCashOpeningsTemplate}};
+  } defaults[] = {{qvBillType::CashFlowItem, qvDefaultCashItemTemplate},
+                  {qvBillType::AccountOpening, qvDefaultAccountOpeningsTemplate},
+                  {qvBillType::CashFlowOpening, qvDefaultCashOpeningsTemplate}};
   int written = 0;
   for (const auto& d : defaults) {
     const TqvCommListKind* kind = CommListKind(d.type);

@@ -5,6 +5,7 @@
 #include "qvFBaseForm_ListBaseInit_VoucherCashBal.h"
 #include "qvFBaseForm_ListBase_TreeList.h"
 #include "qvFBaseForm_TreeList_Account.h"
+#include "qvBillType.h"
 
 #include <QList>
 
@@ -47,36 +48,37 @@ const TqvCommListQuery kMulLedgers = {
 
 const QList<TqvCommListKind>& kinds() {
   using R = TqvPickFilterRule;
+  namespace T = qvBillType;
   const QString com = QStringLiteral("Com/");
   const QString voucher = QStringLiteral("commVoucher/");
   static const QList<TqvCommListKind> table = {
-      {2030, make<TFBaseForm_TreeList_Account>, AccountSlot, R::Para, {}, {}, {}, {}, false},
-      {2033, make<TFBaseForm_ListBase_TreeList>, ItemSlot, R::Fragments, {kMainCashItemFilter, kSubCashItemFilter}, voucher,
+      {T::VoucherAccount, make<TFBaseForm_TreeList_Account>, AccountSlot, R::Para, {}, {}, {}, {}, false},
+      {T::CashFlowItem, make<TFBaseForm_ListBase_TreeList>, ItemSlot, R::Fragments, {kMainCashItemFilter, kSubCashItemFilter}, voucher,
        QStringLiteral("现金流量信息.grf"), kCashItems, true},
-      {2034, make<TFBaseForm_ListBase_TreeList>, ItemSlot, R::EmptyOnly, {}, {}, {}, kSummaries, true},
-      {2035, make<TFBaseForm_ListBaseInit_VoucherBalance>, -1, R::EmptyOnly, {}, voucher, QStringLiteral("科目初始数据.grf")},
-      {2036, make<TFBaseForm_ListBaseInit_VoucherCashBal>, -1, R::EmptyOnly, {}, voucher, QStringLiteral("现金流量初始数据.grf")},
-      {2037, make<TFBaseForm_ListBase>, MulLedgerSlot, R::EmptyOnly, {}, {}, {}, kMulLedgers, false},
+      {T::VoucherNote, make<TFBaseForm_ListBase_TreeList>, ItemSlot, R::EmptyOnly, {}, {}, {}, kSummaries, true},
+      {T::AccountOpening, make<TFBaseForm_ListBaseInit_VoucherBalance>, -1, R::EmptyOnly, {}, voucher, QStringLiteral("科目初始数据.grf")},
+      {T::CashFlowOpening, make<TFBaseForm_ListBaseInit_VoucherCashBal>, -1, R::EmptyOnly, {}, voucher, QStringLiteral("现金流量初始数据.grf")},
+      {T::MultiColumnLedger, make<TFBaseForm_ListBase>, MulLedgerSlot, R::EmptyOnly, {}, {}, {}, kMulLedgers, false},
       // Lists of the common module that print through this module's print window.
-      {2000, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("用户信息.grf")},
-      {2001, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("单位信息.grf")},
-      {2003, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("商品信息.grf")},
-      {2004, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("客户信息.grf")},
-      {2005, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("供应商信息.grf")},
-      {2006, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("职员信息.grf")},
-      {2007, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("仓库信息.grf")},
-      {2008, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("项目信息.grf")},
-      {2009, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("库存信息.grf")},
-      {2011, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("收件人信息.grf")},
-      {2014, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("部门信息.grf")},
+      {T::User, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("用户信息.grf")},
+      {T::Unit, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("单位信息.grf")},
+      {T::Product, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("商品信息.grf")},
+      {T::Customer, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("客户信息.grf")},
+      {T::Supplier, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("供应商信息.grf")},
+      {T::Employee, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("职员信息.grf")},
+      {T::Storehouse, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("仓库信息.grf")},
+      {T::Item, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("项目信息.grf")},
+      {T::StockBalance, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("库存信息.grf")},
+      {T::ExpressAddress, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("收件人信息.grf")},
+      {T::Dept, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("部门信息.grf")},
       // "帐户" and "账户" below are the two files' own spellings.
-      {2015, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("资金帐户.grf")},
-      {2016, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("会员类型.grf")},
-      {2017, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("会员信息.grf")},
-      {2018, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("店铺.grf")},
-      {2021, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("商品批次表.grf")},
-      {2022, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("商品出库批次表.grf")},
-      {2024, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("资金账户调拨.grf")},
+      {T::Cash, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("资金帐户.grf")},
+      {T::VipGroup, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("会员类型.grf")},
+      {T::Vip, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("会员信息.grf")},
+      {T::ExpressCompany, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("店铺.grf")},
+      {T::BatchStock, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("商品批次表.grf")},
+      {T::BatchHistory, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("商品出库批次表.grf")},
+      {T::CashAdjust, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("资金账户调拨.grf")},
   };
   return table;
 }

@@ -8,7 +8,7 @@
 #include "qvRecordDelete.h"
 #include "qvRights.h"
 #include "qvSysLog.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,5 +1,6 @@
 #include "qvFBaseForm_ComBase_Account.h"
 
+#include "qvBillType.h"
 #include "inputcode/IMCode.h"
 #include "loading/qvCallComm.h"
 #include "controls/qvChoiceEditors.h"
@@ -244,7 +245,7 @@ void TFBaseForm_ComBase_Account::edt_FNoPropertiesEditValueChanged() {
 
 void TFBaseForm_ComBase_Account::pickCashItem(TqvButtonEdit* editor, const QString& filter) {
   if (!editor->isEnabled() || IsAddEditDisplay == 3) return;
-  if (!PickFromCommonModule(2033, 22, filter, kCalvetta) || !qvDMBase) return;
+  if (!PickFromCommonModule(qvBillType::CashFlowItem, 22, filter, kCalvetta) || !qvDMBase) return;
   editor->SetText(qvDMBase->FSelectNo + QStringLiteral(" - ") + qvDMBase->FSelectName);
   editor->SetHint(qvDMBase->FSelectIDs);
 }

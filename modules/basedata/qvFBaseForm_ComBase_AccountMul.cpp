@@ -1,5 +1,6 @@
 #include "qvFBaseForm_ComBase_AccountMul.h"
 
+#include "qvBillType.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridColumn.h"
 #include "controls/qvGridDataController.h"
@@ -35,11 +36,11 @@ const KindFlag kKindFlags[] = {{"客户", "FIsCustomer"}, {"供应商", "FIsSupp
 // The common module's list type of each item kind.
 int itemListType(int kind) {
   switch (kind) {
-    case 1: return 2004;
-    case 2: return 2005;
-    case 3: return 2014;
-    case 4: return 2006;
-    default: return 2030;
+    case 1: return qvBillType::Customer;
+    case 2: return qvBillType::Supplier;
+    case 3: return qvBillType::Dept;
+    case 4: return qvBillType::Employee;
+    default: return qvBillType::VoucherAccount;
   }
 }
 
@@ -126,7 +127,7 @@ TFBaseForm_ComBase_AccountMul::TFBaseForm_ComBase_AccountMul(QWidget* owner) : T
     btn_FNoExit();
   });
   connect(btn_FNo, &TqvButtonEdit::ButtonClick, this, [this] {
-    if (!PickFromCommonModule(2030, 22, QStringLiteral("PARA"), QStringLiteral("Calvetta.dll")) || !qvDMBase) return;
+    if (!PickFromCommonModule(qvBillType::VoucherAccount, 22, QStringLiteral("PARA"), QStringLiteral("Calvetta.dll")) || !qvDMBase) return;
     btn_FNo->SetText(qvDMBase->FSelectNo);
     btn_FNo->SetHint(qvDMBase->FSelectIDs);
   });
@@ -283,7 +284,8 @@ void TFBaseForm_ComBase_AccountMul::btn_delClick() {
 
 void TFBaseForm_ComBase_AccountMul::pickRowCode(int row) {
   const int kind = ItemKind();
-  const bool picked = kind == 0 ? PickFromCommonModule(2030, 22, QStringLiteral("PARA"), QStringLiteral("Calvetta.dll"))
+  const bool picked = kind == 0 ? PickFromCommonModule(qvBillType::VoucherAccount, 22, QStringLiteral("PARA"),
+                                                        QStringLiteral("Calvetta.dll"))
                                 : PickFromCommonModule(itemListType(kind), 22, QString(), QStringLiteral("Sorvanta.dll"));
   if (!picked || !qvDMBase) return;
   cxgtv->DataController()->SetValues(row, cNo, qvDMBase->FSelectNo);

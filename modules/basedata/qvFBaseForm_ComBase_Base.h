@@ -1,6 +1,7 @@
 #pragma once
 // The dialog of one summary text of voucher lines: its code (unique), text, input code and
 // category; a blank category files it under the common summaries (2).
+#include "qvBillType.h"
 #include "qvFBaseForm_ComBase.h"
 
 class TqvLookupTreeView;
@@ -12,7 +13,7 @@ public:
   explicit TFBaseForm_ComBase_Base(QWidget* owner = nullptr);
   ~TFBaseForm_ComBase_Base() override;
 
-  int FBillTypeID = 2034;
+  int FBillTypeID = qvBillType::VoucherNote;
   int TreeID = 1;
   QString FGroupTableName;
 

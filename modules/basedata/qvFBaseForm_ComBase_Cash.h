@@ -2,6 +2,7 @@
 // The dialog of one cash-flow item: its category (from the second level down), its name and
 // input code; a new item's code is the next statement code under its category's code. An item
 // stays in its category once saved.
+#include "qvBillType.h"
 #include "qvFBaseForm_ComBase.h"
 
 class TqvLookupTreeView;
@@ -13,7 +14,7 @@ public:
   explicit TFBaseForm_ComBase_Cash(QWidget* owner = nullptr);
   ~TFBaseForm_ComBase_Cash() override;
 
-  int FBillTypeID = 2033;
+  int FBillTypeID = qvBillType::CashFlowItem;
   int TreeID = 1;  // the category a new item starts in; 1 (the root) presets none
   QString FGroupTableName;
 

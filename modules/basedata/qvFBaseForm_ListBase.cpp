@@ -1,5 +1,6 @@
 #include "qvFBaseForm_ListBase.h"
 
+#include "qvBillType.h"
 #include "qvComReport.h"
 #include "qvCommLists.h"
 #include "qvDBHelpers.h"
@@ -10,13 +11,13 @@
 #include "controls/qvGridExport.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
-#include "controls/qvHelp.h"
-#include "controls/qvListPresets.h"
+#include "windows/qvHelp.h"
+#include "controls/qvListColumns.h"
 #include "qvListToolbar.h"
 #include "qvMessageDlg.h"
 #include "qvRights.h"
 #include "qvSysLog.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,9 +42,9 @@ TFBaseForm_ListBase::TFileChooser& exportChooser() {
 // Columns hidden from users of right type 1, by list type.
 QString restrictedColumns(int listType) {
   switch (listType) {
-    case 2003: return QStringLiteral("FLastInPrice,FInitPrice");
-    case 2006: return QStringLiteral("FBankName,FBankNo");
-    case 2013: return QStringLiteral("FLastInPrice,FLastOutPrice,FInitPrice,FPrePrice1,FPrePrice2,FPrePrice3");
+    case qvBillType::Product: return QStringLiteral("FLastInPrice,FInitPrice");
+    case qvBillType::Employee: return QStringLiteral("FBankName,FBankNo");
+    case qvBillType::ProductPick: return QStringLiteral("FLastInPrice,FLastOutPrice,FInitPrice,FPrePrice1,FPrePrice2,FPrePrice3");
     default: return QString();
   }
 }
@@ -228,7 +229,7 @@ bool TFBaseForm_ListBase::RowShown(int row) const {
   return FormFindText.isEmpty() || rowMatches(*qryList, row, FormFindText);
 }
 
-bool TFBaseForm_ListBase::OpenRecordDialog(int mode, int id) { return BillType == 2037 && EditMulLedger(mode, id); }
+bool TFBaseForm_ListBase::OpenRecordDialog(int mode, int id) { return BillType == qvBillType::MultiColumnLedger && EditMulLedger(mode, id); }
 
 void TFBaseForm_ListBase::actInsertExecute() {
   const TqvCommListQuery* list = listQuery();

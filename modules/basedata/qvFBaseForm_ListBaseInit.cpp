@@ -1,5 +1,6 @@
 #include "qvFBaseForm_ListBaseInit.h"
 
+#include "qvBillType.h"
 #include "controls/qvGridView.h"
 #include "qvComReport.h"
 #include "qvListToolbar.h"
@@ -118,7 +119,7 @@ bool TFBaseForm_ListBaseInit::LoadMain() {
 QString TFBaseForm_ListBaseInit::captionText() const { return lblCaption->text(); }
 
 void TFBaseForm_ListBaseInit::LoadInit() {
-  if (BillType == 2035) {
+  if (BillType == qvBillType::AccountOpening) {
     lblCaption->setText(QStringLiteral("科目初始数据"));
     lblFind->setText(QStringLiteral("科目："));
   } else {

@@ -1,5 +1,6 @@
 #include "qvFBaseForm_ListBaseInit_VoucherBalanceItem.h"
 
+#include "qvBillType.h"
 #include "controls/qvComboHelpers.h"
 #include "controls/qvGridColumn.h"
 #include "controls/qvGridDataController.h"
@@ -33,10 +34,10 @@ struct ItemKindColumn {
   int clientType;  // Ftype in t_comclient, 0 for the other tables
 };
 const ItemKindColumn kKinds[] = {
-    {"FCustomerName", "FCustomerID", "FIsCustomer", "客户不能为空!", 150, 2004, "t_comclient", 1},
-    {"FSupplierName", "FSupplierID", "FIsSupplier", "供应商不能为空!", 150, 2005, "t_comclient", 2},
-    {"FDeptName", "FDeptID", "FIsDept", "部门不能为空!", 100, 2014, "t_comdepartment", 0},
-    {"FEmployeeName", "FEmployeeID", "Fisemployee", "职员不能为空!", 100, 2006, "t_comemployee", 0},
+    {"FCustomerName", "FCustomerID", "FIsCustomer", "客户不能为空!", 150, qvBillType::Customer, "t_comclient", 1},
+    {"FSupplierName", "FSupplierID", "FIsSupplier", "供应商不能为空!", 150, qvBillType::Supplier, "t_comclient", 2},
+    {"FDeptName", "FDeptID", "FIsDept", "部门不能为空!", 100, qvBillType::Dept, "t_comdepartment", 0},
+    {"FEmployeeName", "FEmployeeID", "Fisemployee", "职员不能为空!", 100, qvBillType::Employee, "t_comemployee", 0},
 };
 const char* const kAmounts[] = {"FDebitAmountFor", "FCreditAmountFor", "FEndAmountFor"};
 

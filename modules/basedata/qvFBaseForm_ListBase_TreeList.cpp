@@ -1,5 +1,6 @@
 #include "qvFBaseForm_ListBase_TreeList.h"
 
+#include "qvBillType.h"
 #include "qvFBaseForm_ComBase_Base.h"
 #include "qvFBaseForm_ComBase_Cash.h"
 #include "qvFBaseForm_ComBase_Group.h"
@@ -77,11 +78,11 @@ void TFBaseForm_ListBase_TreeList::showEvent(QShowEvent* event) {
 }
 
 QString TFBaseForm_ListBase_TreeList::kindWord() const {
-  return BillType == 2033 ? QStringLiteral("现金流量") : QStringLiteral("摘要");
+  return BillType == qvBillType::CashFlowItem ? QStringLiteral("现金流量") : QStringLiteral("摘要");
 }
 
 void TFBaseForm_ListBase_TreeList::setTreeFields() {
-  if (BillType == 2033) {
+  if (BillType == qvBillType::CashFlowItem) {
     FormTreeTable = QStringLiteral("t_VoucherCashGroup");
     FormTreeName = QStringLiteral("case when ifnull(FCode, '') = '' then FName else concat(FCode, ' - ', FName) end");
     FormTreeSQL = QStringLiteral("select FID, FNo, %1 as FName, FParentID, FIsSystem, FIsDisplay, FRefNumber"
@@ -181,8 +182,8 @@ void TFBaseForm_ListBase_TreeList::actRefreshExecute() {
 
 bool TFBaseForm_ListBase_TreeList::OpenRecordDialog(int mode, int id) {
   const int category = mode == 1 ? CurrentCategoryID() : 0;
-  if (BillType == 2033) return EditCashItem(2033, mode, category, false, id);
-  if (BillType == 2034) return EditNote(2034, mode, category, false, id);
+  if (BillType == qvBillType::CashFlowItem) return EditCashItem(qvBillType::CashFlowItem, mode, category, false, id);
+  if (BillType == qvBillType::VoucherNote) return EditNote(qvBillType::VoucherNote, mode, category, false, id);
   return false;
 }
 
@@ -190,7 +191,7 @@ void TFBaseForm_ListBase_TreeList::refuse(const QString& text) { MessageDlg(text
 
 void TFBaseForm_ListBase_TreeList::actAddGroupExecute() {
   const int parent = CurrentCategoryID();
-  const bool saved = BillType == 2033 ? EditCashGroup(1, parent) : EditNoteGroup(1, parent);
+  const bool saved = BillType == qvBillType::CashFlowItem ? EditCashGroup(1, parent) : EditNoteGroup(1, parent);
   if (saved) ReloadCategoryTree(true);
 }
 
@@ -198,7 +199,7 @@ void TFBaseForm_ListBase_TreeList::acteditGroupExecute() {
   if (!locateCurrent()) return;
   const int id = CurrentCategoryID();
   bool saved = false;
-  if (BillType == 2033) {
+  if (BillType == qvBillType::CashFlowItem) {
     if (qryTree->FieldByName(QStringLiteral("FIsSystem")).AsInteger() == 1)
       return refuse(QStringLiteral("系统默认的现金流量类型,不允许被修改!"));
     saved = EditCashGroup(2, id);
@@ -212,7 +213,7 @@ void TFBaseForm_ListBase_TreeList::acteditGroupExecute() {
 QString TFBaseForm_ListBase_TreeList::deleteRefusal(int id, bool lock) {
   const QString kind = kindWord();
   const QList<TqvReference> filed =
-      BillType == 2033 ? QList<TqvReference>{{QStringLiteral("t_VoucherCash"), QStringLiteral("FGroupID"), {}},
+      BillType == qvBillType::CashFlowItem ? QList<TqvReference>{{QStringLiteral("t_VoucherCash"), QStringLiteral("FGroupID"), {}},
                                              {QStringLiteral("T_VoucherInitCashBal"), QStringLiteral("FCashTypeID"), {}}}
                        : QList<TqvReference>{{QStringLiteral("t_VoucherNote"), QStringLiteral("FGroupID"), {}}};
   if (RecordReferenced(filed, id, lock))

@@ -1,6 +1,6 @@
 #include "qvFBaseForm_TreeList.h"
 
-#include "controls/qvHelp.h"
+#include "windows/qvHelp.h"
 #include "qvListToolbar.h"
 
 #include <QAction>

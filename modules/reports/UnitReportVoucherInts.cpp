@@ -17,8 +17,8 @@ TqvOpenWindows<TFBaseForm_ReportVoucherList>& windows() {
   return open;
 }
 
-bool reloads(qint32 type) { return type == qvReportType::DetailLedger || type == qvReportType::ItemDetailLedger; }
-bool focuses(qint32 type) { return type == qvReportType::GeneralLedger || type == qvReportType::DetailLedger; }
+bool reloads(qint32 type) { return type == qvBillType::ReportDetailLedger || type == qvBillType::ReportItemDetailLedger; }
+bool focuses(qint32 type) { return type == qvBillType::ReportGeneralLedger || type == qvBillType::ReportDetailLedger; }
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-QString name(const char* stem) { return QString::fromLatin1(stem) + QString::number(qvReportType::CashFlowDetail); }
+QString name(const char* stem) { return QString::fromLatin1(stem) + QString::number(qvBillType::ReportCashFlowDetail); }
 
 // A line condition only when its start code is given; codes compare as text.
 TqvSqlFragment ranged(const QString& from, const QString& to, const QString& head, const QString& column, const QString& tail) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-QString name(const char* stem) { return QString::fromLatin1(stem) + QString::number(qvReportType::CashFlowStatement); }
+QString name(const char* stem) { return QString::fromLatin1(stem) + QString::number(qvBillType::ReportCashFlowStatement); }
 
 // The statement's parts in order: a section (code, prefix, subtotal word or none) or a caption.
 struct TqvCashSection {

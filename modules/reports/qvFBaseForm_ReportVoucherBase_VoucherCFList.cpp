@@ -1,5 +1,6 @@
 #include "qvFBaseForm_ReportVoucherBase_VoucherCFList.h"
 
+#include "qvBillType.h"
 #include "qvLedgerEditors.h"
 #include "qvLedgerItemKinds.h"
 #include "qvReportDialogs.h"
@@ -105,11 +106,11 @@ TFBaseForm_ReportVoucherBase_VoucherCFList::TFBaseForm_ReportVoucherBase_Voucher
   ll_bx = flow[2];
 
   const QString calvetta = QStringLiteral("Calvetta.dll");
-  FCashItemID_start = codeEdit(page, "FCashItemID_start", 2033, QString(), calvetta);
-  FCashItemID_end = codeEdit(page, "FCashItemID_end", 2033, QString(), calvetta);
+  FCashItemID_start = codeEdit(page, "FCashItemID_start", qvBillType::CashFlowItem, QString(), calvetta);
+  FCashItemID_end = codeEdit(page, "FCashItemID_end", qvBillType::CashFlowItem, QString(), calvetta);
   pairRow(page, grid, 8, "主表项目：", FCashItemID_start, FCashItemID_end);
-  FSubCashItemID_start = codeEdit(page, "FSubCashItemID_start", 2033, QString(), calvetta);
-  FSubCashItemID_end = codeEdit(page, "FSubCashItemID_end", 2033, QString(), calvetta);
+  FSubCashItemID_start = codeEdit(page, "FSubCashItemID_start", qvBillType::CashFlowItem, QString(), calvetta);
+  FSubCashItemID_end = codeEdit(page, "FSubCashItemID_end", qvBillType::CashFlowItem, QString(), calvetta);
   pairRow(page, grid, 9, "附表项目：", FSubCashItemID_start, FSubCashItemID_end);
   cb_uncheck = qvCheck(page, "cb_uncheck", QStringLiteral("包括未过账凭证"), false);
   grid->addWidget(cb_uncheck, 10, 0, 1, 2);

@@ -1,5 +1,6 @@
 #include "qvFBaseForm_ReportVoucherBase_VoucherList.h"
 
+#include "qvBillType.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_ReportVoucherList.h"
 #include "qvLedgerEditors.h"
@@ -16,7 +17,7 @@
 
 namespace {
 const QStringList KindNames{QStringLiteral("客户"), QStringLiteral("供应商"), QStringLiteral("部门"), QStringLiteral("职员")};
-const int ItemPickers[] = {2004, 2005, 2014, 2006};
+const int ItemPickers[] = {qvBillType::Customer, qvBillType::Supplier, qvBillType::Dept, qvBillType::Employee};
 }  // namespace
 
 TFBaseForm_ReportVoucherBase_VoucherList::TFBaseForm_ReportVoucherBase_VoucherList(QWidget* owner) : TFBaseForm_ReportVoucherBase(owner) {

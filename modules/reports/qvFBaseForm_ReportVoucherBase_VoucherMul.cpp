@@ -1,5 +1,6 @@
 #include "qvFBaseForm_ReportVoucherBase_VoucherMul.h"
 
+#include "qvBillType.h"
 #include "controls/qvComboHelpers.h"
 #include "loading/qvCallComm.h"
 #include "qvDBHelpers.h"
@@ -78,7 +79,7 @@ TFBaseForm_ReportVoucherBase_VoucherMul::TFBaseForm_ReportVoucherBase_VoucherMul
   connect(btn_defined, &QPushButton::clicked, this, [this] {
     if (!qvDMBase) return;
     qvDMBase->ClearSelection();
-    const bool picked = PickFromCommonModule(2037, 22, QString(), QStringLiteral("Calvetta.dll"));
+    const bool picked = PickFromCommonModule(qvBillType::MultiColumnLedger, 22, QString(), QStringLiteral("Calvetta.dll"));
     const QString text = picked ? qvDMBase->FSelectName : edt_Mul->currentText();
     RefreshDefinitions();
     edt_Mul->setCurrentText(text);

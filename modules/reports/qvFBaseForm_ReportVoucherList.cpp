@@ -1,8 +1,8 @@
 #include "qvFBaseForm_ReportVoucherList.h"
 
-#include "controls/qvCopyData.h"
-#include "controls/qvHelp.h"
-#include "controls/qvReportsPath.h"
+#include "windows/qvCopyData.h"
+#include "windows/qvHelp.h"
+#include "printing/qvReportsPath.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvDisplayViewer.h"

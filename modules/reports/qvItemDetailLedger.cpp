@@ -10,7 +10,7 @@
 
 namespace {
 
-QString name(const char* stem) { return QString::fromLatin1(stem) + QString::number(qvReportType::ItemDetailLedger); }
+QString name(const char* stem) { return QString::fromLatin1(stem) + QString::number(qvBillType::ReportItemDetailLedger); }
 
 const QString itemColumns = QStringLiteral(
     "FItemID int NOT NULL primary key, FItemName varchar(300), FNo varchar(200), FName varchar(200), FGroupLevel int default 0, "

@@ -4,7 +4,7 @@
 #include "qvLedgerItemKinds.h"
 #include "qvReportRange.h"
 
-#include "controls/qvDateUtils.h"
+#include "values/qvDateUtils.h"
 
 #include <QAction>
 #include <QComboBox>

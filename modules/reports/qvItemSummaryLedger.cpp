@@ -12,7 +12,7 @@ const QString itemColumns = QStringLiteral(
     "FItemID int NOT NULL primary key, FItemName varchar(300), FNo varchar(200), FName varchar(200), FGroupLevel int default 0, "
     "FisGroup int default 0");
 
-QString name(const char* stem) { return QString::fromLatin1(stem) + QString::number(qvReportType::ItemSummaryLedger); }
+QString name(const char* stem) { return QString::fromLatin1(stem) + QString::number(qvBillType::ReportItemSummaryLedger); }
 
 TqvSqlFragment periodRange(const QString& alias, int from, int to) {
   return QStringLiteral(" %1.FYear*100+%1.FPeriod between %2 and %3").arg(alias).arg(from).arg(to);

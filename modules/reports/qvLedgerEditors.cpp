@@ -1,5 +1,6 @@
 #include "qvLedgerEditors.h"
 
+#include "qvBillType.h"
 #include "qvFBaseForm_ReportVoucherBase.h"
 
 #include <QAction>
@@ -17,7 +18,7 @@ public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() == QEvent::MouseButtonDblClick)
-      TFBaseForm_ReportVoucherBase::PickInto(static_cast<QLineEdit*>(watched), 2030, QStringLiteral("PARA"), QStringLiteral("Calvetta.dll"));
+      TFBaseForm_ReportVoucherBase::PickInto(static_cast<QLineEdit*>(watched), qvBillType::VoucherAccount, QStringLiteral("PARA"), QStringLiteral("Calvetta.dll"));
     return false;
   }
 };
@@ -32,7 +33,7 @@ QLineEdit* qvAccountCodeEditor(QWidget* dialog, const char* name) {
   pick->setText(QStringLiteral("..."));
   pick->setObjectName(QString::fromLatin1(name) + QStringLiteral("_pick"));
   QObject::connect(pick, &QAction::triggered, e, [e] {
-    TFBaseForm_ReportVoucherBase::PickInto(e, 2030, QStringLiteral("PARA"), QStringLiteral("Calvetta.dll"));
+    TFBaseForm_ReportVoucherBase::PickInto(e, qvBillType::VoucherAccount, QStringLiteral("PARA"), QStringLiteral("Calvetta.dll"));
   });
   e->installEventFilter(new PickOnDoubleClick(e));
   return e;

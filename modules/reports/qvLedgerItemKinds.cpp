@@ -1,5 +1,7 @@
 #include "qvLedgerItemKinds.h"
 
+#include "qvBillType.h"
+
 namespace {
 
 // Items without a group stay in the report at level 0.
@@ -7,13 +9,13 @@ const TqvLedgerItemKind kinds[qvLedgerItemKindCount] = {
     {"客户",
      "select c.FID,c.FNo,c.FName,ifnull(g.FLevel,0) FLevel from t_comclient c left join t_comclientgroup g on c.FGroupID=g.FID "
      "where c.FType=1",
-     "FCustomerID", 2004},
+     "FCustomerID", qvBillType::Customer},
     {"供应商",
      "select c.FID,c.FNo,c.FName,ifnull(g.FLevel,0) FLevel from t_comclient c left join t_comsuppliergroup g on c.FGroupID=g.FID "
      "where c.FType=2",
-     "FSupplierID", 2005},
-    {"部门", "select c.FID,c.FNo,c.FName,0 FLevel from t_comdepartment c where c.FID>0", "FDeptID", 2014},
-    {"职员", "select c.FID,c.FNo,c.FName,0 FLevel from t_comemployee c where c.FID>0", "FEmployeeID", 2006},
+     "FSupplierID", qvBillType::Supplier},
+    {"部门", "select c.FID,c.FNo,c.FName,0 FLevel from t_comdepartment c where c.FID>0", "FDeptID", qvBillType::Dept},
+    {"职员", "select c.FID,c.FNo,c.FName,0 FLevel from t_comemployee c where c.FID>0", "FEmployeeID", qvBillType::Employee},
 };
 
 }  // namespace

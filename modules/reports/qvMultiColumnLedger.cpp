@@ -10,7 +10,7 @@
 
 namespace {
 
-QString name(const char* stem) { return QString::fromLatin1(stem) + QString::number(qvReportType::MultiColumnLedger); }
+QString name(const char* stem) { return QString::fromLatin1(stem) + QString::number(qvBillType::ReportMultiColumnLedger); }
 
 const char* const itemColumnOf[] = {"FAccountID", "FCustomerID", "FSupplierID", "FDeptID", "FEmployeeID"};
 

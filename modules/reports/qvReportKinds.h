@@ -3,6 +3,8 @@
 // "Reports/ReportVocher/<name>.grf" and key of the column settings), the condition dialog that
 // builds it, how its rows are coloured and what a double click on a row opens. A type without a
 // row is outside the module.
+#include "qvBillType.h"
+
 #include <QColor>
 #include <QMap>
 #include <QString>
@@ -11,18 +13,6 @@
 #include <vector>
 
 class TFBaseForm_ReportVoucherBase;
-
-namespace qvReportType {
-inline constexpr int GeneralLedger = 4035;
-inline constexpr int DetailLedger = 4036;
-inline constexpr int AccountBalance = 4037;
-inline constexpr int ItemSummaryLedger = 4040;
-inline constexpr int ItemDetailLedger = 4041;
-inline constexpr int MultiColumnLedger = 4042;
-inline constexpr int CashFlowStatement = 4043;
-inline constexpr int CashFlowDetail = 4044;
-inline constexpr int Voucher = 3027;
-}  // namespace qvReportType
 
 // A double click sends copy-data command 10 with the report's prefix (GReportStr), then
 // ";name=value" for each name, the value being the clicked row's field of that name, then the

@@ -1,7 +1,7 @@
 #pragma once
 // Composes a list or picker statement from its catalogue parts and the window's filter: the period,
 // the find text, the checked state and the counterparty. Every user value is a bound parameter.
-#include "qvBillListQuery.h"
+#include "catalogue/qvBillListQuery.h"
 #include "qvDBHelpers.h"
 
 #include <QDate>

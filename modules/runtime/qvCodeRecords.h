@@ -6,7 +6,7 @@
 // between workstations by a named lock held until the transaction ends, and the name is looked
 // up again among the newest committed rows under it, so two workstations adding one new name at
 // once store one row. A new key comes from GetNextID; nothing is retried.
-#include "qvDocumentLayout.h"
+#include "catalogue/qvDocumentLayout.h"
 
 #include <QHash>
 #include <QString>

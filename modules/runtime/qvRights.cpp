@@ -1,6 +1,6 @@
 #include "qvRights.h"
 
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvMessageDlg.h"

@@ -2,7 +2,7 @@
 
 #include "controls/qvComboHelpers.h"
 #include "controls/qvGridDataController.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvMessageDlg.h"

@@ -2,7 +2,7 @@
 
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 #include "printing/qvFBaseForm_BillReport.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"

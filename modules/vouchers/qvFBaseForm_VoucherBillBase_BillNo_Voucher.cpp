@@ -1,7 +1,7 @@
 #include "qvFBaseForm_VoucherBillBase_BillNo_Voucher.h"
 
-#include "controls/qvDateUtils.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvDateUtils.h"
+#include "values/qvVariantHelpers.h"
 #include "qvBillType.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"

@@ -4,7 +4,7 @@
 // editors, leaving a cell or a row, and the balance labels of the focused account.
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 #include "loading/qvCallComm.h"
 #include "qvBillType.h"
 #include "qvDBHelpers.h"

@@ -2,6 +2,7 @@
 // Shared by the voucher entry's own source files, included by no other: the accounting item kinds
 // with their line columns, the names of the account and amount columns, and the information
 // message that answers false.
+#include "qvBillType.h"
 #include "qvMessageDlg.h"
 
 #include <QString>
@@ -17,10 +18,10 @@ struct TqvItemKind {
   const char* filter;
 };
 inline constexpr TqvItemKind kItemKinds[] = {
-    {"Supplier", "供应商：", "供应商不能为空", 2005, "t_comClient", " AND FType=2"},
-    {"Customer", "客户：", "客户不能为空", 2004, "t_comClient", " AND FType=1"},
-    {"Dept", "部门：", "部门不能为空", 2014, "t_comDepartment", ""},
-    {"Employee", "职员：", "职员不能为空", 2006, "t_comEmployee", ""},
+    {"Supplier", "供应商：", "供应商不能为空", qvBillType::Supplier, "t_comClient", " AND FType=2"},
+    {"Customer", "客户：", "客户不能为空", qvBillType::Customer, "t_comClient", " AND FType=1"},
+    {"Dept", "部门：", "部门不能为空", qvBillType::Dept, "t_comDepartment", ""},
+    {"Employee", "职员：", "职员不能为空", qvBillType::Employee, "t_comEmployee", ""},
 };
 inline QString itemColumn(int kind, const char* part) {
   return QStringLiteral("R_F") + QLatin1String(kItemKinds[kind].key) + QLatin1String(part);

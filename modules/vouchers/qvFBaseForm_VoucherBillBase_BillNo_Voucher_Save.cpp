@@ -2,7 +2,7 @@
 // the number taken inside the save, the share locks on the accounts and cash-flow items the
 // voucher names, and the writing of the header, the lines and the cash-flow rows.
 #include "controls/qvGridDataController.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_CashFlow.h"

@@ -2,6 +2,7 @@
 // The voucher list (凭证管理, the list window of bill type 3027): vouchers line by line for a date
 // range and a search text, and every action on stored vouchers. New vouchers and edits open in
 // the entry window through the shell (1041, 1036, 1040).
+#include "qvBillType.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridView.h"
 #include "printing/qvFBaseForm_BillReport.h"
@@ -21,7 +22,7 @@ public:
   TFBaseForm_VoucherBillList(QWidget* owner, HWND parentHandle);
   ~TFBaseForm_VoucherBillList() override;
   HWND FMainHandle = NullHWND;
-  int FBillTypeID = 3027;
+  int FBillTypeID = qvBillType::Voucher;
   bool FSave = false;
   QString FormTableName = QStringLiteral("t_VoucherForm ");
   QString ListTableName = QStringLiteral("t_VoucherList ");

@@ -2,6 +2,7 @@
 // The closing window (期末结帐, bill type 3045): the number-gap check, and closing or reopening
 // the open month. Every attempt tells the shell's main window (1059) that the period may have
 // changed.
+#include "qvBillType.h"
 #include "qvFBaseForm.h"
 #include "qvWindows.h"
 
@@ -15,7 +16,7 @@ class TFBaseForm_VoucherCloseAcc : public TFBaseForm {
 public:
   TFBaseForm_VoucherCloseAcc(QWidget* owner, HWND parentHandle);
   HWND FMainHandle = NullHWND;
-  int FBillTypeID = 3045;
+  int FBillTypeID = qvBillType::VoucherCloseAcc;
   bool FSave = false;
 
   QPushButton* btn_CheckNo;  // 断号检查

@@ -2,6 +2,7 @@
 // The profit-and-loss transfer (结帐损益, bill type 3046): the window with the open month and its
 // button, and the two-page wizard that shows where each profit-and-loss account goes and then
 // writes the transfer voucher.
+#include "qvBillType.h"
 #include "qvFBaseForm.h"
 #include "qvWindows.h"
 #include "controls/qvEditors.h"
@@ -57,7 +58,7 @@ class TFBaseForm_VoucherGainLoss : public TFBaseForm {
 public:
   TFBaseForm_VoucherGainLoss(QWidget* owner, HWND parentHandle);
   HWND FMainHandle = NullHWND;
-  int FBillTypeID = 3046;
+  int FBillTypeID = qvBillType::VoucherGainLoss;
   bool FSave = false;
   QLabel* lbl_VoucherPeriod;
   QPushButton* btn_SetPeriod;  // 结帐损益

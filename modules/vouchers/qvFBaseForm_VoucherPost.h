@@ -2,6 +2,7 @@
 // The posting window (凭证过帐, bill type 3044): the number-gap check and the posting run of the
 // open month. The run is one set-based transaction (TqvSetPosting): what the progress window took
 // into it is committed when it finishes and rolled back whole when it is stopped (中止).
+#include "qvBillType.h"
 #include "qvFBaseForm.h"
 #include "qvWindows.h"
 
@@ -17,7 +18,7 @@ class TFBaseForm_VoucherPost : public TFBaseForm {
 public:
   TFBaseForm_VoucherPost(QWidget* owner, HWND parentHandle);
   HWND FMainHandle = NullHWND;
-  int FBillTypeID = 3044;
+  int FBillTypeID = qvBillType::VoucherPost;
   bool FSave = false;
 
   QPushButton* btn_SetPeriod;  // 断号检查

@@ -1,6 +1,7 @@
 #include "qvVoucherListActions.h"
 
-#include "qvBillKinds.h"
+#include "qvBillType.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvUpdateData.h"
@@ -11,7 +12,6 @@
 
 namespace {
 const QString kHeader = QStringLiteral("t_VoucherForm ");
-constexpr int kVoucherBillType = 3027;
 
 struct Flags {
   bool found = false, checked = false, posted = false, closed = false;
@@ -60,7 +60,7 @@ QString DeleteListVoucher(TqvConnection& connection, int voucherId) {
     if (!f.found) return QStringLiteral("本单凭证可能已被删除");
     if (f.checked || f.posted || f.closed) return QStringLiteral("本单凭证已被审核、过帐或结帐,不能删除");
     int code = -1;
-    if (!UpdateDataOnUnCheck(kVoucherBillType, voucherId, kHeader, code)) return QStringLiteral("删除数据失败");
+    if (!UpdateDataOnUnCheck(qvBillType::Voucher, voucherId, kHeader, code)) return QStringLiteral("删除数据失败");
     TqvQuery q(&connection);
     // A voucher made from a business document frees that document again.
     const TqvBillTables source = f.fromType > 0 ? GetBillTableName(f.fromType) : TqvBillTables();
@@ -82,7 +82,7 @@ QString CheckListVoucher(TqvConnection& connection, int voucherId) {
     if (f.checked) return QStringLiteral("该单据已经审核过了,不能重复审核");
     if (f.posted || f.closed) return QStringLiteral("该凭证已经过帐或结帐,不能进行审核");
     int code = 0;
-    if (!UpdateDataOnCheck(kVoucherBillType, voucherId, kHeader, code)) return QStringLiteral("审核更新数据失败") + QString::number(code);
+    if (!UpdateDataOnCheck(qvBillType::Voucher, voucherId, kHeader, code)) return QStringLiteral("审核更新数据失败") + QString::number(code);
     return QString();
   });
 }
@@ -95,7 +95,7 @@ QString UncheckListVoucher(TqvConnection& connection, int voucherId) {
     if (f.closed) return QStringLiteral("本单凭证已经结帐,不能进行反审核");
     if (!f.checked) return QStringLiteral("该单据未审核,不能进行反审核");
     int code = -1;
-    if (!UpdateDataOnUnCheck(kVoucherBillType, voucherId, kHeader, code))
+    if (!UpdateDataOnUnCheck(qvBillType::Voucher, voucherId, kHeader, code))
       return QStringLiteral("反审核更新数据失败") + QString::number(code);
     return QString();
   });

@@ -175,6 +175,43 @@ QVariant bindable(const QVariant& v) {
 }
 }  // namespace
 
+namespace {
+// A large result holds every text and exact number as a string of its own, so a report of a million
+// rows keeps tens of millions of small allocations. Columns repeat their values (an account's name,
+// a balance side, zero amounts, the row kinds' notes), so a value equal to one of the column's last
+// few is stored as a shared copy of that one: the same text, one allocation.
+class TqvRepeatedTexts {
+public:
+  explicit TqvRepeatedTexts(int columns) : m_recent(columns) {}
+
+  void Store(int column, QVariant value, QVariant& into) {
+    if (value.userType() == QMetaType::QString && !value.isNull()) {
+      const QString& text = *static_cast<const QString*>(value.constData());
+      Recent& recent = m_recent[column];
+      for (const QVariant& seen : recent.values) {
+        if (seen.isNull()) continue;
+        const QString& kept = *static_cast<const QString*>(seen.constData());
+        if (kept.isNull() == text.isNull() && kept == text) {
+          into = seen;
+          return;
+        }
+      }
+      recent.values[recent.next] = value;
+      recent.next = (recent.next + 1) % Kept;
+    }
+    into = std::move(value);
+  }
+
+private:
+  static constexpr int Kept = 4;
+  struct Recent {
+    QVariant values[Kept];  // null until filled: never matches
+    int next = 0;
+  };
+  QVector<Recent> m_recent;
+};
+}  // namespace
+
 QSqlQuery& TqvQuery::prepared(QSqlQuery& own, const QString& text) const {
   TqvStatementCache* kept = m_connection->KeptStatements();
   if (QSqlQuery* q = kept ? kept->Find(text) : nullptr) return *q;
@@ -215,9 +252,10 @@ void TqvQuery::fetchAll(QSqlQuery& q) {
     if (!m_fieldIndex.contains(key)) m_fieldIndex.insert(key, i);
     m_fieldTables << rec.field(i).tableName();
   }
+  TqvRepeatedTexts texts(rec.count());
   while (q.next()) {
     QVector<QVariant> row(rec.count());
-    for (int i = 0; i < rec.count(); ++i) row[i] = q.value(i);
+    for (int i = 0; i < rec.count(); ++i) texts.Store(i, q.value(i), row[i]);
     m_rows.push_back(std::move(row));
   }
   m_unread.resize(m_rows.size());  // all read

@@ -2,6 +2,8 @@
 // The modules' menu as data: one entry per command, naming the module library, its export, the
 // type and the window it opens, grouped by business area. An entry whose library is not in the
 // program folder is shown disabled with the reason; it enables itself once the library is there.
+#include "qvBillType.h"
+
 #include <QList>
 #include <QString>
 
@@ -20,11 +22,6 @@ struct TqvMenuEntry {
   int type = 0;
   TqvWindowKind kind = TqvWindowKind::Edit;
 };
-
-// The shell's company data window opens for this type (1036 with 2010, 0 as well).
-constexpr int kqvCompanyType = 2010;
-// The voucher-template type that copy-data command 12 opens a new document of.
-constexpr int kqvVoucherTemplateType = 3047;
 
 const char* qvExportName(TqvModuleExport exportKind);
 // The menu of the delivered modules.

@@ -126,7 +126,7 @@ QString TFShellMain::captionOf(const TqvWindowRoute& route) const {
 }
 
 bool TFShellMain::OpenEntry(const TqvMenuEntry& entry) {
-  if (entry.module.isEmpty() && entry.type == kqvCompanyType) return openCompany();
+  if (entry.module.isEmpty() && entry.type == qvBillType::Company) return openCompany();
   TqvOpenRequest request;
   request.operation = qvOperation::New;
   return OpenWindow(TqvWindowRoute::Of(entry, entry.kind), request);
@@ -267,7 +267,8 @@ void TFShellMain::handleMessage(TqvMessageEvent& m) {
       return;
     }
     case qvMsg::EditRecord:
-      if (type == kqvCompanyType) {
+      // The company data is the shell's own window.
+      if (type == qvBillType::Company) {
         openCompany();
         return;
       }
@@ -339,7 +340,7 @@ void TFShellMain::handleCopyData(TqvMessageEvent& m) {
     }
   } else if (command == 12) {
     // A new voucher template for the bill type that follows.
-    if (auto route = routeForMessage(kqvVoucherTemplateType, TqvWindowKind::Edit)) {
+    if (auto route = routeForMessage(qvBillType::VoucherModel, TqvWindowKind::Edit)) {
       request.operation = qvOperation::New;
       request.paramValue = rest.trimmed();
       OpenWindow(*route, request, true);

@@ -1,5 +1,7 @@
 #include "qvBookBuilder.h"
 
+#include "qvDecimal.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -93,5 +95,50 @@ int TqvBookBuilder::Account(const QString& no, const QString& name, int parentId
   exec(QStringLiteral("insert into t_VoucherAccount (FID, FNo, FName, FFullName, FLevel, FParentID, FRootID, FDetail, "
                       "FGroupID, FDC) values (?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
        {id, no, name, fullName, level, parentId, parentId ? rootId : id, groupId, side});
+  return id;
+}
+
+int TqvBookBuilder::AccountByNo(const QString& no) {
+  QSqlQuery q(m_connection.database());
+  q.prepare(QStringLiteral("select FID from t_VoucherAccount where FNo = ?"));
+  q.addBindValue(no);
+  if (!q.exec()) throw EDatabaseError(q.lastError().text());
+  return q.next() ? q.value(0).toInt() : 0;
+}
+
+namespace {
+QString amount(const QString& text) { return text.isEmpty() ? QStringLiteral("0") : text; }
+}  // namespace
+
+int TqvBookBuilder::Voucher(const TqvVoucherSeed& voucher, const QList<TqvVoucherLineSeed>& lines) {
+  const int id = nextId(QStringLiteral("t_VoucherForm"));
+  const QDate& d = voucher.date;
+  exec(QStringLiteral("insert into t_VoucherForm (FID, FDate, FYear, FPeriod, FVoucherTypeID, FNumber, FSID, FIsChecked, "
+                      "FIsPost, FIsCloseAcc, FFromBillTypeID, FBillerID) values (?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
+       {id, d, d.year(), d.month(), voucher.number, id, int(voucher.checked), int(voucher.posted), int(voucher.closed),
+        voucher.fromBillType, voucher.biller});
+  int sid = 0;
+  for (const TqvVoucherLineSeed& l : lines) {
+    const bool credit = !l.credit.isEmpty() && !TqvDecimal::fromString(l.credit).isZero();
+    exec(QStringLiteral("insert into t_VoucherList (FID, FFormID, FSID, FNote, FAccountID, FDC, FDebitAmount, FCreditAmount, "
+                        "FCustomerID, FSupplierID, FDeptID) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+         {nextId(QStringLiteral("t_VoucherList")), id, ++sid, l.note, l.account, credit ? -1 : 1, amount(l.debit),
+          amount(l.credit), l.customer, l.supplier, l.dept});
+  }
+  return id;
+}
+
+void TqvBookBuilder::Balance(int year, int period, int accountId, const TqvBalanceSeed& a) {
+  exec(QStringLiteral("replace into t_voucherbalance (FYear, FPeriod, FAccountID, FBeginAmount, FDebitAmount, FCreditAmount, "
+                      "FEndAmount) values (?, ?, ?, ?, ?, ?, ?)"),
+       {year, period, accountId, amount(a.begin), amount(a.debit), amount(a.credit), amount(a.end)});
+}
+
+int TqvBookBuilder::ItemBalance(int year, int period, int accountId, int customer, int supplier, int dept,
+                                const TqvBalanceSeed& a) {
+  const int id = nextId(QStringLiteral("t_VoucherBalanceItem"));
+  exec(QStringLiteral("insert into t_VoucherBalanceItem (FID, FYear, FPeriod, FAccountID, FCustomerID, FSupplierID, FDeptID, "
+                      "FBeginAmount, FDebitAmount, FCreditAmount, FEndAmount) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+       {id, year, period, accountId, customer, supplier, dept, amount(a.begin), amount(a.debit), amount(a.credit), amount(a.end)});
   return id;
 }

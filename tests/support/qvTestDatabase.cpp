@@ -87,10 +87,12 @@ void TqvDatabaseSuite::SetUpTestSuite() {
     qvDMBase->FHostName = QStringLiteral("testhost");
     qvDMBase->FIpAddr = QStringLiteral("127.0.0.1");
   } catch (const std::exception& e) {
-    // A suite without its database fails loudly; it is never skipped.
+    // A suite without its database fails loudly. Failing here, not only in SetUp, keeps every test
+    // body (and every derived SetUp, which goes on after the base fails) from running on no connection.
     s_dm.reset();
     s_database.reset();
     s_setupError = QString::fromUtf8(e.what());
+    ADD_FAILURE() << "no account set for this suite: " << s_setupError.toStdString();
   }
 }
 

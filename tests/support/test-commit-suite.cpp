@@ -4,17 +4,9 @@
 #include "qvCommitSuite.h"
 
 #include "qvQuery.h"
+#include "qvTestSql.h"
 
 #include <QElapsedTimer>
-
-namespace {
-int count(TqvConnection* connection, const QString& sql) {
-  TqvQuery q(connection);
-  q.SetSQL(sql);
-  q.Open();
-  return q.FieldValue(0, 0).toInt();
-}
-}  // namespace
 
 class CommitSuite : public TqvCommitSuite {};
 
@@ -24,7 +16,7 @@ TEST_F(CommitSuite, SecondWorkstationSeesOnlyCommittedRowsAndGivesUpOnAHeldLock)
   {
     TqvTransaction held(*DM()->UniConnection1);
     first.ExecSQL();
-    EXPECT_EQ(count(SecondWorkstation()->UniConnection1, "SELECT COUNT(*) FROM t_comDepartment WHERE FID=9001"), 0);
+    EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_comDepartment WHERE FID=9001", {}, SecondWorkstation()->UniConnection1), 0);
     EXPECT_FALSE(Committed("SELECT FName FROM t_comDepartment WHERE FID=9001").isValid());
 
     // The first workstation holds the new row's lock: the second gives up after its own wait.

@@ -1,9 +1,10 @@
 #pragma once
-// Small helpers of the base-data tests: statements and single values on the suite's account
-// set, the chart rows a test builds, and running a modal window with a test's hand on it.
+// Small helpers of the base-data tests: rows read back as text, the chart rows a test builds,
+// and running a modal window with a test's hand on it.
 #include "qvBookBuilder.h"
 #include "qvDMBase.h"
 #include "qvQuery.h"
+#include "qvTestSql.h"
 #include "qvWindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,6 @@
 #include <QWidget>
 
 #include <functional>
-
-inline void execSql(const QString& sql) {
-  TqvQuery q(qvDMBase->UniConnection1);
-  q.SetSQL(sql);
-  q.ExecSQL();
-}
-
-// The first column of the first row as text ("" when there is none).
-inline QString scalarSql(const QString& sql) {
-  TqvQuery q(qvDMBase->UniConnection1);
-  q.SetSQL(sql);
-  q.Open();
-  return q.IsEmpty() ? QString() : q.FieldValue(0, 0).toString();
-}
 
 // The rows of a query, cells joined by " ", rows by "|".
 inline QString rowsSql(const QString& sql) {

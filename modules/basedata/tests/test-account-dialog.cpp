@@ -38,7 +38,7 @@ protected:
 
 TEST_F(AccountDialog, AnAccountInUseKeepsItsLevel) {
   const int child = book().Account("9101.01", "引用下级", book().Account("9101", "引用上级"));
-  execSql(QStringLiteral("insert into t_VoucherList (FID, FAccountID) values (910201, %1)").arg(child));
+  SqlExec(QStringLiteral("insert into t_VoucherList (FID, FAccountID) values (910201, %1)").arg(child));
   auto d = open(2, child);
   EXPECT_TRUE(d->GFRefNumber);
   EXPECT_FALSE(d->gb_Fdc->isEnabled());
@@ -99,7 +99,7 @@ TEST_F(AccountDialog, LeafFlagsFollowAddsAndMoves) {
   EXPECT_EQ(save(*add, QStringLiteral("9401.05")), QStringList{});
   EXPECT_EQ(account("9401"), QStringLiteral("9401 加下级 1 0"));
   EXPECT_EQ(account("9401.05"), QStringLiteral("9401.05 加下级_第五个 2 1"));
-  EXPECT_EQ(scalarSql("select FParentID from t_VoucherAccount where FNo = '9401.05'").toInt(), parent);
+  EXPECT_EQ(SqlText("select FParentID from t_VoucherAccount where FNo = '9401.05'").toInt(), parent);
 
   const int onlyChild = book().Account("9501.01", "独子", book().Account("9501", "独子上级"));
   book().Account("9502", "新上级");
@@ -116,7 +116,7 @@ TEST_F(AccountDialog, ASingleItemIsStoredAndShownAgain) {
   EXPECT_EQ(save(*d, QStringLiteral("9801"), QStringLiteral("职员往来")), QStringList{});
   EXPECT_EQ(rowsSql("select FIsCustomer, FIsSupplier, FIsDept, FIsEmployee, FDetailID from t_VoucherAccount where FNo = '9801'"),
             QStringLiteral("0 0 0 1 1"));
-  auto again = open(2, scalarSql("select FID from t_VoucherAccount where FNo = '9801'").toInt());
+  auto again = open(2, SqlText("select FID from t_VoucherAccount where FNo = '9801'").toInt());
   EXPECT_TRUE(again->radio_Simple->isChecked());
   EXPECT_EQ(again->cbb_FDetailName->Text(), QStringLiteral("职员"));
 }
@@ -144,12 +144,12 @@ TEST_F(AccountDialog, AFailingMoveLeavesTheChartUnchanged) {
                            .arg(top)
                            .arg(child);
   const QString before = rowsSql(rows);
-  execSql(QStringLiteral("create trigger account_refuse before update on t_VoucherAccount for each row"
+  SqlExec(QStringLiteral("create trigger account_refuse before update on t_VoucherAccount for each row"
                          " begin if OLD.FID = %1 then signal sqlstate '45000' set message_text = 'refused'; end if; end")
               .arg(child));
   auto d = open(2, top);
   const QStringList shown = save(*d, QStringLiteral("9709"), QStringLiteral("改了名"));
-  execSql("drop trigger account_refuse");
+  SqlExec("drop trigger account_refuse");
   EXPECT_EQ(shown, QStringList{QStringLiteral("子节点编号更新失败")});
   EXPECT_FALSE(d->FResultType);
   EXPECT_TRUE(d->isVisible());

@@ -63,7 +63,7 @@ protected:
               " (9100, '9100', '甲', 1, 0, 0, 1, 1), (9101, '9100.01', '甲一', 2, 9100, 0, 1, 1),"
               " (9102, '9100.01.01', '甲一一', 3, 9101, 1, 1, 1), (9103, '9100.01.02', '甲一二', 3, 9101, 1, 1, 1),"
               " (9104, '9100.02', '甲二', 2, 9100, 1, 1, 1), (9200, '9200', '乙', 1, 0, 1, 1, -1)"});
-    execSql("delete from t_voucherbalance; delete from t_VoucherForm;"
+    SqlExec("delete from t_voucherbalance; delete from t_VoucherForm;"
             " update t_comParameters set FDatetimeValue = '2013-01-01' where FName = 'FVoucherAccDate'");
   }
   static std::unique_ptr<TFBaseForm_ListBaseInit_VoucherBalance> open() {
@@ -112,7 +112,7 @@ protected:
 };
 
 TEST_F(AccountOpenings, TheWindowShowsTheMonthBeforeTheStartAndRollsUpEdits) {
-  execSql("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FDebitAmountFor, FCreditAmountFor, FEndAmountFor)"
+  SqlExec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FDebitAmountFor, FCreditAmountFor, FEndAmountFor)"
           " values (2012, 12, 9104, 1, 2, 3), (2013, 1, 9104, 7, 7, 7)");
   auto w = open();
   EXPECT_EQ(w->GFVoucherStartDate, QDate(2012, 12, 1));
@@ -134,7 +134,7 @@ TEST_F(AccountOpenings, TheWindowShowsTheMonthBeforeTheStartAndRollsUpEdits) {
 }
 
 TEST_F(AccountOpenings, TheSaveStoresBothSetsDeletesZeroRowsAndCarries) {
-  execSql("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FEndAmountFor) values (2012, 12, 9104, 8)");
+  SqlExec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FEndAmountFor) values (2012, 12, 9104, 8)");
   auto w = open();
   w->SetAmount(record(*w, "9100.01.01"), TqvOpeningColumn::Debit, dec("10"));
   w->SetAmount(record(*w, "9100.01.01"), TqvOpeningColumn::Credit, dec("30"));
@@ -159,21 +159,21 @@ TEST_F(AccountOpenings, TheSaveStoresBothSetsDeletesZeroRowsAndCarries) {
 }
 
 TEST_F(AccountOpenings, AGuardedOrFailingSaveChangesNothingAndKeepsTheEdits) {
-  execSql("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FEndAmountFor, FEndAmount) values"
+  SqlExec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FEndAmountFor, FEndAmount) values"
           " (2012, 12, 9104, 8, 8), (2013, 1, 9104, 8, 8)");
   const QString before = stored(2012, 12) + "/" + stored(2013, 1);
   auto w = open();
   w->SetAmount(record(*w, "9100.01.01"), TqvOpeningColumn::End, dec("100"));
 
-  execSql("insert into t_VoucherForm (FID, FYear, FPeriod, FIsPost) values (1, 2013, 1, 1)");
+  SqlExec("insert into t_VoucherForm (FID, FYear, FPeriod, FIsPost) values (1, 2013, 1, 1)");
   EXPECT_FALSE(w->SaveRecord());
-  execSql("delete from t_VoucherForm; update t_comParameters set FDatetimeValue = '2013-02-01' where FName = 'FVoucherAccDate'");
+  SqlExec("delete from t_VoucherForm; update t_comParameters set FDatetimeValue = '2013-02-01' where FName = 'FVoucherAccDate'");
   EXPECT_FALSE(w->SaveRecord());
-  execSql("update t_comParameters set FDatetimeValue = '2013-01-01' where FName = 'FVoucherAccDate'");
-  execSql("create trigger carry_refuse before insert on t_voucherbalance for each row"
+  SqlExec("update t_comParameters set FDatetimeValue = '2013-01-01' where FName = 'FVoucherAccDate'");
+  SqlExec("create trigger carry_refuse before insert on t_voucherbalance for each row"
           " begin if NEW.FYear = 2013 then signal sqlstate '45000' set message_text = 'refused'; end if; end");
   EXPECT_FALSE(w->SaveRecord());
-  execSql("drop trigger carry_refuse");
+  SqlExec("drop trigger carry_refuse");
   EXPECT_EQ(script.Texts(), (QStringList{kOpeningsLockedText, kOpeningsLockedText, kOpeningsSaveFailedText}));
   EXPECT_EQ(stored(2012, 12) + "/" + stored(2013, 1), before);
   EXPECT_TRUE(w->Modified());
@@ -185,8 +185,8 @@ TEST_F(AccountOpenings, TheTrialBalanceComparesTheStoredTopLevelRowsExactly) {
   const Case cases[] = {{"1000", "1000", "500", ":平衡!"}, {"1000", "999.99", "500", ":不平衡!"},
                         {"1000", "1000", "500.01", ":不平衡!"}};
   for (const Case& c : cases) {
-    execSql("delete from t_voucherbalance");
-    execSql(QStringLiteral("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FDebitAmountFor, FCreditAmountFor,"
+    SqlExec("delete from t_voucherbalance");
+    SqlExec(QStringLiteral("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FDebitAmountFor, FCreditAmountFor,"
                            " FEndAmountFor) values (2012, 12, 9100, 500, 0, %1), (2012, 12, 9200, 0, %3, %2),"
                            " (2012, 12, 9101, 77, 0, 77)")
                 .arg(c.debitEnd, c.creditEnd, c.yearCredit));
@@ -201,8 +201,8 @@ TEST_F(AccountOpenings, TheTrialBalanceComparesTheStoredTopLevelRowsExactly) {
 
   // No to the check's question: the edits stay in the grid and the trial balance shows what is
   // stored (balanced), not the typed amount.
-  execSql("delete from t_voucherbalance");
-  execSql("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FDebitAmountFor, FCreditAmountFor, FEndAmountFor)"
+  SqlExec("delete from t_voucherbalance");
+  SqlExec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FDebitAmountFor, FCreditAmountFor, FEndAmountFor)"
           " values (2012, 12, 9100, 500, 0, 1000), (2012, 12, 9200, 0, 500, 1000)");
   auto w = open();
   w->SetAmount(record(*w, "9200"), TqvOpeningColumn::End, dec("1"));
@@ -216,7 +216,7 @@ TEST_F(AccountOpenings, TheTrialBalanceComparesTheStoredTopLevelRowsExactly) {
   EXPECT_EQ(label, QStringLiteral("试算结果:平衡!"));
   EXPECT_TRUE(w->Modified());
   EXPECT_EQ(shown(*w, "9200"), "0.00 500.00 1.00");
-  EXPECT_EQ(scalarSql("select FEndAmountFor from t_voucherbalance where FYear = 2012 and FAccountID = 9200"), "1000.000000");
+  EXPECT_EQ(SqlText("select FEndAmountFor from t_voucherbalance where FYear = 2012 and FAccountID = 9200"), "1000.000000");
 
   // No to the refresh's question drops them.
   script.Answer(mrNo);

@@ -5,6 +5,7 @@
 #include "qvItemKinds.h"
 #include "qvQuery.h"
 #include "qvTestDatabase.h"
+#include "qvTestSql.h"
 #include "qvVoucher.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,7 @@ class Carry : public TqvDatabaseSuite {
 protected:
   void SetUp() override {
     TqvDatabaseSuite::SetUp();
-    exec("delete from t_voucherbalance; delete from t_voucherbalanceitem; delete from t_voucherlist");
-  }
-  static void exec(const QString& sql) {
-    TqvQuery q(DM()->UniConnection1);
-    q.SetSQL(sql);
-    q.ExecSQL();
+    SqlExec("delete from t_voucherbalance; delete from t_voucherbalanceitem; delete from t_voucherlist");
   }
   static QString balances(const QString& sql) {
     TqvQuery q(DM()->UniConnection1);
@@ -49,13 +45,13 @@ protected:
 // December's closing amounts open January of the next year: an existing target row is
 // overwritten, a missing one added, and a target row without source row goes.
 TEST_F(Carry, AccountBalancesOpenTheNextMonthAtTheSourceClosing) {
-  exec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FDetail, FCurrencyID, FBeginAmountFor,"
-       " FDebitAmountFor, FCreditAmountFor, FEndAmountFor, FBeginAmount, FDebitAmount, FCreditAmount, FEndAmount) values"
-       " (2023, 12, 1, 1, 1, 10, 90, 20, 80, 100, 600, 200, 500),"
-       " (2023, 12, 2, 0, 1, 0, 0, 0, 7, 0, 0, 0, 7),"
-       " (2024, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1),"
-       " (2024, 1, 3, 1, 1, 9, 9, 9, 9, 9, 9, 9, 9),"
-       " (2023, 11, 4, 1, 1, 5, 5, 5, 5, 5, 5, 5, 5)");
+  SqlExec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FDetail, FCurrencyID, FBeginAmountFor,"
+          " FDebitAmountFor, FCreditAmountFor, FEndAmountFor, FBeginAmount, FDebitAmount, FCreditAmount, FEndAmount) values"
+          " (2023, 12, 1, 1, 1, 10, 90, 20, 80, 100, 600, 200, 500),"
+          " (2023, 12, 2, 0, 1, 0, 0, 0, 7, 0, 0, 0, 7),"
+          " (2024, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1),"
+          " (2024, 1, 3, 1, 1, 9, 9, 9, 9, 9, 9, 9, 9),"
+          " (2023, 11, 4, 1, 1, 5, 5, 5, 5, 5, 5, 5, 5)");
   ASSERT_TRUE(CarryAccountBalance(-1, QDate(2023, 12, 15)));
   EXPECT_EQ(accountRows(2024, 1).toStdString(),
             "1 1 80 0 0 80 500 0 0 500|"
@@ -64,8 +60,8 @@ TEST_F(Carry, AccountBalancesOpenTheNextMonthAtTheSourceClosing) {
 }
 
 TEST_F(Carry, OneAccountLeavesTheOthersAlone) {
-  exec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FEndAmountFor, FEndAmount) values"
-       " (2024, 3, 1, 80, 500), (2024, 3, 2, 7, 7), (2024, 4, 3, 9, 9)");
+  SqlExec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FEndAmountFor, FEndAmount) values"
+          " (2024, 3, 1, 80, 500), (2024, 3, 2, 7, 7), (2024, 4, 3, 9, 9)");
   ASSERT_TRUE(CarryAccountBalance(1, QDate(2024, 3, 1)));
   EXPECT_EQ(accountRows(2024, 4).toStdString(),
             "1 0 80 0 0 80 500 0 0 500|"
@@ -75,13 +71,13 @@ TEST_F(Carry, OneAccountLeavesTheOthersAlone) {
 // Item balances match on the account and the four item ids with null counted as 0; the item
 // carry carries the account balances too.
 TEST_F(Carry, ItemBalancesMatchNullItemIdsAsZero) {
-  exec("insert into t_voucherbalanceitem (FYear, FPeriod, FAccountID, FCustomerID, FSupplierID, FDeptID,"
-       " FEmployeeID, FEndAmountFor, FEndAmount) values"
-       " (2023, 12, 1, 0, 0, null, 0, 80, 500),"
-       " (2023, 12, 1, 5, 0, 0, 0, 3, 3),"
-       " (2024, 1, 1, 0, 0, 0, 0, 1, 1),"
-       " (2024, 1, 1, 6, 0, 0, 0, 4, 4)");
-  exec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FEndAmountFor, FEndAmount) values (2023, 12, 1, 83, 503)");
+  SqlExec("insert into t_voucherbalanceitem (FYear, FPeriod, FAccountID, FCustomerID, FSupplierID, FDeptID,"
+          " FEmployeeID, FEndAmountFor, FEndAmount) values"
+          " (2023, 12, 1, 0, 0, null, 0, 80, 500),"
+          " (2023, 12, 1, 5, 0, 0, 0, 3, 3),"
+          " (2024, 1, 1, 0, 0, 0, 0, 1, 1),"
+          " (2024, 1, 1, 6, 0, 0, 0, 4, 4)");
+  SqlExec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FEndAmountFor, FEndAmount) values (2023, 12, 1, 83, 503)");
   ASSERT_TRUE(CarryItemBalance(-1, QDate(2023, 12, 31)));
   EXPECT_EQ(balances("select FCustomerID, ifnull(FDeptID, 0), FBeginAmountFor, FDebitAmountFor, FEndAmountFor,"
                      " FBeginAmount, FCreditAmount, FEndAmount from t_voucherbalanceitem"
@@ -94,11 +90,11 @@ TEST_F(Carry, ItemBalancesMatchNullItemIdsAsZero) {
 // One combination on two source rows (10 and 20) carries as one row of 30, also onto a target
 // month that holds the combination twice; the item rows then agree with the account row.
 TEST_F(Carry, RepeatedItemRowsCarryAsOneSummedRow) {
-  exec("insert into t_voucherbalanceitem (FYear, FPeriod, FAccountID, FCustomerID, FSupplierID, FDeptID,"
-       " FEmployeeID, FEndAmountFor, FEndAmount) values"
-       " (2023, 12, 1, 7, 0, 0, 0, 10, 10), (2023, 12, 1, 7, null, 0, 0, 20, 20), (2023, 12, 1, 8, 0, 0, 0, 5, 5),"
-       " (2024, 1, 1, 7, 0, 0, 0, 1, 1), (2024, 1, 1, 7, 0, 0, null, 2, 2)");
-  exec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FEndAmountFor, FEndAmount) values (2023, 12, 1, 35, 35)");
+  SqlExec("insert into t_voucherbalanceitem (FYear, FPeriod, FAccountID, FCustomerID, FSupplierID, FDeptID,"
+          " FEmployeeID, FEndAmountFor, FEndAmount) values"
+          " (2023, 12, 1, 7, 0, 0, 0, 10, 10), (2023, 12, 1, 7, null, 0, 0, 20, 20), (2023, 12, 1, 8, 0, 0, 0, 5, 5),"
+          " (2024, 1, 1, 7, 0, 0, 0, 1, 1), (2024, 1, 1, 7, 0, 0, null, 2, 2)");
+  SqlExec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FEndAmountFor, FEndAmount) values (2023, 12, 1, 35, 35)");
   for (int twice = 0; twice < 2; ++twice) {
     ASSERT_TRUE(CarryItemBalance(1, QDate(2023, 12, 1)));
     EXPECT_EQ(balances("select FCustomerID, FBeginAmountFor, FEndAmountFor, FBeginAmount, FEndAmount, FDebitAmount"
@@ -112,32 +108,32 @@ TEST_F(Carry, RepeatedItemRowsCarryAsOneSummedRow) {
 
 // A failing statement answers false, and the caller's rollback leaves the target month as it was.
 TEST_F(Carry, AFailingStatementAnswersFalseAndTheRollbackKeepsTheMonth) {
-  exec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FEndAmountFor, FEndAmount) values"
-       " (2023, 12, 1, 80, 500), (2024, 1, 2, 1, 1)");
+  SqlExec("insert into t_voucherbalance (FYear, FPeriod, FAccountID, FEndAmountFor, FEndAmount) values"
+          " (2023, 12, 1, 80, 500), (2024, 1, 2, 1, 1)");
   const QString before = accountRows(2024, 1);
   // The insert step fails: a trigger refuses every new balance row.
-  exec("create trigger carry_refuse before insert on t_voucherbalance for each row"
-       " signal sqlstate '45000' set message_text = 'refused'");
+  SqlExec("create trigger carry_refuse before insert on t_voucherbalance for each row"
+          " signal sqlstate '45000' set message_text = 'refused'");
   bool carried = true;
   {
     TqvTransaction guard(*DM()->UniConnection1);
     carried = CarryAccountBalance(-1, QDate(2023, 12, 1));
   }
-  exec("drop trigger carry_refuse");
+  SqlExec("drop trigger carry_refuse");
   EXPECT_FALSE(carried);
   EXPECT_EQ(accountRows(2024, 1).toStdString(), before.toStdString());
 }
 
 TEST_F(Carry, AccountInUseByBalanceOrVoucherLineWithoutCompanyRow) {
-  exec("delete from t_comcompany");
-  exec("insert into t_voucherbalance (FYear, FPeriod, FAccountID) values (2024, 1, 11)");
-  exec("insert into t_voucherlist (FID, FAccountID) values (900001, 12)");
+  SqlExec("delete from t_comcompany");
+  SqlExec("insert into t_voucherbalance (FYear, FPeriod, FAccountID) values (2024, 1, 11)");
+  SqlExec("insert into t_voucherlist (FID, FAccountID) values (900001, 12)");
   EXPECT_TRUE(AccountInUse(11));
   EXPECT_TRUE(AccountInUse(12));
   EXPECT_FALSE(AccountInUse(13));
-  exec("rename table t_voucherlist to t_voucherlist_away");
+  SqlExec("rename table t_voucherlist to t_voucherlist_away");
   const bool inUse = AccountInUse(13);
-  exec("rename table t_voucherlist_away to t_voucherlist");
+  SqlExec("rename table t_voucherlist_away to t_voucherlist");
   EXPECT_TRUE(inUse) << "a failing query must count as in use";
 }
 

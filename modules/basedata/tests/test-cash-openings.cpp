@@ -122,7 +122,7 @@ class CashOpenings : public TqvDatabaseSuite {
 protected:
   void SetUp() override {
     TqvDatabaseSuite::SetUp();
-    execSql("delete from T_VoucherInitCashBal; delete from t_VoucherCash where FID >= 9000");
+    SqlExec("delete from T_VoucherInitCashBal; delete from t_VoucherCash where FID >= 9000");
   }
   static std::unique_ptr<TFBaseForm_ListBaseInit_VoucherCashBal> open() {
     auto w = std::make_unique<TFBaseForm_ListBaseInit_VoucherCashBal>();
@@ -149,10 +149,10 @@ TEST_F(CashOpenings, TheWindowStoresItemAndCategoryRowsAndAsksBeforeClosing) {
             "24 0 0 70.000000 70.000000");
   w->SetAmount(at(w->Rows, "01.02.01"), dec("0"));
   w->SaveRecord();
-  EXPECT_EQ(scalarSql("select count(*) from T_VoucherInitCashBal where FCashID = 104 or FCashTypeID = 4"), "0");
+  EXPECT_EQ(SqlText("select count(*) from T_VoucherInitCashBal where FCashID = 104 or FCashTypeID = 4"), "0");
 
   // A deeper item shows at level 4 only; an edit asks before the close.
-  execSql("insert into t_VoucherCash (FID, FNo, FName, FGroupID) values (9001, '05.03.01.01', '库存现金', 18)");
+  SqlExec("insert into t_VoucherCash (FID, FNo, FName, FGroupID) values (9001, '05.03.01.01', '库存现金', 18)");
   w->sp_Level->setValue(4);
   w->actRefresh->trigger();
   EXPECT_EQ(w->Rows.size(), rowsAtThree + 1);
@@ -160,7 +160,7 @@ TEST_F(CashOpenings, TheWindowStoresItemAndCategoryRowsAndAsksBeforeClosing) {
   script.Answer(mrNo);
   w->actclose->trigger();
   EXPECT_EQ(script.Texts(), QStringList{"数据已修改，是否保存?"});
-  EXPECT_EQ(scalarSql("select count(*) from T_VoucherInitCashBal where FCashID = 9001"), "0");
+  EXPECT_EQ(SqlText("select count(*) from T_VoucherInitCashBal where FCashID = 9001"), "0");
 
   w->actchek->trigger();
   EXPECT_EQ(script.LastText(), "主表:经营活动产生的现金流量不等于附表:\n\r经营活动产生的现金流量");

@@ -41,7 +41,7 @@ class CategoryLists : public TqvDatabaseSuite {
 protected:
   void SetUp() override {
     TqvDatabaseSuite::SetUp();
-    execSql("delete from t_VoucherCash where FID >= 9000; delete from t_VoucherCashGroup where FID >= 9000;"
+    SqlExec("delete from t_VoucherCash where FID >= 9000; delete from t_VoucherCashGroup where FID >= 9000;"
             " delete from t_VoucherNote; delete from t_VoucherNoteGroup where FID > 2;"
             " update t_VoucherNoteGroup set FNo = '000.001' where FID = 2; delete from zzsyslog");
   }
@@ -80,9 +80,9 @@ protected:
 
 TEST_F(CategoryLists, ACategoryListsItsOwnRecordsAndThoseBelowAndFindCoversTheWholeList) {
   // 01.01 (FID 3) gets a sub-category 9001 with one item; 01.02 (FID 4) keeps its own items.
-  execSql("insert into t_VoucherCashGroup (FID, FNo, FCode, FName, FParentID, FLevel) values"
+  SqlExec("insert into t_VoucherCashGroup (FID, FNo, FCode, FName, FParentID, FLevel) values"
           " (9001, '000.001.001.001', '01.01.90', '细分流入', 3, 4)");
-  execSql("insert into t_VoucherCash (FID, FNo, FName, FCode, FGroupID) values (9101, '01.01.90.01', '细分项目', 'XFXM', 9001)");
+  SqlExec("insert into t_VoucherCash (FID, FNo, FName, FCode, FGroupID) values (9101, '01.01.90.01', '细分项目', 'XFXM', 9001)");
   auto w = open(2033);
   EXPECT_EQ(w->cxDBTreeListTree->currentItem()->text(0), QStringLiteral("现金流量项目"));
   EXPECT_EQ(childTexts(*w, 2), (QStringList{QStringLiteral("01.01 - 经营活动现金流入"), QStringLiteral("01.02 - 经营活动现金流出")}));
@@ -107,11 +107,11 @@ TEST_F(CategoryLists, ACategoryListsItsOwnRecordsAndThoseBelowAndFindCoversTheWh
 }
 
 TEST_F(CategoryLists, CategoryActionsRefuseInTheirOrder) {
-  execSql("insert into t_VoucherCashGroup (FID, FNo, FCode, FName, FParentID, FLevel, FRefNumber) values"
+  SqlExec("insert into t_VoucherCashGroup (FID, FNo, FCode, FName, FParentID, FLevel, FRefNumber) values"
           " (9001, '000.001.003', '01.03', '空类别', 2, 3, 0), (9002, '000.001.004', '01.04', '被引用', 2, 3, 1),"
           " (9003, '000.001.005', '01.05', '有下级', 2, 3, 0), (9004, '000.001.005.001', '01.05.01', '下级', 9003, 4, 0),"
           " (9005, '000.001.006', '01.06', '有项目', 2, 3, 0)");
-  execSql("insert into t_VoucherCash (FID, FNo, FName, FGroupID) values (9101, '01.06.01', '项目', 9005)");
+  SqlExec("insert into t_VoucherCash (FID, FNo, FName, FGroupID) values (9101, '01.06.01', '项目', 9005)");
   auto w = open(2033);
   struct Case { int id; const char* message; };
   const Case refusals[] = {
@@ -127,7 +127,7 @@ TEST_F(CategoryLists, CategoryActionsRefuseInTheirOrder) {
     w->actDelGroup->trigger();
     EXPECT_EQ(script.Texts(), QStringList{QString::fromUtf8(c.message)}) << c.id;
   }
-  EXPECT_EQ(scalarSql("select count(*) from t_VoucherCashGroup where FID >= 9000"), QStringLiteral("5"));
+  EXPECT_EQ(SqlText("select count(*) from t_VoucherCashGroup where FID >= 9000"), QStringLiteral("5"));
 
   script.Clear();
   ASSERT_TRUE(w->SelectCategory(3));
@@ -140,10 +140,10 @@ TEST_F(CategoryLists, CategoryActionsRefuseInTheirOrder) {
   script.Answer(mrNo);
   w->actDelGroup->trigger();
   EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("您确定删除(01.03 - 空类别)吗?")});
-  EXPECT_EQ(scalarSql("select count(*) from t_VoucherCashGroup where FID = 9001"), QStringLiteral("1"));
+  EXPECT_EQ(SqlText("select count(*) from t_VoucherCashGroup where FID = 9001"), QStringLiteral("1"));
   script.Answer(mrYes);
   w->actDelGroup->trigger();
-  EXPECT_EQ(scalarSql("select count(*) from t_VoucherCashGroup where FID = 9001"), QStringLiteral("0"));
+  EXPECT_EQ(SqlText("select count(*) from t_VoucherCashGroup where FID = 9001"), QStringLiteral("0"));
   EXPECT_NE(w->CurrentCategoryID(), 0);
 
   auto notes = open(2034);
@@ -192,19 +192,19 @@ TEST_F(CategoryLists, CashFlowCategoriesTakeBothCodesAndRefuseTopLevelParents) {
   EXPECT_EQ(rowsSql("select FNo, FCode, FParentID, FLevel, FIsSystem from t_VoucherCashGroup where FName = '新类别'"),
             QStringLiteral("000.001.001.001 01.01.04 3 4 0"))
       << "the statement code follows the items 01.01.01 to 01.01.03";
-  EXPECT_EQ(LastSavedID, scalarSql("select FID from t_VoucherCashGroup where FName = '新类别'").toInt());
+  EXPECT_EQ(LastSavedID, SqlText("select FID from t_VoucherCashGroup where FName = '新类别'").toInt());
 }
 
 // 001.002 renamed among siblings up to 001.005: it and its branch move to 001.006; a failing
 // rename of the branch leaves everything as it was.
 TEST_F(CategoryLists, AnEditedSummaryCategoryRenumbersItsBranchInOneTransaction) {
-  execSql("update t_VoucherNoteGroup set FNo = '001' where FID = 2");
-  execSql("insert into t_VoucherNoteGroup (FID, FNo, FName, FParentID, FLevel) values"
+  SqlExec("update t_VoucherNoteGroup set FNo = '001' where FID = 2");
+  SqlExec("insert into t_VoucherNoteGroup (FID, FNo, FName, FParentID, FLevel) values"
           " (11, '001.001', 'A', 2, 3), (12, '001.002', 'B', 2, 3), (13, '001.003', 'C', 2, 3),"
           " (14, '001.004', 'D', 2, 3), (15, '001.005', 'E', 2, 3), (16, '001.002.001', 'B1', 12, 4),"
           " (17, '001.002.002', 'B2', 12, 4), (18, '001.002.001.002', 'B12', 16, 5), (19, '9001.002.001', 'X', 1, 2)");
   const QString before = rowsSql("select FID, FNo, FName, FLevel from t_VoucherNoteGroup order by FID");
-  execSql("create trigger note_group_refuse before update on t_VoucherNoteGroup for each row"
+  SqlExec("create trigger note_group_refuse before update on t_VoucherNoteGroup for each row"
           " begin if OLD.FID = 18 then signal sqlstate '45000' set message_text = 'refused'; end if; end");
   {
     auto failing = editNoteGroup(12);
@@ -212,7 +212,7 @@ TEST_F(CategoryLists, AnEditedSummaryCategoryRenumbersItsBranchInOneTransaction)
     failing->act_add->trigger();
     EXPECT_FALSE(failing->FResultType);
   }
-  execSql("drop trigger note_group_refuse");
+  SqlExec("drop trigger note_group_refuse");
   EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("保存摘要类别数据失败,请重试！")});
   EXPECT_EQ(rowsSql("select FID, FNo, FName, FLevel from t_VoucherNoteGroup order by FID"), before);
 
@@ -236,8 +236,8 @@ TEST_F(CategoryLists, AnEditedSummaryCategoryRenumbersItsBranchInOneTransaction)
 }
 
 TEST_F(CategoryLists, ItemDialogsNumberAndFileTheirRecords) {
-  execSql("insert into t_VoucherCash (FID, FNo, FName, FGroupID) values (9101, '01.01.09', '九', 3)");
-  execSql("insert into t_VoucherCashGroup (FID, FNo, FCode, FName, FParentID, FLevel) values"
+  SqlExec("insert into t_VoucherCash (FID, FNo, FName, FGroupID) values (9101, '01.01.09', '九', 3)");
+  SqlExec("insert into t_VoucherCashGroup (FID, FNo, FCode, FName, FParentID, FLevel) values"
           " (9001, '000.900', '', '第一级', 1, 1)");
   TFBaseForm_ComBase_Cash item;
   item.IsAddEditDisplay = 1;
@@ -265,7 +265,7 @@ TEST_F(CategoryLists, ItemDialogsNumberAndFileTheirRecords) {
 }
 
 TEST_F(CategoryLists, OneEditOfARecordWritesOneLogRow) {
-  execSql("insert into t_VoucherNote (FID, FNo, FName, FGroupID) values (701, 'N7', '七', 2)");
+  SqlExec("insert into t_VoucherNote (FID, FNo, FName, FGroupID) values (701, 'N7', '七', 2)");
   auto w = open(2034);
   w->cxGTV->SetFocusedRecordIndex(0);
   ASSERT_TRUE(withModal([&] { w->actEdit->trigger(); }, [](QWidget* d) {
@@ -273,7 +273,7 @@ TEST_F(CategoryLists, OneEditOfARecordWritesOneLogRow) {
     EXPECT_EQ(dialog->edt_FGroupName->Text(), QStringLiteral("常用摘要"));
     dialog->reject();
   }));
-  EXPECT_EQ(scalarSql("select count(*) from zzsyslog where FMsgCont like '修改打开%'"), QStringLiteral("1"));
+  EXPECT_EQ(SqlText("select count(*) from zzsyslog where FMsgCont like '修改打开%'"), QStringLiteral("1"));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class ChartWindow : public TqvDatabaseSuite {
 protected:
   void SetUp() override {
     TqvDatabaseSuite::SetUp();
-    execSql("delete from t_VoucherAccount where FNo like '9%'");
+    SqlExec("delete from t_VoucherAccount where FNo like '9%'");
   }
   static std::unique_ptr<TFBaseForm_TreeList_Account> open() {
     auto w = std::make_unique<TFBaseForm_TreeList_Account>();
@@ -52,7 +52,7 @@ protected:
     ASSERT_NE(item, nullptr) << text.toStdString();
     w.cxTree[w.ShownPage()]->setCurrentItem(item);
   }
-  static QString detail(int id) { return scalarSql(QStringLiteral("select FDetail from t_VoucherAccount where FID = %1").arg(id)); }
+  static QString detail(int id) { return SqlText(QStringLiteral("select FDetail from t_VoucherAccount where FID = %1").arg(id)); }
   TqvDialogScript script;
 };
 
@@ -60,8 +60,8 @@ TEST_F(ChartWindow, TreesHangAccountsUnderTheirParentsAndSurviveABrokenChain) {
   book().Account("9001.01", "树枝", book().Account("9001", "树根"));
   const int a = book().Account("9003", "环甲");
   const int b = book().Account("9004", "环乙");
-  execSql(QStringLiteral("update t_VoucherAccount set FParentID = %1 where FID = %2").arg(b).arg(a));
-  execSql(QStringLiteral("update t_VoucherAccount set FParentID = %1 where FID = %2").arg(a).arg(b));
+  SqlExec(QStringLiteral("update t_VoucherAccount set FParentID = %1 where FID = %2").arg(b).arg(a));
+  SqlExec(QStringLiteral("update t_VoucherAccount set FParentID = %1 where FID = %2").arg(a).arg(b));
   auto w = open();
   EXPECT_EQ(w->ShownPage(), 0);
   QTreeWidgetItem* branch = node(*w, QStringLiteral("9001.01 - 树枝"));
@@ -87,7 +87,7 @@ TEST_F(ChartWindow, DeletingAChildRecomputesItsParentsLeafFlag) {
   EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("您确定删除当前选中的数据吗?")});
   EXPECT_EQ(detail(second), QString()) << "deleted";
   EXPECT_EQ(detail(parent), QStringLiteral("0")) << "one child is left";
-  EXPECT_EQ(scalarSql("select FMsgCont from zzsyslog where FWindow = '会计科目' order by FID desc limit 1"),
+  EXPECT_EQ(SqlText("select FMsgCont from zzsyslog where FWindow = '会计科目' order by FID desc limit 1"),
             QStringLiteral("删除操作"));
 
   select(*w, QStringLiteral("9101.01 - 长子"));
@@ -113,11 +113,11 @@ TEST_F(ChartWindow, ReferencedAndParentAccountsAreRefusedBeforeTheQuestion) {
       {"parent", "", "无法删除,请先删除下一级科目,"},
   };
   for (const Case& c : cases) {
-    execSql("delete from t_VoucherList where FID = 920101; delete from t_voucherbalance where FYear = 2030;"
+    SqlExec("delete from t_VoucherList where FID = 920101; delete from t_voucherbalance where FYear = 2030;"
             " delete from t_vouchermulform where FID >= 920101; delete from t_vouchermullist where FID = 920102;"
             " delete from t_VoucherModelList where FID = 920101; delete from t_VoucherAccount where FNo like '9201%'");
     const int id = book().Account("9201", "被引用");
-    if (*c.reference) execSql(QString::fromUtf8(c.reference).arg(id));
+    if (*c.reference) SqlExec(QString::fromUtf8(c.reference).arg(id));
     else book().Account("9201.01", "子", id);
     auto w = open();
     select(*w, QStringLiteral("9201 - 被引用"));

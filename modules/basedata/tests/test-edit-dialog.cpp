@@ -54,8 +54,8 @@ class EditDialog : public TqvDatabaseSuite {
 protected:
   void SetUp() override {
     TqvDatabaseSuite::SetUp();
-    execSql("delete from t_VoucherNote where FID >= 500");
-    execSql("insert into t_VoucherNote (FID, FNo, FName, FCode) values (500, 'N500', '提现', 'TX')");
+    SqlExec("delete from t_VoucherNote where FID >= 500");
+    SqlExec("insert into t_VoucherNote (FID, FNo, FName, FCode) values (500, 'N500', '提现', 'TX')");
   }
   // A dialog shown without its own modal loop, the way a test drives it.
   static std::unique_ptr<TTestNoteDialog> open(int mode, int id) {
@@ -94,7 +94,7 @@ TEST_F(EditDialog, ChecksRunInOrderWithTheirLabelTexts) {
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(d->FResultType);
   }
-  EXPECT_EQ(scalarSql("select count(*) from t_VoucherNote where FID >= 500"), QStringLiteral("1"));
+  EXPECT_EQ(SqlText("select count(*) from t_VoucherNote where FID >= 500"), QStringLiteral("1"));
 }
 
 TEST_F(EditDialog, UniquenessIgnoresTheRecordsOwnRowOnlyInEditMode) {
@@ -104,19 +104,19 @@ TEST_F(EditDialog, UniquenessIgnoresTheRecordsOwnRowOnlyInEditMode) {
   d->act_save->trigger();
   EXPECT_TRUE(script.Texts().isEmpty()) << script.LastText().toStdString();
   EXPECT_TRUE(d->FResultType);
-  EXPECT_EQ(scalarSql("select FCode from t_VoucherNote where FID = 500"), QStringLiteral("TX2"));
+  EXPECT_EQ(SqlText("select FCode from t_VoucherNote where FID = 500"), QStringLiteral("TX2"));
 }
 
 TEST_F(EditDialog, SaveAndAddStoresTheNextIdLogsItAndEmptiesTheEditors) {
-  const int next = scalarSql("select max(FID) + 1 from t_VoucherNote").toInt();
+  const int next = SqlText("select max(FID) + 1 from t_VoucherNote").toInt();
   auto d = open(1, -1);
   EXPECT_EQ(d->btnAdd->text(), QStringLiteral("保存并新增(&A)"));
   fill(*d, "N501", "转账", "ZZ");
   d->act_add->trigger();
   EXPECT_TRUE(script.Texts().isEmpty()) << script.LastText().toStdString();
-  EXPECT_EQ(scalarSql(QStringLiteral("select concat(FNo, ' ', FName, ' ', FCode) from t_VoucherNote where FID = %1").arg(next)),
+  EXPECT_EQ(SqlText(QStringLiteral("select concat(FNo, ' ', FName, ' ', FCode) from t_VoucherNote where FID = %1").arg(next)),
             QStringLiteral("N501 转账 ZZ"));
-  EXPECT_EQ(scalarSql("select FWindow from zzsyslog where FMsgCont = '新增操作-FNO:N501'"), QStringLiteral("摘要"));
+  EXPECT_EQ(SqlText("select FWindow from zzsyslog where FMsgCont = '新增操作-FNO:N501'"), QStringLiteral("摘要"));
   EXPECT_EQ(LastSavedID, next);
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(d->comID, -1);
@@ -133,7 +133,7 @@ TEST_F(EditDialog, EditModeSavesAndExitsLeavingTheIdInThePickResults) {
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(d->result(), int(mrCancel));
   EXPECT_EQ(qvDMBase->FSelectIDs, QStringLiteral("500"));
-  EXPECT_EQ(scalarSql("select FName from t_VoucherNote where FID = 500"), QStringLiteral("提现改"));
+  EXPECT_EQ(SqlText("select FName from t_VoucherNote where FID = 500"), QStringLiteral("提现改"));
 }
 
 TEST_F(EditDialog, LeavingWithExitAfterASaveStillAnswersTrue) {
@@ -153,18 +153,18 @@ TEST_F(EditDialog, LeavingWithExitAfterASaveStillAnswersTrue) {
 // even the log row) and leaves the last saved id alone.
 TEST_F(EditDialog, AFailingRowWriteRollsBackAndSaysSo) {
   LastSavedID = 4242;
-  execSql("create trigger note_refuse before insert on t_VoucherNote for each row"
+  SqlExec("create trigger note_refuse before insert on t_VoucherNote for each row"
           " signal sqlstate '45000' set message_text = 'refused'");
   auto d = open(1, -1);
   fill(*d, "N503", "失败", "SB");
   d->act_save->trigger();
-  execSql("drop trigger note_refuse");
+  SqlExec("drop trigger note_refuse");
   EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("保存数据失败,请重试!")});
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(d->edt_FName->Text(), QStringLiteral("失败"));
   EXPECT_EQ(LastSavedID, 4242);
   EXPECT_FALSE(d->FResultType);
-  EXPECT_EQ(scalarSql("select count(*) from zzsyslog where FMsgCont like '%N503%'"), QStringLiteral("0"));
+  EXPECT_EQ(SqlText("select count(*) from zzsyslog where FMsgCont like '%N503%'"), QStringLiteral("0"));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ protected:
               " values (9300, '9300', '往来', 1, 0, 0, 1, -1, 0, 0), (9301, '9300.01', '客户往来', 2, 9300, 1, 1, -1, 1, 1),"
               " (9302, '9300.02', '其他', 2, 9300, 1, 1, -1, 0, 0)",
               "insert into t_comclient (FID, FNo, FName, Ftype) values (9601, 'C1', '老客户', 1)"});
-    execSql("delete from t_voucherbalance; delete from t_VoucherBalanceItem; delete from t_comclient where FID <> 9601 and FName like '%客户%'");
+    SqlExec("delete from t_voucherbalance; delete from t_VoucherBalanceItem; delete from t_comclient where FID <> 9601 and FName like '%客户%'");
   }
   static std::unique_ptr<TFBaseForm_ListBaseInit_VoucherBalanceItem> open() {
     auto w = std::make_unique<TFBaseForm_ListBaseInit_VoucherBalanceItem>();
@@ -65,19 +65,19 @@ TEST_F(ItemOpenings, OnlyTheAccountsKindsShowAndABlankNameIsRefusedBeforeAnythin
   setRow(*w, 0, " ", "1", "0", "0");
   EXPECT_FALSE(w->SaveRecord());
   EXPECT_EQ(script.Texts(), QStringList{"客户不能为空!"});
-  EXPECT_EQ(scalarSql("select count(*) from t_VoucherBalanceItem") + scalarSql("select count(*) from t_voucherbalance"), "00");
+  EXPECT_EQ(SqlText("select count(*) from t_VoucherBalanceItem") + SqlText("select count(*) from t_voucherbalance"), "00");
 }
 
 TEST_F(ItemOpenings, ASaveCreatesNewNamesSumsTheAccountAndItsParentsAndCarries) {
   // A failing carry: neither the new customer nor any row stays.
-  execSql("create trigger carry_refuse before insert on t_voucherbalance for each row"
+  SqlExec("create trigger carry_refuse before insert on t_voucherbalance for each row"
           " begin if NEW.FYear = 2013 then signal sqlstate '45000' set message_text = 'refused'; end if; end");
   auto w = open();
   setRow(*w, 0, "新客户", "20", "50", "100");
   EXPECT_FALSE(w->SaveRecord());
-  execSql("drop trigger carry_refuse");
+  SqlExec("drop trigger carry_refuse");
   EXPECT_EQ(script.Texts(), QStringList{"保存初始数据失败,请重试!"});
-  EXPECT_EQ(scalarSql("select count(*) from t_comclient where FName = '新客户'"), "0");
+  EXPECT_EQ(SqlText("select count(*) from t_comclient where FName = '新客户'"), "0");
   EXPECT_TRUE(w->Modified());
 
   EXPECT_TRUE(w->SaveRecord());
@@ -86,7 +86,7 @@ TEST_F(ItemOpenings, ASaveCreatesNewNamesSumsTheAccountAndItsParentsAndCarries) 
   EXPECT_EQ(items(), "新客户 70.000000 70.000000 100.000000 1");
   EXPECT_EQ(accounts(2012, 12), "9300 20.000000 50.000000 100.000000|9301 20.000000 50.000000 100.000000");
   EXPECT_EQ(accounts(2013, 1), "9300 0.000000 0.000000 100.000000|9301 0.000000 0.000000 100.000000");
-  EXPECT_EQ(scalarSql("select count(*) from t_VoucherBalanceItem where FYear = 2013 and FPeriod = 1"), "1");
+  EXPECT_EQ(SqlText("select count(*) from t_VoucherBalanceItem where FYear = 2013 and FPeriod = 1"), "1");
 
   // A second row saved later leaves the first alone; a removed row goes.
   w->actInsertExecute();
@@ -122,8 +122,8 @@ TEST_F(ItemOpenings, ACombinationOnTwoRowsIsRefusedNamingBothRows) {
     EXPECT_FALSE(w->SaveRecord()) << c.name;
     EXPECT_EQ(script.Texts(), QStringList{QString::fromUtf8(c.message)});
     EXPECT_EQ(w->cxGTV->FocusedRecordIndex(), 2);
-    EXPECT_EQ(scalarSql("select count(*) from t_VoucherBalanceItem") + scalarSql("select count(*) from t_voucherbalance") +
-                  scalarSql("select count(*) from t_comclient where FName = 'Acme'"),
+    EXPECT_EQ(SqlText("select count(*) from t_VoucherBalanceItem") + SqlText("select count(*) from t_voucherbalance") +
+                  SqlText("select count(*) from t_comclient where FName = 'Acme'"),
               "000");
   }
   setRow(*w, 2, "另一客户", "0", "0", "20");

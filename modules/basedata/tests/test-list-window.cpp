@@ -23,8 +23,8 @@ class ListWindow : public TqvDatabaseSuite {
 protected:
   void SetUp() override {
     TqvDatabaseSuite::SetUp();
-    execSql("delete from t_VoucherNote; delete from t_vouchermulform; delete from t_vouchermullist");
-    execSql("insert into t_VoucherNote (FID, FNo, FName, FCode, FRefNumber) values"
+    SqlExec("delete from t_VoucherNote; delete from t_vouchermulform; delete from t_vouchermullist");
+    SqlExec("insert into t_VoucherNote (FID, FNo, FName, FCode, FRefNumber) values"
             " (701, 'S1', 'ab提现', 'TX', 0), (702, 'S2', '其他', 'QT', 0), (703, 'S3', '100%完成', 'WC', 0),"
             " (704, 'S4', '1000', 'X_Y', 0), (705, 'S5', '已引用', 'YYY', 2)");
   }
@@ -84,34 +84,34 @@ TEST_F(ListWindow, AReferencedRecordIsNotDeleted) {
   selectNos(*w, {QStringLiteral("S5")});
   w->actDelete->trigger();
   EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("无法删除已发生业务的数据")});
-  EXPECT_EQ(scalarSql("select count(*) from t_VoucherNote where FID = 705"), QStringLiteral("1"));
+  EXPECT_EQ(SqlText("select count(*) from t_VoucherNote where FID = 705"), QStringLiteral("1"));
 
   selectNos(*w, {QStringLiteral("S2")});
   script.Clear();
   script.Answer(mrYes);
   w->actDelete->trigger();
   EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("您确定删除当前选中的数据吗?")});
-  EXPECT_EQ(scalarSql("select count(*) from t_VoucherNote where FID = 702"), QStringLiteral("0"));
+  EXPECT_EQ(SqlText("select count(*) from t_VoucherNote where FID = 702"), QStringLiteral("0"));
   EXPECT_FALSE(shownNos(*w).contains(QStringLiteral("S2")));
 }
 
 // A definition goes with its columns or not at all.
 TEST_F(ListWindow, ADefinitionIsDeletedWithItsColumnsInOneTransaction) {
-  execSql("insert into t_vouchermulform (FID, FAccountID, FName) values (801, 1, '现金多栏'), (802, 2, '银行多栏');"
+  SqlExec("insert into t_vouchermulform (FID, FAccountID, FName) values (801, 1, '现金多栏'), (802, 2, '银行多栏');"
           "insert into t_vouchermullist (FID, FFormID, FItemID, FName) values (1, 801, 1, '甲'), (2, 801, 2, '乙'),"
           " (3, 802, 1, '丙')");
   auto w = open(2037);
   EXPECT_TRUE(w->Toolbar->advBtn_Print->isHidden());
   EXPECT_EQ(shownNos(*w), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
 
-  execSql("create trigger mullist_refuse before delete on t_vouchermullist for each row"
+  SqlExec("create trigger mullist_refuse before delete on t_vouchermullist for each row"
           " signal sqlstate '45000' set message_text = 'refused'");
   selectNos(*w, {QStringLiteral("1002")});
   script.Answer(mrYes);
   w->actDelete->trigger();
-  execSql("drop trigger mullist_refuse");
+  SqlExec("drop trigger mullist_refuse");
   EXPECT_EQ(script.LastText(), QStringLiteral("删除失败"));
-  EXPECT_EQ(scalarSql("select count(*) from t_vouchermulform where FID = 802"), QStringLiteral("1"));
+  EXPECT_EQ(SqlText("select count(*) from t_vouchermulform where FID = 802"), QStringLiteral("1"));
 
   selectNos(*w, {QStringLiteral("1001")});
   script.Answer(mrYes);

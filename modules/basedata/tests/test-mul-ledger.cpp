@@ -29,7 +29,7 @@ protected:
               "delete from t_comdepartment",
               "insert into t_comdepartment (FID, FNo, FName) values (1, 'D1', '财务部'), (2, 'D2', '销售部')",
               "insert into t_comemployee (FID, FNo, FName) values (9501, 'E9501', '张三'), (9502, 'E9502', '李四')"});
-    execSql("delete from t_vouchermulform; delete from t_vouchermullist");
+    SqlExec("delete from t_vouchermulform; delete from t_vouchermullist");
   }
   static std::unique_ptr<TFBaseForm_ComBase_AccountMul> open(int mode, int id) {
     auto d = std::make_unique<TFBaseForm_ComBase_AccountMul>();
@@ -164,13 +164,13 @@ TEST_F(MulLedger, RowChecksNameTheCellAndTheFirstRowOfADuplicate) {
   setRow(*d, 2, "", "", "");
   d->act_save->trigger();
   EXPECT_EQ(script.Texts(), (QStringList{"第3 行3 列和1行重复!", "第3 行3 列值不合法", "多栏式明细栏目列表不能为空!"}));
-  EXPECT_EQ(scalarSql("select count(*) from t_vouchermulform"), "0");
+  EXPECT_EQ(SqlText("select count(*) from t_vouchermulform"), "0");
 }
 
 TEST_F(MulLedger, AnEditedDefinitionKeepsItsKindAndLosesRemovedColumns) {
-  execSql("update t_VoucherAccount set FIsEmployee = 1 where FID = 9010");
-  execSql("insert into t_vouchermulform (FID, FAccountID, FName, FItemType) values (5, 9010, '职员账', 4)");
-  execSql("insert into t_vouchermullist (FID, FFormID, FitemID, FName, FDC) values (1, 5, 9501, '张三', 1), (2, 5, 9502, '李四', -1)");
+  SqlExec("update t_VoucherAccount set FIsEmployee = 1 where FID = 9010");
+  SqlExec("insert into t_vouchermulform (FID, FAccountID, FName, FItemType) values (5, 9010, '职员账', 4)");
+  SqlExec("insert into t_vouchermullist (FID, FFormID, FitemID, FName, FDC) values (1, 5, 9501, '张三', 1), (2, 5, 9502, '李四', -1)");
   auto d = open(2, 5);
   EXPECT_EQ(d->cb_item->Text(), QStringLiteral("职员"));
   EXPECT_EQ(rows(*d), (QStringList{"借 E9501 张三", "贷 E9502 李四"}));
@@ -183,17 +183,17 @@ TEST_F(MulLedger, AnEditedDefinitionKeepsItsKindAndLosesRemovedColumns) {
 }
 
 TEST_F(MulLedger, AFailingColumnWriteLeavesNeitherDefinitionNorColumns) {
-  execSql("create trigger mullist_refuse before insert on t_vouchermullist for each row"
+  SqlExec("create trigger mullist_refuse before insert on t_vouchermullist for each row"
           " begin if NEW.FitemID = 9004 then signal sqlstate '45000' set message_text = 'refused'; end if; end");
   auto d = open(1, -1);
   d->btn_FNo->SetText("9001");
   ASSERT_TRUE(d->btn_FNoExit());
   d->btn_autoClick();
   d->act_save->trigger();
-  execSql("drop trigger mullist_refuse");
+  SqlExec("drop trigger mullist_refuse");
   EXPECT_EQ(script.Texts(), QStringList{"保存数据失败,请重试!"});
   EXPECT_FALSE(d->FResultType);
-  EXPECT_EQ(scalarSql("select count(*) from t_vouchermulform") + scalarSql("select count(*) from t_vouchermullist"), "00");
+  EXPECT_EQ(SqlText("select count(*) from t_vouchermulform") + SqlText("select count(*) from t_vouchermullist"), "00");
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(OpeningsService, OpeningWindowsOpenOnceAndCloseThroughTheShell) {
 // unsaved openings: Cancel keeps the window and its edits, a Yes whose save fails keeps it too, No
 // drops the edits, Yes stores them; the window's own "退出" asks the same.
 TEST_F(OpeningsService, TheShellsCloseAsksBeforeUnsavedOpeningsGo) {
-  execSql("update t_comParameters set FDatetimeValue = '2013-01-01' where FName in ('FVoucherStartDate', 'FVoucherAccDate');"
+  SqlExec("update t_comParameters set FDatetimeValue = '2013-01-01' where FName in ('FVoucherStartDate', 'FVoucherAccDate');"
           " delete from t_voucherbalance; delete from t_VoucherForm");
   book().Account("9601", "期初明细");
   TqvRecordingShell shell;
@@ -87,11 +87,11 @@ TEST_F(OpeningsService, TheShellsCloseAsksBeforeUnsavedOpeningsGo) {
   w->actclose->trigger();
   QCoreApplication::processEvents();
   EXPECT_TRUE(shell.MessagesOf(qvMsg::CloseWindow).isEmpty()) << "Cancel asks nobody to close";
-  execSql("create trigger opening_refuse before insert on t_voucherbalance for each row"
+  SqlExec("create trigger opening_refuse before insert on t_voucherbalance for each row"
           " signal sqlstate '45000' set message_text = 'refused'");
   script.Answer(mrYes);
   command(1020);
-  execSql("drop trigger opening_refuse");
+  SqlExec("drop trigger opening_refuse");
   EXPECT_EQ(script.Texts(), (QStringList{question, question, question, QStringLiteral("保存初始数据失败,请重试!")}));
   EXPECT_EQ(command(1010), 1);
   EXPECT_EQ(command(1021), 1) << "the edits are still there";
@@ -100,20 +100,20 @@ TEST_F(OpeningsService, TheShellsCloseAsksBeforeUnsavedOpeningsGo) {
   script.Answer(mrNo);
   command(1020);
   EXPECT_EQ(command(1010), 0);
-  EXPECT_EQ(scalarSql(stored), "0");
+  EXPECT_EQ(SqlText(stored), "0");
 
   openAndType();
   script.Answer(mrYes);
   command(1020);
   EXPECT_EQ(command(1010), 0);
-  EXPECT_EQ(scalarSql(stored), "2") << "the opening month and the first period";
+  EXPECT_EQ(SqlText(stored), "2") << "the opening month and the first period";
   EXPECT_EQ(script.Texts(), (QStringList{question, question}));
   command(1020, 2036);
 }
 
 TEST_F(OpeningsService, ADefinitionSavedInItsDialogIsPickedWithItsAccountsCode) {
-  execSql("delete from t_vouchermulform; delete from t_vouchermullist");
-  execSql("insert into t_VoucherAccount (FID, FNo, FName, FLevel, FParentID, FDetail, FGroupID, FDC) values"
+  SqlExec("delete from t_vouchermulform; delete from t_vouchermullist");
+  SqlExec("insert into t_VoucherAccount (FID, FNo, FName, FLevel, FParentID, FDetail, FGroupID, FDC) values"
           " (9401, '9401', '管理费用', 1, 0, 0, 5, 1), (9402, '9401.01', '办公费', 2, 9401, 1, 5, 1)");
   TFBaseForm_ComBase_AccountMul dialog;
   dialog.IsAddEditDisplay = 1;

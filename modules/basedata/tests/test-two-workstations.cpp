@@ -38,7 +38,7 @@ protected:
     SetLockWait(*DM()->UniConnection1, 1);
   }
   // A statement of the second workstation, committed.
-  static void second(const QString& sql) { AtSecond([&] { execSql(sql); }); }
+  static void second(const QString& sql) { AtSecond([&] { SqlExec(sql); }); }
   static QString committed(const QString& sql) { return Committed(sql).toString(); }
   // Runs the delete; when its question shows, the second workstation runs `meanwhile` (committed)
   // and the answer is Yes. Answers the texts of the dialogs shown.
@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(TwoWorkstations, ACashFlowItemThatGetsUsedMeanwhileIsNotDeleted) {
-  execSql("insert into t_VoucherCash (FID, FNo, FName, FGroupID) values (9701, '01.01.71', '项一', 3),"
+  SqlExec("insert into t_VoucherCash (FID, FNo, FName, FGroupID) values (9701, '01.01.71', '项一', 3),"
           " (9702, '01.01.72', '项二', 3), (9703, '01.01.73', '项三', 3), (9704, '01.01.74', '项四', 3),"
           " (9705, '01.01.75', '项五', 3), (9706, '01.01.76', '项六', 3), (9707, '01.01.77', '项七', 3),"
           " (9708, '01.01.78', '项八', 3)");
@@ -89,7 +89,7 @@ TEST_F(TwoWorkstations, ACashFlowItemThatGetsUsedMeanwhileIsNotDeleted) {
     if (c.beforeTheQuestion) second(reference);
     choose(c.id);
     const QStringList texts = deleteWhile(w->actDelete, [&] {
-      if (!c.beforeTheQuestion) execSql(reference);
+      if (!c.beforeTheQuestion) SqlExec(reference);
     });
     EXPECT_EQ(texts, c.beforeTheQuestion ? QStringList{kInUse} : (QStringList{kQuestion, kInUse})) << c.reference;
     EXPECT_EQ(committed(exists.arg(c.id)), "1") << c.reference;
@@ -97,7 +97,7 @@ TEST_F(TwoWorkstations, ACashFlowItemThatGetsUsedMeanwhileIsNotDeleted) {
 
   // Deleted by the second meanwhile: said so; an item nobody uses goes.
   choose(9706);
-  EXPECT_EQ(deleteWhile(w->actDelete, [] { execSql("delete from t_VoucherCash where FID = 9706"); }),
+  EXPECT_EQ(deleteWhile(w->actDelete, [] { SqlExec("delete from t_VoucherCash where FID = 9706"); }),
             (QStringList{kQuestion, kRecordGoneText}));
   choose(9707);
   EXPECT_EQ(deleteWhile(w->actDelete, [] {}), QStringList{kQuestion});
@@ -116,7 +116,7 @@ TEST_F(TwoWorkstations, ACashFlowItemThatGetsUsedMeanwhileIsNotDeleted) {
 }
 
 TEST_F(TwoWorkstations, ACategoryThatGetsRecordsOrChildrenMeanwhileIsNotDeleted) {
-  execSql("insert into t_VoucherCashGroup (FID, FNo, FCode, FName, FParentID, FLevel, FIsDisplay) values"
+  SqlExec("insert into t_VoucherCashGroup (FID, FNo, FCode, FName, FParentID, FLevel, FIsDisplay) values"
           " (9801, '000.001.001.801', '01.01.81', '将删类别', 3, 4, 1)");
   auto w = std::make_unique<TFBaseForm_ListBase_TreeList>();
   w->BillType = 2033;
@@ -135,7 +135,7 @@ TEST_F(TwoWorkstations, ACategoryThatGetsRecordsOrChildrenMeanwhileIsNotDeleted)
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(w->SelectCategory(9801));
-    const QStringList texts = deleteWhile(w->actDelGroup, [&] { execSql(QString::fromUtf8(c.meanwhile)); });
+    const QStringList texts = deleteWhile(w->actDelGroup, [&] { SqlExec(QString::fromUtf8(c.meanwhile)); });
     EXPECT_EQ(texts, (QStringList{QStringLiteral("您确定删除(01.01.81 - 将删类别)吗?"), c.message})) << c.meanwhile;
     if (*c.undo) {
       EXPECT_EQ(committed("select count(*) from t_VoucherCashGroup where FID = 9801"), "1") << c.meanwhile;
@@ -152,7 +152,7 @@ TEST_F(TwoWorkstations, AnAccountThatGetsALineOrAChildMeanwhileIsNotDeleted) {
   w->show();
   struct Case { std::function<void()> meanwhile; const char* undo; QString message; };
   const Case cases[] = {
-      {[&] { execSql(QStringLiteral("insert into t_VoucherList (FID, FAccountID) values (990101, %1)").arg(account)); },
+      {[&] { SqlExec(QStringLiteral("insert into t_VoucherList (FID, FAccountID) values (990101, %1)").arg(account)); },
        "delete from t_VoucherList where FID = 990101", kAccountInUseText},
       {[&] { book().Account("9901.01", "新子目", account); },
        "delete from t_VoucherAccount where FNo = '9901.01'; update t_VoucherAccount set FDetail = 1 where FNo = '9901'",
@@ -175,7 +175,7 @@ TEST_F(TwoWorkstations, OpeningsWaitForThePostingMonthAndKeepAnItemSaveMadeMeanw
   const int parent = book().Account("9500", "期初上级");
   const int typed = book().Account("9500.01", "直接录入", parent);
   const int items = book().Account("9500.02", "客户往来", parent);
-  execSql(QStringLiteral("update t_VoucherAccount set FDetailID = 1, FIsCustomer = 1 where FID = %1").arg(items));
+  SqlExec(QStringLiteral("update t_VoucherAccount set FDetailID = 1, FIsCustomer = 1 where FID = %1").arg(items));
   book().Customer("期初客户");
   TqvDialogScript script;
   auto w = std::make_unique<TFBaseForm_ListBaseInit_VoucherBalance>();
@@ -282,8 +282,8 @@ TEST_F(TwoWorkstations, CodesDrawnUnderOneParentAtOnceDiffer) {
 
 // An edit saved after the second workstation deleted the record says so and stores nothing.
 TEST_F(TwoWorkstations, ARecordDeletedWhileAnotherEditsItIsNotStoredAgain) {
-  execSql("insert into t_VoucherNote (FID, FNo, FName, FGroupID) values (9751, 'ZZ9751', '将删摘要', 2)");
-  execSql("insert into t_VoucherNoteGroup (FID, FNo, FName, FParentID, FLevel) values (9752, '000.001.752', '将删类别', 2, 3)");
+  SqlExec("insert into t_VoucherNote (FID, FNo, FName, FGroupID) values (9751, 'ZZ9751', '将删摘要', 2)");
+  SqlExec("insert into t_VoucherNoteGroup (FID, FNo, FName, FParentID, FLevel) values (9752, '000.001.752', '将删类别', 2, 3)");
   TqvDialogScript script;
   {
     TFBaseForm_ComBase_Base d;

@@ -1,6 +1,6 @@
 #include "qvCostRun.h"
 
-#include "controls/qvDecimalFormat.h"
+#include "values/qvDecimalFormat.h"
 #include "qvDMBase.h"
 #include "qvTextLog.h"
 

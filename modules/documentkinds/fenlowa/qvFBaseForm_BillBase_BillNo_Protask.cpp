@@ -5,7 +5,7 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 #include "qvDBHelpers.h"
 #include "qvExceptionGuard.h"
 

@@ -5,7 +5,7 @@
 #include "qvConnection.h"
 #include "qvDMBase.h"
 #include "controls/qvGridDataController.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 #include "qvDBHelpers.h"
 #include "qvExceptionGuard.h"
 #include "qvMessageDlg.h"

@@ -1,12 +1,13 @@
 #include "qvFBaseForm_BillBase_BillNo_InterfactModel.h"
 
+#include "qvBillType.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 #include "loading/qvCallComm.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"
@@ -24,9 +25,6 @@
 #include <stdexcept>
 
 namespace {
-// The account list of the base-data module, in which only a leaf account can be taken.
-constexpr int kAccountList = 2030;
-
 // The two explanatory labels of the formula column, hidden in the default layout.
 const QStringList kFormulaHints{QStringLiteral("公式：需要对金额进行加减乘除时使用，不使用时默认为空     "),
                                 QStringLiteral("公式的规则：应付账款/1.17*0.15 那么公式设为：X/1.17*0.15    ")};
@@ -200,7 +198,8 @@ void TFBaseForm_BillBase_BillNo_InterfactModel::PickAccount() {
   qvDMBase->FSelectIDs.clear();
   qvDMBase->FSelectNo.clear();
   qvDMBase->FSelectName.clear();
-  if (!PickFromCommonModule(kAccountList, qvPickOne, QString(), QStringLiteral("Calvetta.dll"))) return;
+  // The base-data module's account list, in which only a leaf account can be taken.
+  if (!PickFromCommonModule(qvBillType::VoucherAccount, qvPickOne, QString(), QStringLiteral("Calvetta.dll"))) return;
   // One positive id; anything else picks nothing.
   bool ok = false;
   const int id = qvDMBase->FSelectIDs.trimmed().toInt(&ok);

@@ -1,10 +1,10 @@
 #include "qvFBaseForm_BillList_Tree.h"
 
-#include "controls/qvCopyData.h"
+#include "windows/qvCopyData.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
-#include "controls/qvListPresets.h"
+#include "controls/qvListColumns.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"

@@ -2,6 +2,7 @@
 // The voucher template list (bill type 3047): the bill types that can have templates as a tree on
 // the left, the templates of the chosen one on the right. New templates, edits and views open in
 // the template document through the shell (copy-data 12, 1036, 1040).
+#include "qvBillType.h"
 #include "qvFBaseForm.h"
 #include "qvQuery.h"
 #include "qvWindows.h"
@@ -19,7 +20,7 @@ public:
   TFBaseForm_BillList_Tree(QWidget* owner, HWND parentHandle);
   ~TFBaseForm_BillList_Tree() override;
 
-  int FBillTypeID = 3047;
+  int FBillTypeID = qvBillType::VoucherModel;
   HWND FMainHandle = NullHWND;
   QString FRightPre;
   QString FormTableName = QStringLiteral("t_VoucherModelForm ");

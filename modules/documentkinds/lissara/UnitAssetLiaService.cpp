@@ -1,10 +1,11 @@
 #include "UnitAssetLiaService.h"
 
+#include "qvBillType.h"
 #include "qvStatementForms.h"
 
 TqvBillModule& LissaraModule() {
   static TqvBillModule module({qvStatementPolicy,
-                               {{TqvWindowRole::Statement, {4038}, qvMakeFormWindow<TFBaseForm_AssetLia>},
-                                {TqvWindowRole::Statement, {4039}, qvMakeFormWindow<TFBaseForm_Profit>}}});
+                               {{TqvWindowRole::Statement, {qvBillType::ReportAssetLia}, qvMakeFormWindow<TFBaseForm_AssetLia>},
+                                {TqvWindowRole::Statement, {qvBillType::ReportProfit}, qvMakeFormWindow<TFBaseForm_Profit>}}});
   return module;
 }

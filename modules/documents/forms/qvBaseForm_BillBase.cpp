@@ -1,19 +1,20 @@
 #include "qvBaseForm_BillBase.h"
 
+#include "qvBillType.h"
 #include "controls/qvComboHelpers.h"
 #include "controls/qvControlValue.h"
-#include "controls/qvCopyData.h"
-#include "controls/qvDateUtils.h"
+#include "windows/qvCopyData.h"
+#include "values/qvDateUtils.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridLayout.h"
-#include "controls/qvHelp.h"
-#include "controls/qvVariantHelpers.h"
+#include "windows/qvHelp.h"
+#include "values/qvVariantHelpers.h"
 #include "loading/qvCallComm.h"
 #include "qvBillCreateVoucher.h"
 #include "qvBillGridTableField.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvBillToolStates.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
@@ -489,11 +490,15 @@ int TFBaseForm_BillBase::PickComRecord(TqvComboBox* box, int listType, const QSt
 
 bool TFBaseForm_BillBase::ShowPickedName(TqvComboBox* box, int listType) {
   static const QMap<int, QString> tables = {
-      {2001, QStringLiteral("t_comUnit")},     {2003, QStringLiteral("t_comProducts")},
-      {2004, QStringLiteral("t_comClient")},   {2005, QStringLiteral("t_comClient")},
-      {2006, QStringLiteral("t_comEmployee")}, {2007, QStringLiteral("t_comStorehouse")},
-      {2008, QStringLiteral("t_comItem")},     {2014, QStringLiteral("t_comdepartment")},
-      {2017, QStringLiteral("t_comVIP")}};
+      {qvBillType::Unit, QStringLiteral("t_comUnit")},
+      {qvBillType::Product, QStringLiteral("t_comProducts")},
+      {qvBillType::Customer, QStringLiteral("t_comClient")},
+      {qvBillType::Supplier, QStringLiteral("t_comClient")},
+      {qvBillType::Employee, QStringLiteral("t_comEmployee")},
+      {qvBillType::Storehouse, QStringLiteral("t_comStorehouse")},
+      {qvBillType::Item, QStringLiteral("t_comItem")},
+      {qvBillType::Dept, QStringLiteral("t_comdepartment")},
+      {qvBillType::Vip, QStringLiteral("t_comVIP")}};
   if (!qvDMBase || !tables.contains(listType)) return false;
   // Exactly one positive id; anything else (a list, an expression) reads nothing.
   bool ok = false;
@@ -757,7 +762,7 @@ void TFBaseForm_BillBase::act_DisplayVoucherExecute() {
     MessageDlg(QStringLiteral("该单据未生成凭证,不能进行查看"), mtInformation, mbOK);
     return;
   }
-  SendMessage(FMainHandle, qvMsg::EditRecord, 3027, q->FieldByName(QStringLiteral("FVoucherID")).AsInteger());
+  SendMessage(FMainHandle, qvMsg::EditRecord, qvBillType::Voucher, q->FieldByName(QStringLiteral("FVoucherID")).AsInteger());
 }
 
 void TFBaseForm_BillBase::appendEmptyRow() {

@@ -3,8 +3,8 @@
 
 #include "controls/qvEditors.h"
 #include "controls/qvGridView.h"
-#include "controls/qvVariantHelpers.h"
-#include "qvBillKinds.h"
+#include "values/qvVariantHelpers.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvBillState.h"
 #include "qvBillToolStates.h"
 #include "qvDBHelpers.h"

@@ -1,7 +1,7 @@
 #include "qvBillCreateVoucher.h"
 
-#include "controls/qvForm_Info.h"
-#include "qvBillKinds.h"
+#include "windows/qvForm_Info.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_CreateVoucher_Result.h"

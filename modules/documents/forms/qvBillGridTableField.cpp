@@ -1,6 +1,6 @@
 #include "qvBillGridTableField.h"
 
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvDBHelpers.h"
 
 namespace {

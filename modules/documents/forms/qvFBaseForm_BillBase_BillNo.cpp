@@ -1,15 +1,16 @@
 #include "qvFBaseForm_BillBase_BillNo.h"
 
+#include "qvBillType.h"
 #include "controls/qvComboHelpers.h"
-#include "controls/qvDecimalFormat.h"
+#include "values/qvDecimalFormat.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 #include "loading/qvCallComm.h"
 #include "printing/qvFBaseForm_BillReport.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvBillToolStates.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
@@ -697,7 +698,8 @@ void TFBaseForm_BillBase_BillNo::actSelectProductExecute() {
   qvDMBase->FSelectNo.clear();
   qvDMBase->FSelectName.clear();
   const bool one = FBillTypeID == qvBillType::SalePos;
-  if (!PickFromCommonModule(one ? 2013 : 2003, one ? qvPickOne : qvPickSeveral, QString(), QStringLiteral("Sorvanta.dll")))
+  const int list = one ? qvBillType::ProductPick : qvBillType::Product;
+  if (!PickFromCommonModule(list, one ? qvPickOne : qvPickSeveral, QString(), QStringLiteral("Sorvanta.dll")))
     return;
   AddProducts(qvDMBase->FSelectIDs, one ? GTVList->FocusedRecordIndex() : -1);
   CalcFormAmount();
@@ -736,21 +738,21 @@ void TFBaseForm_BillBase_BillNo::lbl_ClientInfoClick() {
   const int kind = linkClientKind(FBillTypeID, false);
   if (!FCbbClientName || kind == 0) return;
   const int id = GetClientID(kind, FCbbClientName);
-  if (id > 0) ShowComRecord(kind == 2 ? 2005 : 2004, id);
+  if (id > 0) ShowComRecord(kind == 2 ? qvBillType::Supplier : qvBillType::Customer, id);
 }
 
 void TFBaseForm_BillBase_BillNo::lbl_ClientReceivePayInfoClick() {
   const int kind = linkClientKind(FBillTypeID, true);
   if (!FCbbClientName || kind == 0) return;
   const int id = GetClientID(kind, FCbbClientName);
-  if (id > 0) SendClientReport(kind, id, kind == 2 ? 4008 : 4009, FCbbClientName);
+  if (id > 0) SendClientReport(kind, id, kind == 2 ? qvBillType::ReportPayList : qvBillType::ReportReceivelist, FCbbClientName);
 }
 
 void TFBaseForm_BillBase_BillNo::lbl_FClientInOutListInfoClick() {
   const int kind = linkClientKind(FBillTypeID, false);
   if (!FCbbClientName || kind == 0) return;
   const int id = GetClientID(kind, FCbbClientName);
-  if (id > 0) SendClientReport(kind, id, kind == 2 ? 4008 : 4009, FCbbClientName);
+  if (id > 0) SendClientReport(kind, id, kind == 2 ? qvBillType::ReportPayList : qvBillType::ReportReceivelist, FCbbClientName);
 }
 
 // ---- line arithmetic through the grid ----

@@ -8,7 +8,7 @@
 #include "controls/qvGridColumn.h"
 #include "qvBaseForm_BillBase.h"
 #include "qvDecimal.h"
-#include "qvDocumentLayout.h"
+#include "catalogue/qvDocumentLayout.h"
 #include "qvLineArithmetic.h"
 #include "qvProductionArithmetic.h"
 #include "qvUpdateData.h"

@@ -6,8 +6,8 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
-#include "controls/qvVariantHelpers.h"
-#include "qvBillKinds.h"
+#include "values/qvVariantHelpers.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvCodeRecords.h"
 #include "qvConnection.h"
 #include "qvDBHelpers.h"
@@ -67,7 +67,7 @@ int ParseKey(const QVariant& value) {
   return ok && key > 0 ? key : 0;
 }
 
-const TqvDocumentLayout* TFBaseForm_BillBase_BillNo::Layout() const { return BillKind(FBillTypeID).document; }
+const TqvDocumentLayout* TFBaseForm_BillBase_BillNo::Layout() const { return BillKind(FBillTypeID).layout; }
 
 QWidget* TFBaseForm_BillBase_BillNo::HeaderBox(const QString& column) const {
   return findChild<QWidget*>(QStringLiteral("edt_") + column);

@@ -1,13 +1,14 @@
 #include "qvFBaseForm_BillList.h"
 
+#include "qvBillType.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvFindPanel.h"
 #include "controls/qvGridExport.h"
 #include "controls/qvGridHelpers.h"
-#include "controls/qvHelp.h"
-#include "controls/qvListPresets.h"
+#include "windows/qvHelp.h"
+#include "controls/qvListColumns.h"
 #include "qvBillCreateVoucher.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvMessageDlg.h"
@@ -24,7 +25,6 @@
 
 namespace {
 constexpr quint32 kNewRecord = 1041, kEditRecord = 1036, kDisplayRecord = 1040, kCloseMe = 1035;
-constexpr int kVoucherType = 3027;
 
 QPushButton* toolButton(QWidget* parent, QHBoxLayout* bar, const char* name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
@@ -173,14 +173,13 @@ void TFBaseForm_BillList::InitToolButtons() {
     AdvToolBarSeparator4->setFixedWidth(0);
     cbbCheck->hide();
   }
-  if (FBillTypeID >= 3001 && FBillTypeID <= 3090) {
-    if (const TqvBillListQuery* q = listQueryOf(FBillTypeID)) {
-      lblCaption->setText(q->title);
-      edt_Find->setPlaceholderText(q->findHint);
-      edt_Find->setToolTip(q->findHint);
-      advBtn_AddRed->setVisible(q->addsReturn);
-      advbtn_Voucher->setVisible(q->voucherButton);
-    }
+  // Only documents have a list query in their kind's record.
+  if (const TqvBillListQuery* q = listQueryOf(FBillTypeID)) {
+    lblCaption->setText(q->title);
+    edt_Find->setPlaceholderText(q->findHint);
+    edt_Find->setToolTip(q->findHint);
+    advBtn_AddRed->setVisible(q->addsReturn);
+    advbtn_Voucher->setVisible(q->voucherButton);
   }
   setWindowTitle(title());
 }
@@ -422,7 +421,7 @@ void TFBaseForm_BillList::act_DisplayVoucherExecute() {
     MessageDlg(QStringLiteral("该单据未生成凭证,不能进行查看"), mtInformation, mbOK);
     return;
   }
-  SendMessage(FMainHandle, kEditRecord, kVoucherType, q.FieldByName(QStringLiteral("FVoucherID")).AsInteger());
+  SendMessage(FMainHandle, kEditRecord, qvBillType::Voucher, q.FieldByName(QStringLiteral("FVoucherID")).AsInteger());
 }
 
 void TFBaseForm_BillList::actHelpExecute() { ShowHelp(title()); }

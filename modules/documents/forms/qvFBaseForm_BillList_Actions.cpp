@@ -2,7 +2,7 @@
 // guard: a refused test changes nothing, a failed step rolls the whole document back.
 #include "controls/qvGridDataController.h"
 #include "qvBatchTests.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvBillState.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"

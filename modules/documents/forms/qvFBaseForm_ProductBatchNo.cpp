@@ -1,7 +1,7 @@
 #include "qvFBaseForm_ProductBatchNo.h"
 
 #include "controls/qvGridDataController.h"
-#include "controls/qvListPresets.h"
+#include "controls/qvListColumns.h"
 #include "qvBillType.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"

@@ -2,9 +2,9 @@
 
 #include "controls/qvFindPanel.h"
 #include "controls/qvGridDataController.h"
-#include "controls/qvListPresets.h"
-#include "qvBillKinds.h"
-#include "qvBillListQuery.h"
+#include "controls/qvListColumns.h"
+#include "catalogue/qvBillKinds.h"
+#include "catalogue/qvBillListQuery.h"
 #include "qvBillType.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"

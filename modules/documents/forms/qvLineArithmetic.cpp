@@ -1,6 +1,6 @@
 #include "qvLineArithmetic.h"
 
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 
 #include <QDate>
 #include <QDateTime>

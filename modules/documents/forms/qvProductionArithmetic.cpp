@@ -1,6 +1,6 @@
 #include "qvProductionArithmetic.h"
 
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 
 namespace {
 const QString kSingle = QStringLiteral("FSingleNumber");

@@ -5,9 +5,9 @@
 #include "controls/qvGridDataController.h"
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
-#include "qvDocumentSuite.h"
 #include "qvFBaseForm_BillBase_BillNo.h"
 #include "qvRecordingShell.h"
+#include "qvRollbackSuite.h"
 
 #include <memory>
 
@@ -24,10 +24,10 @@ public:
   }
 };
 
-class TqvDescribedDocumentSuite : public TqvDocumentSuite {
+class TqvDescribedDocumentSuite : public TqvRollbackSuite {
 protected:
   void SetUp() override {
-    TqvDocumentSuite::SetUp();
+    TqvRollbackSuite::SetUp();
     DM()->FUseCheck = true;
     DM()->FSaveCheck = false;
     DM()->FNoNegativeStock = false;

@@ -1,6 +1,7 @@
 #include "qvDocumentTestKit.h"
 
-#include "qvBillKinds.h"
+#include "qvBillType.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvBookBuilder.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
@@ -68,12 +69,14 @@ DocumentTables TablesOf(int billType) {
       return {t.headerTable, QStringLiteral("t_receivepayList")};
     return {t.headerTable, t.lineTable};
   }
+  namespace T = qvBillType;
   switch (billType) {
-    case 3028: case 3029: return {QStringLiteral("t_Account"), QString()};
-    case 3032: case 3033: case 3034: case 3035: return {QStringLiteral("t_ReceivePayForm"), QString()};
-    case 3041: case 3042: return {QStringLiteral("t_ReceivePayForm"), QStringLiteral("t_receivepayList")};
-    case 3049: return {QStringLiteral("t_ProTaskForm"), QStringLiteral("t_ProTasklist")};
-    case 3027: return {QStringLiteral("t_VoucherForm"), QString()};
+    case T::Income: case T::Expense: return {QStringLiteral("t_Account"), QString()};
+    case T::OtherTobePay: case T::OtherPay: case T::OtherTobeReceive: case T::OtherReceive:
+      return {QStringLiteral("t_ReceivePayForm"), QString()};
+    case T::Receive: case T::Pay: return {QStringLiteral("t_ReceivePayForm"), QStringLiteral("t_receivepayList")};
+    case T::Protask: return {QStringLiteral("t_ProTaskForm"), QStringLiteral("t_ProTasklist")};
+    case T::Voucher: return {QStringLiteral("t_VoucherForm"), QString()};
     default: return {};
   }
 }

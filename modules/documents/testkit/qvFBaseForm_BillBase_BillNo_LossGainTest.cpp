@@ -1,7 +1,7 @@
 #include "qvFBaseForm_BillBase_BillNo_LossGainTest.h"
 
 #include "controls/qvEditors.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvTextLog.h"

@@ -1,7 +1,7 @@
 #include "qvFBaseForm_BillBase_LossGainTest.h"
 
 #include "controls/qvEditors.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "controls/qvGridView.h"
 
 #include <QGridLayout>

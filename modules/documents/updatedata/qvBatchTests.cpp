@@ -1,6 +1,6 @@
 #include "qvBatchTests.h"
 
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvDMBase.h"
 #include "qvEffectSql.h"
 #include "qvMessageDlg.h"

@@ -1,6 +1,6 @@
 #include "qvBillNumbers.h"
 
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 

@@ -1,6 +1,6 @@
 #include "qvCostFlags.h"
 
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvEffectSql.h"
 
 using namespace qvEffectSql;

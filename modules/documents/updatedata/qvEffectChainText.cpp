@@ -1,6 +1,6 @@
 #include "qvEffectChainText.h"
 
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvEffectInterpreter.h"
 
 #include <QStringList>

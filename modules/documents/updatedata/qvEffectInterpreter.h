@@ -1,6 +1,6 @@
 #pragma once
 // Runs the effect steps of a chain (qvEffectSteps.h) for one document.
-#include "qvEffectSteps.h"
+#include "catalogue/qvEffectSteps.h"
 
 #include <QString>
 

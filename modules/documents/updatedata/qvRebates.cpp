@@ -1,6 +1,6 @@
 #include "qvRebates.h"
 
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvBillNumbers.h"
 #include "qvDMBase.h"
 #include "qvEffectSql.h"

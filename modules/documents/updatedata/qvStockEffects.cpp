@@ -1,10 +1,10 @@
 #include "qvStockEffects.h"
 
+#include "catalogue/qvBillKinds.h"
 #include "qvDMBase.h"
 #include "qvDecimal.h"
 #include "qvEffectSql.h"
 #include "qvInsertBatch.h"
-#include "qvStockFamilies.h"
 
 #include <QHash>
 
@@ -254,9 +254,9 @@ bool issueRow(const IssueRow& r, TqvQuery& candidates, TakenFromBatches& batches
 
 // The type code the issue rows carry, by which the stock cost calculation finds their kind again:
 // the t_BillType row of the document's kind (the one its header names, when it names one of them).
-// 0 when the kind has no row or its batch issues are no stock family's issues.
+// 0 when the kind has no row or its batch issues are no stock family's issues (its record names none).
 int issueTypeCode(int billType, const QString& header, const QString& key, int billId) {
-  if (!BatchIssueFamily(billType)) return 0;
+  if (BillKind(billType).batchIssueFamily.isEmpty()) return 0;
   TqvQuery* tool = ToolQuery();
   if (OpenQuery(tool,
                 QStringLiteral("SELECT B.FID FROM t_BillType B WHERE B.FBillTypeID = :type ORDER BY B.FID = "

@@ -8,7 +8,7 @@
 // Quantities move in base units: the line's quantity times the FRatio of its product's unit row;
 // without a unit row the quantity counts unconverted, an empty ratio counts 0. An empty
 // storehouse counts as storehouse 0. Rows are selected by key column = bill id.
-#include "qvEffectSteps.h"
+#include "catalogue/qvEffectSteps.h"
 
 #include <QString>
 

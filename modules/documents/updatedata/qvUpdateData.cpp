@@ -1,6 +1,6 @@
 #include "qvUpdateData.h"
 
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvBillState.h"
 #include "qvCostFlags.h"
 #include "qvDMBase.h"

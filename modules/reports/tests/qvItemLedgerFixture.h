@@ -29,9 +29,10 @@
 #include "qvFBaseForm_ReportVoucherBase.h"
 #include "qvLedgerTemplates.h"
 #include "qvQuery.h"
-#include "controls/qvReportsPath.h"
+#include "printing/qvReportsPath.h"
 #include "qvSqlFragment.h"
 #include "qvTestDatabase.h"
+#include "qvTestSql.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -109,10 +110,6 @@ protected:
       out << cells.join(QLatin1Char('|'));
     }
     return out;
-  }
-  static void Exec(const QString& sql) {
-    TqvQuery q(DM()->UniConnection1);
-    ASSERT_TRUE(ExecQuery(&q, sql)) << sql.toStdString();
   }
   // The templates of the report window, where the window looks for them.
   static void WriteTemplates() { ASSERT_GT(qvWriteLedgerTemplates(GetReportsPath() + QStringLiteral("ReportVocher")), 0); }

@@ -54,13 +54,13 @@ inline void BuildGoldenBook() {
   Flags(QStringLiteral("1122"), QStringLiteral("FDetailID=1,FIsCustomer=1"));
   Flags(QStringLiteral("2202"), QStringLiteral("FDetailID=1,FIsSupplier=1"));
   Flags(QStringLiteral("6602.01"), QStringLiteral("FDetailID=1,FIsDept=1"));
-  Exec(QStringLiteral("INSERT INTO t_comclientgroup (FID,FNo,FName,FLevel,FParentID) VALUES (1,'0','全部',0,0),"
-                      "(10,'01','华东',1,1),(11,'01.01','上海',2,10)"));
-  Exec(QStringLiteral("INSERT INTO t_comsuppliergroup (FID,FNo,FName,FLevel,FParentID) VALUES (1,'0','全部',0,0),(20,'01','原料',1,1)"));
+  SqlExec(QStringLiteral("INSERT INTO t_comclientgroup (FID,FNo,FName,FLevel,FParentID) VALUES (1,'0','全部',0,0),"
+                         "(10,'01','华东',1,1),(11,'01.01','上海',2,10)"));
+  SqlExec(QStringLiteral("INSERT INTO t_comsuppliergroup (FID,FNo,FName,FLevel,FParentID) VALUES (1,'0','全部',0,0),(20,'01','原料',1,1)"));
   b.Customer(QStringLiteral("客户甲"), {book::C01, QStringLiteral("C01")});
   b.Customer(QStringLiteral("客户乙"), {book::C02, QStringLiteral("C02")});
   b.Supplier(QStringLiteral("供应商甲"), {book::S01, QStringLiteral("S01")});
-  Exec(QStringLiteral("UPDATE t_comClient SET FGroupID=CASE FID WHEN 1 THEN 11 WHEN 2 THEN 10 ELSE 20 END"));
+  SqlExec(QStringLiteral("UPDATE t_comClient SET FGroupID=CASE FID WHEN 1 THEN 11 WHEN 2 THEN 10 ELSE 20 END"));
   b.Dept(QStringLiteral("销售部"), {book::D01, QStringLiteral("D01")});
 
   // The books start in November 2012; October holds the openings with the year's earlier movements.

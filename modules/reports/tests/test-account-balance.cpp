@@ -49,7 +49,7 @@ TEST_F(AccountBalance, GoldenFiles) {
                         {"balance-2013-02-after-open", Range(201302, 201302)},
                         {"balance-2012-12-to-2013-02-level1-range", level1},
                         {"balance-2013-01-filtered", filtered}};
-  for (const Case& c : cases) ExpectGolden(QString::fromLatin1(c.name), Build(c.c).select);
+  for (const Case& c : cases) ExpectGoldenRows(QString::fromLatin1(c.name), Build(c.c).select);
 }
 
 TEST_F(AccountBalance, TotalsCountLevelOneAccountRowsOnly) {

@@ -141,10 +141,10 @@ TEST_F(CashFlowDetail, BuildersFailClosed) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.table);
     const QString table = QString::fromLatin1(k.table);
-    Exec(QStringLiteral("RENAME TABLE %1 TO %1_away").arg(table));
+    SqlExec(QStringLiteral("RENAME TABLE %1 TO %1_away").arg(table));
     TqvReportRunner runner;
     EXPECT_THROW(k.build(runner), TqvReportFailure);
-    Exec(QStringLiteral("RENAME TABLE %1_away TO %1").arg(table));
+    SqlExec(QStringLiteral("RENAME TABLE %1_away TO %1").arg(table));
   }
 }
 

@@ -94,11 +94,11 @@ TEST_F(CashFlowKeys, AGroupAndAnItemWithOneIdKeepTheirOwnAmounts) {
   TqvQuery q(DM()->UniConnection1);
   ASSERT_EQ(OpenQuery(&q, QStringLiteral("select FID from t_VoucherCashGroup where FCode='05.03.01'")), 1);
   const QString cashGroup = q.FieldValue(0, 0).toString();
-  Exec(QStringLiteral("INSERT INTO t_VoucherCash (FID,FNo,FName) VALUES (%1,'01.01.04','同号项目')").arg(cashGroup));
-  Exec(QStringLiteral("INSERT INTO t_vouchercashflowbal (FID,FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,"
-                      "FAmount) VALUES (3,1,4,6,6,%1,0,9)")
-           .arg(cashGroup));
-  Exec(QStringLiteral("INSERT INTO T_VoucherInitCashBal (FCashTypeID,FCashID,FIsDetail,FAmount) VALUES (3,%1,1,4)").arg(cashGroup));
+  SqlExec(QStringLiteral("INSERT INTO t_VoucherCash (FID,FNo,FName) VALUES (%1,'01.01.04','同号项目')").arg(cashGroup));
+  SqlExec(QStringLiteral("INSERT INTO t_vouchercashflowbal (FID,FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,"
+                         "FAmount) VALUES (3,1,4,6,6,%1,0,9)")
+              .arg(cashGroup));
+  SqlExec(QStringLiteral("INSERT INTO T_VoucherInitCashBal (FCashTypeID,FCashID,FIsDetail,FAmount) VALUES (3,%1,1,4)").arg(cashGroup));
   struct Case {
     const char* what;
     TqvCashFlowConditions c;

@@ -1,7 +1,7 @@
 // The column defaults of a report, written by the first start of its window, with two workstations
 // that really commit: a start whose transaction read the table before the other workstation
 // committed its defaults still stores no second row of a column.
-#include "controls/qvReportsPath.h"
+#include "printing/qvReportsPath.h"
 #include "qvCommitSuite.h"
 #include "qvDBHelpers.h"
 #include "qvFBaseForm_ReportVoucherList.h"

@@ -66,7 +66,7 @@ TEST_F(DetailLedger, GoldenFiles) {
                         {"detail-customer-groups", customers},
                         {"detail-parent-after-open-period", parents},
                         {"detail-2013-02-only-moving", onlyMoving}};
-  for (const Case& c : cases) ExpectGolden(QString::fromLatin1(c.name), Build(c.c), Shown);
+  for (const Case& c : cases) ExpectGoldenRows(QString::fromLatin1(c.name), Build(c.c), Shown);
 }
 
 // A drill-down row shows exactly that row: an item combination, a supplier group.
@@ -80,7 +80,7 @@ TEST_F(DetailLedger, DrilledRowsOpenExactlyThatRow) {
   item.customerId = book::C02;
   TqvReportRunner runner;
   qvBuildDetailLedgerRow(runner, item);
-  ExpectGolden(QStringLiteral("detail-drill-customer-item"), Ledger(c), Shown);
+  ExpectGoldenRows(QStringLiteral("detail-drill-customer-item"), Ledger(c), Shown);
 
   auto s = Range(201301, 201301, "2202", "2202");
   s.itemDetail = true;
@@ -91,7 +91,7 @@ TEST_F(DetailLedger, DrilledRowsOpenExactlyThatRow) {
   group.groupKind = qvItemKind::Supplier;
   group.groupNo = QStringLiteral("01");
   qvBuildDetailLedgerRow(runner, group);
-  ExpectGolden(QStringLiteral("detail-drill-supplier-group"), Ledger(s), Shown);
+  ExpectGoldenRows(QStringLiteral("detail-drill-supplier-group"), Ledger(s), Shown);
 }
 
 // A statement that fails ends the build with the failure, not with partial rows.

@@ -52,7 +52,7 @@ TEST_F(GeneralLedger, GoldenFiles) {
                         {"general-items-and-groups", items},
                         {"general-levels-only-moving", moving},
                         {"general-items-unposted-only-moving", itemsMoving}};
-  for (const Case& c : cases) ExpectGolden(QString::fromLatin1(c.name), Build(c.c));
+  for (const Case& c : cases) ExpectGoldenRows(QString::fromLatin1(c.name), Build(c.c));
 }
 
 TEST_F(GeneralLedger, ItemLevelFollowsTheDeepestGroup) {

@@ -104,7 +104,7 @@ TEST_F(ItemDetailLedger, DrillFromTheSummaryLedger) {
   TqvRecordingShell shell;
   shell.show();
   auto* w = new TFBaseForm_ReportVoucherList(nullptr, shell.SheelHandle());
-  w->BillType = qvReportType::ItemDetailLedger;
+  w->BillType = qvBillType::ReportItemDetailLedger;
   w->FMainHandle = shell.MainHandle();
   w->IsPenetrate = true;
   w->FilterSQL = QStringLiteral("cb_item=0;cb_NoNulll=False;cb_uncheck=TRUE;FNo=C01;FYear=2013;Fperiod=1;FAccountID=6");

@@ -5,7 +5,7 @@
 #include "qvFBaseForm_ReportVoucherList.h"
 #include "qvItemLedgerFixture.h"
 #include "qvItemSummaryLedger.h"
-#include "controls/qvCopyData.h"
+#include "windows/qvCopyData.h"
 #include "qvRecordingShell.h"
 #include "qvReportKinds.h"
 #include "qvWindowDriver.h"
@@ -116,7 +116,7 @@ TEST_F(ItemSummaryLedger, WindowStepsDrillsAndFailsClosed) {
     d->btnConfirm->click();
   });
   auto* w = new TFBaseForm_ReportVoucherList(nullptr, shell.SheelHandle());
-  w->BillType = qvReportType::ItemSummaryLedger;
+  w->BillType = qvBillType::ReportItemSummaryLedger;
   w->FMainHandle = shell.MainHandle();
   w->show();
   QApplication::processEvents();
@@ -133,15 +133,15 @@ TEST_F(ItemSummaryLedger, WindowStepsDrillsAndFailsClosed) {
   w->DrillDown({{"FYear", 2013}, {"Fperiod", 1}, {"FAccountID", book::Receivable}});
   const auto sent = shell.MessagesOf(qvMsg::CopyData);
   ASSERT_EQ(sent.size(), 1);
-  EXPECT_EQ(sent[0].wParam, qvReportType::ItemDetailLedger);
+  EXPECT_EQ(sent[0].wParam, qvBillType::ReportItemDetailLedger);
   EXPECT_EQ(sent[0].copyData,
             CopyDataBytes(10, QStringLiteral("cb_item=0;cb_NoNulll=True;cb_uncheck=False;FNo=C01;FYear=2013;Fperiod=1;FAccountID=6")));
 
   {
     TqvDialogScript script;
-    Exec("RENAME TABLE t_VoucherBalanceItem TO t_VoucherBalanceItem_away");
+    SqlExec("RENAME TABLE t_VoucherBalanceItem TO t_VoucherBalanceItem_away");
     w->act_first->trigger();
-    Exec("RENAME TABLE t_VoucherBalanceItem_away TO t_VoucherBalanceItem");
+    SqlExec("RENAME TABLE t_VoucherBalanceItem_away TO t_VoucherBalanceItem");
     EXPECT_EQ(script.Texts(), QStringList{qvReportFailedMessage()});
     EXPECT_EQ(w->qryReportMain.RecordCount(), 5);
   }

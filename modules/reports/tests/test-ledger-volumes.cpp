@@ -39,7 +39,7 @@ TEST_F(LedgerVolumes, MovementsRollUpToTheRootAndCyclesFail) {
   EXPECT_EQ(Rows(QStringLiteral("SELECT a.FLevel,m.FDebitAmount FROM tmp_test_moves m JOIN t_voucheraccount a ON a.FID=m.FAccountID "
                                 "WHERE a.FNo LIKE '9001%' ORDER BY a.FLevel")),
             (QStringList{"1|70", "2|70", "3|70", "4|70", "5|70", "6|70", "7|70", "8|70", "9|70"}));
-  Exec(QStringLiteral("UPDATE t_voucheraccount SET FParentID=:p WHERE FID=:c"), {{QStringLiteral("p"), cash}, {QStringLiteral("c"), cash}});
+  SqlExec(QStringLiteral("UPDATE t_voucheraccount SET FParentID=:p WHERE FID=:c"), {{QStringLiteral("p"), cash}, {QStringLiteral("c"), cash}});
   EXPECT_THROW(qvBuildVoucherMovements(runner, QStringLiteral("tmp_test_moves"), 201301, 201301, false), TqvReportFailure);
 }
 
@@ -64,13 +64,13 @@ TEST_F(LedgerVolumes, EmptyRowAndALargeLedger) {
 
   // 15,000 vouchers of two lines: 1001 debit n cents against 1002.
   const int cash = AccountId(QStringLiteral("1001")), bank = AccountId(QStringLiteral("1002"));
-  Exec(QStringLiteral("INSERT INTO t_VoucherForm (FID,FDate,FYear,FPeriod,FVoucherTypeID,FNumber,FIsChecked,FIsPost) "
-                      "SELECT seq,DATE_ADD('2013-01-01',INTERVAL seq MOD 28 DAY),2013,1,1,seq,1,0 FROM seq_1_to_15000"));
-  Exec(QStringLiteral("INSERT INTO t_VoucherList (FID,FFormID,FSID,FAccountID,FDC,FDebitAmount,FCreditAmount) "
-                      "SELECT seq*2-1,seq,1,%1,1,seq/100,0 FROM seq_1_to_15000 UNION ALL "
-                      "SELECT seq*2,seq,2,%2,-1,0,seq/100 FROM seq_1_to_15000")
-           .arg(cash)
-           .arg(bank));
+  SqlExec(QStringLiteral("INSERT INTO t_VoucherForm (FID,FDate,FYear,FPeriod,FVoucherTypeID,FNumber,FIsChecked,FIsPost) "
+                         "SELECT seq,DATE_ADD('2013-01-01',INTERVAL seq MOD 28 DAY),2013,1,1,seq,1,0 FROM seq_1_to_15000"));
+  SqlExec(QStringLiteral("INSERT INTO t_VoucherList (FID,FFormID,FSID,FAccountID,FDC,FDebitAmount,FCreditAmount) "
+                         "SELECT seq*2-1,seq,1,%1,1,seq/100,0 FROM seq_1_to_15000 UNION ALL "
+                         "SELECT seq*2,seq,2,%2,-1,0,seq/100 FROM seq_1_to_15000")
+              .arg(cash)
+              .arg(bank));
   c.codeFrom = c.codeTo = QStringLiteral("1001");
   qvBuildDetailLedgerRows(runner, c);
   r = qvBuildDetailLedger(runner, c, p, 0);
@@ -93,9 +93,9 @@ TEST_F(LedgerVolumes, CodesWithPatternCharactersArePlainText) {
   b.Account(QStringLiteral("1122"), QStringLiteral("应收账款"));
   b.Account(QStringLiteral("4001"), QStringLiteral("实收资本"), 0, 4, -1);
   Flags(QStringLiteral("1122"), QStringLiteral("FDetailID=1,FIsCustomer=1"));
-  Exec(QStringLiteral("INSERT INTO t_comclientgroup (FID,FNo,FName,FLevel,FParentID) VALUES (1,'0','全部',0,0),(30,'0%','百分',1,1),"
-                      "(31,'01','华东',1,1),(32,'01.01','上海',2,31)"));
-  Exec(QStringLiteral("INSERT INTO t_comClient (FID,FNo,FName,FType,FGroupID) VALUES (1,'C01','客户甲',1,30),(2,'C02','客户乙',1,32)"));
+  SqlExec(QStringLiteral("INSERT INTO t_comclientgroup (FID,FNo,FName,FLevel,FParentID) VALUES (1,'0','全部',0,0),(30,'0%','百分',1,1),"
+                         "(31,'01','华东',1,1),(32,'01.01','上海',2,31)"));
+  SqlExec(QStringLiteral("INSERT INTO t_comClient (FID,FNo,FName,FType,FGroupID) VALUES (1,'C01','客户甲',1,30),(2,'C02','客户乙',1,32)"));
   Voucher(QStringLiteral("2013-01-05"), 1, true, {{"10_1.01", "10", "0"}, {"4001", "0", "10"}});
   Voucher(QStringLiteral("2013-01-06"), 2, true, {{"1001.01", "70", "0"}, {"2001.01", "0", "70"}});
   Voucher(QStringLiteral("2013-01-07"), 3, true, {{"1122", "5", "0", 1}, {"4001", "0", "5"}});
@@ -138,14 +138,14 @@ TEST_F(LedgerVolumes, ItemLedgersOfTwentyThousandCustomers) {
   b.Account(QStringLiteral("1122"), QStringLiteral("应收账款"));
   Flags(QStringLiteral("1122"), QStringLiteral("FDetailID=1,FIsCustomer=1"));
   const int receivable = AccountId(QStringLiteral("1122"));
-  Exec(QStringLiteral("INSERT INTO t_comClient (FID,FNo,FName,FType) SELECT 100000+seq,concat('C',lpad(seq,5,'0')),concat('客户',seq),1 "
-                      "FROM seq_1_to_20000"));
+  SqlExec(QStringLiteral("INSERT INTO t_comClient (FID,FNo,FName,FType) SELECT 100000+seq,concat('C',lpad(seq,5,'0')),concat('客户',seq),1 "
+                         "FROM seq_1_to_20000"));
   // Customer n opens at n and moves n/100 in January.
-  Exec(QStringLiteral("INSERT INTO t_VoucherBalanceItem (FID,FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,"
-                      "FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) SELECT seq,2013,1,%1,100000+seq,0,0,0,seq,seq/100,0,seq+seq/100 "
-                      "FROM seq_1_to_20000")
-           .arg(receivable));
-  Exec(QStringLiteral("SET SESSION max_heap_table_size=32*1024*1024"));
+  SqlExec(QStringLiteral("INSERT INTO t_VoucherBalanceItem (FID,FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,"
+                         "FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) SELECT seq,2013,1,%1,100000+seq,0,0,0,seq,seq/100,0,seq+seq/100 "
+                         "FROM seq_1_to_20000")
+              .arg(receivable));
+  SqlExec(QStringLiteral("SET SESSION max_heap_table_size=32*1024*1024"));
 
   TqvItemLedgerConditions c;
   c.startPeriod = c.endPeriod = 201301;
@@ -171,7 +171,7 @@ TEST_F(LedgerVolumes, ItemLedgersOfTwentyThousandCustomers) {
   ASSERT_EQ(detail.CollectItems(d, &items, &account), 20000);
   EXPECT_EQ(Rows(QStringLiteral("SELECT Ftype,FEndAmount FROM (%1) x").arg(detail.Build(d, account, 120000).text)),
             (QStringList{"11|20000", "42|20000", "43|20000"}));
-  Exec(QStringLiteral("SET SESSION max_heap_table_size=DEFAULT"));
+  SqlExec(QStringLiteral("SET SESSION max_heap_table_size=DEFAULT"));
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(MultiColumnLedger, OpeningPeriodStartShowsTheYearSumsOnAShortReport) {
 // Typing in the definition box keeps the definitions whose code, name or account number holds the
 // text; clearing it brings every one back.
 TEST_F(MultiColumnLedger, TypingFiltersTheDefinitions) {
-  Exec(QStringLiteral("UPDATE t_vouchermulform SET FCode='SRDL' WHERE FID=1"));
+  SqlExec(QStringLiteral("UPDATE t_vouchermulform SET FCode='SRDL' WHERE FID=1"));
   TFBaseForm_ReportVoucherBase_VoucherMul dialog;
   QLineEdit* edit = dialog.edt_Mul->lineEdit();
   auto items = [&dialog] {

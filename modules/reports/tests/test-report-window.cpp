@@ -1,7 +1,7 @@
 // The report service, window and condition dialogs offscreen, on the golden book, with scripted
 // dialogs and a recording shell.
 #include "UnitReportVoucherInts.h"
-#include "controls/qvReportsPath.h"
+#include "printing/qvReportsPath.h"
 #include "qvDialogScript.h"
 #include "qvDisplayViewer.h"
 #include "qvFBaseForm_ReportVoucherBase_AccountBalance.h"
@@ -49,7 +49,7 @@ protected:
     TqvGoldenBookSuite::SetUp();
     ASSERT_GT(qvWriteLedgerTemplates(GetReportsPath() + QStringLiteral("ReportVocher")), 0);
     QFile::remove(qvProgramPath(QStringLiteral("quor.ini")));
-    Exec(QStringLiteral("DELETE FROM t_comfieldname"));
+    SqlExec(QStringLiteral("DELETE FROM t_comfieldname"));
     shell.show();
     service = qvCreateObject<TReportVoucherService>();
     service->_AddRef();
@@ -142,7 +142,7 @@ TEST_F(ReportWindow, CancelledDialogs) {
 TEST_F(ReportWindow, ColumnSettings) {
   Open(4036, true, Drill("1001", AccountId(QStringLiteral("1001"))));
   EXPECT_EQ(Rows(4036) > 0, true);
-  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM t_comfieldname WHERE FBillTypeName='明细分类账' AND FBillTypeID=4036")).toInt(), 8);
+  EXPECT_EQ(SqlValue(QStringLiteral("SELECT COUNT(*) FROM t_comfieldname WHERE FBillTypeName='明细分类账' AND FBillTypeID=4036")).toInt(), 8);
   EXPECT_EQ(ledgerkit::Rows(QStringLiteral("SELECT FFieldName,FSystemSID,FDefaultWidth FROM t_comfieldname WHERE FBillTypeName='明细分类账' "
                                            "ORDER BY FSystemSID LIMIT 2")),
             (QStringList{"FDate|1|220", "Fnumber|2|240"}));
@@ -150,8 +150,8 @@ TEST_F(ReportWindow, ColumnSettings) {
   table->horizontalHeader()->resizeSection(2, table->horizontalHeader()->sectionSize(2) * 2);
   QCoreApplication::processEvents();
   service->ReportList(1020, shell.MainHandle(), shell.SheelHandle(), 4036, false, {}, {});
-  EXPECT_GT(Value(QStringLiteral("SELECT FSetWidth FROM t_comfieldname WHERE FBillTypeName='明细分类账' AND FFieldName='FNote'")).toInt(), 400);
-  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM t_comfieldname WHERE FBillTypeName='明细分类账' AND FSID IS NOT NULL")).toInt(), 8);
+  EXPECT_GT(SqlValue(QStringLiteral("SELECT FSetWidth FROM t_comfieldname WHERE FBillTypeName='明细分类账' AND FFieldName='FNote'")).toInt(), 400);
+  EXPECT_EQ(SqlValue(QStringLiteral("SELECT COUNT(*) FROM t_comfieldname WHERE FBillTypeName='明细分类账' AND FSID IS NOT NULL")).toInt(), 8);
 }
 
 // With the report log switch the work tables stay as plain tables named per connection and every
@@ -165,15 +165,15 @@ TEST_F(ReportWindow, ReportLogKeepsPlainTables) {
   WhenShown<TFBaseForm_ReportVoucherBase_VoucherTotal>([](auto* d) { d->btnConfirm->click(); });
   Open(4035);
   EXPECT_GT(Rows(4035), 0);
-  const QString id = Value(QStringLiteral("SELECT CONNECTION_ID()")).toString();
-  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=DATABASE() AND table_name=:t"),
-                  {{QStringLiteral("t"), QStringLiteral("tmp_table_c") + id}})
+  const QString id = SqlValue(QStringLiteral("SELECT CONNECTION_ID()")).toString();
+  EXPECT_EQ(SqlValue(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=DATABASE() AND table_name=:t"),
+                     {{QStringLiteral("t"), QStringLiteral("tmp_table_c") + id}})
                 .toInt(),
             1);
   QFile log(LogFilePath(QStringLiteral("总分类账")));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_TRUE(log.readAll().contains("tmp_gl_Acount_c"));
-  Exec(QStringLiteral("DROP TABLE IF EXISTS tmp_table_c%1").arg(id));
+  SqlExec(QStringLiteral("DROP TABLE IF EXISTS tmp_table_c%1").arg(id));
 }
 
 // A general-ledger double click asks for the detail ledger of that row; a detail-ledger line for
@@ -234,9 +234,9 @@ TEST_F(ReportWindow, FailingBuildKeepsThePreviousRows) {
     const int rows = Rows(type);
     ASSERT_GT(rows, 0) << type;
     dialogs.Clear();
-    Exec(QStringLiteral("RENAME TABLE t_voucheraccount TO t_voucheraccount_off"));
+    SqlExec(QStringLiteral("RENAME TABLE t_voucheraccount TO t_voucheraccount_off"));
     Window(type)->actRefresh->trigger();
-    Exec(QStringLiteral("RENAME TABLE t_voucheraccount_off TO t_voucheraccount"));
+    SqlExec(QStringLiteral("RENAME TABLE t_voucheraccount_off TO t_voucheraccount"));
     EXPECT_EQ(dialogs.LastText(), QStringLiteral("报表数据生成失败,请重试!")) << type;
     EXPECT_EQ(Rows(type), rows) << type;
   }
@@ -251,9 +251,9 @@ TEST_F(ReportWindow, AFailedSearchKeepsTheListTheWindowStepsThrough) {
   const QStringList shown = Shown(4036, "FEndAmount");
   dialogs.Clear();
   ConfirmDetailCodes("1122", "6602");
-  Exec(QStringLiteral("RENAME TABLE t_VoucherType TO t_VoucherType_off"));
+  SqlExec(QStringLiteral("RENAME TABLE t_VoucherType TO t_VoucherType_off"));
   w->actFind->trigger();
-  Exec(QStringLiteral("RENAME TABLE t_VoucherType_off TO t_VoucherType"));
+  SqlExec(QStringLiteral("RENAME TABLE t_VoucherType_off TO t_VoucherType"));
   EXPECT_EQ(dialogs.LastText(), QStringLiteral("报表数据生成失败,请重试!"));
   EXPECT_EQ(Shown(4036, "FEndAmount"), shown);
   w->act_after->trigger();
@@ -269,9 +269,10 @@ TEST_F(ReportWindow, AFailedDrillDownKeepsTheShownLedger) {
   const int rows = Rows(4036);
   ASSERT_GT(rows, 0);
   dialogs.Clear();
-  Exec(QStringLiteral("RENAME TABLE t_voucheraccount TO t_voucheraccount_off"));
-  service->ReportLoadData(4036, true, Drill("1002", AccountId(QStringLiteral("1002"))), {});
-  Exec(QStringLiteral("RENAME TABLE t_voucheraccount_off TO t_voucheraccount"));
+  const int bank = AccountId(QStringLiteral("1002"));
+  SqlExec(QStringLiteral("RENAME TABLE t_voucheraccount TO t_voucheraccount_off"));
+  service->ReportLoadData(4036, true, Drill("1002", bank), {});
+  SqlExec(QStringLiteral("RENAME TABLE t_voucheraccount_off TO t_voucheraccount"));
   EXPECT_EQ(dialogs.LastText(), QStringLiteral("报表数据生成失败,请重试!"));
   EXPECT_EQ(Rows(4036), rows);
   EXPECT_FALSE(w->IsPenetrate);

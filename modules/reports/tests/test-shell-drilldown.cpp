@@ -26,14 +26,14 @@ protected:
   void SetUp() override {
     TqvItemLedgerSuite::SetUp();
     WriteTemplates();
-    Exec(QStringLiteral("DELETE FROM t_comfieldname"));
+    SqlExec(QStringLiteral("DELETE FROM t_comfieldname"));
     shell = std::make_unique<TFShellMain>(*DM());
     shell->show();
   }
   void TearDown() override {
     shell->CloseAllWindows();
     shell.reset();
-    Exec(QStringLiteral("UPDATE t_voucheraccount SET FIsBank=0 WHERE FNo='1122'"));
+    SqlExec(QStringLiteral("UPDATE t_voucheraccount SET FIsBank=0 WHERE FNo='1122'"));
     TqvItemLedgerSuite::TearDown();
   }
 
@@ -149,7 +149,7 @@ TEST_F(LedgerShell, GeneralLedgerDrillsIntoTheDetailLedger) {
 // reloads the open one; its voucher lines show their vouchers and its rows carry their colours.
 TEST_F(LedgerShell, ItemSummaryDrillsIntoTheItemDetailLedger) {
   // Kept by day (as a bank account) for the ledger's day totals; put back after the test.
-  Exec(QStringLiteral("UPDATE t_voucheraccount SET FIsBank=1 WHERE FNo='1122'"));
+  SqlExec(QStringLiteral("UPDATE t_voucheraccount SET FIsBank=1 WHERE FNo='1122'"));
   OpenWithDialog(4040, [](QWidget* d) {
     d->findChild<QSpinBox*>(QStringLiteral("year_start"))->setValue(2012);
     d->findChild<QSpinBox*>(QStringLiteral("month_start"))->setValue(11);

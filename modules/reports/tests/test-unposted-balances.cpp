@@ -76,7 +76,7 @@ TEST_F(UnpostedBalances, AnItemConditionRebuildsOnlyItems) {
   ASSERT_TRUE(BuildUnpostedBalances(runner, {}, TqvSqlFragment(QStringLiteral(" and FCustomerID in (7)")), QDate(2013, 3, 1),
                                     QDate(2013, 3, 1)));
   EXPECT_EQ(Rows(QStringLiteral("SELECT Fperiod,FCustomerID,FEndAmount FROM tmp_balanceitem")), (QStringList{"3|7|-10"}));
-  EXPECT_FALSE(Value(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_name='tmp_Balance'")).toInt() > 0);
+  EXPECT_FALSE(SqlValue(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_name='tmp_Balance'")).toInt() > 0);
   EXPECT_FALSE(ExecQuery(DM()->qryTool, QStringLiteral("SELECT * FROM tmp_Balance")));
 }
 

@@ -4,7 +4,7 @@
 #include "qvExceptionGuard.h"
 #include "qvGridColumn.h"
 #include "qvQuery.h"
-#include "qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 
 #include <QComboBox>
 #include <QLineEdit>

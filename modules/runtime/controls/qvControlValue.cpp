@@ -1,6 +1,6 @@
 #include "qvControlValue.h"
 
-#include "qvDateUtils.h"
+#include "values/qvDateUtils.h"
 #include "qvEditors.h"
 
 namespace {

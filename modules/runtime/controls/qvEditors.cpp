@@ -1,7 +1,7 @@
 #include "qvEditors.h"
 
-#include "qvDateUtils.h"
-#include "qvDisplayFormat.h"
+#include "values/qvDateUtils.h"
+#include "values/qvDisplayFormat.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "qvEditors.h"
 #include "qvGridView.h"
-#include "qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 
 #include <QKeyEvent>
 #include <QTableView>

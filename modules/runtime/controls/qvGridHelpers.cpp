@@ -1,11 +1,11 @@
 #include "qvGridHelpers.h"
 
 #include "qvCodeRecords.h"
-#include "qvDecimalFormat.h"
+#include "values/qvDecimalFormat.h"
 #include "qvGridDataController.h"
 #include "qvMessageDlg.h"
 #include "qvQuery.h"
-#include "qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 
 #include <QHash>
 #include <QStringList>

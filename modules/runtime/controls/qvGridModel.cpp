@@ -1,10 +1,10 @@
 #include "qvGridModel.h"
 
-#include "qvDateUtils.h"
-#include "qvDisplayFormat.h"
+#include "values/qvDateUtils.h"
+#include "values/qvDisplayFormat.h"
 #include "qvGridView.h"
 #include "qvMessageDlg.h"
-#include "qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 
 #include <QBrush>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #include "qvGridView.h"
 
-#include "qvDisplayFormat.h"
+#include "values/qvDisplayFormat.h"
 #include "qvGridDataController.h"
 #include "qvGridDelegate.h"
 #include "qvGridModel.h"
-#include "qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 
 #include <QHeaderView>
 #include <QPointer>

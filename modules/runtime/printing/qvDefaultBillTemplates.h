@@ -2,40 +2,12 @@
 // The system's own default templates of every document and list that prints: a header with the
 // title, the company and the document's main fields, a detail grid of the print data set's
 // columns with sums, the biller and checker below, page numbers at the foot. What each document
-// shows is its print layout, named below and referenced from its bill-kind record.
+// shows is its print layout (catalogue/qvPrintLayouts.h), referenced from its bill-kind record.
 #include "qvReportTemplate.h"
 
-#include <QList>
+#include "catalogue/qvPrintLayouts.h"
+
 #include <QString>
-
-// One "label：[#field#]" cell of the header or footer.
-struct TqvPrintField {
-  const char* label;
-  const char* text;
-};
-
-// One grid column: kind 't' text, 'c' centred, 'q' quantity (sums), 'p' price, 'm' money (sums);
-// widths are relative, the grid fills the printable width.
-struct TqvPrintColumn {
-  const char* field;
-  const char* caption;
-  double width;
-  char kind;
-};
-
-struct TqvPrintLayout {
-  QList<TqvPrintField> header;
-  QList<TqvPrintColumn> lines;
-  QList<TqvPrintField> footer;
-};
-
-namespace qvPrintLayout {
-// Number and date over product lines: the layout of a document without one of its own.
-extern const TqvPrintLayout Plain;
-extern const TqvPrintLayout PurOrder, SaleOrder, Purchase, SaleOut, Retail, Consignment, Fee, Inventory, Rebate,
-    Transfer, OtherInOut, LossGain, Assembly, Voucher, Receipt, Payment, CostAdjust, ProductionTask, MaterialPicking,
-    FinishedReceipt;
-}  // namespace qvPrintLayout
 
 TqvReportTemplate qvDefaultBillTemplate(const TqvPrintLayout& layout, int printStyle);
 // The template of the bill type's layout (Plain for a type without one).

@@ -1,11 +1,10 @@
 #include "qvFBaseForm_BillReport.h"
 
-#include "qvBillKinds.h"
-#include "qvBillReportCatalog.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"
 #include "qvMessageDlg.h"
-#include "qvPrintDataSets.h"
+#include "catalogue/qvPrintDataSets.h"
 #include "qvPrintViewer.h"
 #include "qvQuery.h"
 #include "qvReportFiles.h"
@@ -77,12 +76,12 @@ void TFBaseForm_BillReport::ReadBlankRowSetting() {
 }
 
 void TFBaseForm_BillReport::SetReportCaption() {
-  const QString caption = qvBillReportCaption(FBillTypeID, FBillList);
+  const QString caption = BillKind(FBillTypeID).ReportCaption(FBillList);
   if (!caption.isEmpty()) setWindowTitle(caption);
 }
 
 int TFBaseForm_BillReport::LoadTemplate() {
-  const QString name = qvBillTemplateName(FBillTypeID, FBillList, FPrintStyle);
+  const QString name = BillKind(FBillTypeID).TemplateName(FBillList, FPrintStyle);
   const QString fileName = name.trimmed().isEmpty() ? QString() : name + QStringLiteral(".grf");
   const QString path = qvReportsPath(QStringLiteral("Bill/") + fileName);
   if (fileName.isEmpty() || !QFileInfo(path).isFile()) return 1;

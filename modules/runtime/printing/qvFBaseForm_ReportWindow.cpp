@@ -1,5 +1,6 @@
 #include "qvFBaseForm_ReportWindow.h"
 
+#include "qvBillType.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"
@@ -95,7 +96,7 @@ TFBaseForm_ReportWindow::TFBaseForm_ReportWindow(QWidget* owner) : TFBaseForm(ow
   connect(act_TemplateSet, &QAction::triggered, this, guarded([this] { act_TemplateSetExecute(); }));
   connect(act_Close, &QAction::triggered, this, guarded([this] { kwClose(); }));
   connect(cxButton1, &QPushButton::clicked, this,
-          guarded([this] { SendMessage(FMainHandle, qvMsg::EditRecord, 2010, 0); }));
+          guarded([this] { SendMessage(FMainHandle, qvMsg::EditRecord, qvBillType::Company, 0); }));
   connect(cxButton2, &QPushButton::clicked, this, guarded([this] { cxButton2Click(); }));
   connect(Timer1, &QTimer::timeout, this, guarded([this] {
             Timer1->stop();

@@ -1,6 +1,6 @@
 #include "qvReportFiles.h"
 
-#include "controls/qvReportsPath.h"
+#include "qvReportsPath.h"
 
 #include <QDir>
 

@@ -2,11 +2,10 @@
 // (tables and captions, stock-out flags, rights, print captions and templates, print data sets,
 // default templates, list presets) answered before they were merged; the letter codes match the
 // template's bill types.
-#include "qvBillKinds.h"
-#include "printing/qvBillReportCatalog.h"
+#include "catalogue/qvBillKinds.h"
 #include "printing/qvDefaultBillTemplates.h"
-#include "controls/qvListPresets.h"
-#include "printing/qvPrintDataSets.h"
+#include "catalogue/qvListPresets.h"
+#include "catalogue/qvPrintDataSets.h"
 #include "qvRights.h"
 #include "qvTestDatabase.h"
 
@@ -157,7 +156,7 @@ const Expected kExpected[] = {
 };
 
 QString templatesDigest(int type) {
-  if (qvBillReportCaption(type, false).isEmpty()) return QString();
+  if (BillKind(type).ReportCaption(false).isEmpty()) return QString();
   QString all;
   for (int style : {0, 1, 2, 3})
     all += QString::fromUtf8(QJsonDocument(qvDefaultBillTemplate(type, style).ToJson()).toJson(QJsonDocument::Compact));
@@ -196,7 +195,7 @@ TEST(BillKindCatalogue, EveryTypeAnswersWhatTheSeparateTablesAnswered) {
     EXPECT_EQ(GetRightName(e.type), k->rightKey);
     EXPECT_EQ(qvPrintDataSQL(e.type, 12345), k->printData ? k->printData(12345) : QString());
     EXPECT_EQ(FindListPreset(e.type), k->listPreset);
-    EXPECT_EQ(qvBillTemplateName(e.type, true, 1), k->ListTemplateName());
+    EXPECT_EQ(BillKind(e.type).TemplateName(true, 1), k->ListTemplateName());
   }
   // Every other number of the three ranges knows nothing, in the record and through the faces.
   for (int base : {2000, 3000, 4000})
@@ -209,7 +208,7 @@ TEST(BillKindCatalogue, EveryTypeAnswersWhatTheSeparateTablesAnswered) {
       EXPECT_TRUE(GetRightName(type).isEmpty());
       EXPECT_FALSE(qvHasPrintDataSQL(type));
       EXPECT_EQ(FindListPreset(type), nullptr);
-      EXPECT_TRUE(qvBillTemplateName(type, false, 1).isEmpty());
+      EXPECT_TRUE(BillKind(type).TemplateName(false, 1).isEmpty());
     }
 }
 

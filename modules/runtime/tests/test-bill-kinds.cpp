@@ -1,10 +1,11 @@
 // The bill-kind catalogue, the stock-out flags and the period-closed, voucher-made and
 // closing-date tests with their messages.
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvBillState.h"
 #include "qvDBHelpers.h"
 #include "qvDialogScript.h"
 #include "qvTestDatabase.h"
+#include "qvTestSql.h"
 
 #include <gtest/gtest.h>
 
@@ -74,13 +75,8 @@ TEST(BillKinds, StockOutFlags) {
 
 class BillStateTest : public TqvDatabaseSuite {
 protected:
-  static void Exec(const QString& sql) {
-    TqvQuery q(DM()->UniConnection1);
-    q.SetSQL(sql);
-    q.ExecSQL();
-  }
   static void SetCloseDate(const QString& value) {
-    Exec(QStringLiteral("update t_comParameters set FDatetimeValue = %1 where FName = 'FAccCloseDate'").arg(value));
+    SqlExec(QStringLiteral("update t_comParameters set FDatetimeValue = %1 where FName = 'FAccCloseDate'").arg(value));
   }
 };
 
@@ -95,11 +91,11 @@ TEST_F(BillStateTest, EveryCatalogueTableIsInTheAccountSet) {
 }
 
 TEST_F(BillStateTest, PeriodClosedAndVoucherMadeFlags) {
-  Exec(QStringLiteral("delete from t_PurForm where FID between 9501 and 9504"));
-  Exec(QStringLiteral("insert into t_PurForm (FID, FIsCloseAcc, FIsCreateVoucher) values "
-                      "(9501, 1, 0), (9502, 0, 1), (9503, null, null), (9504, 1, 1)"));
-  Exec(QStringLiteral("delete from t_ReceivePayForm where FID = 9505"));
-  Exec(QStringLiteral("insert into t_ReceivePayForm (FID, FIsCreateVoucher) values (9505, 1)"));
+  SqlExec(QStringLiteral("delete from t_PurForm where FID between 9501 and 9504"));
+  SqlExec(QStringLiteral("insert into t_PurForm (FID, FIsCloseAcc, FIsCreateVoucher) values "
+                         "(9501, 1, 0), (9502, 0, 1), (9503, null, null), (9504, 1, 1)"));
+  SqlExec(QStringLiteral("delete from t_ReceivePayForm where FID = 9505"));
+  SqlExec(QStringLiteral("insert into t_ReceivePayForm (FID, FIsCreateVoucher) values (9505, 1)"));
   const QString closed = QStringLiteral("本期已结帐，不允许进行审核或反审核单据。");
   const QString voucher = QStringLiteral("本单已经生成过凭证,不允许进行审核或反审核单据,请先删除凭证");
   struct Case {
@@ -178,11 +174,11 @@ TEST_F(BillStateTest, ClosingDateBoundary) {
   EXPECT_EQ(DM()->FCloseDate, QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
 
   // Without the parameter the date already held is used.
-  Exec(QStringLiteral("update t_comParameters set FName = 'FAccCloseDateAway' where FName = 'FAccCloseDate'"));
+  SqlExec(QStringLiteral("update t_comParameters set FName = 'FAccCloseDateAway' where FName = 'FAccCloseDate'"));
   DM()->FCloseDate = QDateTime(QDate(2026, 6, 1), QTime(0, 0));
   EXPECT_TRUE(BillDateClosed(QStringLiteral("t_purform"), false, QDateTime(QDate(2026, 5, 31), QTime(0, 0))));
   EXPECT_FALSE(BillDateClosed(QStringLiteral("t_purform"), false, QDateTime(QDate(2026, 6, 1), QTime(0, 0))));
-  Exec(QStringLiteral("update t_comParameters set FName = 'FAccCloseDate' where FName = 'FAccCloseDateAway'"));
+  SqlExec(QStringLiteral("update t_comParameters set FName = 'FAccCloseDate' where FName = 'FAccCloseDateAway'"));
   SetCloseDate(QStringLiteral("null"));
 }
 
@@ -206,19 +202,19 @@ TEST_F(BillStateTest, ClosingDateThatCannotBeReadRefuses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DM()->FCloseDate = c.heldDateValid ? QDateTime(QDate(1899, 12, 30), QTime(0, 0)) : QDateTime();
-    Exec(QString::fromLatin1(c.breakIt));
+    SqlExec(QString::fromLatin1(c.breakIt));
     TqvDialogScript dialogs;
     EXPECT_TRUE(BillDateClosed(QStringLiteral("t_purform"), true, billDate));
     EXPECT_EQ(dialogs.Texts(), QStringList({BillCloseDateUnreadableMessage()}));
-    Exec(QString::fromLatin1(c.repair));
+    SqlExec(QString::fromLatin1(c.repair));
   }
   DM()->FCloseDate = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
   EXPECT_FALSE(BillDateClosed(QStringLiteral("t_purform"), false, billDate));
 }
 
 TEST_F(BillStateTest, OtherBillHasClientByItemType) {
-  Exec(QStringLiteral("delete from t_OtherOutInForm where FID between 9601 and 9604"));
-  Exec(QStringLiteral("insert into t_OtherOutInForm (FID, FItemTypeID) values (9601, 1), (9602, 2), (9603, 3), (9604, null)"));
+  SqlExec(QStringLiteral("delete from t_OtherOutInForm where FID between 9601 and 9604"));
+  SqlExec(QStringLiteral("insert into t_OtherOutInForm (FID, FItemTypeID) values (9601, 1), (9602, 2), (9603, 3), (9604, null)"));
   EXPECT_FALSE(OtherBillHasClient(9601));
   EXPECT_TRUE(OtherBillHasClient(9602));
   EXPECT_TRUE(OtherBillHasClient(9603));

@@ -1,7 +1,6 @@
 // The document and list print window against an account set: template choice, the company
 // panel, blank rows in quor.ini, the restore question, print and preview, exports.
-#include "qvBillKinds.h"
-#include "printing/qvBillReportCatalog.h"
+#include "catalogue/qvBillKinds.h"
 #include "printing/qvDefaultBillTemplates.h"
 #include "qvDialogScript.h"
 #include "printing/qvFBaseForm_BillReport.h"
@@ -132,8 +131,8 @@ TEST(BillReportCatalog, TemplateNamesByTypeStyleAndList) {
       {3009, true, 1, "", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(qvBillTemplateName(c.type, c.list, c.style), QString::fromUtf8(c.name)) << c.type;
-    EXPECT_EQ(qvBillReportCaption(c.type, c.list), QString::fromUtf8(c.caption)) << c.type;
+    EXPECT_EQ(BillKind(c.type).TemplateName(c.list, c.style), QString::fromUtf8(c.name)) << c.type;
+    EXPECT_EQ(BillKind(c.type).ReportCaption(c.list), QString::fromUtf8(c.caption)) << c.type;
   }
 }
 
@@ -145,7 +144,7 @@ TEST(BillReportCatalog, EveryPrintedKindHasADefaultTemplateAndItsBackup) {
   for (const TqvBillKind& e : BillKinds()) {
     QStringList names;
     if (!e.printDocument.isEmpty())
-      for (int style : {0, 1, 2, 3}) names << qvBillTemplateName(e.type, false, style);
+      for (int style : {0, 1, 2, 3}) names << BillKind(e.type).TemplateName(false, style);
     if (!e.printListCaption.isEmpty()) names << e.ListTemplateName();
     for (const QString& name : names) {
       TqvReportTemplate t;

@@ -3,6 +3,7 @@
 #include "qvDBHelpers.h"
 #include "qvInputCodeLink.h"
 #include "qvTestDatabase.h"
+#include "qvTestSql.h"
 
 #include <gtest/gtest.h>
 
@@ -36,24 +37,18 @@ protected:
     }
     return out;
   }
-  static int Count(const QString& sql) { return Rows(sql).value(0).toInt(); }
-  static void Exec(const QString& sql) {
-    TqvQuery q(DM()->UniConnection1);
-    q.SetSQL(sql);
-    q.ExecSQL();
-  }
 };
 
 TEST_F(CodeRecordsTest, UnitFoundOrAddedOnce) {
-  Exec(QStringLiteral("delete from t_comUnit where FName in ('箱', '打')"));
-  Exec(QStringLiteral("insert into t_comUnit (FID, FNo, FName, FCode) values (9041, 'X', '箱', 'X')"));
-  const int before = Count(QStringLiteral("select count(*) from t_comUnit"));
+  SqlExec(QStringLiteral("delete from t_comUnit where FName in ('箱', '打')"));
+  SqlExec(QStringLiteral("insert into t_comUnit (FID, FNo, FName, FCode) values (9041, 'X', '箱', 'X')"));
+  const int before = SqlCount(QStringLiteral("select count(*) from t_comUnit"));
   EXPECT_EQ(GetOrAddCodeID({.table = QStringLiteral("t_comUnit"), .keyColumn = QStringLiteral("FName"),
                             .value = QStringLiteral("箱")}),
             9041);
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from t_comUnit")), before);
+  EXPECT_EQ(SqlCount(QStringLiteral("select count(*) from t_comUnit")), before);
 
-  const int largest = Count(QStringLiteral("select max(FID) from t_comUnit"));
+  const int largest = SqlCount(QStringLiteral("select max(FID) from t_comUnit"));
   const int added = GetOrAddCodeID({.table = QStringLiteral("t_comUnit"), .keyColumn = QStringLiteral("FName"),
                                     .value = QStringLiteral("打")});
   EXPECT_EQ(added, largest + 1);
@@ -62,23 +57,23 @@ TEST_F(CodeRecordsTest, UnitFoundOrAddedOnce) {
   EXPECT_EQ(GetOrAddCodeID({.table = QStringLiteral("t_comUnit"), .keyColumn = QStringLiteral("FName"),
                             .value = QStringLiteral("打")}),
             added);
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from t_comUnit")), before + 1);
+  EXPECT_EQ(SqlCount(QStringLiteral("select count(*) from t_comUnit")), before + 1);
 }
 
 TEST_F(CodeRecordsTest, BlankArgumentsAnswerZero) {
-  const int before = Count(QStringLiteral("select count(*) from t_comUnit"));
+  const int before = SqlCount(QStringLiteral("select count(*) from t_comUnit"));
   const TqvCodeLookup blanks[] = {
       {.table = QStringLiteral(" "), .keyColumn = QStringLiteral("FName"), .value = QStringLiteral("个")},
       {.table = QStringLiteral("t_comUnit"), .keyColumn = QString(), .value = QStringLiteral("个")},
       {.table = QStringLiteral("t_comUnit"), .keyColumn = QStringLiteral("FName"), .value = QStringLiteral("   ")},
   };
   for (const TqvCodeLookup& lookup : blanks) EXPECT_EQ(GetOrAddCodeID(lookup), 0);
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from t_comUnit")), before);
+  EXPECT_EQ(SqlCount(QStringLiteral("select count(*) from t_comUnit")), before);
 }
 
 TEST_F(CodeRecordsTest, ClientsAreKeptApartByTheExtraColumnsAndCondition) {
   const QString name = QStringLiteral("华东贸易 O'Neil");
-  Exec(QStringLiteral("delete from t_comClient where FName like '华东贸易%'"));
+  SqlExec(QStringLiteral("delete from t_comClient where FName like '华东贸易%'"));
   auto client = [&](int type) {
     return GetOrAddCodeID({.table = QStringLiteral("t_comClient"), .keyColumn = QStringLiteral("FName"), .value = name,
                            .extraColumns = QStringLiteral(",Ftype"), .extraValues = QStringLiteral(",%1").arg(type),
@@ -96,20 +91,20 @@ TEST_F(CodeRecordsTest, ClientsAreKeptApartByTheExtraColumnsAndCondition) {
 }
 
 TEST_F(CodeRecordsTest, FailedInsertAnswersZeroAndStoresNothing) {
-  const int before = Count(QStringLiteral("select count(*) from t_comUnit"));
+  const int before = SqlCount(QStringLiteral("select count(*) from t_comUnit"));
   EXPECT_EQ(GetOrAddCodeID({.table = QStringLiteral("t_comUnit"), .keyColumn = QStringLiteral("FName"),
                             .value = QStringLiteral("斤"), .extraColumns = QStringLiteral(",FNoSuchColumn"),
                             .extraValues = QStringLiteral(",1")}),
             0);
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from t_comUnit")), before);
+  EXPECT_EQ(SqlCount(QStringLiteral("select count(*) from t_comUnit")), before);
   EXPECT_EQ(GetOrAddCodeID({.table = QStringLiteral("no_such_table"), .keyColumn = QStringLiteral("FName"),
                             .value = QStringLiteral("斤")}),
             0);
 }
 
 TEST_F(CodeRecordsTest, NewProductWithAndWithoutUnit) {
-  Exec(QStringLiteral("delete from t_comProducts where FName like '测试商品%'"));
-  Exec(QStringLiteral("delete from t_comUnit where FName = '测试支'"));
+  SqlExec(QStringLiteral("delete from t_comProducts where FName like '测试商品%'"));
+  SqlExec(QStringLiteral("delete from t_comUnit where FName = '测试支'"));
   int unitId = -5;
   EXPECT_EQ(GetOrAddProduct(QVariant(), QStringLiteral("   "), QStringLiteral("个"), unitId), 0);
   EXPECT_EQ(GetOrAddProduct(QStringLiteral("P1"), QVariant(), QVariant(), unitId), 0);
@@ -134,13 +129,13 @@ TEST_F(CodeRecordsTest, NewProductWithAndWithoutUnit) {
 }
 
 TEST_F(CodeRecordsTest, ExistingProductAnswersItsBaseOrNamedUnit) {
-  Exec(QStringLiteral("delete from t_comProducts where FID = 9301"));
-  Exec(QStringLiteral("delete from t_comProductUnit where FProductID = 9301"));
-  Exec(QStringLiteral("delete from t_comUnit where FID in (9311, 9312, 9313)"));
-  Exec(QStringLiteral("insert into t_comUnit (FID, FName) values (9311, '测试瓶'), (9312, '测试箱'), (9313, '测试托')"));
-  Exec(QStringLiteral("insert into t_comProducts (FID, FName, FStdUnitID) values (9301, '测试饮料', 9311)"));
-  Exec(QStringLiteral("insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (9301, 9311, 1, 1), "
-                      "(9301, 9312, 2, 24)"));
+  SqlExec(QStringLiteral("delete from t_comProducts where FID = 9301"));
+  SqlExec(QStringLiteral("delete from t_comProductUnit where FProductID = 9301"));
+  SqlExec(QStringLiteral("delete from t_comUnit where FID in (9311, 9312, 9313)"));
+  SqlExec(QStringLiteral("insert into t_comUnit (FID, FName) values (9311, '测试瓶'), (9312, '测试箱'), (9313, '测试托')"));
+  SqlExec(QStringLiteral("insert into t_comProducts (FID, FName, FStdUnitID) values (9301, '测试饮料', 9311)"));
+  SqlExec(QStringLiteral("insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (9301, 9311, 1, 1), "
+                         "(9301, 9312, 2, 24)"));
   const int products = Rows(QStringLiteral("select count(*) from t_comProducts")).value(0).toInt();
   struct Case {
     QVariant unitName;
@@ -164,14 +159,14 @@ TEST_F(CodeRecordsTest, ExistingProductAnswersItsBaseOrNamedUnit) {
 }
 
 TEST_F(CodeRecordsTest, ProductsLookedUpTogetherAnswerAsGetOrAddProductOrLeaveTheLineToIt) {
-  Exec(QStringLiteral("delete from t_comProducts where FID in (9401, 9402, 9403)"));
-  Exec(QStringLiteral("delete from t_comProductUnit where FProductID in (9401, 9402, 9403)"));
-  Exec(QStringLiteral("delete from t_comUnit where FID in (9411, 9412)"));
-  Exec(QStringLiteral("insert into t_comUnit (FID, FName) values (9411, '测试件'), (9412, '测试盒')"));
+  SqlExec(QStringLiteral("delete from t_comProducts where FID in (9401, 9402, 9403)"));
+  SqlExec(QStringLiteral("delete from t_comProductUnit where FProductID in (9401, 9402, 9403)"));
+  SqlExec(QStringLiteral("delete from t_comUnit where FID in (9411, 9412)"));
+  SqlExec(QStringLiteral("insert into t_comUnit (FID, FName) values (9411, '测试件'), (9412, '测试盒')"));
   // Two products of one name (the first by key answers) and one whose name the server compares
   // without case.
-  Exec(QStringLiteral("insert into t_comProducts (FID, FName) values (9402, '测试螺丝'), (9401, '测试螺丝'), (9403, 'Test Bolt')"));
-  Exec(QStringLiteral("insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (9401, 9411, 1, 1), "
+  SqlExec(QStringLiteral("insert into t_comProducts (FID, FName) values (9402, '测试螺丝'), (9401, '测试螺丝'), (9403, 'Test Bolt')"));
+  SqlExec(QStringLiteral("insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (9401, 9411, 1, 1), "
                       "(9401, 9412, 2, 10), (9402, 9412, 1, 1), (9403, 9411, 1, 1)"));
   const QVariantList names = {QStringLiteral("测试螺丝"), QStringLiteral("test bolt"), QStringLiteral("TEST BOLT"),
                               QStringLiteral("没有的商品"), QStringLiteral("  "), QVariant(), QStringLiteral("测试螺丝")};
@@ -212,7 +207,7 @@ TEST_F(CodeRecordsTest, ProductsLookedUpTogetherAnswerAsGetOrAddProductOrLeaveTh
 #if __has_include("IMCode.h")
 TEST_F(CodeRecordsTest, NewRecordsGetTheInputCodeOfTheirName) {
   SetInputCodeRule(nullptr);
-  Exec(QStringLiteral("delete from t_comClient where FName = '中国'"));
+  SqlExec(QStringLiteral("delete from t_comClient where FName = '中国'"));
   const int id = GetOrAddCodeID({.table = QStringLiteral("t_comClient"), .keyColumn = QStringLiteral("FName"),
                                  .value = QStringLiteral("中国")});
   ASSERT_GT(id, 0);
@@ -221,7 +216,7 @@ TEST_F(CodeRecordsTest, NewRecordsGetTheInputCodeOfTheirName) {
 #endif
 
 TEST_F(CodeRecordsTest, NewProductInsideTheCallersTransactionRollsBackWithIt) {
-  Exec(QStringLiteral("delete from t_comProducts where FName = '测试回滚商品'"));
+  SqlExec(QStringLiteral("delete from t_comProducts where FName = '测试回滚商品'"));
   {
     TqvTransaction transaction(*DM()->UniConnection1);
     int unitId = -1;
@@ -236,7 +231,7 @@ TEST_F(CodeRecordsTest, TwoWorkstationsAddingTheSameNewUnitStoreOneRow) {
   constexpr int kNames = 30;
   QStringList names;
   for (int i = 0; i < kNames; ++i) names << QStringLiteral("并发单位%1").arg(i);
-  Exec(QStringLiteral("delete from t_comUnit where FName like '并发单位%'"));
+  SqlExec(QStringLiteral("delete from t_comUnit where FName like '并发单位%'"));
   const TqvConnectionParams params = Database()->connectionParams();
   std::latch start(2);
   // Each workstation adds every name in a save of its own, both at once and in the same order.
@@ -266,5 +261,5 @@ TEST_F(CodeRecordsTest, TwoWorkstationsAddingTheSameNewUnitStoreOneRow) {
   EXPECT_EQ(Rows(QStringLiteral("select FName, count(*) from t_comUnit where FName like '并发单位%' "
                                 "group by FName having count(*) > 1")),
             QStringList());
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from t_comUnit where FName like '并发单位%'")), kNames);
+  EXPECT_EQ(SqlCount(QStringLiteral("select count(*) from t_comUnit where FName like '并发单位%'")), kNames);
 }

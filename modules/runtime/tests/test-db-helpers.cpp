@@ -4,6 +4,7 @@
 #include "qvSysLog.h"
 #include "qvSysParam.h"
 #include "qvTestDatabase.h"
+#include "qvTestSql.h"
 #include "qvTextLog.h"
 
 #include <gtest/gtest.h>
@@ -36,17 +37,6 @@ protected:
     QFile f(LogFilePath(name));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  }
-  static QString Scalar(const QString& sql) {
-    TqvQuery q(DM()->UniConnection1);
-    q.SetSQL(sql);
-    q.Open();
-    return q.FieldValue(0, 0).toString();
-  }
-  static void Exec(const QString& sql) {
-    TqvQuery q(DM()->UniConnection1);
-    q.SetSQL(sql);
-    q.ExecSQL();
   }
 };
 
@@ -93,16 +83,16 @@ TEST_F(DBHelpersTest, FailingExecQueryAppendsOneLogLineAndCreatesTheFolder) {
 }
 
 TEST_F(DBHelpersTest, ExecQuerySeesAnErrorInALaterStatement) {
-  Exec(QStringLiteral("drop table if exists qv_exec_rows"));
-  Exec(QStringLiteral("create table qv_exec_rows (FID int primary key)"));
+  SqlExec(QStringLiteral("drop table if exists qv_exec_rows"));
+  SqlExec(QStringLiteral("create table qv_exec_rows (FID int primary key)"));
   EXPECT_TRUE(ExecQuery(Tool(), QStringLiteral("insert into qv_exec_rows values (1); insert into qv_exec_rows values (2)")));
-  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from qv_exec_rows")), QStringLiteral("2"));
+  EXPECT_EQ(SqlText(QStringLiteral("select count(*) from qv_exec_rows")), QStringLiteral("2"));
   EXPECT_FALSE(ExecQuery(Tool(), QStringLiteral("insert into qv_exec_rows values (3); insert into qv_exec_rows values (1); "
                                                 "insert into qv_exec_rows values (4)")));
   EXPECT_EQ(LogLines().size(), 1);
   // The connection is usable afterwards.
   EXPECT_EQ(OpenQuery(Tool(), QStringLiteral("select FID from qv_exec_rows order by FID")), 3);
-  Exec(QStringLiteral("drop table qv_exec_rows"));
+  SqlExec(QStringLiteral("drop table qv_exec_rows"));
 }
 
 TEST_F(DBHelpersTest, UnwritableLogNeverReachesTheCaller) {
@@ -159,10 +149,10 @@ TEST_F(DBHelpersTest, WriteSysLogStoresUserHostAddressAndServerTime) {
 }
 
 TEST_F(DBHelpersTest, GetNextIdFromEmptyAndFilledTables) {
-  Exec(QStringLiteral("drop table if exists qv_keys"));
-  Exec(QStringLiteral("create table qv_keys (FID int not null primary key, FItemID int)"));
+  SqlExec(QStringLiteral("drop table if exists qv_keys"));
+  SqlExec(QStringLiteral("create table qv_keys (FID int not null primary key, FItemID int)"));
   EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FID")), 1);
-  Exec(QStringLiteral("insert into qv_keys values (3, 5), (41, null), (7, 12)"));
+  SqlExec(QStringLiteral("insert into qv_keys values (3, 5), (41, null), (7, 12)"));
   EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FID")), 42);
   EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FItemID")), 13);
   // A filter some caller left on the shared query does not hide the largest key. Every call draws
@@ -183,13 +173,13 @@ TEST_F(DBHelpersTest, GetNextIdFromEmptyAndFilledTables) {
   }
   EXPECT_EQ(GetNextID(QStringLiteral("no_such_table"), QStringLiteral("FID")), 0);
   EXPECT_EQ(GetNextID(QStringLiteral("qv_keys where 1=0 union select 99 --"), QStringLiteral("FID")), 0);
-  Exec(QStringLiteral("drop table qv_keys"));
+  SqlExec(QStringLiteral("drop table qv_keys"));
 }
 
 TEST_F(DBHelpersTest, KeysDrawnInTransactionsNeitherWaitNorRepeat) {
-  Exec(QStringLiteral("drop table if exists qv_lock_keys"));
-  Exec(QStringLiteral("create table qv_lock_keys (FID int not null primary key) engine=InnoDB"));
-  Exec(QStringLiteral("insert into qv_lock_keys values (10)"));
+  SqlExec(QStringLiteral("drop table if exists qv_lock_keys"));
+  SqlExec(QStringLiteral("create table qv_lock_keys (FID int not null primary key) engine=InnoDB"));
+  SqlExec(QStringLiteral("insert into qv_lock_keys values (10)"));
   auto other = OpenSecondConnection();
   TqvQuery otherQuery(other.get());
   otherQuery.SetSQL(QStringLiteral("set innodb_lock_wait_timeout = 1"));
@@ -205,7 +195,7 @@ TEST_F(DBHelpersTest, KeysDrawnInTransactionsNeitherWaitNorRepeat) {
     transaction.commit();
   }
   // Rows another program adds as the largest key plus one are stepped over.
-  Exec(QStringLiteral("insert into qv_lock_keys values (30)"));
+  SqlExec(QStringLiteral("insert into qv_lock_keys values (30)"));
   EXPECT_EQ(GetNextID(QStringLiteral("qv_lock_keys"), QStringLiteral("FID")), 31);
   // Keys of one table are counted once however its name is spelled.
   EXPECT_EQ(GetNextID(QStringLiteral("QV_LOCK_KEYS"), QStringLiteral("fid")), 32);
@@ -221,13 +211,13 @@ TEST_F(DBHelpersTest, KeysDrawnInTransactionsNeitherWaitNorRepeat) {
     EXPECT_FALSE(transaction.failed()) << "asking for no keys is no failure";
     transaction.rollback();
   }
-  Exec(QStringLiteral("drop table qv_lock_keys"));
+  SqlExec(QStringLiteral("drop table qv_lock_keys"));
 }
 
 TEST_F(DBHelpersTest, NoKeyPastTheTopOfTheRange) {
-  Exec(QStringLiteral("drop table if exists qv_full_keys"));
-  Exec(QStringLiteral("create table qv_full_keys (FID int not null primary key) engine=InnoDB"));
-  Exec(QStringLiteral("insert into qv_full_keys values (2147483646)"));
+  SqlExec(QStringLiteral("drop table if exists qv_full_keys"));
+  SqlExec(QStringLiteral("create table qv_full_keys (FID int not null primary key) engine=InnoDB"));
+  SqlExec(QStringLiteral("insert into qv_full_keys values (2147483646)"));
   {
     // Two keys would pass the top: none is given, and none is spent.
     TqvTransaction save(*DM()->UniConnection1);
@@ -235,20 +225,20 @@ TEST_F(DBHelpersTest, NoKeyPastTheTopOfTheRange) {
     EXPECT_TRUE(save.failed());
   }
   EXPECT_EQ(GetNextID(QStringLiteral("qv_full_keys"), QStringLiteral("FID")), 2147483647);
-  Exec(QStringLiteral("insert into qv_full_keys values (2147483647)"));
+  SqlExec(QStringLiteral("insert into qv_full_keys values (2147483647)"));
   {
     TqvTransaction save(*DM()->UniConnection1);
     EXPECT_EQ(GetNextID(QStringLiteral("qv_full_keys"), QStringLiteral("FID")), 0);
     EXPECT_TRUE(save.failed()) << "a key of 0 fails the save";
   }
-  Exec(QStringLiteral("drop table qv_full_keys"));
+  SqlExec(QStringLiteral("drop table qv_full_keys"));
 }
 
 TEST_F(DBHelpersTest, EightWorkstationsDrawKeysAtOnceWithoutDeadlock) {
-  Exec(QStringLiteral("drop table if exists qv_stress_keys"));
-  Exec(QStringLiteral("create table qv_stress_keys (FID int not null primary key, FStation int) engine=InnoDB"));
-  Exec(QStringLiteral("drop table if exists qv_stress_lines"));
-  Exec(QStringLiteral("create table qv_stress_lines (FID int not null primary key, FHeadID int) engine=InnoDB"));
+  SqlExec(QStringLiteral("drop table if exists qv_stress_keys"));
+  SqlExec(QStringLiteral("create table qv_stress_keys (FID int not null primary key, FStation int) engine=InnoDB"));
+  SqlExec(QStringLiteral("drop table if exists qv_stress_lines"));
+  SqlExec(QStringLiteral("create table qv_stress_lines (FID int not null primary key, FHeadID int) engine=InnoDB"));
   constexpr int kStations = 8;
   constexpr int kSaves = 40;
   constexpr int kLines = 3;
@@ -292,16 +282,16 @@ TEST_F(DBHelpersTest, EightWorkstationsDrawKeysAtOnceWithoutDeadlock) {
   for (std::thread& t : stations) t.join();
   EXPECT_EQ(failed.load(), 0) << errors.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(saved.load(), kStations * kSaves);
-  EXPECT_EQ(Scalar(QStringLiteral("select count(distinct FID) from qv_stress_keys")), QString::number(kStations * kSaves));
-  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from qv_stress_lines L join qv_stress_keys K on K.FID = L.FHeadID")),
+  EXPECT_EQ(SqlText(QStringLiteral("select count(distinct FID) from qv_stress_keys")), QString::number(kStations * kSaves));
+  EXPECT_EQ(SqlText(QStringLiteral("select count(*) from qv_stress_lines L join qv_stress_keys K on K.FID = L.FHeadID")),
             QString::number(kStations * kSaves * kLines));
-  Exec(QStringLiteral("drop table qv_stress_keys"));
-  Exec(QStringLiteral("drop table qv_stress_lines"));
+  SqlExec(QStringLiteral("drop table qv_stress_keys"));
+  SqlExec(QStringLiteral("drop table qv_stress_lines"));
 }
 
 TEST_F(DBHelpersTest, FailedHelperStatementFailsTheCallersTransaction) {
-  Exec(QStringLiteral("drop table if exists qv_helper_guard"));
-  Exec(QStringLiteral("create table qv_helper_guard (FID int not null primary key) engine=InnoDB"));
+  SqlExec(QStringLiteral("drop table if exists qv_helper_guard"));
+  SqlExec(QStringLiteral("create table qv_helper_guard (FID int not null primary key) engine=InnoDB"));
   struct Case {
     const char* name;
     std::function<void()> failing;
@@ -318,14 +308,14 @@ TEST_F(DBHelpersTest, FailedHelperStatementFailsTheCallersTransaction) {
       ASSERT_TRUE(ExecQuery(Tool(), QStringLiteral("insert into qv_helper_guard values (2)")));
       EXPECT_THROW(save.commit(), EDatabaseError);
     }
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from qv_helper_guard")), QStringLiteral("0"));
+    EXPECT_EQ(SqlText(QStringLiteral("select count(*) from qv_helper_guard")), QStringLiteral("0"));
   }
-  Exec(QStringLiteral("drop table qv_helper_guard"));
+  SqlExec(QStringLiteral("drop table qv_helper_guard"));
 }
 
 TEST_F(DBHelpersTest, GetSysParamForEveryValueType) {
-  Exec(QStringLiteral("delete from t_comParameters where FName like 'qvTest%'"));
-  Exec(QStringLiteral(
+  SqlExec(QStringLiteral("delete from t_comParameters where FName like 'qvTest%'"));
+  SqlExec(QStringLiteral(
       "insert into t_comParameters (FName, FTypeID, FIntValue, FBoolValue, FCharValue, FFloatValue, FDatetimeValue) values "
       "('qvTestInt', 1, 42, 0, '', 0, null), ('qvTestBool', 2, 0, 1, '', 0, null), "
       "('qvTestBoolOff', 2, 0, 0, '', 0, null), ('qvTestText', 3, 0, 0, '公司', 0, null), "
@@ -359,12 +349,12 @@ TEST_F(DBHelpersTest, GetSysParamForEveryValueType) {
   value = 5;
   EXPECT_FALSE(GetSysParam(QStringLiteral("qvTestMissing"), value));
   EXPECT_FALSE(value.isValid());
-  Exec(QStringLiteral("delete from t_comParameters where FName like 'qvTest%'"));
+  SqlExec(QStringLiteral("delete from t_comParameters where FName like 'qvTest%'"));
 }
 
 TEST_F(DBHelpersTest, DropTempTableKeepsTheTransaction) {
-  Exec(QStringLiteral("drop table if exists qv_drop_rows"));
-  Exec(QStringLiteral("create table qv_drop_rows (FID int primary key) engine=InnoDB"));
+  SqlExec(QStringLiteral("drop table if exists qv_drop_rows"));
+  SqlExec(QStringLiteral("create table qv_drop_rows (FID int primary key) engine=InnoDB"));
   {
     TqvTransaction transaction(*DM()->UniConnection1);
     ASSERT_TRUE(ExecQuery(Tool(), QStringLiteral("create temporary table tmp_qvDrop (FID int) engine=MEMORY")));
@@ -373,11 +363,11 @@ TEST_F(DBHelpersTest, DropTempTableKeepsTheTransaction) {
     EXPECT_EQ(OpenQuery(Tool(), QStringLiteral("select * from tmp_qvDrop")), -1);
     // Rolled back: the drop did not commit the insert.
   }
-  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from qv_drop_rows")), QStringLiteral("0"));
+  EXPECT_EQ(SqlText(QStringLiteral("select count(*) from qv_drop_rows")), QStringLiteral("0"));
   // Outside a transaction a plain work table of that name goes too; dropping a missing one is no error.
   EXPECT_TRUE(DropTempTable(QStringLiteral("qv_drop_rows")));
   EXPECT_TRUE(DropTempTable(QStringLiteral("qv_drop_rows")));
-  EXPECT_EQ(Scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema = database() "
+  EXPECT_EQ(SqlText(QStringLiteral("select count(*) from information_schema.tables where table_schema = database() "
                                   "and table_name = 'qv_drop_rows'")),
             QStringLiteral("0"));
   EXPECT_FALSE(DropTempTable(QStringLiteral("t_comUnit`; drop table `t_comUser")));

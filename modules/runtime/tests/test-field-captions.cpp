@@ -6,6 +6,7 @@
 #include "qvDialogScript.h"
 #include "qvDMBase.h"
 #include "qvTestDatabase.h"
+#include "qvTestSql.h"
 #include "windows/qvFBaseForm_SetDefined.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,6 @@
 #include <QTreeWidget>
 
 namespace {
-void exec(const QString& sql) {
-  TqvQuery q(qvDMBase->UniConnection1);
-  q.SetSQL(sql);
-  q.ExecSQL();
-}
-
 // One text per row: "field sid setName show" ordered as stored by FSID.
 QString stored(int type) {
   TqvQuery q(qvDMBase->UniConnection1);
@@ -63,16 +58,16 @@ protected:
   // columns at positions with gaps, report 4001 with two columns, the base-data fields.
   void SetUp() override {
     TqvDatabaseSuite::SetUp();
-    exec(QStringLiteral("delete from t_comFieldName"));
+    SqlExec(QStringLiteral("delete from t_comFieldName"));
     int id = 0;
     auto row = [&](int type, const char* name, int formOrList, const char* field, const char* caption, int sid,
                    int system, int shown) {
-      exec(QStringLiteral("insert into t_comFieldName (FID, FBillTypeID, FBillTypeName, FFormOrListID, FFieldName, "
-                          "FDefaultName, FSystemSID, FIsSystem, FDefaultIsShow) values (%1, %2, '%3', %4, '%5', '%6', "
-                          "%7, %8, %9)")
-               .arg(++id).arg(type).arg(QString::fromUtf8(name)).arg(formOrList)
-               .arg(QString::fromLatin1(field), QString::fromUtf8(caption))
-               .arg(sid).arg(system).arg(shown));
+      SqlExec(QStringLiteral("insert into t_comFieldName (FID, FBillTypeID, FBillTypeName, FFormOrListID, FFieldName, "
+                             "FDefaultName, FSystemSID, FIsSystem, FDefaultIsShow) values (%1, %2, '%3', %4, '%5', '%6', "
+                             "%7, %8, %9)")
+                  .arg(++id).arg(type).arg(QString::fromUtf8(name)).arg(formOrList)
+                  .arg(QString::fromLatin1(field), QString::fromUtf8(caption))
+                  .arg(sid).arg(system).arg(shown));
     };
     for (auto [type, name] : {std::pair{3021, "报溢单"}, std::pair{3022, "报损单"}}) {
       for (int i = 1; i <= 3; ++i)
@@ -235,12 +230,12 @@ TEST_F(FieldCaptionsTest, ABlankCaptionKeepsTheFocusAndStopsTheSave) {
 }
 
 TEST_F(FieldCaptionsTest, AFailingSaveWritesNothingAndKeepsTheWindowOpen) {
-  exec(QStringLiteral("CREATE TRIGGER qv_refuse_note BEFORE UPDATE ON t_comFieldName FOR EACH ROW "
-                      "BEGIN IF NEW.FFieldName = 'R_FNote' THEN SIGNAL SQLSTATE '45000'; END IF; END"));
+  SqlExec(QStringLiteral("CREATE TRIGGER qv_refuse_note BEFORE UPDATE ON t_comFieldName FOR EACH ROW "
+                         "BEGIN IF NEW.FFieldName = 'R_FNote' THEN SIGNAL SQLSTATE '45000'; END IF; END"));
   auto w = open(3021);
   w->edt_FFormDefined[0]->setText(QStringLiteral("批号"));
   w->btnSaveClick();
-  exec(QStringLiteral("DROP TRIGGER qv_refuse_note"));
+  SqlExec(QStringLiteral("DROP TRIGGER qv_refuse_note"));
   EXPECT_EQ(dialogs.LastText(), QStringLiteral("保存失败!"));
   EXPECT_EQ(w->result(), 0);
   EXPECT_TRUE(w->isVisible());

@@ -1,7 +1,8 @@
 // The list column presets: every preset consistent, and lists built from them.
 #include "controls/qvGridHelpers.h"
-#include "qvBillKinds.h"
-#include "controls/qvListPresets.h"
+#include "catalogue/qvBillKinds.h"
+#include "catalogue/qvListPresets.h"
+#include "controls/qvListColumns.h"
 
 #include <gtest/gtest.h>
 

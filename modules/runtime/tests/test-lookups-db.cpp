@@ -1,14 +1,15 @@
 // What reads the account set: company decimals, combo boxes narrowed from queries, a record into
 // a grid row, the unit check and a list filled from its query.
-#include "qvBookBuilder.h"
 #include "controls/qvComboHelpers.h"
-#include "controls/qvDecimalFormat.h"
+#include "values/qvDecimalFormat.h"
+#include "qvBookBuilder.h"
 #include "qvDialogScript.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
-#include "controls/qvListPresets.h"
+#include "controls/qvListColumns.h"
 #include "qvTestDatabase.h"
+#include "qvTestSql.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@
 
 class LookupsDb : public TqvDatabaseSuite {
 protected:
-  static void exec(const QString& sql) {
-    TqvQuery q(DM()->UniConnection1);
-    q.SetSQL(sql);
-    q.ExecSQL();
-  }
   static std::unique_ptr<TqvQuery> open(const QString& sql) {
     auto q = std::make_unique<TqvQuery>(DM()->UniConnection1);
     q->SetSQL(sql);
@@ -49,8 +45,8 @@ TEST_F(LookupsDb, DecimalFormatsFollowTheCompanyRow) {
       {"null", "6", ",0.00;-,0.00", ",0.000000;-,0.000000", 2, 6},
   };
   for (const Case& c : cases) {
-    exec(QStringLiteral("update t_comCompany set FNumberDecimal = %1, FPriceDecimal = %2")
-             .arg(QString::fromLatin1(c.numberDecimal), QString::fromLatin1(c.priceDecimal)));
+    SqlExec(QStringLiteral("update t_comCompany set FNumberDecimal = %1, FPriceDecimal = %2")
+                .arg(QString::fromLatin1(c.numberDecimal), QString::fromLatin1(c.priceDecimal)));
     QString nf, pf;
     int nd = -1, pd = -1;
     GetDecimalFormat(nf, pf, nd, pd);
@@ -60,7 +56,7 @@ TEST_F(LookupsDb, DecimalFormatsFollowTheCompanyRow) {
     EXPECT_EQ(pd, c.priceDecimals);
   }
   // Columns built with the quantity and price kinds take the company's formats.
-  exec(QStringLiteral("update t_comCompany set FNumberDecimal = 3, FPriceDecimal = 4"));
+  SqlExec(QStringLiteral("update t_comCompany set FNumberDecimal = 3, FPriceDecimal = 4"));
   TqvGridView view;
   SetGridColumns(&view, QStringLiteral("FNumber,FPrice,FAmount"), QStringLiteral("数量,单价,金额"),
                  QStringLiteral("80,80,80"), QStringLiteral("1,1,1"), QStringLiteral("2,3,7"));
@@ -73,7 +69,7 @@ TEST_F(LookupsDb, DecimalFormatsFollowTheCompanyRow) {
   // Without a company row: the defaults.
   {
     TqvTransaction tx(*DM()->UniConnection1);
-    exec(QStringLiteral("delete from t_comCompany"));
+    SqlExec(QStringLiteral("delete from t_comCompany"));
     QString nf, pf;
     int nd = -1, pd = -1;
     GetDecimalFormat(nf, pf, nd, pd);
@@ -82,7 +78,7 @@ TEST_F(LookupsDb, DecimalFormatsFollowTheCompanyRow) {
     EXPECT_EQ(nd, 2);
     EXPECT_EQ(pd, 2);
   }  // rolled back
-  exec(QStringLiteral("update t_comCompany set FNumberDecimal = 2, FPriceDecimal = 2"));
+  SqlExec(QStringLiteral("update t_comCompany set FNumberDecimal = 2, FPriceDecimal = 2"));
 }
 
 TEST_F(LookupsDb, FilterComboBoxNarrowsByCodeNameAndInputCodeAsPlainText) {
@@ -138,7 +134,7 @@ TEST_F(LookupsDb, FilterComboBoxNarrowsByCodeNameAndInputCodeAsPlainText) {
   EXPECT_EQ(column->ComboItems(), QStringList{QStringLiteral("华南公司")});
   EXPECT_FALSE(FillComboItem(column, QStringLiteral("FName"), q.get(), QStringLiteral("FCode"), QStringLiteral("none")));
   EXPECT_TRUE(column->ComboItems().isEmpty());
-  exec(QStringLiteral("delete from t_comClient where FID > 900"));
+  SqlExec(QStringLiteral("delete from t_comClient where FID > 900"));
 }
 
 TEST_F(LookupsDb, FillComboBoxReadsTheQueryAgain) {
@@ -150,14 +146,14 @@ TEST_F(LookupsDb, FillComboBoxReadsTheQueryAgain) {
   EXPECT_TRUE(FillComboBox(&box, QStringLiteral("FName"), q.get(), QStringLiteral("全部")));
   EXPECT_EQ(items(box), QStringList{QStringLiteral("全部")});
   // Rows added since the query was opened show: the query is read again.
-  exec(QStringLiteral("insert into t_comClient (FID, FName, FType) values (9001, '甲', 1), (9002, '甲', 2)"));
+  SqlExec(QStringLiteral("insert into t_comClient (FID, FName, FType) values (9001, '甲', 1), (9002, '甲', 2)"));
   EXPECT_TRUE(FillComboBox(&box, QStringLiteral("FName"), q.get(), QStringLiteral("全部")));
   EXPECT_EQ(items(box), (QStringList{QStringLiteral("全部"), QStringLiteral("甲"), QStringLiteral("甲")}));
-  exec(QStringLiteral("delete from t_comClient where FID > 9000"));
+  SqlExec(QStringLiteral("delete from t_comClient where FID > 9000"));
 }
 
 TEST_F(LookupsDb, RecordIntoGridRowAndTheUnitCheckFromTheAccountSet) {
-  exec(QStringLiteral(
+  SqlExec(QStringLiteral(
       "insert into t_comUnit (FID, FNo, FName) values (801, '801', '箱'), (802, '802', '盒');"
       "insert into t_comProducts (FID, FNo, FName, FStdUnitID) values (801, 'P801', '螺丝', 1), (802, 'P802', '垫片', 1);"
       "insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (801, 1, 1, 1), (801, 801, 2, 100),"
@@ -195,12 +191,12 @@ TEST_F(LookupsDb, RecordIntoGridRowAndTheUnitCheckFromTheAccountSet) {
   EXPECT_FALSE(CheckProductUnits(&view, &view, product, unit));
   EXPECT_EQ(dialogs.LastText(),
             QStringLiteral("请检查第 1 行与第 3 行,您输入了该商品二个不同的单位,该商品还没有设置双单位换算比率"));
-  exec(QStringLiteral("delete from t_comProductUnit where FProductID in (801, 802);"
-                      "delete from t_comProducts where FID in (801, 802); delete from t_comUnit where FID in (801, 802)"));
+  SqlExec(QStringLiteral("delete from t_comProductUnit where FProductID in (801, 802);"
+                         "delete from t_comProducts where FID in (801, 802); delete from t_comUnit where FID in (801, 802)"));
 }
 
 TEST_F(LookupsDb, UnitListShowsItsColumnsAndFooterFromItsQuery) {
-  exec(QStringLiteral("insert into t_comUnit (FID, FNo, FName, FCode) values (811, '02', '箱', 'X'), (812, '03', '盒', 'H')"));
+  SqlExec(QStringLiteral("insert into t_comUnit (FID, FNo, FName, FCode) values (811, '02', '箱', 'X'), (812, '03', '盒', 'H')"));
   TqvGridView view;
   view.SetEditing(false);
   SetListColumns(&view, 2001);
@@ -212,12 +208,12 @@ TEST_F(LookupsDb, UnitListShowsItsColumnsAndFooterFromItsQuery) {
   EXPECT_EQ(view.DataController()->Value(0, QStringLiteral("FName")).toString(), QStringLiteral("个"));
   EXPECT_EQ(view.DataController()->Value(2, QStringLiteral("FID")).toInt(), 812);
   EXPECT_EQ(view.FooterTextOf(view.ColumnByName(QStringLiteral("FName"))), QStringLiteral("合计: 3 行"));
-  exec(QStringLiteral("delete from t_comUnit where FID in (811, 812)"));
+  SqlExec(QStringLiteral("delete from t_comUnit where FID in (811, 812)"));
 }
 
 TEST_F(LookupsDb, ListColumnsShowNumbersAndDatesFromTheQueryAsNumbersAndDates) {
-  exec(QStringLiteral("insert into t_comClient (FID, FNo, FName, FType, FUnPayAmount) values "
-                      "(951, '007', '甲公司', 1, 1234.5), (952, '010', '乙公司', 1, -0.25)"));
+  SqlExec(QStringLiteral("insert into t_comClient (FID, FNo, FName, FType, FUnPayAmount) values "
+                         "(951, '007', '甲公司', 1, 1234.5), (952, '010', '乙公司', 1, -0.25)"));
   TqvGridView view;
   SetListColumns(&view, 3007);
   SetListSummary(&view, 3007);
@@ -235,5 +231,5 @@ TEST_F(LookupsDb, ListColumnsShowNumbersAndDatesFromTheQueryAsNumbersAndDates) {
   EXPECT_FALSE(IsNumericColumn(view.Column(code)));
   EXPECT_EQ(view.FooterTextOf(view.Column(amount)), QStringLiteral("1,234.25"));
   EXPECT_EQ(view.FooterTextOf(view.Column(code)), QStringLiteral("合计: 2 行"));
-  exec(QStringLiteral("delete from t_comClient where FID in (951, 952)"));
+  SqlExec(QStringLiteral("delete from t_comClient where FID in (951, 952)"));
 }

@@ -1,16 +1,15 @@
 // The print data set of each document type against a fresh account set with a few documents:
 // the rows and column names the templates bind to, signs of returns, gift lines, the voucher's
 // account names, a receipt without lines and the two halves of other receipts and issues.
-#include "qvBillKinds.h"
-#include "printing/qvBillReportCatalog.h"
+#include "catalogue/qvBillKinds.h"
 #include "printing/qvDefaultBillTemplates.h"
-#include "printing/qvPrintDataSets.h"
+#include "catalogue/qvPrintDataSets.h"
 #include "qvTestDatabase.h"
+#include "qvGolden.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -125,18 +124,6 @@ QString dump(const TqvQuery& q) {
   return out;
 }
 
-void expectGolden(const QString& name, const QString& actual) {
-  const QString path = QStringLiteral(QUORVEL_SOURCE_DIR "/modules/runtime/tests/golden/") + name;
-  if (qEnvironmentVariableIsSet("QUORVEL_UPDATE_GOLDEN")) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(actual.toUtf8());
-  }
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-  EXPECT_EQ(QString::fromUtf8(f.readAll()).toStdString(), actual.toStdString()) << name.toStdString();
-}
-
 }  // namespace
 
 class PrintData : public TqvDatabaseSuite {
@@ -175,7 +162,7 @@ TEST_F(PrintData, TheDocumentIdIsTheOnlyValueInTheText) {
 }
 
 TEST_F(PrintData, PurchaseReturnIsNegativeAndGiftLinesHaveNoAmounts) {
-  expectGolden("print-3015.tsv", dump(*open(3015, 11)));
+  ExpectGolden("print-3015.tsv", dump(*open(3015, 11)));
   // The same document as a purchase keeps the stored signs.
   TqvQuery* q = open(3002, 11);
   ASSERT_EQ(q->RecordCount(), 2);  // the line without a product is left out
@@ -199,11 +186,11 @@ TEST_F(PrintData, SalesReturnSignsAmountsButNotQuantities) {
 
 TEST_F(PrintData, DocumentsWithoutLines) {
   EXPECT_EQ(open(3001, 31)->RecordCount(), 0);  // a purchase order prints nothing
-  expectGolden("print-3041.tsv", dump(*open(3041, 41)));  // a receipt still prints its header once
+  ExpectGolden("print-3041.tsv", dump(*open(3041, 41)));  // a receipt still prints its header once
 }
 
 TEST_F(PrintData, OtherIssueTakesItsCounterpartByKind) {
-  expectGolden("print-3020-employee.tsv", dump(*open(3020, 51)));
+  ExpectGolden("print-3020-employee.tsv", dump(*open(3020, 51)));
   TqvQuery* q = open(3020, 52);
   ASSERT_EQ(q->RecordCount(), 1);
   EXPECT_EQ(q->FieldByName("FItemName").AsString(), "华东贸易");
@@ -213,7 +200,7 @@ TEST_F(PrintData, OtherIssueTakesItsCounterpartByKind) {
 }
 
 TEST_F(PrintData, VoucherLinesNameTheAccountAndItsItems) {
-  expectGolden("print-3027.tsv", dump(*open(3027, 61)));
+  ExpectGolden("print-3027.tsv", dump(*open(3027, 61)));
 }
 
 TEST_F(PrintData, AssemblyKeepsTheDocumentNumberUnderFBillNo) {
@@ -296,5 +283,5 @@ TEST_F(PrintData, OneDocumentOfEachFurtherFamily) {
     EXPECT_EQ(q->RecordCount(), 1) << type;
     all += QStringLiteral("## %1\n").arg(type) + dump(*q);
   }
-  expectGolden("print-families.tsv", all);
+  ExpectGolden("print-families.tsv", all);
 }

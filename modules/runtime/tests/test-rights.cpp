@@ -3,6 +3,7 @@
 #include "qvDialogScript.h"
 #include "qvRights.h"
 #include "qvTestDatabase.h"
+#include "qvTestSql.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +56,10 @@ protected:
   static void SetUpTestSuite() {
     TqvDatabaseSuite::SetUpTestSuite();
     if (!DM()) return;
-    Exec(QStringLiteral("insert into t_comUser (FID, FNo, FName, FRightType) values (801, 'u1', '检查员', 1), "
-                        "(802, 'u2', '普通员', 0), (803, 'u3', '未知类型', 2), (804, 'u4', '负类型', -3)"));
-    Exec(QStringLiteral("insert into t_comUserRight (FUserID, FRightID) "
-                        "select 801, FID from t_comRight where Fvalue in ('Com.Product', 'Bill.Protask.Check')"));
+    SqlExec(QStringLiteral("insert into t_comUser (FID, FNo, FName, FRightType) values (801, 'u1', '检查员', 1), "
+                           "(802, 'u2', '普通员', 0), (803, 'u3', '未知类型', 2), (804, 'u4', '负类型', -3)"));
+    SqlExec(QStringLiteral("insert into t_comUserRight (FUserID, FRightID) "
+                           "select 801, FID from t_comRight where Fvalue in ('Com.Product', 'Bill.Protask.Check')"));
   }
   void SetUp() override {
     TqvDatabaseSuite::SetUp();
@@ -69,11 +70,6 @@ protected:
     DM()->FUseCheck = false;
     DM()->FCheckUserRight = 0;
     DM()->FUserID = 1;
-  }
-  static void Exec(const QString& sql) {
-    TqvQuery q(DM()->UniConnection1);
-    q.SetSQL(sql);
-    q.ExecSQL();
   }
 };
 

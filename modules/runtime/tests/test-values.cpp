@@ -1,7 +1,7 @@
 // Variant, number, date and display-format helpers.
-#include "controls/qvDateUtils.h"
-#include "controls/qvDisplayFormat.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvDateUtils.h"
+#include "values/qvDisplayFormat.h"
+#include "values/qvVariantHelpers.h"
 
 #include <gtest/gtest.h>
 

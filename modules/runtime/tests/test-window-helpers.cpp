@@ -1,10 +1,10 @@
 // Copy-data to the shell, help pages, the reports folder and the progress window.
-#include "controls/qvCopyData.h"
+#include "windows/qvCopyData.h"
 #include "qvDialogScript.h"
-#include "controls/qvForm_Info.h"
-#include "controls/qvHelp.h"
+#include "windows/qvForm_Info.h"
+#include "windows/qvHelp.h"
 #include "qvRecordingShell.h"
-#include "controls/qvReportsPath.h"
+#include "printing/qvReportsPath.h"
 #include "qvSettings.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
+#include "qvBillType.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvMessageDlg.h"
@@ -206,7 +207,7 @@ void TFBaseForm_SetDefined::SetupWindow() {
     pg_defined->setTabVisible(pg_defined->indexOf(tab_com), false);
     dbtree->setVisible(false);
     pg_defined->setCurrentWidget(tab_bill);
-    if (FBillTypeID >= 4000) {
+    if (qvBillType::IsReport(FBillTypeID)) {
       gb_Form->setVisible(false);
       resize(width() - 180, height());
       setWindowTitle(QStringLiteral("报表自定义"));
@@ -242,15 +243,21 @@ void TFBaseForm_SetDefined::act_createqry() {
 void TFBaseForm_SetDefined::act_GetCom() {
   TqvQuery* q = ToolQuery();
   m_comCaptions.clear();
+  namespace T = qvBillType;
   if (OpenQuery(q, QStringLiteral("select FID, FFieldName, case when IfNull(FSetName,'') = '' then FDefaultName else "
                                   "FSetName end as FSetname, FBillTypeID from t_comFieldName where FBillTypeID in "
-                                  "(2003, 2004, 2005)")) <= 0)
+                                  "(%1, %2, %3)")
+                       .arg(T::Product)
+                       .arg(T::Customer)
+                       .arg(T::Supplier)) <= 0)
     return;
   for (q->First(); !q->Eof(); q->Next()) {
     const int type = q->FieldByName(QStringLiteral("FBillTypeID")).AsInteger();
     const QString field = q->FieldByName(QStringLiteral("FFieldName")).AsString();
-    QGroupBox* box = type == 2003 ? gb_p : type == 2004 ? gb_c : gb_s;
-    const QString prefix = type == 2003 ? QStringLiteral("p") : type == 2004 ? QStringLiteral("c") : QStringLiteral("s");
+    QGroupBox* box = type == T::Product ? gb_p : type == T::Customer ? gb_c : gb_s;
+    const QString prefix = type == T::Product    ? QStringLiteral("p")
+                           : type == T::Customer ? QStringLiteral("c")
+                                                 : QStringLiteral("s");
     for (QLineEdit* edit : box->findChildren<QLineEdit*>()) {
       if (edit->objectName().compare(prefix + QStringLiteral("_") + field, Qt::CaseInsensitive) != 0) continue;
       const QString hint = QStringLiteral("%1;%2").arg(type).arg(field);

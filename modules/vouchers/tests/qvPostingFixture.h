@@ -27,31 +27,31 @@ protected:
                   .arg(id).arg(no).arg(level).arg(level == 1 ? 0 : id - 1).arg(fixture::DeepRoot).arg(level == 9 ? 1 : 0);
     }
     rows << QStringLiteral("(960,'9101','环甲','环甲',2,961,960,1,1,1)") << QStringLiteral("(961,'9102','环乙','环乙',2,960,961,0,1,1)");
-    exec(QStringLiteral("INSERT IGNORE INTO t_voucheraccount (FID,FNo,FName,FFullName,FLevel,FParentID,FRootID,FDetail,"
-                        "FGroupID,FDC) VALUES ") + rows.join(QLatin1Char(',')));
-    exec("DELETE FROM t_VoucherBalanceItem");
+    SqlExec(QStringLiteral("INSERT IGNORE INTO t_voucheraccount (FID,FNo,FName,FFullName,FLevel,FParentID,FRootID,FDetail,"
+                           "FGroupID,FDC) VALUES ") + rows.join(QLatin1Char(',')));
+    SqlExec("DELETE FROM t_VoucherBalanceItem");
     LoadPostPeriod();
   }
 
   // "debit/credit/end" of an account's row in a month, "" when there is none.
   static QString Balance(int account, int year = 2026, int month = 1) {
-    return value(QStringLiteral("SELECT CONCAT(FORMAT(IFNULL(FDebitAmount,0),2,'en_US'),'/',FORMAT(IFNULL(FCreditAmount,0),2,"
-                                "'en_US'),'/',FORMAT(IFNULL(FEndAmount,0),2,'en_US')) FROM t_voucherbalance WHERE "
-                                "FYear=:y AND FPeriod=:m AND FAccountID=:a"),
-                 {{QStringLiteral("y"), year}, {QStringLiteral("m"), month}, {QStringLiteral("a"), account}})
+    return SqlValue(QStringLiteral("SELECT CONCAT(FORMAT(IFNULL(FDebitAmount,0),2,'en_US'),'/',FORMAT(IFNULL(FCreditAmount,0),2,"
+                                   "'en_US'),'/',FORMAT(IFNULL(FEndAmount,0),2,'en_US')) FROM t_voucherbalance WHERE "
+                                   "FYear=:y AND FPeriod=:m AND FAccountID=:a"),
+                    {{QStringLiteral("y"), year}, {QStringLiteral("m"), month}, {QStringLiteral("a"), account}})
         .toString();
   }
   static QString Begin(int account, int year, int month) {
-    return value(QStringLiteral("SELECT FORMAT(FBeginAmount,2,'en_US') FROM t_voucherbalance WHERE FYear=:y AND FPeriod=:m "
-                                "AND FAccountID=:a"),
-                 {{QStringLiteral("y"), year}, {QStringLiteral("m"), month}, {QStringLiteral("a"), account}})
+    return SqlValue(QStringLiteral("SELECT FORMAT(FBeginAmount,2,'en_US') FROM t_voucherbalance WHERE FYear=:y AND FPeriod=:m "
+                                   "AND FAccountID=:a"),
+                    {{QStringLiteral("y"), year}, {QStringLiteral("m"), month}, {QStringLiteral("a"), account}})
         .toString();
   }
-  static int Posted(int id) { return count(QStringLiteral("SELECT IFNULL(FIsPost,0) FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), id}}); }
+  static int Posted(int id) { return SqlCount(QStringLiteral("SELECT IFNULL(FIsPost,0) FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), id}}); }
   static void SetItems(int voucher, int sid, int customer, int supplier = 0, int dept = 0) {
-    exec(QStringLiteral("UPDATE t_VoucherList SET FCustomerID=:c, FSupplierID=:s, FDeptID=:d WHERE FFormID=:f AND FSID=:i"),
-         {{QStringLiteral("c"), customer}, {QStringLiteral("s"), supplier}, {QStringLiteral("d"), dept},
-          {QStringLiteral("f"), voucher}, {QStringLiteral("i"), sid}});
+    SqlExec(QStringLiteral("UPDATE t_VoucherList SET FCustomerID=:c, FSupplierID=:s, FDeptID=:d WHERE FFormID=:f AND FSID=:i"),
+            {{QStringLiteral("c"), customer}, {QStringLiteral("s"), supplier}, {QStringLiteral("d"), dept},
+             {QStringLiteral("f"), voucher}, {QStringLiteral("i"), sid}});
   }
   // Posts (mode 1) or unposts (0) each voucher in a transaction of its own.
   static QList<int> PostEach(const QList<int>& ids, int mode = 1) {

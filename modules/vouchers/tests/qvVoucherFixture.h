@@ -2,14 +2,17 @@
 // The voucher suites' account set: a small chart on top of the template (a three-level branch,
 // an account with customer and department items, a supplier account, a credit-natured account;
 // the template's cash 1001 and bank 1002), a few items of each kind, stored vouchers built in one
-// line each, and the entry window opened in a recording shell. Nothing runs inside an outer
-// transaction: what a test writes is committed, and a second workstation can meet it.
+// line each (by the book builder), and the entry window opened in a recording shell. Nothing runs
+// inside an outer transaction: what a test writes is committed, and a second workstation can meet
+// it.
 #include "controls/qvGridDataController.h"
+#include "qvBookBuilder.h"
 #include "qvDBHelpers.h"
 #include "qvDialogScript.h"
 #include "qvFBaseForm_VoucherBillBase_BillNo_Voucher.h"
 #include "qvRecordingShell.h"
 #include "qvCommitSuite.h"
+#include "qvTestSql.h"
 #include <QApplication>
 #include <QTableView>
 #include <memory>
@@ -28,12 +31,6 @@ constexpr int MainItem = 101;     // 01.01.01
 constexpr int MainItem2 = 104;    // 01.02.01
 constexpr int SubItem = 125;      // 05.01.01
 }  // namespace fixture
-
-struct TqvTestLine {
-  int account;
-  const char* debit;   // "" for none
-  const char* credit;  // "" for none
-};
 
 class TqvVoucherSuite : public TqvCommitSuite {
 protected:
@@ -57,13 +54,13 @@ protected:
     DM()->FUseCheck = false;
     DM()->FSaveCheck = false;
     qApp->setProperty("calvettaPick", QVariant());
-    exec("DELETE FROM t_VoucherList");
-    exec("DELETE FROM t_VoucherForm");
-    exec("DELETE FROM t_vouchercashflowbal");
-    exec("DELETE FROM t_VoucherBalance");
-    exec("UPDATE t_comParameters SET FDatetimeValue='2026-01-01' WHERE FName='FVoucherAccDate'");
-    exec("UPDATE t_comParameters SET FBoolValue=0 WHERE FName IN ('FVoucherNewVchUseNumber','FVoucherFFormNumberReadOnly',"
-         "'FVoucherCashItemNoNull','FVoucherSubCashItemNoNull')");
+    SqlExec("DELETE FROM t_VoucherList");
+    SqlExec("DELETE FROM t_VoucherForm");
+    SqlExec("DELETE FROM t_vouchercashflowbal");
+    SqlExec("DELETE FROM t_VoucherBalance");
+    SqlExec("UPDATE t_comParameters SET FDatetimeValue='2026-01-01' WHERE FName='FVoucherAccDate'");
+    SqlExec("UPDATE t_comParameters SET FBoolValue=0 WHERE FName IN ('FVoucherNewVchUseNumber','FVoucherFFormNumberReadOnly',"
+            "'FVoucherCashItemNoNull','FVoucherSubCashItemNoNull')");
   }
 
   void TearDown() override {
@@ -74,39 +71,13 @@ protected:
     m_shell.reset();
   }
 
-  static void exec(const QString& sql, const TqvParams& params = {}) {
-    TqvQuery q(DM()->UniConnection1);
-    ASSERT_TRUE(ExecQuery(&q, sql, params)) << sql.toStdString();
-  }
-  static QVariant value(const QString& sql, const TqvParams& params = {}) {
-    TqvQuery q(DM()->UniConnection1);
-    if (OpenQuery(&q, sql, params) <= 0) return QVariant();
-    return q.FieldValue(0, 0);
-  }
-  static int count(const QString& sql, const TqvParams& params = {}) { return value(sql, params).toInt(); }
-
   // Stores a voucher as another workstation would; answers its FID.
-  static int StoreVoucher(const QDate& date, int number, const QList<TqvTestLine>& lines, int checked = 0, int posted = 0,
+  static int StoreVoucher(const QDate& date, int number, const QList<TqvVoucherLineSeed>& lines, int checked = 0, int posted = 0,
                           int fromBillType = 0, int closed = 0) {
-    const int id = count(QStringLiteral("SELECT IFNULL(MAX(FID),0)+1 FROM t_VoucherForm"));
-    exec(QStringLiteral("INSERT INTO t_VoucherForm (FID,FDate,FYear,FPeriod,FVoucherTypeID,FNumber,FSID,FIsChecked,FIsPost,"
-                        "FIsCloseAcc,FFromBillTypeID,FBillerID) VALUES (:id,:d,:y,:m,1,:n,:id,:c,:p,:a,:b,1)"),
-         {{QStringLiteral("id"), id}, {QStringLiteral("d"), date}, {QStringLiteral("y"), date.year()},
-          {QStringLiteral("m"), date.month()}, {QStringLiteral("n"), number}, {QStringLiteral("c"), checked},
-          {QStringLiteral("p"), posted}, {QStringLiteral("a"), closed}, {QStringLiteral("b"), fromBillType}});
-    int sid = 0;
-    const int firstLine = count(QStringLiteral("SELECT IFNULL(MAX(FID),0)+1 FROM t_VoucherList"));
-    for (const TqvTestLine& l : lines) {
-      ++sid;
-      const QString debit = QString::fromLatin1(l.debit), credit = QString::fromLatin1(l.credit);
-      exec(QStringLiteral("INSERT INTO t_VoucherList (FID,FFormID,FSID,FAccountID,FDC,FDebitAmount,FCreditAmount) "
-                          "VALUES (:id,:f,:s,:a,:dc,:d,:c)"),
-           {{QStringLiteral("id"), firstLine + sid - 1}, {QStringLiteral("f"), id}, {QStringLiteral("s"), sid},
-            {QStringLiteral("a"), l.account}, {QStringLiteral("dc"), credit.isEmpty() ? 1 : -1},
-            {QStringLiteral("d"), debit.isEmpty() ? QStringLiteral("0") : debit},
-            {QStringLiteral("c"), credit.isEmpty() ? QStringLiteral("0") : credit}});
-    }
-    return id;
+    return TqvBookBuilder(*DM()->UniConnection1)
+        .Voucher({.date = date, .number = number, .checked = checked != 0, .posted = posted != 0, .closed = closed != 0,
+                  .fromBillType = fromBillType, .biller = 1},
+                 lines);
   }
 
   // Opens the entry window for a new voucher (id 0) or a stored one, shown in a recording shell.

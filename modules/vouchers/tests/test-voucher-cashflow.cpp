@@ -36,8 +36,8 @@ protected:
     return form;
   }
   QString Stored() const {
-    return value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(FSID,':',FFormAccountID,':',FListAccountID,':',FCashItemID,':',"
-                                "FSubCashItemID,':',ROUND(FAmount)) ORDER BY FFormAccountID, FSID) FROM t_vouchercashflowbal"))
+    return SqlValue(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(FSID,':',FFormAccountID,':',FListAccountID,':',FCashItemID,':',"
+                                   "FSubCashItemID,':',ROUND(FAmount)) ORDER BY FFormAccountID, FSID) FROM t_vouchercashflowbal"))
         .toString();
   }
 };
@@ -64,7 +64,7 @@ TEST_F(VoucherCashFlow, SplitIsStoredWithTheVoucher) {
   ASSERT_TRUE(form->Save()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
   const QString id = QString::number(form->FBillID);
   EXPECT_EQ(Stored(), QStringLiteral("0:1:906:101:125:300,1:1:903:104:0:200"));
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT FVoucherID) FROM t_vouchercashflowbal WHERE FVoucherID=") + id), 1);
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(DISTINCT FVoucherID) FROM t_vouchercashflowbal WHERE FVoucherID=") + id), 1);
 
   // Reopened, the assignment is loaded again and saved unchanged.
   form->ForceLoadData(form->FBillID);
@@ -74,8 +74,8 @@ TEST_F(VoucherCashFlow, SplitIsStoredWithTheVoucher) {
 
 TEST_F(VoucherCashFlow, MismatchOpensTheWindowAndCancelEndsTheSave) {
   auto* form = CashVoucher();
-  exec("INSERT INTO tmp_CashFlowList_Bill (FID,FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,Famount)"
-       " VALUES (0,0,0,1,906,101,0,400)");
+  SqlExec("INSERT INTO tmp_CashFlowList_Bill (FID,FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,Famount)"
+          " VALUES (0,0,0,1,906,101,0,400)");
   TqvDialogScript dialogs;
   bool opened = false;
   WhenShown<TFBaseForm_CashFlow>([&](TFBaseForm_CashFlow* w) {
@@ -85,7 +85,7 @@ TEST_F(VoucherCashFlow, MismatchOpensTheWindowAndCancelEndsTheSave) {
   EXPECT_FALSE(form->Save());
   EXPECT_TRUE(opened);
   EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("凭证金额与现金流量金额不一致,请重新指定现金流量金额")});
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")), 0);
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")), 0);
 }
 
 TEST_F(VoucherCashFlow, BankVoucherWithoutAssignmentSavesWhenTheSwitchIsOff) {
@@ -95,15 +95,15 @@ TEST_F(VoucherCashFlow, BankVoucherWithoutAssignmentSavesWhenTheSwitchIsOff) {
   TqvDialogScript dialogs;
   EXPECT_TRUE(form->Save());
   EXPECT_EQ(dialogs.Count(), 0);
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_vouchercashflowbal")), 0);
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_vouchercashflowbal")), 0);
 }
 
 TEST_F(VoucherCashFlow, BankAccountsAreComparedLikeCash) {
   auto* form = OpenEntry();
   TypeLine(0, QStringLiteral("1002"), "80");
   TypeLine(1, QStringLiteral("5602.01.01"), "", "80");
-  exec("INSERT INTO tmp_CashFlowList_Bill (FID,FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,Famount)"
-       " VALUES (0,0,0,2,903,101,0,50)");
+  SqlExec("INSERT INTO tmp_CashFlowList_Bill (FID,FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,Famount)"
+          " VALUES (0,0,0,2,903,101,0,50)");
   TqvDialogScript dialogs;
   WhenShown<TFBaseForm_CashFlow>([](TFBaseForm_CashFlow* w) { w->btnCancel->click(); });
   EXPECT_FALSE(form->Save());
@@ -112,9 +112,9 @@ TEST_F(VoucherCashFlow, BankAccountsAreComparedLikeCash) {
 
 TEST_F(VoucherCashFlow, CheckedVoucherShowsTheAssignmentReadOnly) {
   const int id = StoreVoucher({2026, 1, 5}, 1, {{fixture::Cash, "500", ""}, {fixture::Income, "", "500"}}, 1);
-  exec("INSERT INTO t_vouchercashflowbal (FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,FAmount)"
-       " VALUES (0,:id,1,906,101,0,500)",
-       {{QStringLiteral("id"), id}});
+  SqlExec("INSERT INTO t_vouchercashflowbal (FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,FAmount)"
+          " VALUES (0,:id,1,906,101,0,500)",
+          {{QStringLiteral("id"), id}});
   auto* form = OpenEntry(id);
   ASSERT_EQ(form->FBillStatusID, 3);
   bool readOnly = false;
@@ -131,9 +131,9 @@ TEST_F(VoucherCashFlow, CheckedVoucherShowsTheAssignmentReadOnly) {
 
 TEST_F(VoucherCashFlow, ListModeStoresInOneTransaction) {
   const int id = StoreVoucher({2026, 1, 5}, 1, {{fixture::Cash, "500", ""}, {fixture::Income, "", "500"}});
-  exec("INSERT INTO t_vouchercashflowbal (FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,FAmount)"
-       " VALUES (0,:id,1,906,101,0,500)",
-       {{QStringLiteral("id"), id}});
+  SqlExec("INSERT INTO t_vouchercashflowbal (FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,FAmount)"
+          " VALUES (0,:id,1,906,101,0,500)",
+          {{QStringLiteral("id"), id}});
   auto run = [&](const char* amount) {
     bool saved = false;
     WhenShown<TFBaseForm_CashFlow>([&](TFBaseForm_CashFlow* shown) {
@@ -145,11 +145,11 @@ TEST_F(VoucherCashFlow, ListModeStoresInOneTransaction) {
     EXPECT_EQ(TFBaseForm_CashFlow::EditStoredAssignment(nullptr, id, false), saved);
     return saved;
   };
-  exec("CREATE TRIGGER qv_fail_cash BEFORE INSERT ON t_vouchercashflowbal FOR EACH ROW "
-       "BEGIN IF NEW.FCashItemID=101 AND NEW.FSID=1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'; END IF; END");
+  SqlExec("CREATE TRIGGER qv_fail_cash BEFORE INSERT ON t_vouchercashflowbal FOR EACH ROW "
+          "BEGIN IF NEW.FCashItemID=101 AND NEW.FSID=1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'; END IF; END");
   TqvDialogScript dialogs;
   EXPECT_FALSE(run("400"));
-  exec("DROP TRIGGER qv_fail_cash");
+  SqlExec("DROP TRIGGER qv_fail_cash");
   EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("保存现金流量数据失败")});
   EXPECT_EQ(Stored(), QStringLiteral("0:1:906:101:0:500"));
   EXPECT_TRUE(run("400"));
@@ -177,7 +177,7 @@ TEST_F(VoucherCashFlow, LeavingAnUnbalancedCashAccountGoesBackToIt) {
   form->act_Cash->trigger();
   EXPECT_EQ(focusedAfterLeaving, 0);
   EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("现金流量科目金额不等于对方科目金额")});
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tmp_CashFlowList_Bill")), 0) << "cancelled";
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM tmp_CashFlowList_Bill")), 0) << "cancelled";
 }
 
 // Typing into a main-item box narrows its list by input code, number and name, keeping what is

@@ -31,9 +31,9 @@ protected:
     return script.Texts();
   }
   int Notices() const { return int(m_shell->MessagesOf(1059).size()); }
-  static QString OpenMonth() { return value("SELECT DATE_FORMAT(FDatetimeValue,'%Y-%m-%d') FROM t_comParameters WHERE FName='FVoucherAccDate'").toString(); }
+  static QString OpenMonth() { return SqlValue("SELECT DATE_FORMAT(FDatetimeValue,'%Y-%m-%d') FROM t_comParameters WHERE FName='FVoucherAccDate'").toString(); }
   void SetOpenMonth(const char* date) {
-    exec(QStringLiteral("UPDATE t_comParameters SET FDatetimeValue='%1' WHERE FName='FVoucherAccDate'").arg(QLatin1String(date)));
+    SqlExec(QStringLiteral("UPDATE t_comParameters SET FDatetimeValue='%1' WHERE FName='FVoucherAccDate'").arg(QLatin1String(date)));
   }
   std::unique_ptr<TFBaseForm_VoucherCloseAcc> m_window;
 };
@@ -42,38 +42,38 @@ TEST_F(VoucherClosing, RefusalsAndNoChangeNothingButStillNotifyTheShell) {
   StoreVoucher(QDate(2026, 1, 5), 1, {{Cash, "1", ""}, {Bank, "", "1"}}, 1, 0);
   StoreVoucher(QDate(2026, 1, 6), 2, {{Cash, "1", ""}, {Bank, "", "1"}}, 0, 0);
   EXPECT_EQ(Press(true), QStringList{"本期有未审核的凭证,不能结帐"});
-  exec("UPDATE t_VoucherForm SET FIsChecked=1");
+  SqlExec("UPDATE t_VoucherForm SET FIsChecked=1");
   EXPECT_EQ(Press(true), QStringList{"本期有未过帐的凭证,不能结帐"});
-  exec("UPDATE t_VoucherForm SET FIsPost=1");
+  SqlExec("UPDATE t_VoucherForm SET FIsPost=1");
   EXPECT_EQ(Press(true, {mrNo}), QStringList{"确定对 2026年度第1期 进行结帐吗?"});
   EXPECT_EQ(OpenMonth(), "2026-01-01");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsCloseAcc=1"), 0);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsCloseAcc=1"), 0);
   EXPECT_EQ(Notices(), 3);
   EXPECT_EQ(m_window->lbl_VoucherPeriod->text(), "当前财务期间：2026年度第1期");
 }
 
 TEST_F(VoucherClosing, ClosingCarriesEndsAndRebuildsItems) {
-  exec("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FDetail,FBeginAmount,FEndAmount) VALUES (2026,1,906,1,100,100)");
+  SqlExec("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FDetail,FBeginAmount,FEndAmount) VALUES (2026,1,906,1,100,100)");
   const int a = StoreVoucher(QDate(2026, 1, 5), 1, {{Income, "30.00", ""}, {Cash, "", "30.00"}, {Cash, "50.00", ""},
                                                     {Income, "", "50.00"}, {Bank, "10.00", ""}, {Bank, "", "10.00"}}, 1);
   const int b = StoreVoucher(QDate(2026, 1, 6), 2, {{CustomerDept, "25.00", ""}, {Cash, "", "25.00"}}, 1);
   SetItems(b, 1, Customer, 0, Dept);
   EXPECT_EQ(PostEach({a, b}), (QList<int>{PostDone, PostDone}));
   // A stale item row of the month is rebuilt from the vouchers.
-  exec("UPDATE t_VoucherBalanceItem SET FDebitAmount=999");
+  SqlExec("UPDATE t_VoucherBalanceItem SET FDebitAmount=999");
 
   EXPECT_EQ(Press(true, {mrYes}), (QStringList{"确定对 2026年度第1期 进行结帐吗?", "期末结帐成功"}));
   EXPECT_EQ(Balance(Income), "30.00/50.00/120.00");
   EXPECT_EQ(Balance(Income, 2026, 2), "0.00/0.00/120.00");
   EXPECT_EQ(Begin(Income, 2026, 2), "120.00");
-  EXPECT_EQ(count("SELECT FDetail FROM t_voucherbalance WHERE FYear=2026 AND FPeriod=2 AND FAccountID=906"), 1);
+  EXPECT_EQ(SqlCount("SELECT FDetail FROM t_voucherbalance WHERE FYear=2026 AND FPeriod=2 AND FAccountID=906"), 1);
   EXPECT_EQ(Balance(Cash, 2026, 2), "0.00/0.00/-5.00");
   EXPECT_EQ(Balance(Bank, 2026, 2), "");  // a zero end carries no row
-  EXPECT_EQ(value("SELECT CONCAT(FORMAT(FDebitAmount,2),'/',FORMAT(FEndAmount,2)) FROM t_VoucherBalanceItem WHERE FYear=2026 "
-                  "AND FPeriod=1").toString(), "25.00/25.00");
-  EXPECT_EQ(value("SELECT CONCAT(FORMAT(FBeginAmount,2),'/',FCustomerID,'/',FDeptID) FROM t_VoucherBalanceItem WHERE "
-                  "FYear=2026 AND FPeriod=2").toString(), "25.00/901/901");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsCloseAcc=1"), 2);
+  EXPECT_EQ(SqlValue("SELECT CONCAT(FORMAT(FDebitAmount,2),'/',FORMAT(FEndAmount,2)) FROM t_VoucherBalanceItem WHERE FYear=2026 "
+                     "AND FPeriod=1").toString(), "25.00/25.00");
+  EXPECT_EQ(SqlValue("SELECT CONCAT(FORMAT(FBeginAmount,2),'/',FCustomerID,'/',FDeptID) FROM t_VoucherBalanceItem WHERE "
+                     "FYear=2026 AND FPeriod=2").toString(), "25.00/901/901");
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsCloseAcc=1"), 2);
   EXPECT_EQ(OpenMonth(), "2026-02-01");
   EXPECT_EQ(m_window->lbl_VoucherPeriod->text(), "当前财务期间：2026年度第2期");
   EXPECT_EQ(Notices(), 1);
@@ -81,33 +81,33 @@ TEST_F(VoucherClosing, ClosingCarriesEndsAndRebuildsItems) {
 
 TEST_F(VoucherClosing, DecemberClosesIntoJanuaryWithoutASecondRow) {
   SetOpenMonth("2026-12-01");
-  exec("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FBeginAmount,FEndAmount) VALUES (2026,12,1,250,250),"
-       "(2027,1,1,7,7)");
+  SqlExec("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FBeginAmount,FEndAmount) VALUES (2026,12,1,250,250),"
+          "(2027,1,1,7,7)");
   Press(true, {mrYes});
   EXPECT_EQ(OpenMonth(), "2027-01-01");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_voucherbalance WHERE FYear=2027 AND FPeriod=1 AND FAccountID=1"), 1);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_voucherbalance WHERE FYear=2027 AND FPeriod=1 AND FAccountID=1"), 1);
   EXPECT_EQ(Begin(Cash, 2027, 1), "250.00");
 }
 
 TEST_F(VoucherClosing, AFailingStepRollsEverythingBack) {
   const int a = StoreVoucher(QDate(2026, 1, 5), 1, {{Cash, "5.00", ""}, {Bank, "", "5.00"}}, 1);
   PostEach({a});
-  exec("CREATE TRIGGER fail_period BEFORE UPDATE ON t_comParameters FOR EACH ROW "
-       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'");
+  SqlExec("CREATE TRIGGER fail_period BEFORE UPDATE ON t_comParameters FOR EACH ROW "
+          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'");
   const QStringList texts = Press(true, {mrYes});
-  exec("DROP TRIGGER fail_period");
+  SqlExec("DROP TRIGGER fail_period");
   ASSERT_EQ(texts.size(), 2);
   EXPECT_TRUE(texts[1].startsWith("期末结帐失败")) << texts[1].toStdString();
   EXPECT_EQ(OpenMonth(), "2026-01-01");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_voucherbalance WHERE FPeriod=2"), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsCloseAcc=1"), 0);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_voucherbalance WHERE FPeriod=2"), 0);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsCloseAcc=1"), 0);
   EXPECT_EQ(Balance(Cash), "5.00/0.00/5.00");
 
   // Without the parameter row neither closing nor reopening starts.
-  exec("DELETE FROM t_comParameters WHERE FName='FVoucherAccDate'");
+  SqlExec("DELETE FROM t_comParameters WHERE FName='FVoucherAccDate'");
   EXPECT_EQ(Press(true), QStringList{"未能读取当前会计期间(FVoucherAccDate),不能结帐"});
   EXPECT_EQ(Press(false), QStringList{"未能读取当前会计期间(FVoucherAccDate),不能反结帐"});
-  exec("INSERT INTO t_comParameters (FName,FTypeID,FDatetimeValue) VALUES ('FVoucherAccDate',5,'2026-01-01')");
+  SqlExec("INSERT INTO t_comParameters (FName,FTypeID,FDatetimeValue) VALUES ('FVoucherAccDate',5,'2026-01-01')");
   EXPECT_EQ(Notices(), 3);
 }
 
@@ -115,21 +115,21 @@ TEST_F(VoucherClosing, ReopeningRefusesThenUndoesTheClosing) {
   EXPECT_EQ(Press(false), QStringList{"初始化期间，不能反结帐，请使用反初始化"});
 
   const int a = StoreVoucher(QDate(2026, 1, 5), 1, {{Stationery, "40.00", ""}, {Cash, "", "40.00"}}, 1);
-  exec("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FBeginAmount,FEndAmount) VALUES (2026,1,1,100,100)");
+  SqlExec("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FBeginAmount,FEndAmount) VALUES (2026,1,1,100,100)");
   PostEach({a});
   Press(true, {mrYes});
   ASSERT_EQ(OpenMonth(), "2026-02-01");
   const int feb = StoreVoucher(QDate(2026, 2, 3), 1, {{Cash, "1", ""}, {Bank, "", "1"}}, 1, 1);
   EXPECT_EQ(Press(false), QStringList{"本期有已过帐的凭证,请先反过帐后再反结帐"});
-  exec(QStringLiteral("DELETE FROM t_VoucherForm WHERE FID=%1").arg(feb));
+  SqlExec(QStringLiteral("DELETE FROM t_VoucherForm WHERE FID=%1").arg(feb));
 
   // No to unposting keeps January posted with its balances.
   EXPECT_EQ(Press(false, {mrYes, mrNo}),
             (QStringList{"确定对 2026年度第1期 进行反结帐吗?", "本期有已过帐凭证,是否将已过帐凭证全部反过帐?", "反结帐成功"}));
   EXPECT_EQ(OpenMonth(), "2026-01-01");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_voucherbalance WHERE FPeriod=2"), 0);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_voucherbalance WHERE FPeriod=2"), 0);
   EXPECT_EQ(Posted(a), 1);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsCloseAcc=1"), 0);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsCloseAcc=1"), 0);
   EXPECT_EQ(Balance(Cash), "0.00/40.00/60.00");
 
   // Yes unposts: the month's sums go to 0 and every end back to its opening.
@@ -144,8 +144,8 @@ TEST_F(VoucherClosing, ReopeningRefusesThenUndoesTheClosing) {
 // Posting and closing count an account's direction alike: an empty or 0 direction is debit, so
 // such an account's end is carried into the next month like any other.
 TEST_F(VoucherClosing, AnAccountWithoutADirectionIsCarriedAsDebit) {
-  exec("INSERT IGNORE INTO t_voucheraccount (FID,FNo,FName,FFullName,FLevel,FParentID,FRootID,FDetail,FDC) VALUES "
-       "(970,'9701','无方向','无方向',1,0,970,1,NULL),(971,'9702','零方向','零方向',1,0,971,1,0)");
+  SqlExec("INSERT IGNORE INTO t_voucheraccount (FID,FNo,FName,FFullName,FLevel,FParentID,FRootID,FDetail,FDC) VALUES "
+          "(970,'9701','无方向','无方向',1,0,970,1,NULL),(971,'9702','零方向','零方向',1,0,971,1,0)");
   const int a = StoreVoucher(QDate(2026, 1, 5), 1, {{970, "70.00", ""}, {971, "30.00", ""}, {Cash, "", "100.00"}}, 1);
   EXPECT_EQ(PostEach({a}), QList<int>{PostDone});
   EXPECT_EQ(Balance(970), "70.00/0.00/70.00");
@@ -159,9 +159,9 @@ TEST_F(VoucherClosing, AnAccountWithoutADirectionIsCarriedAsDebit) {
 // A refusal names what happened: a count that could not be read is no unchecked voucher, and a
 // month another workstation holds is no unreadable period.
 TEST_F(VoucherClosing, RefusalsNameTheirCause) {
-  exec("RENAME TABLE t_VoucherForm TO t_VoucherForm_away");
+  SqlExec("RENAME TABLE t_VoucherForm TO t_VoucherForm_away");
   const QStringList unreadable = Press(true);
-  exec("RENAME TABLE t_VoucherForm_away TO t_VoucherForm");
+  SqlExec("RENAME TABLE t_VoucherForm_away TO t_VoucherForm");
   EXPECT_EQ(unreadable, QStringList{"读取本期凭证失败,不能结帐"});
 
   SetLockWait(*DM()->UniConnection1, 1);

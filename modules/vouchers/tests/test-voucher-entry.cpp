@@ -25,9 +25,9 @@ TEST_F(VoucherEntry, BlankRowsAndLoadedLines) {
   EXPECT_EQ(dialogs.Count(), 0);
   TearDown();
 
-  QList<TqvTestLine> nine;
-  for (int i = 0; i < 8; ++i) nine << TqvTestLine{fixture::Stationery, "1", ""};
-  nine << TqvTestLine{fixture::Income, "", "8"};
+  QList<TqvVoucherLineSeed> nine;
+  for (int i = 0; i < 8; ++i) nine << TqvVoucherLineSeed{fixture::Stationery, "1", ""};
+  nine << TqvVoucherLineSeed{fixture::Income, "", "8"};
   const int big = StoreVoucher({2026, 1, 5}, 1, nine);
   const int small = StoreVoucher({2026, 1, 6}, 2, {{fixture::Stationery, "5", ""}, {fixture::Cash, "", "3"}, {fixture::Cash, "", "2"}});
   OpenEntry(big);
@@ -225,8 +225,8 @@ TEST_F(VoucherEntry, RowMovesNeedTheLineAboveComplete) {
 TEST_F(VoucherEntry, BalanceLabel) {
   // Cash (debit-natured) and 2299 (credit-natured) both begin January at 1000 and have checked
   // lines of 200 debit and 50 credit; an unchecked voucher does not count.
-  exec("INSERT INTO t_VoucherBalance (FYear,FPeriod,FAccountID,FBeginAmount,FEndAmount) VALUES "
-       "(2026,1,1,1000,1000),(2026,1,905,1000,1000)");
+  SqlExec("INSERT INTO t_VoucherBalance (FYear,FPeriod,FAccountID,FBeginAmount,FEndAmount) VALUES "
+          "(2026,1,1,1000,1000),(2026,1,905,1000,1000)");
   StoreVoucher({2026, 1, 3}, 1, {{fixture::Cash, "200", ""}, {fixture::Income, "", "200"}}, 1);
   StoreVoucher({2026, 1, 4}, 2, {{fixture::Income, "50", ""}, {fixture::Cash, "", "50"}}, 1);
   StoreVoucher({2026, 1, 5}, 3, {{fixture::SupplierAcc, "200", ""}, {fixture::Stationery, "", "200"}}, 1);
@@ -246,8 +246,8 @@ TEST_F(VoucherEntry, BalanceLabel) {
   EXPECT_TRUE(form->lbl_FAccountBalance->text().isEmpty());
 
   // Posting moves the balance rows, and the label counts nothing twice.
-  exec("UPDATE t_VoucherForm SET FIsPost=1 WHERE FIsChecked=1");
-  exec("UPDATE t_VoucherBalance SET FDebitAmount=200, FCreditAmount=50, FEndAmount=1150 WHERE FAccountID=1");
+  SqlExec("UPDATE t_VoucherForm SET FIsPost=1 WHERE FIsChecked=1");
+  SqlExec("UPDATE t_VoucherBalance SET FDebitAmount=200, FCreditAmount=50, FEndAmount=1150 WHERE FAccountID=1");
   Focus(0, "R_FDebitAmount");
   EXPECT_EQ(form->lbl_FAccountBalance->text(), QStringLiteral("1001 余额(1150)"));
 }
@@ -277,7 +277,7 @@ TEST_F(VoucherEntry, SaveAndNewStartsAFreshVoucher) {
   TqvDialogScript dialogs;
   Key(form, Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(dialogs.Count(), 0);
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")), 1);
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")), 1);
   EXPECT_EQ(form->FBillID, 0);
   EXPECT_EQ(Lines()->RecordCount(), 7);
   EXPECT_EQ(form->edt_FNumber->Text(), QStringLiteral("2"));
@@ -286,11 +286,11 @@ TEST_F(VoucherEntry, SaveAndNewStartsAFreshVoucher) {
 
 TEST_F(VoucherEntry, NumberProposal) {
   for (int n : {1, 2, 3, 5}) StoreVoucher({2026, 3, n}, n, {});
-  exec("UPDATE t_comParameters SET FDatetimeValue='2026-03-01' WHERE FName='FVoucherAccDate'");
+  SqlExec("UPDATE t_comParameters SET FDatetimeValue='2026-03-01' WHERE FName='FVoucherAccDate'");
   auto* form = OpenEntry();
   EXPECT_EQ(form->edt_FDate->Date(), QDate(2026, 3, 31));
   EXPECT_EQ(form->edt_FNumber->Text(), QStringLiteral("6"));
-  exec("UPDATE t_comParameters SET FBoolValue=1 WHERE FName='FVoucherNewVchUseNumber'");
+  SqlExec("UPDATE t_comParameters SET FBoolValue=1 WHERE FName='FVoucherNewVchUseNumber'");
   form->act_Add->trigger();
   EXPECT_EQ(form->edt_FNumber->Text(), QStringLiteral("4"));
   // A date in another month proposes that month's number and period.
@@ -300,7 +300,7 @@ TEST_F(VoucherEntry, NumberProposal) {
   EXPECT_EQ(form->lbl_FPeriod->text(), QStringLiteral("2026 年 第 4 期"));
   form->edt_FDate->SetDate(QDate(2026, 5, 10));
   EXPECT_EQ(form->edt_FNumber->Text(), QStringLiteral("1"));
-  exec("UPDATE t_comParameters SET FBoolValue=1 WHERE FName='FVoucherFFormNumberReadOnly'");
+  SqlExec("UPDATE t_comParameters SET FBoolValue=1 WHERE FName='FVoucherFFormNumberReadOnly'");
   TqvDialogScript dialogs;
   dialogs.Answer(mrNo);
   form->act_Add->trigger();

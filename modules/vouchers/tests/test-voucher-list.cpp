@@ -57,7 +57,7 @@ protected:
 TEST_F(VoucherList, SearchButtonsAndMessagesToTheShell) {
   const int quoted = StoreVoucher(Jan, 1, {{Cash, "5", ""}, {Bank, "", "5"}});
   const int checked = StoreVoucher(Jan, 2, {{Stationery, "7", ""}, {Cash, "", "7"}}, 1);
-  exec("UPDATE t_VoucherList SET FNote=\"O'Brien 报销\" WHERE FFormID=1 AND FSID=1");
+  SqlExec("UPDATE t_VoucherList SET FNote=\"O'Brien 报销\" WHERE FFormID=1 AND FSID=1");
   Open();
   EXPECT_EQ(Shown(), (QList<int>{quoted, checked}));
   EXPECT_EQ(m_list->GTVList->DataController()->Value(0, "FAccountName").toString(), "库存现金");
@@ -95,20 +95,20 @@ TEST_F(VoucherList, SearchButtonsAndMessagesToTheShell) {
 
 TEST_F(VoucherList, DeleteFreesTheSourceAndRefusesAVoucherCheckedMeanwhile) {
   const int made = StoreVoucher(Jan, 1, {{Cash, "5", ""}, {Bank, "", "5"}}, 0, 0, 3002);
-  exec(QStringLiteral("UPDATE t_VoucherForm SET FFromBillID=77 WHERE FID=%1").arg(made));
-  exec(QStringLiteral("INSERT INTO t_PurForm (FID,FIsCreateVoucher,FVoucherID) VALUES (77,1,%1)").arg(made));
-  exec(QStringLiteral("INSERT INTO t_vouchercashflowbal (FVoucherID) VALUES (%1)").arg(made));
+  SqlExec(QStringLiteral("UPDATE t_VoucherForm SET FFromBillID=77 WHERE FID=%1").arg(made));
+  SqlExec(QStringLiteral("INSERT INTO t_PurForm (FID,FIsCreateVoucher,FVoucherID) VALUES (77,1,%1)").arg(made));
+  SqlExec(QStringLiteral("INSERT INTO t_vouchercashflowbal (FVoucherID) VALUES (%1)").arg(made));
   const int other = StoreVoucher(Jan, 2, {{Cash, "5", ""}, {Bank, "", "5"}});
   Open();
   TqvDialogScript script;
   script.Answer(mrYes);
   Focus(made);
   m_list->advBtn_Del->click();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FID=" + QString::number(made)), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherList WHERE FFormID=" + QString::number(made)), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_vouchercashflowbal"), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_PurForm WHERE FID=77 AND FIsCreateVoucher IS NULL AND FVoucherID IS NULL"), 1);
-  exec("DELETE FROM t_PurForm WHERE FID=77");
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherForm WHERE FID=" + QString::number(made)), 0);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherList WHERE FFormID=" + QString::number(made)), 0);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_vouchercashflowbal"), 0);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_PurForm WHERE FID=77 AND FIsCreateVoucher IS NULL AND FVoucherID IS NULL"), 1);
+  SqlExec("DELETE FROM t_PurForm WHERE FID=77");
 
   // Another workstation checks the voucher the list still shows unchecked.
   auto second = OpenSecondConnection();
@@ -119,7 +119,7 @@ TEST_F(VoucherList, DeleteFreesTheSourceAndRefusesAVoucherCheckedMeanwhile) {
   script.Answer(mrYes);
   m_list->advBtn_Del->click();
   EXPECT_EQ(script.Texts(), (QStringList{"确定要删除所选单据?", "本单凭证已被审核、过帐或结帐,不能删除"}));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FID=" + QString::number(other)), 1);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherForm WHERE FID=" + QString::number(other)), 1);
   // …and posts it: the list's uncheck refuses.
   ASSERT_TRUE(ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FIsPost=1 WHERE FID=%1").arg(other)));
   EXPECT_EQ(UncheckListVoucher(*DM()->UniConnection1, other), "本单凭证已经过帐,不能进行反审核");
@@ -134,12 +134,12 @@ TEST_F(VoucherList, BatchUncheckSkipsPostedAndClosed) {
   TqvDialogScript script;
   script.Answer(mrYes);
   m_list->actBatchUnCheck->trigger();
-  EXPECT_EQ(value("SELECT GROUP_CONCAT(FID ORDER BY FID) FROM t_VoucherForm WHERE FIsChecked=1").toString(),
+  EXPECT_EQ(SqlValue("SELECT GROUP_CONCAT(FID ORDER BY FID) FROM t_VoucherForm WHERE FIsChecked=1").toString(),
             QStringLiteral("%1,%2").arg(posted).arg(closed));
   script.Answer(mrYes);
   m_list->actBatchCheck->trigger();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsChecked=1 AND FCheckerID=1"), 2);
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsChecked=1 AND FID IN (%1,%2)").arg(plain).arg(open)), 2);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsChecked=1 AND FCheckerID=1"), 2);
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsChecked=1 AND FID IN (%1,%2)").arg(plain).arg(open)), 2);
 }
 
 TEST_F(VoucherList, PostingMessagesAsTabled) {
@@ -161,8 +161,8 @@ TEST_F(VoucherList, PostingMessagesAsTabled) {
       {"unpost unchecked", Jan, 0, 1, 0, true, "记 - 1 未审核,不能进行反过帐"},
   };
   for (const Case& c : cases) {
-    exec("DELETE FROM t_VoucherForm");
-    exec("DELETE FROM t_VoucherList");
+    SqlExec("DELETE FROM t_VoucherForm");
+    SqlExec("DELETE FROM t_VoucherList");
     const int id = StoreVoucher(c.date, 1, {{Stationery, "3", ""}, {Cash, "", "3"}}, c.checked, c.posted, 0, c.closed);
     Open();
     Focus(id);
@@ -183,7 +183,7 @@ TEST_F(VoucherList, PostAllPostsOnlyTheOpenMonth) {
   ASSERT_EQ(info.texts.size(), 1);
   EXPECT_EQ(info.texts[0], (QStringList{"    期间 2026.1", QString(40, '-'), " ", "没有审核的凭证共 1 张,不能过账", "", "记 - 2  单据未审核",
                                         "", "", "", QString(40, '-'), "成功过账的凭证共 1 张", "", "记 - 1  成功过帐", "", "", ""}));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsPost=1"), 1);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsPost=1"), 1);
   EXPECT_EQ(Balance(Cash), "2.00/0.00/2.00");
 
   TqvDialogScript script;
@@ -204,7 +204,7 @@ TEST_F(VoucherList, RenumberingClosesTheGapsOfUncheckedVouchers) {
   script.Answer(mrYes);
   m_list->actRenumber->trigger();
   EXPECT_EQ(script.LastText(), "凭证整理完成,共整理凭证[2]张");
-  EXPECT_EQ(value("SELECT GROUP_CONCAT(FNumber ORDER BY FID) FROM t_VoucherForm").toString(), "1,2,3,4,7,9");
+  EXPECT_EQ(SqlValue("SELECT GROUP_CONCAT(FNumber ORDER BY FID) FROM t_VoucherForm").toString(), "1,2,3,4,7,9");
 }
 
 TEST_F(VoucherList, ExportPrintAndTheService) {

@@ -25,7 +25,7 @@ protected:
 
 class VoucherNavigation : public TqvVoucherSuite {
 protected:
-  static QList<TqvTestLine> TwoLines() { return {{fixture::Stationery, "5", ""}, {fixture::Cash, "", "5"}}; }
+  static QList<TqvVoucherLineSeed> TwoLines() { return {{fixture::Stationery, "5", ""}, {fixture::Cash, "", "5"}}; }
   bool Enabled(QAction* a) const { return a->isEnabled(); }
 };
 

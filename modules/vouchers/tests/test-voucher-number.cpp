@@ -67,17 +67,17 @@ TEST_F(VoucherNumber, TwoWorkstationsAtOnceGetTwoNumbers) {
 }
 
 TEST_F(VoucherNumber, PostingPeriodIsReadOrReportedMissing) {
-  exec("UPDATE t_comParameters SET FDatetimeValue='2026-04-01' WHERE FName='FVoucherAccDate'");
+  SqlExec("UPDATE t_comParameters SET FDatetimeValue='2026-04-01' WHERE FName='FVoucherAccDate'");
   ASSERT_TRUE(LoadPostPeriod());
   EXPECT_EQ(PostYear, 2026);
   EXPECT_EQ(PostMonth, 4);
   for (const char* broken : {"UPDATE t_comParameters SET FDatetimeValue=NULL WHERE FName='FVoucherAccDate'",
                              "DELETE FROM t_comParameters WHERE FName='FVoucherAccDate'"}) {
-    exec(QLatin1String(broken));
+    SqlExec(QLatin1String(broken));
     EXPECT_FALSE(LoadPostPeriod()) << broken;
     EXPECT_EQ(PostYear * 100 + PostMonth, 202604) << "kept";
   }
-  exec("INSERT INTO t_comParameters (FName,FTypeID,FDatetimeValue,FNote) VALUES ('FVoucherAccDate',5,'2026-01-01','当前会计期间的第一天')");
+  SqlExec("INSERT INTO t_comParameters (FName,FTypeID,FDatetimeValue,FNote) VALUES ('FVoucherAccDate',5,'2026-01-01','当前会计期间的第一天')");
 }
 
 // Named locks are server-wide: the numbering lock carries the account set's database, so another

@@ -96,7 +96,7 @@ TEST_F(VoucherPeriod, ACheckSeesTheMonthMovedMeanwhileAnUncheckDoesNotAsk) {
   EXPECT_EQ(dialogs.Texts(), QStringList{"该凭证的日期小于结帐日期,不能进行审核"});
   EXPECT_EQ(Committed(QStringLiteral("SELECT IFNULL(FIsChecked,0) FROM t_VoucherForm WHERE FID=%1").arg(id)).toInt(), 0);
 
-  exec(QStringLiteral("UPDATE t_VoucherForm SET FIsChecked=1 WHERE FID=%1").arg(id));
+  SqlExec(QStringLiteral("UPDATE t_VoucherForm SET FIsChecked=1 WHERE FID=%1").arg(id));
   form->ForceLoadData(id);
   EXPECT_TRUE(form->UnCheck()) << dialogs.LastText().toStdString();
   EXPECT_EQ(Committed(QStringLiteral("SELECT IFNULL(FIsChecked,0) FROM t_VoucherForm WHERE FID=%1").arg(id)).toInt(), 0);
@@ -160,8 +160,8 @@ TEST_F(VoucherPeriod, SaveAndCheckGiveUpWhileAnotherWorkstationHoldsTheMonth) {
 // writing, a delete of one of them waits for it (here: gives up after its short lock wait).
 TEST_F(VoucherPeriod, ASaveKeepsTheAccountsItsLinesNameFromADeleteMeanwhile) {
   const auto addPostage = [] {
-    exec("INSERT INTO t_voucheraccount (FID,FNo,FName,FFullName,FLevel,FParentID,FRootID,FDetail,FGroupID,FDC,FDetailID)"
-         " VALUES (907,'5602.01.02','邮费','管理费用_办公费_邮费',3,902,901,1,5,1,0)");
+    SqlExec("INSERT INTO t_voucheraccount (FID,FNo,FName,FFullName,FLevel,FParentID,FRootID,FDetail,FGroupID,FDC,FDetailID)"
+            " VALUES (907,'5602.01.02','邮费','管理费用_办公费_邮费',3,902,901,1,5,1,0)");
   };
   const auto deletePostage = [] {
     return AtSecond([] {
@@ -192,6 +192,6 @@ TEST_F(VoucherPeriod, ASaveKeepsTheAccountsItsLinesNameFromADeleteMeanwhile) {
   EXPECT_EQ(Committed("SELECT COUNT(*) FROM t_VoucherList L JOIN t_voucheraccount A ON A.FID=L.FAccountID WHERE A.FNo='5602.01.02'")
                 .toInt(),
             1);
-  exec("DELETE FROM t_VoucherList");
-  exec("DELETE FROM t_voucheraccount WHERE FID=907");
+  SqlExec("DELETE FROM t_VoucherList");
+  SqlExec("DELETE FROM t_voucheraccount WHERE FID=907");
 }

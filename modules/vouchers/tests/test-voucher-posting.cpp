@@ -21,16 +21,16 @@ TEST_F(VoucherPosting, ALineReachesItsAccountAndEveryAncestorOnce) {
   EXPECT_EQ(Balance(Cash), "0.00/100.00/-100.00");
   for (int account = DeepRoot; account <= DeepLeaf; ++account) EXPECT_EQ(Balance(account), "0.30/0.00/0.30") << account;
   EXPECT_EQ(Posted(three), 1);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsPost=1 AND FPostID=1 AND FPostDate IS NOT NULL"), 2);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsPost=1 AND FPostID=1 AND FPostDate IS NOT NULL"), 2);
 
   // Unposting takes exactly the same amounts back and clears the flags.
   EXPECT_EQ(PostEach({three, nine}, 0), (QList<int>{PostDone, PostDone}));
   for (int account : {903, 901, DeepRoot, DeepLeaf}) EXPECT_EQ(Balance(account), "0.00/0.00/0.00") << account;
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsPost=0 AND FPostID IS NULL AND FPostDate IS NULL"), 2);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsPost=0 AND FPostID IS NULL AND FPostDate IS NULL"), 2);
 }
 
 TEST_F(VoucherPosting, EndAmountFollowsTheAccountsDirectionFromItsOpening) {
-  exec("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FBeginAmount,FEndAmount) VALUES (2026,1,906,100,100)");
+  SqlExec("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FBeginAmount,FEndAmount) VALUES (2026,1,906,100,100)");
   const int id = StoreVoucher(Jan, 1, {{Cash, "30.00", ""}, {Income, "", "30.00"}, {Income, "50.00", ""}, {Cash, "", "50.00"}}, 1);
   EXPECT_EQ(PostEach({id}).first(), PostDone);
   EXPECT_EQ(Balance(Income), "50.00/30.00/80.00");  // credit-natured: 100 − 50 + 30
@@ -43,16 +43,16 @@ TEST_F(VoucherPosting, ItemRowsOnePerAccountAndCombination) {
   SetItems(id, 2, Customer, 0, Dept);
   SetItems(id, 3, Customer);
   EXPECT_EQ(PostEach({id}).first(), PostDone);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherBalanceItem"), 2);
-  EXPECT_EQ(value("SELECT CONCAT(FORMAT(FDebitAmount,2),'/',FORMAT(FEndAmount,2)) FROM t_VoucherBalanceItem WHERE FAccountID=904 "
-                  "AND FCustomerID=901 AND FDeptID=901").toString(), "100.00/100.00");
-  EXPECT_EQ(value("SELECT FORMAT(FEndAmount,2) FROM t_VoucherBalanceItem WHERE FAccountID=905").toString(), "70.00");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherBalanceItem WHERE FAccountID=1"), 0);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherBalanceItem"), 2);
+  EXPECT_EQ(SqlValue("SELECT CONCAT(FORMAT(FDebitAmount,2),'/',FORMAT(FEndAmount,2)) FROM t_VoucherBalanceItem WHERE FAccountID=904 "
+                     "AND FCustomerID=901 AND FDeptID=901").toString(), "100.00/100.00");
+  EXPECT_EQ(SqlValue("SELECT FORMAT(FEndAmount,2) FROM t_VoucherBalanceItem WHERE FAccountID=905").toString(), "70.00");
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherBalanceItem WHERE FAccountID=1"), 0);
 
   // Unposting subtracts from the same rows and makes none.
   EXPECT_EQ(PostEach({id}, 0).first(), PostDone);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherBalanceItem WHERE FDebitAmount<>0 OR FCreditAmount<>0 OR FEndAmount<>0"), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherBalanceItem"), 2);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherBalanceItem WHERE FDebitAmount<>0 OR FCreditAmount<>0 OR FEndAmount<>0"), 0);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherBalanceItem"), 2);
 }
 
 TEST_F(VoucherPosting, AnswersInTheirTestOrder) {
@@ -71,12 +71,12 @@ TEST_F(VoucherPosting, AnswersInTheirTestOrder) {
       {"unpost closed", Jan, 1, 1, 1, 0, PostClosed, false},
   };
   for (const Case& c : cases) {
-    exec("DELETE FROM t_VoucherForm");
-    exec("DELETE FROM t_VoucherList");
+    SqlExec("DELETE FROM t_VoucherForm");
+    SqlExec("DELETE FROM t_VoucherList");
     const int id = StoreVoucher(c.date, 1, {{Stationery, "5.00", ""}, {Cash, "", "5.00"}}, c.checked, c.posted, 0, c.closed);
     TqvVoucherPosting posting(*DM()->UniConnection1, c.mode);
     EXPECT_EQ(posting.PostVoucher(id), c.answer) << c.name;
-    EXPECT_EQ(count("SELECT COUNT(*) FROM t_voucherbalance"), 0) << c.name;
+    EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_voucherbalance"), 0) << c.name;
     EXPECT_EQ(Posted(id), c.posted) << c.name;
     ASSERT_EQ(posting.Results().size(), c.errorRow ? 1 : 0) << c.name;
     if (c.errorRow) {
@@ -94,8 +94,8 @@ TEST_F(VoucherPosting, AFailingVoucherIsUndoneAloneInsideTheRun) {
   const int cycle = StoreVoucher(Jan, 4, {{Cycle, "40.00", ""}, {Cash, "", "40.00"}}, 1);
   SetItems(b, 1, Customer, 0, Dept);
   // The item write of b fails as a full disk or a lost table would.
-  exec("CREATE TRIGGER fail_item BEFORE INSERT ON t_VoucherBalanceItem FOR EACH ROW "
-       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'");
+  SqlExec("CREATE TRIGGER fail_item BEFORE INSERT ON t_VoucherBalanceItem FOR EACH ROW "
+          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'");
   TqvVoucherPosting posting(*DM()->UniConnection1, 1);
   {
     TqvTransaction run(*DM()->UniConnection1);
@@ -106,12 +106,12 @@ TEST_F(VoucherPosting, AFailingVoucherIsUndoneAloneInsideTheRun) {
     EXPECT_EQ(posting.PostVoucher(cycle), PostRollUpFailed);
     run.commit();
   }
-  exec("DROP TRIGGER fail_item");
+  SqlExec("DROP TRIGGER fail_item");
   EXPECT_EQ(Balance(Cash), "0.00/40.00/-40.00");
   EXPECT_EQ(Balance(901), "40.00/0.00/40.00");
   EXPECT_EQ(Balance(CustomerDept), "");
   EXPECT_EQ(Balance(Cycle), "");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherBalanceItem"), 0);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherBalanceItem"), 0);
   EXPECT_EQ((QList<int>{Posted(a), Posted(b), Posted(c), Posted(cycle)}), (QList<int>{1, 0, 1, 0}));
   EXPECT_EQ(posting.Results(false).size(), 2);
   // The failed ones are listed with their reasons, none of them as unchecked.
@@ -129,8 +129,8 @@ TEST_F(VoucherPosting, UnpostingWithoutABalanceRowLeavesNegativeTotals) {
 
 TEST_F(VoucherPosting, WithoutAPeriodNothingIsPosted) {
   const int id = StoreVoucher(Jan, 1, {{Stationery, "1.00", ""}, {Cash, "", "1.00"}}, 1);
-  exec("DELETE FROM t_comParameters WHERE FName='FVoucherAccDate'");
+  SqlExec("DELETE FROM t_comParameters WHERE FName='FVoucherAccDate'");
   EXPECT_EQ(PostEach({id}).first(), PostNoPeriod);
   EXPECT_EQ(Posted(id), 0);
-  exec("INSERT INTO t_comParameters (FName,FTypeID,FDatetimeValue) VALUES ('FVoucherAccDate',5,'2026-01-01')");
+  SqlExec("INSERT INTO t_comParameters (FName,FTypeID,FDatetimeValue) VALUES ('FVoucherAccDate',5,'2026-01-01')");
 }

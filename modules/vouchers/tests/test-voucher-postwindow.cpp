@@ -79,13 +79,13 @@ TEST_F(VoucherPostWindow, ARunPostsTheCheckedAndListsTheRefused) {
   EXPECT_EQ(info.texts[0], expected);
   EXPECT_EQ(Balance(901), "10.50/0.00/10.50");
   EXPECT_EQ(Balance(Cash), "0.00/17.50/-17.50");
-  EXPECT_EQ(value("SELECT FORMAT(FDebitAmount,2) FROM t_VoucherBalanceItem").toString(), "7.00");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsPost=1"), 7);
+  EXPECT_EQ(SqlValue("SELECT FORMAT(FDebitAmount,2) FROM t_VoucherBalanceItem").toString(), "7.00");
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsPost=1"), 7);
 }
 
 TEST_F(VoucherPostWindow, StoppingAfterThreeLeavesEverythingAsBefore) {
   TenVouchers();
-  exec("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FBeginAmount,FDebitAmount,FEndAmount) VALUES (2026,1,1,5,1,6)");
+  SqlExec("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FBeginAmount,FDebitAmount,FEndAmount) VALUES (2026,1,1,5,1,6)");
   m_window->FSetupProgress = [](TFBaseForm_VoucherPost_Progress* p) {
     p->FSliceMs = 0;
     p->FAfterTick = [p](int handled) {
@@ -96,10 +96,10 @@ TEST_F(VoucherPostWindow, StoppingAfterThreeLeavesEverythingAsBefore) {
   m_window->RzButton1->click();
   ASSERT_EQ(info.texts.size(), 1);
   EXPECT_EQ(info.texts[0], (QStringList{"    期间 2026.1", QString(40, '-'), " ", "  中断处理,等待过帐的凭证取消过帐"}));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_voucherbalance"), 1);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_voucherbalance"), 1);
   EXPECT_EQ(Balance(Cash), "1.00/0.00/6.00");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherBalanceItem"), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsPost=1"), 0);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherBalanceItem"), 0);
+  EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsPost=1"), 0);
 }
 
 TEST_F(VoucherPostWindow, OneVoucherClosesItsProgressByItselfAndNothingToPostShowsNothing) {

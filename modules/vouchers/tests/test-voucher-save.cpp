@@ -42,7 +42,7 @@ protected:
     TypeLine(1, QStringLiteral("6099"), "", credit);
     return form;
   }
-  int Vouchers() const { return count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")); }
+  int Vouchers() const { return SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")); }
 };
 
 TEST_F(VoucherSave, WritesHeaderAndLines) {
@@ -99,9 +99,9 @@ TEST_F(VoucherSave, ReducingFiveLinesToThreeDeletesTheRest) {
   Lines()->DeleteRecord(1);
   TqvDialogScript dialogs;
   ASSERT_TRUE(form->Save()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherList WHERE FFormID=:id"), {{QStringLiteral("id"), id}}), 3);
-  EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(FSID,':',FAccountID,':',FDebitAmount+FCreditAmount+0) ORDER BY FSID)"
-                                 " FROM t_VoucherList WHERE FFormID=:id"), {{QStringLiteral("id"), id}}).toString(),
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherList WHERE FFormID=:id"), {{QStringLiteral("id"), id}}), 3);
+  EXPECT_EQ(SqlValue(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(FSID,':',FAccountID,':',FDebitAmount+FCreditAmount+0) ORDER BY FSID)"
+                                    " FROM t_VoucherList WHERE FFormID=:id"), {{QStringLiteral("id"), id}}).toString(),
             QStringLiteral("1:903:10.000000,2:903:30.000000,3:906:40.000000"));
 }
 
@@ -163,16 +163,16 @@ TEST_F(VoucherSave, LinesMustBeThere) {
 }
 
 TEST_F(VoucherSave, FailingLineInsertRollsBackEverything) {
-  exec("CREATE TRIGGER qv_fail_line BEFORE INSERT ON t_VoucherList FOR EACH ROW "
-       "BEGIN IF NEW.FNote='boom' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'; END IF; END");
+  SqlExec("CREATE TRIGGER qv_fail_line BEFORE INSERT ON t_VoucherList FOR EACH ROW "
+          "BEGIN IF NEW.FNote='boom' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'; END IF; END");
   auto* form = NewVoucher();
   Lines()->SetValue(1, QStringLiteral("R_FNoteName"), QStringLiteral("boom"));
   TqvDialogScript dialogs;
   EXPECT_FALSE(form->Save());
-  exec("DROP TRIGGER qv_fail_line");
+  SqlExec("DROP TRIGGER qv_fail_line");
   EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("保存明细数据失败")});
   EXPECT_EQ(Vouchers(), 0);
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherList")), 0);
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherList")), 0);
   EXPECT_EQ(form->FBillID, 0);
   EXPECT_FALSE(DM()->UniConnection1->InTransaction());
 }
@@ -186,7 +186,7 @@ TEST_F(VoucherSave, TakenNumberBecomesTheMonthsNextSilently) {
   ASSERT_TRUE(form->Save());
   EXPECT_EQ(dialogs.Count(), 0);
   EXPECT_EQ(form->edt_FNumber->Text(), QStringLiteral("7"));
-  EXPECT_EQ(count(QStringLiteral("SELECT FNumber FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), form->FBillID}}), 7);
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT FNumber FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), form->FBillID}}), 7);
 }
 
 TEST_F(VoucherSave, RefusalsWriteNothing) {
@@ -203,8 +203,8 @@ TEST_F(VoucherSave, RefusalsWriteNothing) {
       {0, 0, 0, {2025, 12, 5}, "该凭证的日期小于结帐日期,不能进行保存", "该凭证的日期小于结帐日期,不能进行审核"},
   };
   for (const Case& c : cases) {
-    exec("DELETE FROM t_VoucherForm");
-    exec("DELETE FROM t_VoucherList");
+    SqlExec("DELETE FROM t_VoucherForm");
+    SqlExec("DELETE FROM t_VoucherList");
     const int id = StoreVoucher(c.date, 1, {{fixture::Stationery, "10", ""}, {fixture::Income, "", "10"}}, c.checked,
                                 c.posted, 0, c.closed);
     auto* form = OpenEntry(id);
@@ -214,8 +214,8 @@ TEST_F(VoucherSave, RefusalsWriteNothing) {
     EXPECT_FALSE(form->Save());
     EXPECT_FALSE(form->Check());
     EXPECT_EQ(dialogs.Texts(), (QStringList{QString::fromUtf8(c.save), QString::fromUtf8(c.check)}));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherList WHERE FNote='changed'")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), id}}), c.checked);
+    EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherList WHERE FNote='changed'")), 0);
+    EXPECT_EQ(SqlCount(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), id}}), c.checked);
     TearDown();
     m_form = nullptr;
   }
@@ -224,23 +224,23 @@ TEST_F(VoucherSave, RefusalsWriteNothing) {
 TEST_F(VoucherSave, VanishedVoucherAndMissingPeriodRefuse) {
   const int id = StoreVoucher({2026, 1, 5}, 1, {{fixture::Stationery, "10", ""}, {fixture::Income, "", "10"}});
   auto* form = OpenEntry(id);
-  exec("DELETE FROM t_VoucherForm WHERE FID=:id", {{QStringLiteral("id"), id}});
+  SqlExec("DELETE FROM t_VoucherForm WHERE FID=:id", {{QStringLiteral("id"), id}});
   TqvDialogScript dialogs;
   EXPECT_FALSE(form->Save());
   EXPECT_FALSE(form->Check());
   EXPECT_EQ(dialogs.Texts(), (QStringList{QStringLiteral("该凭证已经被过帐了,不能进行保存"), QStringLiteral("该凭证已经过帐了,不能进行审核")}));
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")), 0);
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")), 0);
 
-  exec("DELETE FROM t_comParameters WHERE FName='FVoucherAccDate'");
+  SqlExec("DELETE FROM t_comParameters WHERE FName='FVoucherAccDate'");
   form->FBillID = StoreVoucher({2026, 1, 5}, 2, {{fixture::Stationery, "10", ""}, {fixture::Income, "", "10"}});
   dialogs.Clear();
   EXPECT_FALSE(form->Save());
   EXPECT_FALSE(form->Check());
-  exec("INSERT INTO t_comParameters (FName,FTypeID,FDatetimeValue,FNote) VALUES ('FVoucherAccDate',5,'2026-01-01','当前会计期间的第一天')");
+  SqlExec("INSERT INTO t_comParameters (FName,FTypeID,FDatetimeValue,FNote) VALUES ('FVoucherAccDate',5,'2026-01-01','当前会计期间的第一天')");
   ASSERT_EQ(dialogs.Count(), 2);
   EXPECT_TRUE(dialogs.Texts()[0].contains(QStringLiteral("不能进行保存")) && dialogs.Texts()[0].contains(QStringLiteral("会计期间")));
   EXPECT_TRUE(dialogs.Texts()[1].contains(QStringLiteral("不能进行审核")));
-  EXPECT_EQ(count(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm")), 0);
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm")), 0);
 }
 
 TEST_F(VoucherSave, CheckAndUncheck) {
@@ -249,9 +249,9 @@ TEST_F(VoucherSave, CheckAndUncheck) {
   ASSERT_TRUE(form->Save());
   ASSERT_TRUE(form->Check());
   auto row = [&] {
-    return value(QStringLiteral("SELECT CONCAT(FIsChecked,'/',IFNULL(FCheckerID,'-'),'/',FCheckerDate IS NULL)"
-                                " FROM t_VoucherForm WHERE FID=:id"),
-                 {{QStringLiteral("id"), form->FBillID}})
+    return SqlValue(QStringLiteral("SELECT CONCAT(FIsChecked,'/',IFNULL(FCheckerID,'-'),'/',FCheckerDate IS NULL)"
+                                   " FROM t_VoucherForm WHERE FID=:id"),
+                    {{QStringLiteral("id"), form->FBillID}})
         .toString();
   };
   EXPECT_EQ(row(), QStringLiteral("1/1/0"));
@@ -266,8 +266,8 @@ TEST_F(VoucherSave, CheckAndUncheck) {
   EXPECT_EQ(dialogs.Count(), 0);
 
   // Uncheck has no date test: a checked voucher before the open month can be unchecked.
-  exec("UPDATE t_VoucherForm SET FIsChecked=1, FDate='2025-12-31', FYear=2025, FPeriod=12 WHERE FID=:id",
-       {{QStringLiteral("id"), form->FBillID}});
+  SqlExec("UPDATE t_VoucherForm SET FIsChecked=1, FDate='2025-12-31', FYear=2025, FPeriod=12 WHERE FID=:id",
+          {{QStringLiteral("id"), form->FBillID}});
   EXPECT_TRUE(form->UnCheck());
 }
 
@@ -277,7 +277,7 @@ TEST_F(VoucherSave, SaveWithTheWorkflowSwitchesChecks) {
   auto* form = NewVoucher();
   TqvDialogScript dialogs;
   ASSERT_TRUE(form->Save());
-  EXPECT_EQ(count(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), form->FBillID}}), 1);
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), form->FBillID}}), 1);
   EXPECT_EQ(form->ToolState(), 3);
   EXPECT_TRUE(form->actUnChecked->isEnabled());
 }
@@ -286,14 +286,14 @@ TEST_F(VoucherSave, FailingCheckRollsBackAndSaysSo) {
   auto* form = NewVoucher();
   TqvDialogScript dialogs;
   ASSERT_TRUE(form->Save());
-  exec("CREATE TRIGGER qv_fail_check BEFORE UPDATE ON t_VoucherForm FOR EACH ROW "
-       "BEGIN IF NEW.FIsChecked=1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'; END IF; END");
+  SqlExec("CREATE TRIGGER qv_fail_check BEFORE UPDATE ON t_VoucherForm FOR EACH ROW "
+          "BEGIN IF NEW.FIsChecked=1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'; END IF; END");
   EXPECT_FALSE(form->Check());
-  exec("DROP TRIGGER qv_fail_check");
+  SqlExec("DROP TRIGGER qv_fail_check");
   ASSERT_EQ(dialogs.Count(), 1);
   EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("审核更新数据失败")));
   EXPECT_EQ(form->ToolState(), 2);
-  EXPECT_EQ(count(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), form->FBillID}}), 0);
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), form->FBillID}}), 0);
 }
 
 TEST_F(VoucherSave, ChangesByAnotherWorkstationAreSeenInsideTheTransaction) {
@@ -316,13 +316,13 @@ TEST_F(VoucherSave, ChangesByAnotherWorkstationAreSeenInsideTheTransaction) {
     TqvDialogScript dialogs;
     EXPECT_FALSE(c.save ? form->Save() : form->Check());
     EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromUtf8(c.message)});
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM t_VoucherList WHERE FNote='changed'")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), id}}),
+    EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherList WHERE FNote='changed'")), 0);
+    EXPECT_EQ(SqlCount(QStringLiteral("SELECT FIsChecked FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), id}}),
               c.checkedAfter);
     EXPECT_FALSE(DM()->UniConnection1->InTransaction());
     TearDown();
     m_form = nullptr;
-    exec("DELETE FROM t_VoucherForm");
-    exec("DELETE FROM t_VoucherList");
+    SqlExec("DELETE FROM t_VoucherForm");
+    SqlExec("DELETE FROM t_VoucherList");
   }
 }

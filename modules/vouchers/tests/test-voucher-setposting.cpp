@@ -39,10 +39,10 @@ protected:
     TqvPostingSuite::SetUp();
     // Openings of the month, with foreign-currency columns as the opening-balance entry writes
     // them; an item row whose empty item ids are NULL.
-    exec("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FDetail,FBeginAmount,FEndAmount,FCurrencyID,FBeginAmountFor,"
-         "FEndAmountFor) VALUES (2026,1,1,1,1000,1000,2,140.85,140.85),(2026,1,906,1,300,300,1,0,0),(2026,1,950,0,7,7,1,0,0)");
-    exec("INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,FBeginAmount,"
-         "FEndAmount,FCurrencyID,FBeginAmountFor,FEndAmountFor) VALUES (2026,1,904,901,NULL,901,NULL,500,500,2,70.42,70.42)");
+    SqlExec("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FDetail,FBeginAmount,FEndAmount,FCurrencyID,FBeginAmountFor,"
+            "FEndAmountFor) VALUES (2026,1,1,1,1000,1000,2,140.85,140.85),(2026,1,906,1,300,300,1,0,0),(2026,1,950,0,7,7,1,0,0)");
+    SqlExec("INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,FBeginAmount,"
+            "FEndAmount,FCurrencyID,FBeginAmountFor,FEndAmountFor) VALUES (2026,1,904,901,NULL,901,NULL,500,500,2,70.42,70.42)");
   }
 
   // The month's vouchers: lines several levels deep, items of all four kinds, a red voucher,
@@ -56,16 +56,16 @@ protected:
     SetItems(m_ids.last(), 2, Customer, 0, Dept);
     SetItems(m_ids.last(), 3, 0, Supplier);
     m_ids << StoreVoucher(Jan, 3, {{Bank, "12345678.99", ""}, {Income, "", "12345678.99"}}, 1);
-    exec("UPDATE t_VoucherList SET FCurrencyID=2, FCurrRate=7.1, FDebitAmountFor=IF(FDebitAmount<>0,1738828.03,0), "
-         "FCreditAmountFor=IF(FCreditAmount<>0,1738828.03,0) WHERE FFormID=:f", {{"f", m_ids.last()}});
+    SqlExec("UPDATE t_VoucherList SET FCurrencyID=2, FCurrRate=7.1, FDebitAmountFor=IF(FDebitAmount<>0,1738828.03,0), "
+            "FCreditAmountFor=IF(FCreditAmount<>0,1738828.03,0) WHERE FFormID=:f", {{"f", m_ids.last()}});
     m_ids << StoreVoucher(Jan, 4, {{Stationery, "-20.00", ""}, {Cash, "", "-20.00"}}, 1);
     m_ids << StoreVoucher(Jan, 5, {{CustomerDept, "0.01", ""}, {DeepLeaf, "2.50", ""}, {Income, "33.33", ""}, {Bank, "", "35.84"}}, 1);
-    exec("UPDATE t_VoucherList SET FCustomerID=:c, FEmployeeID=:e WHERE FFormID=:f AND FSID=1",
-         {{"c", Customer}, {"e", Employee}, {"f", m_ids.last()}});
+    SqlExec("UPDATE t_VoucherList SET FCustomerID=:c, FEmployeeID=:e WHERE FFormID=:f AND FSID=1",
+            {{"c", Customer}, {"e", Employee}, {"f", m_ids.last()}});
     m_ids << StoreVoucher(Jan, 6, {{Stationery, "1.00", ""}, {Cash, "", "1.00"}}, 0);
     m_ids << StoreVoucher(Jan, 7, {{Cycle, "4.00", ""}, {Cash, "", "4.00"}}, 1);
     m_ids << StoreVoucher(Jan, 8, {{Stationery, "9.00", ""}, {Cash, "", "9.00"}}, 1, 1);
-    exec("UPDATE t_VoucherForm SET FPostID=1, FPostDate=NOW() WHERE FID=:f", {{"f", m_ids.last()}});
+    SqlExec("UPDATE t_VoucherForm SET FPostID=1, FPostDate=NOW() WHERE FID=:f", {{"f", m_ids.last()}});
     m_ids << StoreVoucher(QDate(2026, 2, 3), 1, {{Stationery, "8.00", ""}, {Cash, "", "8.00"}}, 1);
     m_ids << StoreVoucher(Jan, 9, {{DeepLeaf, "0.07", ""}, {CustomerDept, "1.11", ""}, {Income, "", "1.18"}}, 1);
     SetItems(m_ids.last(), 2, Customer, 0, Dept);
@@ -115,12 +115,12 @@ protected:
   }
   // Back to the stored book before any posting.
   void Reset() {
-    exec("DELETE FROM t_voucherbalance WHERE FBeginAmount=0");
-    exec("UPDATE t_voucherbalance SET FDebitAmount=0, FCreditAmount=0, FEndAmount=FBeginAmount");
-    exec("DELETE FROM t_VoucherBalanceItem WHERE FBeginAmount=0");
-    exec("UPDATE t_VoucherBalanceItem SET FDebitAmount=0, FCreditAmount=0, FEndAmount=FBeginAmount");
-    exec("UPDATE t_VoucherForm SET FIsPost=0, FPostID=NULL, FPostDate=NULL WHERE FNumber<>8");
-    exec("UPDATE t_VoucherForm SET FIsPost=1, FPostID=1, FPostDate=NOW() WHERE FNumber=8");
+    SqlExec("DELETE FROM t_voucherbalance WHERE FBeginAmount=0");
+    SqlExec("UPDATE t_voucherbalance SET FDebitAmount=0, FCreditAmount=0, FEndAmount=FBeginAmount");
+    SqlExec("DELETE FROM t_VoucherBalanceItem WHERE FBeginAmount=0");
+    SqlExec("UPDATE t_VoucherBalanceItem SET FDebitAmount=0, FCreditAmount=0, FEndAmount=FBeginAmount");
+    SqlExec("UPDATE t_VoucherForm SET FIsPost=0, FPostID=NULL, FPostDate=NULL WHERE FNumber<>8");
+    SqlExec("UPDATE t_VoucherForm SET FIsPost=1, FPostID=1, FPostDate=NOW() WHERE FNumber=8");
   }
   QList<int> m_ids;
 };
@@ -178,7 +178,7 @@ TEST_F(VoucherSetPosting, TheListedVouchersAsThePerVoucherPostingHandlesThem) {
 // whole run, which says so and lists nothing; the per-voucher posting undid that voucher alone.
 TEST_F(VoucherSetPosting, AFailingStatementUndoesTheWholeWindowRun) {
   StoreBook();
-  exec("CREATE TRIGGER fail_item BEFORE INSERT ON t_VoucherBalanceItem FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'");
+  SqlExec("CREATE TRIGGER fail_item BEFORE INSERT ON t_VoucherBalanceItem FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'");
   TqvRecordingShell shell;
   TFBaseForm_VoucherPost window(nullptr, shell.SheelHandle());
   window.show();
@@ -186,7 +186,7 @@ TEST_F(VoucherSetPosting, AFailingStatementUndoesTheWholeWindowRun) {
   TqvInfoCatcher info;
   TqvDialogScript script;
   window.RzButton1->click();
-  exec("DROP TRIGGER fail_item");
+  SqlExec("DROP TRIGGER fail_item");
   EXPECT_TRUE(info.texts.isEmpty());
   EXPECT_EQ(script.Texts(), QStringList{"凭证过帐失败,本次过帐已全部取消"});
   EXPECT_EQ(Committed("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsPost=1").toInt(), 1);  // the one posted before

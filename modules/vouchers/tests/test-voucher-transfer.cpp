@@ -22,9 +22,9 @@ class VoucherTransfer : public TqvPostingSuite {
 protected:
   void SetUp() override {
     TqvPostingSuite::SetUp();
-    exec("INSERT IGNORE INTO t_voucheraccount (FID,FNo,FName,FFullName,FLevel,FParentID,FRootID,FDetail,FGroupID,FDC) VALUES "
-         "(970,'3104.01','未分配利润','利润分配_未分配利润',2,49,49,1,4,-1)");
-    exec("UPDATE t_comParameters SET FIntValue=48 WHERE FName='FProfitAccount'");
+    SqlExec("INSERT IGNORE INTO t_voucheraccount (FID,FNo,FName,FFullName,FLevel,FParentID,FRootID,FDetail,FGroupID,FDC) VALUES "
+            "(970,'3104.01','未分配利润','利润分配_未分配利润',2,49,49,1,4,-1)");
+    SqlExec("UPDATE t_comParameters SET FIntValue=48 WHERE FName='FProfitAccount'");
     m_shell = std::make_unique<TqvRecordingShell>();
     m_shell->show();
     m_window = std::make_unique<TFBaseForm_VoucherGainLoss>(nullptr, m_shell->SheelHandle());
@@ -47,7 +47,7 @@ protected:
     m_window->btn_SetPeriod->click();
     return script.Texts();
   }
-  static int Transfers() { return count("SELECT COUNT(*) FROM t_VoucherForm WHERE FFromBillTypeID=99"); }
+  static int Transfers() { return SqlCount("SELECT COUNT(*) FROM t_VoucherForm WHERE FFromBillTypeID=99"); }
   static QStringList TransferLines() {
     TqvQuery q(DM()->UniConnection1);
     OpenQuery(&q, "SELECT CONCAT(A.FNo,' ',FORMAT(L.FDebitAmount,2),'/',FORMAT(L.FCreditAmount,2),' ',L.FDC,' ',L.FNote) "
@@ -75,8 +75,8 @@ TEST_F(VoucherTransfer, TheMonthsResultGoesToTheProfitAccountCheckedAndPosted) {
   EXPECT_TRUE(grid.contains("5801 3104 1"));  // the first detail account under 利润分配
   EXPECT_EQ(texts, QStringList{"结转损益成功"});
   EXPECT_EQ(TransferLines(), (QStringList{"5401 0.00/300.00 -1 结转本期损益", "5001 1,000.00/0.00 1 ", "3103 0.00/700.00 -1 "}));
-  EXPECT_EQ(value("SELECT CONCAT(FNumber,' ',FORMAT(FDebitAmount,2),'/',FORMAT(FCreditAmount,2),' ',FIsChecked,FIsPost,' ',"
-                  "FApproveID) FROM t_VoucherForm WHERE FFromBillTypeID=99").toString(), "6 1,000.00/1,000.00 11 -1");
+  EXPECT_EQ(SqlValue("SELECT CONCAT(FNumber,' ',FORMAT(FDebitAmount,2),'/',FORMAT(FCreditAmount,2),' ',FIsChecked,FIsPost,' ',"
+                     "FApproveID) FROM t_VoucherForm WHERE FFromBillTypeID=99").toString(), "6 1,000.00/1,000.00 11 -1");
   EXPECT_EQ(Balance(Profit), "0.00/700.00/700.00");
 
   // A second transfer in the month is refused and writes nothing.
@@ -123,29 +123,29 @@ TEST_F(VoucherTransfer, RefusalsAndFailuresWriteNothing) {
       {"another month", QDate(2026, 2, 1), [] {}, TqvTransferResult::Refused, "您输入的凭证日期不在本期期间,请重新输入"},
       {"unchecked voucher", Jan, [] { StoreVoucher(Jan, 2, {{Cost, "1", ""}, {Cash, "", "1"}}, 0); },
        TqvTransferResult::Refused, "本期有未审核的凭证,请审核后再结转损益"},
-      {"no profit account", Jan, [] { exec("UPDATE t_comParameters SET FIntValue=0 WHERE FName='FProfitAccount'"); },
+      {"no profit account", Jan, [] { SqlExec("UPDATE t_comParameters SET FIntValue=0 WHERE FName='FProfitAccount'"); },
        TqvTransferResult::Refused, "本年利润科目(FProfitAccount)未设置或不存在,不能结转损益"},
-      {"profit account gone", Jan, [] { exec("UPDATE t_comParameters SET FIntValue=99999 WHERE FName='FProfitAccount'"); },
+      {"profit account gone", Jan, [] { SqlExec("UPDATE t_comParameters SET FIntValue=99999 WHERE FName='FProfitAccount'"); },
        TqvTransferResult::Refused, "本年利润科目(FProfitAccount)未设置或不存在,不能结转损益"},
       {"failing line insert", Jan,
-       [] { exec("CREATE TRIGGER fail_line BEFORE INSERT ON t_VoucherList FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='x'"); },
+       [] { SqlExec("CREATE TRIGGER fail_line BEFORE INSERT ON t_VoucherList FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='x'"); },
        TqvTransferResult::Failed, ""},
   };
   for (const Case& c : cases) {
-    exec("DELETE FROM t_VoucherForm");
-    exec("DELETE FROM t_VoucherList");
-    exec("UPDATE t_comParameters SET FIntValue=48 WHERE FName='FProfitAccount'");
+    SqlExec("DELETE FROM t_VoucherForm");
+    SqlExec("DELETE FROM t_VoucherList");
+    SqlExec("UPDATE t_comParameters SET FIntValue=48 WHERE FName='FProfitAccount'");
     StoreVoucher(Jan, 1, {{Cost, "300.00", ""}, {Cash, "", "300.00"}}, 1);
     c.arrange();
     QString message;
     EXPECT_EQ(MakeTransferVoucher(*DM()->UniConnection1, c.date, "x", Undistributed, &message), c.result) << c.name;
     if (!c.message.isEmpty()) EXPECT_EQ(message, c.message) << c.name;
-    exec("DROP TRIGGER IF EXISTS fail_line");
+    SqlExec("DROP TRIGGER IF EXISTS fail_line");
     EXPECT_EQ(Transfers(), 0) << c.name;
-    EXPECT_EQ(count("SELECT COUNT(*) FROM t_voucherbalance"), 0) << c.name;
+    EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_voucherbalance"), 0) << c.name;
   }
   // The wizard reports a failure and stays open on its second page.
-  exec("CREATE TRIGGER fail_line BEFORE INSERT ON t_VoucherList FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='x'");
+  SqlExec("CREATE TRIGGER fail_line BEFORE INSERT ON t_VoucherList FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='x'");
   int step = 0;
   TqvDialogScript script;
   WhenShown<TFBaseForm_VoucherGainLoss_Progress>([&](TFBaseForm_VoucherGainLoss_Progress* w) {
@@ -154,7 +154,7 @@ TEST_F(VoucherTransfer, RefusalsAndFailuresWriteNothing) {
     step = w->FStepID;
   });
   m_window->btn_SetPeriod->click();
-  exec("DROP TRIGGER fail_line");
+  SqlExec("DROP TRIGGER fail_line");
   EXPECT_EQ(script.Texts(), QStringList{"生成结转损益失败,请重新操作"});
   EXPECT_EQ(step, 2);
   EXPECT_EQ(Transfers(), 0);

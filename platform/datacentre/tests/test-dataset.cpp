@@ -3,6 +3,7 @@
 #include "qvFilterExpr.h"
 #include "qvStoredRows.h"
 #include "qvTestDatabase.h"
+#include "qvTestSql.h"
 
 #include <gtest/gtest.h>
 
@@ -94,20 +95,15 @@ class DatasetTest : public TqvDatabaseSuite {
 protected:
   void SetUp() override {
     TqvDatabaseSuite::SetUp();
-    Exec(QStringLiteral("DROP TABLE IF EXISTS qv_dataset_rows"));
-    Exec(QStringLiteral("CREATE TABLE qv_dataset_rows (FID int NOT NULL PRIMARY KEY, FNo varchar(50), "
-                        "FName varchar(100), FCode varchar(50), FAmount decimal(28,6), FNote varchar(100) DEFAULT 'n/a')"));
-    Exec(QStringLiteral("INSERT INTO qv_dataset_rows (FID, FNo, FName, FCode, FAmount) VALUES "
-                        "(1, 'AB01', '钢笔', 'GB', 1.5), (2, 'X02', '铅笔ab', 'QB', 2), (3, 'Y03', '橡皮', 'XP', 3.25), "
-                        "(4, 'Z04', 'AB纸', 'ABZ', NULL)"));
+    SqlExec(QStringLiteral("DROP TABLE IF EXISTS qv_dataset_rows"));
+    SqlExec(QStringLiteral("CREATE TABLE qv_dataset_rows (FID int NOT NULL PRIMARY KEY, FNo varchar(50), "
+                           "FName varchar(100), FCode varchar(50), FAmount decimal(28,6), FNote varchar(100) DEFAULT 'n/a')"));
+    SqlExec(QStringLiteral("INSERT INTO qv_dataset_rows (FID, FNo, FName, FCode, FAmount) VALUES "
+                           "(1, 'AB01', '钢笔', 'GB', 1.5), (2, 'X02', '铅笔ab', 'QB', 2), (3, 'Y03', '橡皮', 'XP', 3.25), "
+                           "(4, 'Z04', 'AB纸', 'ABZ', NULL)"));
   }
-  void TearDown() override { Exec(QStringLiteral("DROP TABLE IF EXISTS qv_dataset_rows")); }
+  void TearDown() override { SqlExec(QStringLiteral("DROP TABLE IF EXISTS qv_dataset_rows")); }
 
-  static void Exec(const QString& sql) {
-    TqvQuery q(DM()->UniConnection1);
-    q.SetSQL(sql);
-    q.ExecSQL();
-  }
   static QStringList Column(TqvQuery& q, const QString& field) {
     QStringList out;
     for (q.First(); !q.Eof(); q.Next()) out << q.FieldByName(field).AsString();
@@ -145,7 +141,7 @@ TEST_F(DatasetTest, FilterHidesRowsFromCountCursorLocateAndFieldValue) {
   EXPECT_EQ(Column(q, QStringLiteral("FID")), QStringList({"2", "3"})) << "null amounts never pass a comparison";
   // Refresh reads the rows again, keeps the filter and the position.
   q.Last();
-  Exec(QStringLiteral("UPDATE qv_dataset_rows SET FAmount = 9 WHERE FID = 1"));
+  SqlExec(QStringLiteral("UPDATE qv_dataset_rows SET FAmount = 9 WHERE FID = 1"));
   q.Refresh();
   EXPECT_EQ(Column(q, QStringLiteral("FID")), QStringList({"1", "2", "3"}));
   q.Last();
@@ -325,4 +321,33 @@ TEST_F(DatasetTest, FieldsAreFoundByNameInAnyCaseTheFirstOfEqualNames) {
   EXPECT_THROW(q.FieldByName(QStringLiteral("FNo")), EDatabaseError);
   q.Close();
   EXPECT_EQ(q.FieldIndex(QStringLiteral("FAmount")), -1) << "a closed dataset has no fields";
+}
+
+// A large result shares equal texts between rows: every row still reads its own value (a null stays
+// apart from an empty text) and an edit of one row leaves the rows that shared its text.
+TEST_F(DatasetTest, RepeatedTextsReadBackExactlyAndEditApart) {
+  SqlExec(QStringLiteral("INSERT INTO qv_dataset_rows (FID, FNo, FName, FCode, FAmount, FNote) VALUES "
+                         "(11, 'R', '同名', '', 0, NULL), (12, 'R', '同名', NULL, 0, ''), (13, 'R', '别名', '', 0, NULL), "
+                         "(14, 'R', '同名', '', 0, ''), (15, 'R', '其他', 'x', 1, 'y'), (16, 'R', '又一', 'z', 2, 'w'), "
+                         "(17, 'R', '还有', 'v', 3, 'u'), (18, 'R', '同名', '', 0, '')"));
+  TqvQuery q(DM()->UniConnection1);
+  q.SetSQL(QStringLiteral("SELECT FID, FName, FCode, FAmount, FNote FROM qv_dataset_rows WHERE FNo = 'R' ORDER BY FID"));
+  q.Open();
+  QStringList rows;
+  for (q.First(); !q.Eof(); q.Next()) {
+    QStringList cells;
+    for (const char* field : {"FName", "FCode", "FAmount", "FNote"}) {
+      const TqvField f = q.FieldByName(QString::fromLatin1(field));
+      cells << (f.IsNull() ? QStringLiteral("<null>") : f.AsString());
+    }
+    rows << cells.join(QLatin1Char('|'));
+  }
+  EXPECT_EQ(rows, QStringList({"同名||0.000000|<null>", "同名|<null>|0.000000|", "别名||0.000000|<null>", "同名||0.000000|",
+                               "其他|x|1.000000|y", "又一|z|2.000000|w", "还有|v|3.000000|u", "同名||0.000000|"}));
+
+  q.First();
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("改名"));
+  q.Post();
+  EXPECT_EQ(Column(q, QStringLiteral("FName")), QStringList({"改名", "同名", "别名", "同名", "其他", "又一", "还有", "同名"}));
 }

@@ -26,12 +26,12 @@ QList<TqvMenuEntry> TestMenu() {
   using K = TqvWindowKind;
   const QString g = QStringLiteral("测试");
   return {
-      {g, QStringLiteral("公司信息"), QString(), E::Bill, kqvCompanyType, K::Edit},
+      {g, QStringLiteral("公司信息"), QString(), E::Bill, qvBillType::Company, K::Edit},
       {g, QStringLiteral("生产任务单"), Fake, E::Bill, 3049, K::Edit},
       {g, QStringLiteral("生产任务单列表"), Fake, E::Bill, 3049, K::List},
       {g, QStringLiteral("凭证录入"), Fake, E::Bill, 3027, K::Edit},
       {g, QStringLiteral("明细分类账"), Fake, E::Report, 4036, K::Report},
-      {g, QStringLiteral("凭证模板"), Fake, E::Bill, kqvVoucherTemplateType, K::List},
+      {g, QStringLiteral("凭证模板"), Fake, E::Bill, qvBillType::VoucherModel, K::List},
       {g, QStringLiteral("出错的窗口"), Fake, E::Bill, 3666, K::Edit},
       {g, QStringLiteral("完工入库单"), QStringLiteral("AbsentModule.dll"), E::Bill, 3090, K::Edit},
       {g, QStringLiteral("科目初始数据"), QStringLiteral("Calvetta.dll"), E::Comm, 2035, K::List},
@@ -187,7 +187,7 @@ TEST_F(ShellWindows, CopyDataOpensReportsWithTheirParametersAndNewTemplates) {
   EXPECT_FALSE(fake.Calls().join(QLatin1Char(' ')).contains(QStringLiteral("id=12")));
 
   // 12 + bill type, sent with 3047: a new template for that bill type.
-  CopyData(kqvVoucherTemplateType, QStringLiteral("123002"));
+  CopyData(qvBillType::VoucherModel, QStringLiteral("123002"));
   EXPECT_TRUE(fake.Calls().contains(QStringLiteral("BillEdit 1001 3047 op=1 id=0 param=3002")));
 
   // A report nobody serves, and a command nobody knows: a message each, no crash.
@@ -296,7 +296,7 @@ TEST_F(ShellWindows, CompanyDataOpensFromTheRequestAndSavesTheRow) {
     form->Editor(QStringLiteral("FTel"))->setText(QStringLiteral("021-5555'0001"));
     form->btnSave->click();
   });
-  SendMessage(shell->MainHandle(), qvMsg::EditRecord, kqvCompanyType, 0);
+  SendMessage(shell->MainHandle(), qvMsg::EditRecord, qvBillType::Company, 0);
   TqvQuery q(DM()->UniConnection1);
   q.SetSQL(QStringLiteral("select count(*) as n, max(FName) as name, max(FTel) as tel from t_comCompany"));
   q.Open();

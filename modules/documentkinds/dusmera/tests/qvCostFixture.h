@@ -2,8 +2,8 @@
 // Small books for the stock cost engine: products by cost method, openings, checked documents,
 // the closing date and the recalculation marker, all inside the test's rolled-back guard.
 #include "qvCosting.h"
-#include "qvDocumentSuite.h"
 #include "qvDocumentTestKit.h"
+#include "qvRollbackSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -74,15 +74,15 @@ inline int LineOf(const QString& lineTable, int formId, int sid = 1) {
   return Value(QStringLiteral("select FID from %1 where FFormID=%2 and FSID=%3").arg(lineTable).arg(formId).arg(sid)).toInt();
 }
 
-class CostSuite : public TqvDocumentSuite {
+class CostSuite : public TqvRollbackSuite {
 protected:
   void SetUp() override {
-    TqvDocumentSuite::SetUp();
+    TqvRollbackSuite::SetUp();
     DM()->FCloseDate = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
   }
   void TearDown() override {
     DM()->FCloseDate = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
-    TqvDocumentSuite::TearDown();
+    TqvRollbackSuite::TearDown();
   }
   // The stock cost engine's closing date and the stored parameter move together.
   void CloseBefore(const QDate& firstOpenDay) {

@@ -5,7 +5,7 @@
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
-#include "controls/qvVariantHelpers.h"
+#include "values/qvVariantHelpers.h"
 #include "qvDescribedDocumentSuite.h"
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo_Protask.h"

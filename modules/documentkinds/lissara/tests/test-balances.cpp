@@ -86,12 +86,12 @@ TEST_F(StatementBalances, EveryKindAndPeriodOfBothStatements) {
 }
 
 TEST_F(StatementBalances, AFailingReadAddsNothing) {
-  Exec(QStringLiteral("RENAME TABLE t_voucherbalance TO t_voucherbalance_away"));
+  SqlExec(QStringLiteral("RENAME TABLE t_voucherbalance TO t_voucherbalance_away"));
   TqvStatementBalances balances(TqvStatementKind::BalanceSheet, {2026, 1, 1}, DM()->qryTool);
   const TqvColumnResult r =
       qvComputeColumn({QStringLiteral("ACCT(1001,C,,0,0,0,)"), QStringLiteral("SUM(C1:C1)")},
                       TqvAmountColumn::Period, balances);
-  Exec(QStringLiteral("RENAME TABLE t_voucherbalance_away TO t_voucherbalance"));
+  SqlExec(QStringLiteral("RENAME TABLE t_voucherbalance_away TO t_voucherbalance"));
   EXPECT_EQ(r.cells, (std::vector<QString>{QString(), QString()}));
 }
 

@@ -111,10 +111,10 @@ TEST_F(StatementWindows, BalanceSheetTotalsAndTheYearsOpening) {
 }
 
 TEST_F(StatementWindows, TemplateSizeAndEditability) {
-  Exec(QStringLiteral("CREATE TABLE keep_profit AS SELECT * FROM T_VoucherProfitTemp"));
+  SqlExec(QStringLiteral("CREATE TABLE keep_profit AS SELECT * FROM T_VoucherProfitTemp"));
   for (int row = 14; row <= 40; ++row)
-    Exec(QStringLiteral("INSERT INTO T_VoucherProfitTemp (FSID, FName1) VALUES (:s, :n)"),
-         {{QStringLiteral("s"), row}, {QStringLiteral("n"), QStringLiteral("行%1").arg(row)}});
+    SqlExec(QStringLiteral("INSERT INTO T_VoucherProfitTemp (FSID, FName1) VALUES (:s, :n)"),
+            {{QStringLiteral("s"), row}, {QStringLiteral("n"), QStringLiteral("行%1").arg(row)}});
   {
     auto w = Open<TFBaseForm_Profit>();
     EXPECT_EQ(w->FDC->RecordCount(), 40);
@@ -122,7 +122,7 @@ TEST_F(StatementWindows, TemplateSizeAndEditability) {
     EXPECT_EQ(Cell(*w, 40, "R_FName1"), QStringLiteral("行40"));
     EXPECT_FALSE(w->GTVList->ColumnByName(QStringLiteral("R_FPeriodAmount1"))->Editable());
   }
-  Exec(QStringLiteral("DELETE FROM T_VoucherProfitTemp"));
+  SqlExec(QStringLiteral("DELETE FROM T_VoucherProfitTemp"));
   {
     auto w = Open<TFBaseForm_Profit>();
     EXPECT_EQ(w->FDC->RecordCount(), TFBaseForm_Statement::MinimumRows);
@@ -130,16 +130,16 @@ TEST_F(StatementWindows, TemplateSizeAndEditability) {
     EXPECT_TRUE(w->GTVList->ColumnByName(QStringLiteral("R_FPeriodAmount1"))->Editable());
     EXPECT_EQ(Cell(*w, 1, "R_FPeriodAmount1"), QString());
   }
-  Exec(QStringLiteral("INSERT INTO T_VoucherProfitTemp SELECT * FROM keep_profit"));
-  Exec(QStringLiteral("DROP TABLE keep_profit"));
+  SqlExec(QStringLiteral("INSERT INTO T_VoucherProfitTemp SELECT * FROM keep_profit"));
+  SqlExec(QStringLiteral("DROP TABLE keep_profit"));
 }
 
 TEST_F(StatementWindows, CyclesAndDivisionsByZeroLeaveEmptyCells) {
-  Exec(QStringLiteral("CREATE TABLE keep_profit AS SELECT * FROM T_VoucherProfitTemp"));
+  SqlExec(QStringLiteral("CREATE TABLE keep_profit AS SELECT * FROM T_VoucherProfitTemp"));
   // Row 8 now reads row 11, which reads row 8; row 1's month divides by an empty amount.
-  Exec(QStringLiteral("UPDATE T_VoucherProfitTemp SET FPeriodFormula1 = 'SUM(C11)' WHERE FSID = 8"));
-  Exec(QStringLiteral("UPDATE T_VoucherProfitTemp SET FPeriodFormula1 = "
-                      "'ACCT(5001,SL,,0,0,0,)/ACCT(5051,SL,,0,0,0,)' WHERE FSID = 1"));
+  SqlExec(QStringLiteral("UPDATE T_VoucherProfitTemp SET FPeriodFormula1 = 'SUM(C11)' WHERE FSID = 8"));
+  SqlExec(QStringLiteral("UPDATE T_VoucherProfitTemp SET FPeriodFormula1 = "
+                         "'ACCT(5001,SL,,0,0,0,)/ACCT(5051,SL,,0,0,0,)' WHERE FSID = 1"));
   {
     auto w = Open<TFBaseForm_Profit>();
     EXPECT_EQ(Cell(*w, 1, "R_FPeriodAmount1"), QString());
@@ -151,9 +151,9 @@ TEST_F(StatementWindows, CyclesAndDivisionsByZeroLeaveEmptyCells) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("利润表 R_FPeriodAmount1: 公式循环引用, 行 8,11")));
   }
-  Exec(QStringLiteral("DELETE FROM T_VoucherProfitTemp"));
-  Exec(QStringLiteral("INSERT INTO T_VoucherProfitTemp SELECT * FROM keep_profit"));
-  Exec(QStringLiteral("DROP TABLE keep_profit"));
+  SqlExec(QStringLiteral("DELETE FROM T_VoucherProfitTemp"));
+  SqlExec(QStringLiteral("INSERT INTO T_VoucherProfitTemp SELECT * FROM keep_profit"));
+  SqlExec(QStringLiteral("DROP TABLE keep_profit"));
 }
 
 TEST_F(StatementWindows, FormulasToggleAndExport) {

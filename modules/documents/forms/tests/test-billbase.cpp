@@ -1,21 +1,21 @@
 // The document entry base form on the gain/loss test window: new and stored documents, loading
 // by name, the required-field and line checks, the button editor's exit rules, keys, the
 // requests to the shell, picked names, paper style and grid layout.
-#include "controls/qvCopyData.h"
-#include "controls/qvDateUtils.h"
+#include "windows/qvCopyData.h"
+#include "values/qvDateUtils.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridLayout.h"
 #include "controls/qvGridView.h"
-#include "controls/qvHelp.h"
+#include "windows/qvHelp.h"
 #include "qvBookBuilder.h"
 #include "qvDialogScript.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_BillBase_LossGainTest.h"
-#include "qvFormsTestSql.h"
 #include "qvRecordingShell.h"
 #include "qvTestDatabase.h"
+#include "qvTestSql.h"
 #include "qvWindowDriver.h"
 #include "windows/qvFBaseForm_SetDefined.h"
 
@@ -75,20 +75,20 @@ protected:
     TqvBookBuilder book(*DM()->UniConnection1);
     for (int i = 1; i <= 22; ++i)
       book.Product(QStringLiteral("商品%1").arg(i), 1, TqvSeed{i, QStringLiteral("P%1").arg(i), QString()});
-    exec(QStringLiteral("insert into t_LossGainForm (FID, FTypeID, FBillNo, FBillDate, FBillerID, FStorehouseID, "
-                        "FAmount, FNote, FBillTypeID) values (501, 15, 'BYD-501', '2026-03-05', 1, 1, 123.45, "
-                        "'两行\n说明', 1), (502, 15, 'BYD-502', null, 1, 0, 0, '', 1)"));
-    exec(QStringLiteral("insert into t_LossGainForm (FID, FTypeID, FBillNo, FBillDate, FIsChecked, "
-                        "FIsCreateVoucher, FVoucherID, FBillTypeID) values (503, 15, 'BYD-503', '2026-03-06', 1, 1, "
-                        "77, 1)"));
+    SqlExec(QStringLiteral("insert into t_LossGainForm (FID, FTypeID, FBillNo, FBillDate, FBillerID, FStorehouseID, "
+                           "FAmount, FNote, FBillTypeID) values (501, 15, 'BYD-501', '2026-03-05', 1, 1, 123.45, "
+                           "'两行\n说明', 1), (502, 15, 'BYD-502', null, 1, 0, 0, '', 1)"));
+    SqlExec(QStringLiteral("insert into t_LossGainForm (FID, FTypeID, FBillNo, FBillDate, FIsChecked, "
+                           "FIsCreateVoucher, FVoucherID, FBillTypeID) values (503, 15, 'BYD-503', '2026-03-06', 1, 1, "
+                           "77, 1)"));
     for (int i = 1; i <= 22; ++i)
-      exec(QStringLiteral("insert into t_LossGainList (FID, FSID, FFormID, FProductID, FUnitID, FNumber, FPrice, "
-                          "FAmount) values (%1, %2, 501, %2, 1, %2, 1.5, %2 * 1.5)")
-               .arg(5000 + i)
-               .arg(i));
-    exec(QStringLiteral("insert into t_LossGainList (FID, FSID, FFormID, FProductID, FUnitID, FNumber, FPrice, "
-                        "FAmount, FNote) values (6001, 1, 502, 3, 1, 2, 10, 20, '第一行'), (6002, 2, 502, 4, 1, 1, "
-                        "5, 5, '')"));
+      SqlExec(QStringLiteral("insert into t_LossGainList (FID, FSID, FFormID, FProductID, FUnitID, FNumber, FPrice, "
+                             "FAmount) values (%1, %2, 501, %2, 1, %2, 1.5, %2 * 1.5)")
+                  .arg(5000 + i)
+                  .arg(i));
+    SqlExec(QStringLiteral("insert into t_LossGainList (FID, FSID, FFormID, FProductID, FUnitID, FNumber, FPrice, "
+                           "FAmount, FNote) values (6001, 1, 502, 3, 1, 2, 10, 20, '第一行'), (6002, 2, 502, 4, 1, 1, "
+                           "5, 5, '')"));
   }
 
   void SetUp() override {
@@ -444,13 +444,13 @@ TEST_F(BillBaseTest, PaperStyleIsStoredAndShownAgain) {
   EXPECT_EQ(w->FBillPrintStyle, 1);
   EXPECT_FALSE(w->FPrintStyle1->icon().isNull());
   w->FPrintStyle3->trigger();
-  EXPECT_EQ(scalar(QStringLiteral("select FPrintStyle from t_billtype where FBillTypeNo = 'BSD'")).toInt(), 3);
-  EXPECT_EQ(scalar(QStringLiteral("select FPrintStyle from t_billtype where FBillTypeNo = 'BYD'")).toInt(), 1);
+  EXPECT_EQ(SqlValue(QStringLiteral("select FPrintStyle from t_billtype where FBillTypeNo = 'BSD'")).toInt(), 3);
+  EXPECT_EQ(SqlValue(QStringLiteral("select FPrintStyle from t_billtype where FBillTypeNo = 'BYD'")).toInt(), 1);
   auto again = open(1, 0, 3022);
   EXPECT_EQ(again->FBillPrintStyle, 3);
   EXPECT_TRUE(again->FPrintStyle1->icon().isNull());
   EXPECT_FALSE(again->FPrintStyle3->icon().isNull());
-  exec(QStringLiteral("update t_billtype set FPrintStyle = 1 where FBillTypeNo = 'BSD'"));
+  SqlExec(QStringLiteral("update t_billtype set FPrintStyle = 1 where FBillTypeNo = 'BSD'"));
 }
 
 TEST_F(BillBaseTest, GridLayoutIsSavedOnAColumnMoveAndRestored) {
@@ -544,9 +544,9 @@ TEST_F(BillBaseTest, FieldSettingSeedsTheCatalogueAndReappliesCaptionsAfterOk) {
   };
   answer(QStringLiteral("批号"));
   w->act_SetField->trigger();
-  EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_comFieldName where FBillTypeID = 3021")).toInt(), 20);
-  EXPECT_EQ(scalar(QStringLiteral("select FSetName from t_comFieldName where FBillTypeID = 3021 and FFieldName = "
-                                  "'FFormDefined1'"))
+  EXPECT_EQ(SqlValue(QStringLiteral("select Count(*) from t_comFieldName where FBillTypeID = 3021")).toInt(), 20);
+  EXPECT_EQ(SqlValue(QStringLiteral("select FSetName from t_comFieldName where FBillTypeID = 3021 and FFieldName = "
+                                     "'FFormDefined1'"))
                 .toString(),
             QStringLiteral("批号"));
   EXPECT_EQ(w->captionsApplied, applied + 1);

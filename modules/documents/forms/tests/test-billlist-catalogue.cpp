@@ -1,8 +1,8 @@
 // The list and picker statements of the bill-kind catalogue: each opens on a fresh account set
 // with every filter at once and returns the columns of its type's list preset; the find text is a
 // bound value matched anywhere, wildcards and quotes included.
-#include "controls/qvListPresets.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvListPresets.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvBillListStatement.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"

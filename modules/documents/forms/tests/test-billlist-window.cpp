@@ -8,10 +8,11 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
-#include "qvDocumentSuite.h"
 #include "qvFBaseForm_BillList.h"
 #include "qvRecordingShell.h"
 #include "qvReport.h"
+#include "qvRollbackSuite.h"
+#include "qvTestSql.h"
 
 #include <gtest/gtest.h>
 
@@ -23,35 +24,30 @@ namespace {
 const QDate kFirst(QDate::currentDate().year(), QDate::currentDate().month(), 1);
 const QDate kLast = kFirst.addMonths(1).addDays(-1);
 
-void exec(const QString& sql) { ASSERT_TRUE(ExecQuery(ToolQuery(), sql)) << sql.toStdString(); }
 QString day(const QDate& d) { return QLatin1Char('\'') + d.toString(Qt::ISODate) + QLatin1Char('\''); }
-QVariant value(const QString& sql) {
-  TqvQuery* q = ToolQuery();
-  return OpenQuery(q, sql) > 0 ? q->FieldValue(0, 0) : QVariant();
-}
 
-class BillList : public TqvDocumentSuite {
+class BillList : public TqvRollbackSuite {
 protected:
   void SetUp() override {
-    TqvDocumentSuite::SetUp();
+    TqvRollbackSuite::SetUp();
     DM()->FUseCheck = true;
     DM()->FCheckUserRight = 0;
     DM()->FNoNegativeStock = false;
     DM()->FAskNegativeStock = false;
-    exec("insert into t_comClient (FID, FNo, FName, FCode) values (901, 'C901', 'O''Brien 100%_x', 'OB'), (902, 'C902', 'Plain', 'PL')");
-    exec("insert into t_comStorehouse (FID, FNo, FName, FCode) values (901, 'S1', 'Main', 'MAIN'), (902, 'S2', 'Side', 'SIDE')");
-    exec("insert into t_comProducts (FID, FNo, FName, FCode) values (901, 'P901', 'Big, \"red\" box', 'BOX')");
+    SqlExec("insert into t_comClient (FID, FNo, FName, FCode) values (901, 'C901', 'O''Brien 100%_x', 'OB'), (902, 'C902', 'Plain', 'PL')");
+    SqlExec("insert into t_comStorehouse (FID, FNo, FName, FCode) values (901, 'S1', 'Main', 'MAIN'), (902, 'S2', 'Side', 'SIDE')");
+    SqlExec("insert into t_comProducts (FID, FNo, FName, FCode) values (901, 'P901', 'Big, \"red\" box', 'BOX')");
     // A purchase on the month's last day, a checked return on its first, one next month.
-    exec("insert into t_PurForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FIsChecked, FClientID, FStorehouseID, FAmount) values "
-         "(911, 3, 1, 'JH-1', " + day(kLast) + ", 0, 902, 901, 10), (912, 3, 2, 'TH-1', " + day(kFirst) + ", 1, 901, 901, -5), "
-         "(913, 3, 1, 'JH-2', " + day(kLast.addDays(1)) + ", null, 902, 901, 7)");
-    exec("insert into t_PurList (FID, FSID, FFormID, FProductID, FUnitID, FNumber, FAmount) values "
-         "(9111, 1, 911, 901, 0, 2, 10), (9121, 1, 912, 901, 0, -1, -5), (9131, 1, 913, 901, 0, 1, 7)");
+    SqlExec("insert into t_PurForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FIsChecked, FClientID, FStorehouseID, FAmount) values "
+            "(911, 3, 1, 'JH-1', " + day(kLast) + ", 0, 902, 901, 10), (912, 3, 2, 'TH-1', " + day(kFirst) + ", 1, 901, 901, -5), "
+            "(913, 3, 1, 'JH-2', " + day(kLast.addDays(1)) + ", null, 902, 901, 7)");
+    SqlExec("insert into t_PurList (FID, FSID, FFormID, FProductID, FUnitID, FNumber, FAmount) values "
+            "(9111, 1, 911, 901, 0, 2, 10), (9121, 1, 912, 901, 0, -1, -5), (9131, 1, 913, 901, 0, 1, 7)");
   }
   void TearDown() override {
     m_list.reset();
     DM()->FUseCheck = false;
-    TqvDocumentSuite::TearDown();
+    TqvRollbackSuite::TearDown();
   }
 
   TFBaseForm_BillList& open(int type) {
@@ -188,105 +184,105 @@ TEST_F(BillList, ExportAndPrintShowExactlyTheListedRows) {
 }
 
 TEST_F(BillList, CheckAndUncheckARetunAsAReturnAndRefuseShortStock) {
-  exec("update t_PurForm set FIsChecked = 0 where FID = 912");
+  SqlExec("update t_PurForm set FIsChecked = 0 where FID = 912");
   DM()->FNoNegativeStock = true;
   TFBaseForm_BillList& list = open(3002);
   focus("TH-1");
   TqvDialogScript dialogs;
   list.act_CheckExecute();
   EXPECT_EQ(dialogs.LastText(), "存在商品[ \"Big, \"\"red\"\" box\" ]库存不足");
-  EXPECT_EQ(value("select FIsChecked from t_PurForm where FID = 912").toInt(), 0);
+  EXPECT_EQ(SqlValue("select FIsChecked from t_PurForm where FID = 912").toInt(), 0);
 
-  exec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (902, 901, 5, '', '', '')");
+  SqlExec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (902, 901, 5, '', '', '')");
   list.act_CheckExecute();  // stock elsewhere does not help
   EXPECT_EQ(dialogs.Count(), 2);
-  exec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (901, 901, 5, '', '', '')");
+  SqlExec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (901, 901, 5, '', '', '')");
   dialogs.Clear();
   list.act_CheckExecute();
   EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
-  EXPECT_EQ(value("select FIsChecked from t_PurForm where FID = 912").toInt(), 1);
-  EXPECT_EQ(value("select sum(FNumber) from t_Balance where FStorehouseID = 901 and FProductID = 901").toDouble(), 4);
+  EXPECT_EQ(SqlValue("select FIsChecked from t_PurForm where FID = 912").toInt(), 1);
+  EXPECT_EQ(SqlValue("select sum(FNumber) from t_Balance where FStorehouseID = 901 and FProductID = 901").toDouble(), 4);
   focus("TH-1");
   list.act_UnCheckExecute();
   EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
-  EXPECT_EQ(value("select FIsChecked from t_PurForm where FID = 912").toInt(), 0);
-  EXPECT_EQ(value("select sum(FNumber) from t_Balance where FStorehouseID = 901 and FProductID = 901").toDouble(), 5);
+  EXPECT_EQ(SqlValue("select FIsChecked from t_PurForm where FID = 912").toInt(), 0);
+  EXPECT_EQ(SqlValue("select sum(FNumber) from t_Balance where FStorehouseID = 901 and FProductID = 901").toDouble(), 5);
 }
 
 TEST_F(BillList, DeleteRefusalsAndAFailedStatementKeepTheDocument) {
-  exec("insert into t_PurOrderForm (FID, FBillNo, FBillDate, FIsChecked) values (921, 'DD-1', " + day(kFirst) + ", 0)");
-  exec("insert into t_PurOrderList (FID, FSID, FFormID, FProductID, FNumber, FFinishNumber) values (9211, 1, 921, 901, 3, 1)");
+  SqlExec("insert into t_PurOrderForm (FID, FBillNo, FBillDate, FIsChecked) values (921, 'DD-1', " + day(kFirst) + ", 0)");
+  SqlExec("insert into t_PurOrderList (FID, FSID, FFormID, FProductID, FNumber, FFinishNumber) values (9211, 1, 921, 901, 3, 1)");
   TqvDialogScript dialogs;
   TFBaseForm_BillList& orders = open(3001);
   focus("DD-1");
   orders.actDelExecute();
   EXPECT_EQ(dialogs.Texts(), QStringList({"该单据已经被进货单引用,不能删除！"}));
-  EXPECT_EQ(value("select count(*) from t_PurOrderForm where FID = 921").toInt(), 1);
+  EXPECT_EQ(SqlValue("select count(*) from t_PurOrderForm where FID = 921").toInt(), 1);
 
-  exec("update t_PurForm set FFinishAmount = 1 where FID = 911");
+  SqlExec("update t_PurForm set FFinishAmount = 1 where FID = 911");
   TFBaseForm_BillList& purchases = open(3002);
   focus("JH-1");
   dialogs.Clear();
   purchases.actDelExecute();
   EXPECT_EQ(dialogs.Texts(), QStringList({"该单据已经被付款单引用,不能删除！"}));
 
-  exec("update t_PurForm set FFinishAmount = 0 where FID = 911");
+  SqlExec("update t_PurForm set FFinishAmount = 0 where FID = 911");
   purchases.ListTableName = "t_NoSuchLines";  // the line statement fails
   dialogs.Clear();
   dialogs.Answer(mrYes);
   purchases.actDelExecute();
   EXPECT_EQ(dialogs.LastText(), "删除数据失败,请重试");
-  EXPECT_EQ(value("select count(*) from t_PurList where FFormID = 911").toInt(), 1);
-  EXPECT_EQ(value("select count(*) from t_PurForm where FID = 911").toInt(), 1);
+  EXPECT_EQ(SqlValue("select count(*) from t_PurList where FFormID = 911").toInt(), 1);
+  EXPECT_EQ(SqlValue("select count(*) from t_PurForm where FID = 911").toInt(), 1);
 
   purchases.ListTableName = "t_PurList";
   dialogs.Clear();
   dialogs.Answer(mrYes);
   purchases.actDelExecute();
   EXPECT_EQ(dialogs.Texts(), QStringList({"确定要删除所选单据?"}));
-  EXPECT_EQ(value("select count(*) from t_PurForm where FID = 911").toInt(), 0);
-  EXPECT_EQ(value("select count(*) from t_PurList where FFormID = 911").toInt(), 0);
+  EXPECT_EQ(SqlValue("select count(*) from t_PurForm where FID = 911").toInt(), 0);
+  EXPECT_EQ(SqlValue("select count(*) from t_PurList where FFormID = 911").toInt(), 0);
   EXPECT_EQ(numbers(), QStringList({"TH-1"}));
 }
 }  // namespace
 
 namespace {
 TEST_F(BillList, TransferShortInItsOutStorehouseIsRefused) {
-  exec("insert into t_TransferForm (FID, FBillNo, FBillDate, FIsChecked, FOutStorehouseID, FInStorehouseID) values "
-       "(941, 'DB-1', " + day(kFirst) + ", 0, 901, 902)");
-  exec("insert into t_TransferList (FID, FSID, FFormID, FProductID, FUnitID, FNumber) values (9411, 1, 941, 901, 0, 3)");
-  exec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (902, 901, 10, '', '', '')");
+  SqlExec("insert into t_TransferForm (FID, FBillNo, FBillDate, FIsChecked, FOutStorehouseID, FInStorehouseID) values "
+          "(941, 'DB-1', " + day(kFirst) + ", 0, 901, 902)");
+  SqlExec("insert into t_TransferList (FID, FSID, FFormID, FProductID, FUnitID, FNumber) values (9411, 1, 941, 901, 0, 3)");
+  SqlExec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (902, 901, 10, '', '', '')");
   DM()->FNoNegativeStock = true;
   TFBaseForm_BillList& list = open(3018);
   focus("DB-1");
   TqvDialogScript dialogs;
   list.act_CheckExecute();
   EXPECT_EQ(dialogs.Texts(), QStringList({"存在商品[ \"Big, \"\"red\"\" box\" ]库存不足"}));
-  EXPECT_EQ(value("select FIsChecked from t_TransferForm where FID = 941").toInt(), 0);
+  EXPECT_EQ(SqlValue("select FIsChecked from t_TransferForm where FID = 941").toInt(), 0);
 }
 
 TEST_F(BillList, RebateOverlappingAnotherRebateIsRefused) {
-  exec("insert into t_ReturnForm (FID, FBillNo, FBillDate, FIsChecked, FClientID, FBeginDate, FEndDate) values "
-       "(951, 'FL-1', " + day(kFirst) + ", 0, 901, " + day(kFirst) + ", " + day(kLast) + ")");
-  exec("insert into t_ReturnList (FID, FSID, FFormID, FProductID, FIsSelected) values (9511, 1, 951, 901, 1)");
-  exec("update t_PurList set FReturnFromFormID = 999, FIsPresent = 0 where FID = 9121");
+  SqlExec("insert into t_ReturnForm (FID, FBillNo, FBillDate, FIsChecked, FClientID, FBeginDate, FEndDate) values "
+          "(951, 'FL-1', " + day(kFirst) + ", 0, 901, " + day(kFirst) + ", " + day(kLast) + ")");
+  SqlExec("insert into t_ReturnList (FID, FSID, FFormID, FProductID, FIsSelected) values (9511, 1, 951, 901, 1)");
+  SqlExec("update t_PurList set FReturnFromFormID = 999, FIsPresent = 0 where FID = 9121");
   TFBaseForm_BillList& list = open(3017);
   focus("FL-1");
   TqvDialogScript dialogs;
   list.act_CheckExecute();
   const QString refusal = "您要返利的期间已经存在被其它返利单计算过了返利，不能重复计算返利";
   EXPECT_EQ(dialogs.Texts(), QStringList({refusal}));
-  EXPECT_EQ(value("select FIsChecked from t_ReturnForm where FID = 951").toInt(), 0);
-  exec("update t_ReturnList set FIsSelected = 0 where FID = 9511");  // no selected line: the test passes
+  EXPECT_EQ(SqlValue("select FIsChecked from t_ReturnForm where FID = 951").toInt(), 0);
+  SqlExec("update t_ReturnList set FIsSelected = 0 where FID = 9511");  // no selected line: the test passes
   dialogs.Clear();
   EXPECT_TRUE(list.CheckRebatePeriod());
   EXPECT_TRUE(dialogs.Texts().isEmpty());
 }
 
 TEST_F(BillList, ACostAdjustmentIsFoundByAProductOnAnyOfItsLines) {
-  exec("insert into t_comProducts (FID, FNo, FName, FCode) values (903, 'P903', 'Second line thing', 'SLT')");
-  exec("insert into t_costadjustform (FID, FBillNo, FBillDate, FIsChecked) values (971, 'TJ-1', " + day(kFirst) + ", 0)");
-  exec("insert into t_costadjustList (FID, FSID, FFormID, FProductID) values (9711, 1, 971, 901), (9712, 2, 971, 903)");
+  SqlExec("insert into t_comProducts (FID, FNo, FName, FCode) values (903, 'P903', 'Second line thing', 'SLT')");
+  SqlExec("insert into t_costadjustform (FID, FBillNo, FBillDate, FIsChecked) values (971, 'TJ-1', " + day(kFirst) + ", 0)");
+  SqlExec("insert into t_costadjustList (FID, FSID, FFormID, FProductID) values (9711, 1, 971, 901), (9712, 2, 971, 903)");
   TFBaseForm_BillList& list = open(3043);
   for (const auto& [text, rows] : QList<std::pair<QString, QStringList>>{{"box", {"TJ-1"}}, {"second line", {"TJ-1"}}, {"slt", {"TJ-1"}}, {"nothing", {}}}) {
     SCOPED_TRACE(text.toStdString());
@@ -299,39 +295,39 @@ TEST_F(BillList, ACostAdjustmentIsFoundByAProductOnAnyOfItsLines) {
 TEST_F(BillList, APurchaseReturnDeletedFromThePurchaseListIsTakenBackAsAReturn) {
   DM()->FUseCheck = false;
   // The applied return of 1, from an order line that its check never counted as received.
-  exec("insert into t_PurOrderList (FID, FSID, FFormID, FProductID, FNumber, FFinishNumber) values (9991, 1, 999, 901, 5, 5)");
-  exec("update t_PurList set FFromOrderListID = 9991 where FID = 9121");
-  exec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (901, 901, 4, '', '', '')");
+  SqlExec("insert into t_PurOrderList (FID, FSID, FFormID, FProductID, FNumber, FFinishNumber) values (9991, 1, 999, 901, 5, 5)");
+  SqlExec("update t_PurList set FFromOrderListID = 9991 where FID = 9121");
+  SqlExec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (901, 901, 4, '', '', '')");
   TFBaseForm_BillList& list = open(3002);
   focus("TH-1");
   TqvDialogScript dialogs;
   dialogs.Answer(mrYes);
   list.actDelExecute();
   EXPECT_EQ(dialogs.Texts(), QStringList({"确定要删除所选单据?"}));
-  EXPECT_EQ(value("select count(*) from t_PurForm where FID = 912").toInt(), 0);
-  EXPECT_EQ(value("select FNumber from t_Balance where FStorehouseID = 901 and FProductID = 901").toDouble(), 5);
-  EXPECT_EQ(value("select FFinishNumber from t_PurOrderList where FID = 9991").toDouble(), 5);
+  EXPECT_EQ(SqlValue("select count(*) from t_PurForm where FID = 912").toInt(), 0);
+  EXPECT_EQ(SqlValue("select FNumber from t_Balance where FStorehouseID = 901 and FProductID = 901").toDouble(), 5);
+  EXPECT_EQ(SqlValue("select FFinishNumber from t_PurOrderList where FID = 9991").toDouble(), 5);
 }
 
 TEST_F(BillList, AnEmptyUnitRatioNeedsNoStockAsItMovesNone) {
-  exec("update t_PurForm set FIsChecked = 0 where FID = 912");
-  exec("insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (901, 7, 2, null)");
-  exec("update t_PurList set FUnitID = 7 where FID = 9121");
+  SqlExec("update t_PurForm set FIsChecked = 0 where FID = 912");
+  SqlExec("insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (901, 7, 2, null)");
+  SqlExec("update t_PurList set FUnitID = 7 where FID = 9121");
   DM()->FNoNegativeStock = true;
   TFBaseForm_BillList& list = open(3002);
   focus("TH-1");
   TqvDialogScript dialogs;
   list.act_CheckExecute();
   EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.LastText().toStdString();
-  EXPECT_EQ(value("select FIsChecked from t_PurForm where FID = 912").toInt(), 1);
+  EXPECT_EQ(SqlValue("select FIsChecked from t_PurForm where FID = 912").toInt(), 1);
 }
 
 TEST_F(BillList, ARebatesPaymentBillIsKeptFromCheckUncheckAndDelete) {
-  exec("insert into t_ReceivePayForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FClientID, FIsChecked, FAmount, "
-       "FFromBillTypeID, FFromFormBillID) select 963, 0, 2, 'FK-FL', " + day(kFirst) + ", 902, 1, 40, FID, 951 "
-       "from t_BillType where FBillTypeID = 3017");
-  exec("insert into t_ReceivePayForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FClientID, FIsChecked, FAmount) values "
-       "(964, 0, 2, 'FK-2', " + day(kFirst) + ", 902, 0, 10)");
+  SqlExec("insert into t_ReceivePayForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FClientID, FIsChecked, FAmount, "
+          "FFromBillTypeID, FFromFormBillID) select 963, 0, 2, 'FK-FL', " + day(kFirst) + ", 902, 1, 40, FID, 951 "
+          "from t_BillType where FBillTypeID = 3017");
+  SqlExec("insert into t_ReceivePayForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FClientID, FIsChecked, FAmount) values "
+          "(964, 0, 2, 'FK-2', " + day(kFirst) + ", 902, 0, 10)");
   TFBaseForm_BillList& list = open(3042);
   const QString kept = "该付款单由返利单生成,不能单独审核、反审核或删除,请对返利单进行反审核";
   TqvDialogScript dialogs;
@@ -342,19 +338,19 @@ TEST_F(BillList, ARebatesPaymentBillIsKeptFromCheckUncheckAndDelete) {
   focus("FK-FL");
   list.actDelExecute();
   EXPECT_EQ(dialogs.Texts(), QStringList({kept, kept, kept}));
-  EXPECT_EQ(value("select FIsChecked from t_ReceivePayForm where FID = 963").toInt(), 1);
-  EXPECT_EQ(value("select FPayAmount from t_comClient where FID = 902").toDouble(), 0);
+  EXPECT_EQ(SqlValue("select FIsChecked from t_ReceivePayForm where FID = 963").toInt(), 1);
+  EXPECT_EQ(SqlValue("select FPayAmount from t_comClient where FID = 902").toDouble(), 0);
   // Another payment bill of the list is checked as ever.
   dialogs.Clear();
   focus("FK-2");
   list.act_CheckExecute();
   EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.LastText().toStdString();
-  EXPECT_EQ(value("select FIsChecked from t_ReceivePayForm where FID = 964").toInt(), 1);
+  EXPECT_EQ(SqlValue("select FIsChecked from t_ReceivePayForm where FID = 964").toInt(), 1);
 }
 
 TEST_F(BillList, ReceiptsAreFoundByNumberAndClient) {
-  exec("insert into t_ReceivePayForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FClientID, FIsChecked) values "
-       "(961, 3041, 1, 'SK-1', " + day(kFirst) + ", 901, 0), (962, 3042, 2, 'FK-1', " + day(kFirst) + ", 902, 0)");
+  SqlExec("insert into t_ReceivePayForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FClientID, FIsChecked) values "
+          "(961, 3041, 1, 'SK-1', " + day(kFirst) + ", 901, 0), (962, 3042, 2, 'FK-1', " + day(kFirst) + ", 902, 0)");
   TFBaseForm_BillList& list = open(3041);
   EXPECT_EQ(list.lblCaption->text(), "销售收款单列表");
   for (const auto& [text, rows] : QList<std::pair<QString, QStringList>>{{"sk-1", {"SK-1"}}, {"brien", {"SK-1"}}, {"fk-1", {}}}) {
@@ -367,9 +363,9 @@ TEST_F(BillList, ReceiptsAreFoundByNumberAndClient) {
 
 namespace {
 TEST_F(BillList, RightsHideTheButtonsOfMissingGrants) {
-  exec("insert into t_comUser (FID, FNo, FName, FRightType) values (931, 'u931', '录入员', 1)");
-  exec("insert into t_comUserRight (FUserID, FRightID) select 931, FID from t_comRight where Fvalue in "
-       "('Bill.InPurchase.Add', 'Bill.InPurchase.Edit', 'Bill.InPurchase.Print')");
+  SqlExec("insert into t_comUser (FID, FNo, FName, FRightType) values (931, 'u931', '录入员', 1)");
+  SqlExec("insert into t_comUserRight (FUserID, FRightID) select 931, FID from t_comRight where Fvalue in "
+          "('Bill.InPurchase.Add', 'Bill.InPurchase.Edit', 'Bill.InPurchase.Print')");
   DM()->FCheckUserRight = 1;
   DM()->FUserID = 931;
   TFBaseForm_BillList& list = open(3002);
@@ -387,14 +383,14 @@ TEST_F(BillList, RightsHideTheButtonsOfMissingGrants) {
   list.actDelExecute();
   list.act_CheckExecute();
   EXPECT_EQ(dialogs.Count(), 0);
-  EXPECT_EQ(value("select count(*) from t_PurForm where FID = 911").toInt(), 1);
-  EXPECT_EQ(value("select IfNull(FIsChecked,0) from t_PurForm where FID = 911").toInt(), 0);
+  EXPECT_EQ(SqlValue("select count(*) from t_PurForm where FID = 911").toInt(), 1);
+  EXPECT_EQ(SqlValue("select IfNull(FIsChecked,0) from t_PurForm where FID = 911").toInt(), 0);
 }
 
 TEST_F(BillList, ConsignmentPayColumnsOnlyForRightTypeTwo) {
-  exec("insert into t_comUser (FID, FNo, FName, FRightType) values (932, 'u932', '一', 1), (933, 'u933', '二', 2)");
-  exec("insert into t_SaleForForm (FID, FBillNo, FBillDate, FIsChecked, FPayAmount, FPayTobeAmount) values (971, 'DS-1', " +
-       day(kFirst) + ", 0, 3, 4)");
+  SqlExec("insert into t_comUser (FID, FNo, FName, FRightType) values (932, 'u932', '一', 1), (933, 'u933', '二', 2)");
+  SqlExec("insert into t_SaleForForm (FID, FBillNo, FBillDate, FIsChecked, FPayAmount, FPayTobeAmount) values (971, 'DS-1', " +
+          day(kFirst) + ", 0, 3, 4)");
   for (const auto& [user, shown] : {std::pair{932, false}, std::pair{933, true}, std::pair{1, false}}) {
     SCOPED_TRACE(user);
     DM()->FUserID = user;
@@ -414,29 +410,29 @@ TEST_F(BillList, RefreshKeepsTheFocusedDocument) {
   list.btn_FindClick();
   focus("JH-1");
   // A document listed before it moves its row; the refresh follows the document.
-  exec("insert into t_PurForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FIsChecked) values (914, 3, 1, 'JH-0', " +
-       day(kFirst.addDays(-1)) + ", 0)");
+  SqlExec("insert into t_PurForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FIsChecked) values (914, 3, 1, 'JH-0', " +
+          day(kFirst.addDays(-1)) + ", 0)");
   list.actRefreshExecute();
   EXPECT_EQ(numbers(), QStringList({"JH-0", "TH-1", "JH-1", "JH-2"}));
   EXPECT_EQ(list.FocusedValue("FID").toInt(), 911);
-  exec("update t_PurForm set FIsChecked = 1 where FID = 911");
+  SqlExec("update t_PurForm set FIsChecked = 1 where FID = 911");
   list.SetCursorFocus();  // the shell's focus command refreshes too, and the buttons follow
   EXPECT_EQ(list.FocusedValue("FID").toInt(), 911);
   EXPECT_FALSE(list.advBtn_Edit->isEnabled());
   EXPECT_TRUE(list.advBtn_UnCheck->isEnabled());
   // The focused document gone: the focus stays on a listed row.
   focus("JH-2");
-  exec("delete from t_PurList where FFormID = 913");
-  exec("delete from t_PurForm where FID = 913");
+  SqlExec("delete from t_PurList where FFormID = 913");
+  SqlExec("delete from t_PurForm where FID = 913");
   list.actRefreshExecute();
   EXPECT_EQ(numbers(), QStringList({"JH-0", "TH-1", "JH-1"}));
   EXPECT_EQ(list.FocusedRow(), 2);
 }
 
 TEST_F(BillList, DisassemblyNamesItsHeaderProduct) {
-  exec("insert into t_AssemblyForm (FID, FBillTypeID, FBillNo, FBillDate, FIsChecked, FStorehouseID, FProductID, FUnitID, FNumber) "
-       "values (981, 2, 'CX-1', " + day(kFirst) + ", 0, 901, 901, 0, 3)");
-  exec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (901, 901, 2, '', '', '')");
+  SqlExec("insert into t_AssemblyForm (FID, FBillTypeID, FBillNo, FBillDate, FIsChecked, FStorehouseID, FProductID, FUnitID, FNumber) "
+          "values (981, 2, 'CX-1', " + day(kFirst) + ", 0, 901, 901, 0, 3)");
+  SqlExec("insert into t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) values (901, 901, 2, '', '', '')");
   struct Case {
     bool refuse, ask;
     int answer;
@@ -459,7 +455,7 @@ TEST_F(BillList, DisassemblyNamesItsHeaderProduct) {
     EXPECT_EQ(list.CheckListStock(), c.passes);
     EXPECT_EQ(dialogs.Texts(), QStringList({c.text}));
   }
-  exec("update t_Balance set FNumber = 3 where FStorehouseID = 901 and FProductID = 901");
+  SqlExec("update t_Balance set FNumber = 3 where FStorehouseID = 901 and FProductID = 901");
   TqvDialogScript dialogs;
   EXPECT_TRUE(list.CheckListStock());  // exactly enough
   EXPECT_EQ(dialogs.Count(), 0);

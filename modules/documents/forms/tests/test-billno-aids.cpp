@@ -7,13 +7,13 @@
 #include "qvBookBuilder.h"
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
-#include "qvDocumentSuite.h"
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo_LossGainTest.h"
 #include "qvFBaseForm_ProductBatchNo.h"
 #include "qvFBaseForm_ProductHistoryPrice.h"
 #include "qvHelpPages.h"
 #include "qvRecordingShell.h"
+#include "qvRollbackSuite.h"
 #include "qvSettings.h"
 #include "qvWindowDriver.h"
 
@@ -37,10 +37,10 @@ QString dec(const QVariant& v) { return v.isNull() ? QStringLiteral("~") : TqvDe
 QVariant num(const char* text) { return QVariant::fromValue(TqvDecimal::fromString(QString::fromLatin1(text))); }
 }  // namespace
 
-class BillNoAidsTest : public TqvDocumentSuite {
+class BillNoAidsTest : public TqvRollbackSuite {
 protected:
   void SetUp() override {
-    TqvDocumentSuite::SetUp();
+    TqvRollbackSuite::SetUp();
     shell = std::make_unique<TqvRecordingShell>();
     DM()->FUseCheck = false;
     DM()->FNoPriceChangeMark = false;

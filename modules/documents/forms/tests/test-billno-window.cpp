@@ -9,10 +9,10 @@
 #include "qvBookBuilder.h"
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
-#include "qvDocumentSuite.h"
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo_LossGainTest.h"
 #include "qvRecordingShell.h"
+#include "qvRollbackSuite.h"
 #include "qvTextLog.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +60,11 @@ public:
 };
 }  // namespace
 
-class BillNoWindowTest : public TqvDocumentSuite {
+class BillNoWindowTest : public TqvRollbackSuite {
 protected:
   // A line noted "不可删除" cannot be deleted: the stale-line delete of a save then fails.
   static void SetUpTestSuite() {
-    TqvDocumentSuite::SetUpTestSuite();
+    TqvRollbackSuite::SetUpTestSuite();
     if (!DM()) return;
     TqvQuery q(DM()->UniConnection1);
     q.SetSQL(QStringLiteral("create trigger qv_keep_line before delete on t_LossGainList for each row begin if "
@@ -77,7 +77,7 @@ protected:
   }
 
   void SetUp() override {
-    TqvDocumentSuite::SetUp();
+    TqvRollbackSuite::SetUp();
     shell = std::make_unique<TqvRecordingShell>();
     DM()->FUseCheck = false;
     DM()->FSaveCheck = false;

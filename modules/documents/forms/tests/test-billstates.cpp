@@ -6,9 +6,9 @@
 #include "qvDialogScript.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_BillBase_LossGainTest.h"
-#include "qvFormsTestSql.h"
 #include "qvRecordingShell.h"
 #include "qvTestDatabase.h"
+#include "qvTestSql.h"
 
 #include <gtest/gtest.h>
 
@@ -60,17 +60,17 @@ protected:
   static void SetUpTestSuite() {
     TqvDatabaseSuite::SetUpTestSuite();
     if (!DM()) return;
-    exec(QStringLiteral(
+    SqlExec(QStringLiteral(
         "insert into t_LossGainForm (FID, FTypeID, FBillNo, FBillDate, FIsChecked, FIsCloseAcc, FIsCreateVoucher, "
         "FVoucherID) values (601, 15, 'S-601', '2026-03-01', 1, 0, 0, 0), (602, 15, 'S-602', '2026-03-01', 0, 1, 0, "
         "0), (603, 15, 'S-603', '2026-03-01', 1, 1, 1, 9), (604, 15, 'S-604', '2026-03-01', 0, 0, 1, 8), (605, 15, "
         "'S-605', '2026-03-01', 0, 0, 0, 0)"));
-    exec(QStringLiteral("insert into t_comUser (FID, FNo, FName, FRightType) values (801, 'u1', '无打印', 1), "
-                        "(802, 'u2', '可打印', 1)"));
-    exec(QStringLiteral("insert into t_comUserRight (FUserID, FRightID) select 801, FID from t_comRight where Fvalue "
-                        "in ('Bill.InGain.Add', 'Bill.InGain.Check')"));
-    exec(QStringLiteral("insert into t_comUserRight (FUserID, FRightID) select 802, FID from t_comRight where Fvalue "
-                        "in ('Bill.InGain.Print')"));
+    SqlExec(QStringLiteral("insert into t_comUser (FID, FNo, FName, FRightType) values (801, 'u1', '无打印', 1), "
+                           "(802, 'u2', '可打印', 1)"));
+    SqlExec(QStringLiteral("insert into t_comUserRight (FUserID, FRightID) select 801, FID from t_comRight where Fvalue "
+                           "in ('Bill.InGain.Add', 'Bill.InGain.Check')"));
+    SqlExec(QStringLiteral("insert into t_comUserRight (FUserID, FRightID) select 802, FID from t_comRight where Fvalue "
+                           "in ('Bill.InGain.Print')"));
   }
   void TearDown() override {
     DM()->FUseCheck = false;

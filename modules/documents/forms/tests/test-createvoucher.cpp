@@ -6,8 +6,8 @@
 #include "qvDialogScript.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_CreateVoucher_Result.h"
-#include "qvFormsTestSql.h"
 #include "qvTestDatabase.h"
+#include "qvTestSql.h"
 #include "qvWindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -38,23 +38,23 @@ struct ResultWindowReader {
 // A document of type 3021 with its lines' amounts; checked unless told otherwise.
 void addDocument(int id, const char* date, const QString& headerAmount, const QStringList& lineAmounts,
                  int checked = 1, int vouchered = 0, int biller = 1) {
-  exec(QStringLiteral("insert into t_LossGainForm (FID, FTypeID, FBillNo, FBillDate, FBillerID, FIsChecked, "
-                      "FIsCreateVoucher, FAmount, FBillTypeID) values (%1, 15, 'BYD-%1', %2, %3, %4, %5, %6, 1)")
-           .arg(id)
-           .arg(date ? QStringLiteral("'%1'").arg(QString::fromLatin1(date)) : QStringLiteral("null"))
-           .arg(biller)
-           .arg(checked)
-           .arg(vouchered)
-           .arg(headerAmount));
+  SqlExec(QStringLiteral("insert into t_LossGainForm (FID, FTypeID, FBillNo, FBillDate, FBillerID, FIsChecked, "
+                         "FIsCreateVoucher, FAmount, FBillTypeID) values (%1, 15, 'BYD-%1', %2, %3, %4, %5, %6, 1)")
+              .arg(id)
+              .arg(date ? QStringLiteral("'%1'").arg(QString::fromLatin1(date)) : QStringLiteral("null"))
+              .arg(biller)
+              .arg(checked)
+              .arg(vouchered)
+              .arg(headerAmount));
   int sid = 0;
   for (const QString& amount : lineAmounts) {
     ++sid;
-    exec(QStringLiteral("insert into t_LossGainList (FID, FSID, FFormID, FProductID, FUnitID, FAmount) values (%1, "
-                        "%2, %3, 1, 1, %4)")
-             .arg(id * 10 + sid)
-             .arg(sid)
-             .arg(id)
-             .arg(amount));
+    SqlExec(QStringLiteral("insert into t_LossGainList (FID, FSID, FFormID, FProductID, FUnitID, FAmount) values (%1, "
+                           "%2, %3, 1, 1, %4)")
+                .arg(id * 10 + sid)
+                .arg(sid)
+                .arg(id)
+                .arg(amount));
   }
 }
 
@@ -83,19 +83,19 @@ protected:
   static void SetUpTestSuite() {
     TqvDatabaseSuite::SetUpTestSuite();
     if (!DM()) return;
-    exec(QStringLiteral(
+    SqlExec(QStringLiteral(
         "insert into t_voucheraccount (FID, FNo, FName, FFullName, FLevel, FDetail, FDC, FIsCustomer, FIsSupplier, "
         "FIsDept, FIsEmployee) values (9001, '9001', '职员往来', '职员往来', 1, 1, 1, 0, 0, 0, 1), (9002, '9002', "
         "'部门往来', '部门往来', 1, 1, 1, 0, 0, 1, 0), (9003, '9003', '供应商往来', '供应商往来', 1, 1, 1, 0, 1, 0, 0), "
         "(9004, '9004', '客户往来', '客户往来', 1, 1, 1, 1, 0, 0, 0)"));
-    exec(QStringLiteral("insert into t_VoucherModelField (FBillTypeID, FAmountFromFieldCNName, FAmountFromFieldName, "
-                        "FFromTableName, FListTableName, FFormOrList) values (3021, '恶意', 'FAmount`+1000+`FAmount', "
-                        "'t_lossgainform', 't_lossgainList', 1), (3021, '他表', 'FAmount', 't_purform', 't_purList', 1), "
-                        "(3021, '第三种', 'FAmount', 't_lossgainform', 't_lossgainList', 3), (3021, '坏列', "
-                        "'FNoSuchColumn', 't_lossgainform', 't_lossgainList', 1)"));
-    exec(QStringLiteral("insert into t_VoucherModelForm (FID, FBillTypeID, FIsDefault) values (10, 3021, 1), "
-                        "(11, 3021, 0), (12, 3021, 0), (13, 3021, 0), (14, 3021, 0), (20, 3021, 0), (21, 3021, 0), "
-                        "(22, 3021, 0), (23, 3021, 0), (24, 3021, 0), (30, 3021, 0), (40, 3022, 1)"));
+    SqlExec(QStringLiteral("insert into t_VoucherModelField (FBillTypeID, FAmountFromFieldCNName, FAmountFromFieldName, "
+                           "FFromTableName, FListTableName, FFormOrList) values (3021, '恶意', 'FAmount`+1000+`FAmount', "
+                           "'t_lossgainform', 't_lossgainList', 1), (3021, '他表', 'FAmount', 't_purform', 't_purList', 1), "
+                           "(3021, '第三种', 'FAmount', 't_lossgainform', 't_lossgainList', 3), (3021, '坏列', "
+                           "'FNoSuchColumn', 't_lossgainform', 't_lossgainList', 1)"));
+    SqlExec(QStringLiteral("insert into t_VoucherModelForm (FID, FBillTypeID, FIsDefault) values (10, 3021, 1), "
+                           "(11, 3021, 0), (12, 3021, 0), (13, 3021, 0), (14, 3021, 0), (20, 3021, 0), (21, 3021, 0), "
+                           "(22, 3021, 0), (23, 3021, 0), (24, 3021, 0), (30, 3021, 0), (40, 3022, 1)"));
     struct Line { int model; int account; const char* side; const char* caption; const char* field; };
     const Line lines[] = {
         {10, 1, "借", "报溢金额", "FAmount"},       {11, 9001, "借", "报溢金额", "FAmount"},
@@ -107,20 +107,20 @@ protected:
     };
     int id = 100;
     for (const Line& l : lines) {
-      exec(QStringLiteral("insert into t_VoucherModelList (FID, FFormID, FSID, FNote, FAccountID, FCR, "
-                          "FAmountFromFieldCNName, FAmountFromFieldName, FFormula) values (%1, %2, 1, '摘要', %3, "
-                          "'%4', '%5', '%6', '[金额]*2')")
-               .arg(++id)
-               .arg(l.model)
-               .arg(l.account)
-               .arg(QString::fromUtf8(l.side), QString::fromUtf8(l.caption), QString::fromUtf8(l.field)));
+      SqlExec(QStringLiteral("insert into t_VoucherModelList (FID, FFormID, FSID, FNote, FAccountID, FCR, "
+                             "FAmountFromFieldCNName, FAmountFromFieldName, FFormula) values (%1, %2, 1, '摘要', %3, "
+                             "'%4', '%5', '%6', '[金额]*2')")
+                  .arg(++id)
+                  .arg(l.model)
+                  .arg(l.account)
+                  .arg(QString::fromUtf8(l.side), QString::fromUtf8(l.caption), QString::fromUtf8(l.field)));
       // Every template of 3021 credits the bank with the lines' amounts.
       if (l.model != 40)
-        exec(QStringLiteral("insert into t_VoucherModelList (FID, FFormID, FSID, FAccountID, FCR, "
-                            "FAmountFromFieldCNName, FAmountFromFieldName) values (%1, %2, 2, 2, '贷', '商品金额', "
-                            "'FAmount')")
-                 .arg(++id)
-                 .arg(l.model));
+        SqlExec(QStringLiteral("insert into t_VoucherModelList (FID, FFormID, FSID, FAccountID, FCR, "
+                               "FAmountFromFieldCNName, FAmountFromFieldName) values (%1, %2, 2, 2, '贷', '商品金额', "
+                               "'FAmount')")
+                    .arg(++id)
+                    .arg(l.model));
     }
   }
 
@@ -137,8 +137,8 @@ TEST_F(CreateVoucherTest, TemplateRefusalsLeaveNoWorkTables) {
   EXPECT_FALSE(run(creator, QStringLiteral("801"), 0, 3022));
   EXPECT_EQ(dialogs.LastText(), QStringLiteral("您的凭证模板不正确,凭证最少需要二行会计科目,不能生成凭证！"));
   EXPECT_FALSE(workTablesLeft());
-  EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_VoucherForm")).toInt(), 0);
-  EXPECT_EQ(scalar(QStringLiteral("select FIsCreateVoucher from t_LossGainForm where FID = 801")).toInt(), 0);
+  EXPECT_EQ(SqlValue(QStringLiteral("select Count(*) from t_VoucherForm")).toInt(), 0);
+  EXPECT_EQ(SqlValue(QStringLiteral("select FIsCreateVoucher from t_LossGainForm where FID = 801")).toInt(), 0);
 }
 
 TEST_F(CreateVoucherTest, ReadyDocumentsGetNumberedVouchersAndTheOthersAreListedWithTheirReasons) {
@@ -179,7 +179,7 @@ TEST_F(CreateVoucherTest, ReadyDocumentsGetNumberedVouchersAndTheOthersAreListed
     EXPECT_EQ(v.FieldByName(QStringLiteral("FPeriod")).AsInteger(), 3);
     EXPECT_EQ(v.FieldByName(QStringLiteral("FDebitAmount")).AsDecimal(), TqvDecimal::fromString(QString::fromLatin1(e.amount)));
     EXPECT_EQ(v.FieldByName(QStringLiteral("FCreditAmount")).AsDecimal(), TqvDecimal::fromString(QString::fromLatin1(e.amount)));
-    EXPECT_EQ(v.FieldByName(QStringLiteral("FMade")).AsDate(), scalar(QStringLiteral("select CurDate()")).toDate());
+    EXPECT_EQ(v.FieldByName(QStringLiteral("FMade")).AsDate(), SqlValue(QStringLiteral("select CurDate()")).toDate());
     EXPECT_EQ(v.FieldByName(QStringLiteral("FBillerID")).AsInteger(), 1);
     EXPECT_EQ(v.FieldByName(QStringLiteral("FIsBillcreate")).AsInteger(), 1);
     EXPECT_EQ(v.FieldByName(QStringLiteral("FFromBillTypeID")).AsInteger(), 3021);
@@ -188,8 +188,8 @@ TEST_F(CreateVoucherTest, ReadyDocumentsGetNumberedVouchersAndTheOthersAreListed
     EXPECT_EQ(v.FieldByName(QStringLiteral("FIsChecked")).AsInteger(), 0);
     EXPECT_EQ(v.FieldByName(QStringLiteral("FIsPost")).AsInteger(), 0);
     // The document is marked with its voucher.
-    EXPECT_EQ(scalar(QStringLiteral("select Concat(FIsCreateVoucher, '/', FVoucherID) from t_LossGainForm where FID = %1")
-                         .arg(e.bill))
+    EXPECT_EQ(SqlValue(QStringLiteral("select Concat(FIsCreateVoucher, '/', FVoucherID) from t_LossGainForm where FID = %1")
+                            .arg(e.bill))
                   .toString(),
               QStringLiteral("1/%1").arg(v.FieldByName(QStringLiteral("FID")).AsInteger()));
     v.Next();
@@ -220,7 +220,7 @@ TEST_F(CreateVoucherTest, ReadyDocumentsGetNumberedVouchersAndTheOthersAreListed
   TBillCreateVoucher again;
   EXPECT_TRUE(run(again, QStringLiteral("811,812")));
   EXPECT_EQ(again.CreatedCount(), 0);
-  EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_VoucherForm")).toInt(), 2);
+  EXPECT_EQ(SqlValue(QStringLiteral("select Count(*) from t_VoucherForm")).toInt(), 2);
   ASSERT_EQ(secondReader.texts.size(), 1);
   EXPECT_TRUE(secondReader.texts.at(0).contains(QStringLiteral("    单据编号[BYD-811] 已经生成过凭证")));
 }
@@ -254,7 +254,7 @@ TEST_F(CreateVoucherTest, LinesThatCannotFormAVoucherRefuseTheirWholeDocument) {
     QStringList sections;
     for (const QString& reason : c.reasons) sections << QStringLiteral("BYD-%1").arg(id) + reason;
     EXPECT_EQ(reader.texts.at(0).toStdString(), resultText(0, 1, sections).toStdString()) << c.model;
-    EXPECT_EQ(scalar(QStringLiteral("select IfNull(FIsCreateVoucher,0) from t_LossGainForm where FID = %1").arg(id)).toInt(), 0);
+    EXPECT_EQ(SqlValue(QStringLiteral("select IfNull(FIsCreateVoucher,0) from t_LossGainForm where FID = %1").arg(id)).toInt(), 0);
   }
   // With the biller on the document the employee line passes.
   addDocument(840, "2026-05-03", QStringLiteral("100"), {QStringLiteral("100")});
@@ -262,11 +262,11 @@ TEST_F(CreateVoucherTest, LinesThatCannotFormAVoucherRefuseTheirWholeDocument) {
   TBillCreateVoucher creator;
   EXPECT_TRUE(run(creator, QStringLiteral("840"), 11));
   EXPECT_EQ(creator.CreatedCount(), 1);
-  EXPECT_EQ(scalar(QStringLiteral("select l.FEmployeeID from t_VoucherList l join t_VoucherForm f on f.FID = l.FFormID "
-                                  "where f.FFromBillID = 840 and l.FSID = 1"))
+  EXPECT_EQ(SqlValue(QStringLiteral("select l.FEmployeeID from t_VoucherList l join t_VoucherForm f on f.FID = l.FFormID "
+                                     "where f.FFromBillID = 840 and l.FSID = 1"))
                 .toInt(),
             1);
-  EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_VoucherForm where FDate between '2026-05-01' and '2026-05-31'"))
+  EXPECT_EQ(SqlValue(QStringLiteral("select Count(*) from t_VoucherForm where FDate between '2026-05-01' and '2026-05-31'"))
                 .toInt(),
             1);
 }
@@ -277,8 +277,8 @@ TEST_F(CreateVoucherTest, AFailedRunWritesNothingAndTheNextRunWorks) {
   TBillCreateVoucher failing;
   EXPECT_FALSE(run(failing, QStringLiteral("851"), 30));
   EXPECT_FALSE(workTablesLeft());
-  EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 851")).toInt(), 0);
-  EXPECT_EQ(scalar(QStringLiteral("select IfNull(FIsCreateVoucher,0) from t_LossGainForm where FID = 851")).toInt(), 0);
+  EXPECT_EQ(SqlValue(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 851")).toInt(), 0);
+  EXPECT_EQ(SqlValue(QStringLiteral("select IfNull(FIsCreateVoucher,0) from t_LossGainForm where FID = 851")).toInt(), 0);
 
   // A header table whose states cannot be read stops the run instead of calling documents missing.
   TqvVoucherRun wrongTable;
@@ -290,13 +290,13 @@ TEST_F(CreateVoucherTest, AFailedRunWritesNothingAndTheNextRunWorks) {
   EXPECT_FALSE(workTablesLeft());
 
   // Work tables left behind on the connection (an interrupted run) do not block a run either.
-  exec(QStringLiteral("CREATE TEMPORARY TABLE tmpTID (x int)"));
-  exec(QStringLiteral("CREATE TEMPORARY TABLE TmpVoucher (y int)"));
+  SqlExec(QStringLiteral("CREATE TEMPORARY TABLE tmpTID (x int)"));
+  SqlExec(QStringLiteral("CREATE TEMPORARY TABLE TmpVoucher (y int)"));
   ResultWindowReader reader;
   TBillCreateVoucher creator;
   EXPECT_TRUE(run(creator, QStringLiteral("851")));
   EXPECT_EQ(creator.CreatedCount(), 1);
-  EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 851")).toInt(), 1);
+  EXPECT_EQ(SqlValue(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 851")).toInt(), 1);
   EXPECT_FALSE(workTablesLeft());
 }
 
@@ -313,12 +313,12 @@ TEST_F(CreateVoucherTest, ASecondWorkstationMarkingTheSameDocumentFirstLeavesOne
       c.Open(params);
       {
         TqvTransaction t(c);
-        exec(QStringLiteral("update t_LossGainForm set FIsCreateVoucher = 1, FVoucherID = 5000 where FID = 861 and "
-                            "FIsChecked = 1 and IfNull(FIsCreateVoucher,0) = 0"),
-             &c);
-        exec(QStringLiteral("insert into t_VoucherForm (FID, FDate, FYear, FPeriod, FNumber, FSID, FFromBillID) values "
-                            "(5000, '2026-07-01', 2026, 7, 41, 41, 861)"),
-             &c);
+        SqlExec(QStringLiteral("update t_LossGainForm set FIsCreateVoucher = 1, FVoucherID = 5000 where FID = 861 and "
+                                  "FIsChecked = 1 and IfNull(FIsCreateVoucher,0) = 0"),
+                {}, &c);
+        SqlExec(QStringLiteral("insert into t_VoucherForm (FID, FDate, FYear, FPeriod, FNumber, FSID, FFromBillID) values "
+                                  "(5000, '2026-07-01', 2026, 7, 41, 41, 861)"),
+                {}, &c);
         holding = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         t.commit();
@@ -337,18 +337,18 @@ TEST_F(CreateVoucherTest, ASecondWorkstationMarkingTheSameDocumentFirstLeavesOne
   ASSERT_FALSE(failed);
   EXPECT_TRUE(answered);
   EXPECT_EQ(creator.CreatedCount(), 1);
-  EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 861")).toInt(), 1);
-  EXPECT_EQ(scalar(QStringLiteral("select FVoucherID from t_LossGainForm where FID = 861")).toInt(), 5000);
-  EXPECT_EQ(scalar(QStringLiteral("select FNumber from t_VoucherForm where FFromBillID = 862")).toInt(), 42);
-  EXPECT_NE(scalar(QStringLiteral("select FID from t_VoucherForm where FFromBillID = 862")).toInt(), 5000);
+  EXPECT_EQ(SqlValue(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 861")).toInt(), 1);
+  EXPECT_EQ(SqlValue(QStringLiteral("select FVoucherID from t_LossGainForm where FID = 861")).toInt(), 5000);
+  EXPECT_EQ(SqlValue(QStringLiteral("select FNumber from t_VoucherForm where FFromBillID = 862")).toInt(), 42);
+  EXPECT_NE(SqlValue(QStringLiteral("select FID from t_VoucherForm where FFromBillID = 862")).toInt(), 5000);
   ASSERT_EQ(reader.texts.size(), 1);
   EXPECT_EQ(reader.texts.at(0).toStdString(), resultText(1, 1, {QStringLiteral("BYD-861] 已经生成过凭证")}).toStdString());
 }
 
 TEST_F(CreateVoucherTest, TheOpenMonthIsLockedWhileTheVouchersAreWritten) {
   const QString openMonth =
-      scalar(QStringLiteral("select DATE_FORMAT(FDatetimeValue,'%Y-%m-%d') from t_comParameters where FName = 'FVoucherAccDate'")).toString();
-  exec(QStringLiteral("update t_comParameters set FDatetimeValue = '2026-08-01' where FName = 'FVoucherAccDate'"));
+      SqlValue(QStringLiteral("select DATE_FORMAT(FDatetimeValue,'%Y-%m-%d') from t_comParameters where FName = 'FVoucherAccDate'")).toString();
+  SqlExec(QStringLiteral("update t_comParameters set FDatetimeValue = '2026-08-01' where FName = 'FVoucherAccDate'"));
   addDocument(871, "2026-08-03", QStringLiteral("15"), {QStringLiteral("15")});
   addDocument(872, "2026-09-03", QStringLiteral("16"), {QStringLiteral("16")});
   addDocument(873, "2026-09-04", QStringLiteral("17"), {QStringLiteral("17")});
@@ -357,7 +357,7 @@ TEST_F(CreateVoucherTest, TheOpenMonthIsLockedWhileTheVouchersAreWritten) {
   // Another workstation closes August once the run has read the documents' states: the document
   // of August is refused inside the run's transaction, not written into the closed month.
   QTimer::singleShot(0, [&] {
-    exec(QStringLiteral("update t_comParameters set FDatetimeValue = '2026-09-01' where FName = 'FVoucherAccDate'"), other.get());
+    SqlExec(QStringLiteral("update t_comParameters set FDatetimeValue = '2026-09-01' where FName = 'FVoucherAccDate'"), {}, other.get());
   });
   {
     ResultWindowReader reader;
@@ -368,24 +368,24 @@ TEST_F(CreateVoucherTest, TheOpenMonthIsLockedWhileTheVouchersAreWritten) {
     EXPECT_EQ(reader.texts.at(0).toStdString(),
               resultText(1, 1, {QStringLiteral("BYD-871] 单据日期的财务期间已经结帐")}).toStdString());
   }
-  EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 871")).toInt(), 0);
-  EXPECT_EQ(scalar(QStringLiteral("select IfNull(FIsCreateVoucher,0) from t_LossGainForm where FID = 871")).toInt(), 0);
-  EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 872")).toInt(), 1);
+  EXPECT_EQ(SqlValue(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 871")).toInt(), 0);
+  EXPECT_EQ(SqlValue(QStringLiteral("select IfNull(FIsCreateVoucher,0) from t_LossGainForm where FID = 871")).toInt(), 0);
+  EXPECT_EQ(SqlValue(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 872")).toInt(), 1);
 
   // While another workstation holds the month (a closing under way), the run gives up after its
   // lock wait, says so and writes nothing.
-  exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+  SqlExec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
   {
     TqvTransaction held(*other);
-    exec(QStringLiteral("select FName from t_comParameters where FName = 'FVoucherAccDate' for update"), other.get());
+    SqlExec(QStringLiteral("select FName from t_comParameters where FName = 'FVoucherAccDate' for update"), {}, other.get());
     TBillCreateVoucher creator;
     EXPECT_FALSE(run(creator, QStringLiteral("873")));
     held.rollback();
   }
-  exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50"));
+  SqlExec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50"));
   EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("另一工作站正在过帐或结帐,请稍后再试")});
-  EXPECT_EQ(scalar(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 873")).toInt(), 0);
-  EXPECT_EQ(scalar(QStringLiteral("select IfNull(FIsCreateVoucher,0) from t_LossGainForm where FID = 873")).toInt(), 0);
+  EXPECT_EQ(SqlValue(QStringLiteral("select Count(*) from t_VoucherForm where FFromBillID = 873")).toInt(), 0);
+  EXPECT_EQ(SqlValue(QStringLiteral("select IfNull(FIsCreateVoucher,0) from t_LossGainForm where FID = 873")).toInt(), 0);
   EXPECT_FALSE(workTablesLeft());
-  exec(QStringLiteral("update t_comParameters set FDatetimeValue = '%1' where FName = 'FVoucherAccDate'").arg(openMonth));
+  SqlExec(QStringLiteral("update t_comParameters set FDatetimeValue = '%1' where FName = 'FVoucherAccDate'").arg(openMonth));
 }

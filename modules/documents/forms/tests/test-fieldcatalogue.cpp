@@ -1,14 +1,14 @@
 // The default field catalogue of the document types in t_comFieldName: the whole catalogue
 // against a hand-kept listing of the columns, and the seeding rules.
 #include "qvBillGridTableField.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvDMBase.h"
-#include "qvFormsTestSql.h"
+#include "qvGolden.h"
 #include "qvTestDatabase.h"
+#include "qvTestSql.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QSet>
 
 namespace {
@@ -47,9 +47,8 @@ QString listing(const QString& where) {
 class FieldCatalogueTest : public TqvDatabaseSuite {};
 
 TEST_F(FieldCatalogueTest, EveryTypesCatalogueMatchesTheTranscribedListing) {
-  QFile golden(QStringLiteral(QUORVEL_SOURCE_DIR "/modules/documents/forms/tests/golden/field-catalogue.txt"));
-  ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-  const QString expected = QString::fromUtf8(golden.readAll());
+  const QString expected = GoldenText(QStringLiteral("field-catalogue.txt"));
+  ASSERT_FALSE(expected.isEmpty());
   QSet<int> goldenTypes;
   for (const QString& line : expected.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
     goldenTypes.insert(line.section(QLatin1Char('\t'), 0, 0).toInt());
@@ -58,7 +57,7 @@ TEST_F(FieldCatalogueTest, EveryTypesCatalogueMatchesTheTranscribedListing) {
     if (kind.fieldCatalogue) types.insert(kind.type);
   EXPECT_EQ(types, goldenTypes);
   for (int type : types) InitBillFieldNames(type, QStringLiteral("单据%1").arg(type));
-  EXPECT_EQ(listing(QStringLiteral("FBillTypeID between 3000 and 3999")), expected);
+  ExpectGolden(QStringLiteral("field-catalogue.txt"), listing(QStringLiteral("FBillTypeID between 3000 and 3999")));
   EXPECT_EQ(count(QStringLiteral("FBillTypeID = 3021 and FBillTypeName = '单据3021'")), 3 + 17);
 }
 
@@ -66,8 +65,8 @@ TEST_F(FieldCatalogueTest, SeedingAddsOnlyMissingRowsAndKeepsTheUsersCaptions) {
   InitBillFieldNames(3022, QStringLiteral("报损单"));
   const int rows = count(QStringLiteral("FBillTypeID = 3022"));
   ASSERT_EQ(rows, 3 + 17);
-  exec(QStringLiteral("update t_comFieldName set FSetName = '损耗数', FIsShow = 0, FSID = 7 where FBillTypeID = 3022 "
-                      "and FFieldName = 'R_FNumber'"));
+  SqlExec(QStringLiteral("update t_comFieldName set FSetName = '损耗数', FIsShow = 0, FSID = 7 where FBillTypeID = 3022 "
+                         "and FFieldName = 'R_FNumber'"));
   InitBillFieldNames(3022, QStringLiteral("报损单"));
   EXPECT_EQ(count(QStringLiteral("FBillTypeID = 3022")), rows);
   EXPECT_EQ(count(QStringLiteral("FBillTypeID = 3022 and FFieldName = 'R_FNumber' and FSetName = '损耗数' and "
@@ -76,7 +75,7 @@ TEST_F(FieldCatalogueTest, SeedingAddsOnlyMissingRowsAndKeepsTheUsersCaptions) {
 
   // A row that went missing (a column added to the catalogue) comes back alone, with a new key.
   const int maxId = open(QStringLiteral("select Max(FID) from t_comFieldName"))->FieldValue(0, 0).toInt();
-  exec(QStringLiteral("delete from t_comFieldName where FBillTypeID = 3022 and FFieldName = 'R_FNote'"));
+  SqlExec(QStringLiteral("delete from t_comFieldName where FBillTypeID = 3022 and FFieldName = 'R_FNote'"));
   InitBillFieldNames(3022, QStringLiteral("报损单"));
   EXPECT_EQ(count(QStringLiteral("FBillTypeID = 3022")), rows);
   EXPECT_EQ(count(QStringLiteral("FBillTypeID = 3022 and FFieldName = 'R_FNote' and FID > %1").arg(maxId)), 1);
@@ -84,9 +83,9 @@ TEST_F(FieldCatalogueTest, SeedingAddsOnlyMissingRowsAndKeepsTheUsersCaptions) {
 
 TEST_F(FieldCatalogueTest, PresenceIsByNameAndTypeAndTypesWithoutACatalogueGetNothing) {
   // A header row of the same name counts as present for the line column.
-  exec(QStringLiteral("delete from t_comFieldName where FBillTypeID = 3025"));
-  exec(QStringLiteral("insert into t_comFieldName (FID, FBillTypeID, FFormOrListID, FFieldName, FDefaultName) values "
-                      "(90001, 3025, 0, 'R_FNote', '旧备注')"));
+  SqlExec(QStringLiteral("delete from t_comFieldName where FBillTypeID = 3025"));
+  SqlExec(QStringLiteral("insert into t_comFieldName (FID, FBillTypeID, FFormOrListID, FFieldName, FDefaultName) values "
+                         "(90001, 3025, 0, 'R_FNote', '旧备注')"));
   InitBillFieldNames(3025, QStringLiteral("组装单"));
   EXPECT_EQ(count(QStringLiteral("FBillTypeID = 3025 and FFieldName = 'R_FNote'")), 1);
   EXPECT_EQ(count(QStringLiteral("FBillTypeID = 3025 and FFieldName = 'R_FNote' and FFormOrListID = 0")), 1);

@@ -1,24 +1,24 @@
 // The batch picker: which batches it lists in which order, and what picking and leaving answer.
 #include "controls/qvGridDataController.h"
 #include "qvDBHelpers.h"
-#include "qvDocumentSuite.h"
 #include "qvFBaseForm_ProductBatchNo.h"
+#include "qvRollbackSuite.h"
+#include "qvTestSql.h"
 #include "qvWindowDriver.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-void exec(const QString& sql) { ASSERT_TRUE(ExecQuery(ToolQuery(), sql)) << sql.toStdString(); }
 
-class ProductBatchNo : public TqvDocumentSuite {
+class ProductBatchNo : public TqvRollbackSuite {
 protected:
   void SetUp() override {
-    TqvDocumentSuite::SetUp();
-    exec("insert into t_comStorehouse (FID, FNo, FName, FCode) values (901, 'S1', 'Main', 'M'), (902, 'S2', 'Side', 'S')");
-    exec("insert into t_comProducts (FID, FNo, FName, FCode) values (901, 'P901', 'Milk', 'MILK')");
-    exec("insert into t_comProductBatchNo (FID, FStorehouseID, FProductID, FBatchNo1, FKFDate, FNumber) values "
-         "(9001, 901, 901, 'B2', '2026-02-01', 3), (9002, 901, 901, 'B1', '2026-02-01', -1), "
-         "(9003, 902, 901, 'B0', null, 2), (9004, 901, 901, 'BZ', '2026-01-01', 0), (9005, 902, 901, 'BN', '2026-01-05', null)");
+    TqvRollbackSuite::SetUp();
+    SqlExec("insert into t_comStorehouse (FID, FNo, FName, FCode) values (901, 'S1', 'Main', 'M'), (902, 'S2', 'Side', 'S')");
+    SqlExec("insert into t_comProducts (FID, FNo, FName, FCode) values (901, 'P901', 'Milk', 'MILK')");
+    SqlExec("insert into t_comProductBatchNo (FID, FStorehouseID, FProductID, FBatchNo1, FKFDate, FNumber) values "
+            "(9001, 901, 901, 'B2', '2026-02-01', 3), (9002, 901, 901, 'B1', '2026-02-01', -1), "
+            "(9003, 902, 901, 'B0', null, 2), (9004, 901, 901, 'BZ', '2026-01-01', 0), (9005, 902, 901, 'BN', '2026-01-05', null)");
   }
 
   // Opens the picker, notes the listed batches, then runs the action on the window.

@@ -2,8 +2,9 @@
 // own tables for the client and period, and what returning or leaving answers.
 #include "controls/qvGridDataController.h"
 #include "qvDBHelpers.h"
-#include "qvDocumentSuite.h"
 #include "qvFBaseForm_ProductHistoryPrice.h"
+#include "qvRollbackSuite.h"
+#include "qvTestSql.h"
 #include "qvWindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -13,26 +14,25 @@
 namespace {
 const QDate kToday = QDate::currentDate();
 
-void exec(const QString& sql) { ASSERT_TRUE(ExecQuery(ToolQuery(), sql)) << sql.toStdString(); }
 QString day(const QDate& d) { return QLatin1Char('\'') + d.toString(Qt::ISODate) + QLatin1Char('\''); }
 
-class ProductHistoryPrice : public TqvDocumentSuite {
+class ProductHistoryPrice : public TqvRollbackSuite {
 protected:
   void SetUp() override {
-    TqvDocumentSuite::SetUp();
-    exec("insert into t_comClient (FID, FNo, FName, FCode, FType, FPrePriceID) values (901, 'C1', 'Cust', 'C', 1, 2), "
-         "(902, 'S1', 'Supp', 'S', 2, null)");
-    exec("insert into t_comProducts (FID, FNo, FName, FCode, FStdUnitID) values (901, 'P901', 'Tea', 'TEA', 1)");
-    exec("insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio, FPrePrice1, FPrePrice2, FPrePrice3, FPosPrice) "
-         "values (901, 1, 1, 1, 10, 9, 8, 12)");
+    TqvRollbackSuite::SetUp();
+    SqlExec("insert into t_comClient (FID, FNo, FName, FCode, FType, FPrePriceID) values (901, 'C1', 'Cust', 'C', 1, 2), "
+            "(902, 'S1', 'Supp', 'S', 2, null)");
+    SqlExec("insert into t_comProducts (FID, FNo, FName, FCode, FStdUnitID) values (901, 'P901', 'Tea', 'TEA', 1)");
+    SqlExec("insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio, FPrePrice1, FPrePrice2, FPrePrice3, FPosPrice) "
+            "values (901, 1, 1, 1, 10, 9, 8, 12)");
     // Sales outs to the customer: this week and nine days earlier; a purchase from the supplier.
-    exec("insert into t_SaleOutForm (FID, FBillNo, FBillDate, FClientID, FOutTypeID, FBillTypeID) values "
-         "(931, 'CH-A', " + day(kToday) + ", 901, 1, 1), (932, 'CH-B', " + day(kToday.addDays(-9)) + ", 901, 1, 1)");
-    exec("insert into t_SaleOutList (FID, FSID, FFormID, FProductID, FUnitID, FNumber, FDiscountPrice, FDiscountAmount) values "
-         "(9311, 1, 931, 901, 1, 2, 9.5, 19), (9321, 1, 932, 901, 1, 1, 9, 9), (9322, 2, 932, 901, 1, 1, 0, 0)");
-    exec("insert into t_SaleForForm (FID, FBillNo, FBillDate, FCustomerID) values (933, 'DS-A', " + day(kToday) + ", 901)");
-    exec("insert into t_SaleForList (FID, FSID, FFormID, FProductID, FUnitID, FNumber, FDiscountPrice) values "
-         "(9331, 1, 933, 901, 1, 1, 7)");
+    SqlExec("insert into t_SaleOutForm (FID, FBillNo, FBillDate, FClientID, FOutTypeID, FBillTypeID) values "
+            "(931, 'CH-A', " + day(kToday) + ", 901, 1, 1), (932, 'CH-B', " + day(kToday.addDays(-9)) + ", 901, 1, 1)");
+    SqlExec("insert into t_SaleOutList (FID, FSID, FFormID, FProductID, FUnitID, FNumber, FDiscountPrice, FDiscountAmount) values "
+            "(9311, 1, 931, 901, 1, 2, 9.5, 19), (9321, 1, 932, 901, 1, 1, 9, 9), (9322, 2, 932, 901, 1, 1, 0, 0)");
+    SqlExec("insert into t_SaleForForm (FID, FBillNo, FBillDate, FCustomerID) values (933, 'DS-A', " + day(kToday) + ", 901)");
+    SqlExec("insert into t_SaleForList (FID, FSID, FFormID, FProductID, FUnitID, FNumber, FDiscountPrice) values "
+            "(9331, 1, 933, 901, 1, 1, 7)");
   }
 
   // Shows the window, runs the action inside it and answers what the call returned.

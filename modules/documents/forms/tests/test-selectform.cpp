@@ -5,9 +5,10 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
-#include "qvDocumentSuite.h"
 #include "qvFBaseForm_SelectForm.h"
 #include "qvRecordingShell.h"
+#include "qvRollbackSuite.h"
+#include "qvTestSql.h"
 #include "qvWindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -20,32 +21,31 @@ namespace {
 const QDate kFirst(QDate::currentDate().year(), QDate::currentDate().month(), 1);
 const QDate kLast = kFirst.addMonths(1).addDays(-1);
 
-void exec(const QString& sql) { ASSERT_TRUE(ExecQuery(ToolQuery(), sql)) << sql.toStdString(); }
 QString day(const QDate& d) { return QLatin1Char('\'') + d.toString(Qt::ISODate) + QLatin1Char('\''); }
 
-class SelectForm : public TqvDocumentSuite {
+class SelectForm : public TqvRollbackSuite {
 protected:
   void SetUp() override {
-    TqvDocumentSuite::SetUp();
-    exec("insert into t_comClient (FID, FNo, FName, FCode) values (901, 'C901', 'Alpha', 'ALPHA'), (902, 'C902', 'Beta', 'BETA')");
-    exec("insert into t_comdepartment (FID, FNo, FName, FCode) values (901, 'D1', 'Shop', 'SHOP'), (902, 'D2', 'Lab', 'LAB')");
-    exec("insert into t_comProducts (FID, FNo, FName, FCode) values (901, 'P901', 'Widget', 'WID')");
+    TqvRollbackSuite::SetUp();
+    SqlExec("insert into t_comClient (FID, FNo, FName, FCode) values (901, 'C901', 'Alpha', 'ALPHA'), (902, 'C902', 'Beta', 'BETA')");
+    SqlExec("insert into t_comdepartment (FID, FNo, FName, FCode) values (901, 'D1', 'Shop', 'SHOP'), (902, 'D2', 'Lab', 'LAB')");
+    SqlExec("insert into t_comProducts (FID, FNo, FName, FCode) values (901, 'P901', 'Widget', 'WID')");
     // Sales orders: 901 one line delivered but not produced, one partly delivered; 902 another
     // customer on the month's last day; 903 unchecked; 904 last month.
-    exec("insert into t_SaleOrderForm (FID, FBillNo, FBillDate, FIsChecked, FClientID) values (901, 'SO-1', " + day(kFirst) +
-         ", 1, 901), (902, 'SO-2', " + day(kLast) + ", 1, 902), (903, 'SO-3', " + day(kFirst) + ", 0, 901), (904, 'SO-4', " +
-         day(kFirst.addDays(-1)) + ", 1, 901)");
-    exec("insert into t_SaleOrderList (FID, FSID, FFormID, FProductID, FNumber, FFinishNumber, FProtaskFinishNumber) values "
-         "(9011, 1, 901, 901, 10, 10, 0), (9012, 2, 901, 901, 5, 2, 5), (9021, 1, 902, 901, 4, null, null), "
-         "(9031, 1, 903, 901, 4, 0, 0), (9041, 1, 904, 901, 4, 0, 0)");
-    exec("insert into t_PurOrderForm (FID, FBillNo, FBillDate, FIsChecked, FClientID) values (905, 'PO-1', " + day(kFirst) + ", 1, 901)");
-    exec("insert into t_PurOrderList (FID, FSID, FFormID, FProductID, FNumber, FFinishNumber) values "
-         "(9051, 1, 905, 901, 3, 3), (9052, 2, 905, 901, 3, 1)");
-    exec("insert into t_ProTaskForm (FID, FBillNo, FBillDate, FIsChecked, FDeptID, FProductID, FNumber, FFinishNumber) values "
-         "(906, 'RW-1', " + day(kFirst) + ", 1, 901, 901, 8, 3), (907, 'RW-2', " + day(kFirst) + ", 1, 902, 901, 2, 2)");
+    SqlExec("insert into t_SaleOrderForm (FID, FBillNo, FBillDate, FIsChecked, FClientID) values (901, 'SO-1', " + day(kFirst) +
+            ", 1, 901), (902, 'SO-2', " + day(kLast) + ", 1, 902), (903, 'SO-3', " + day(kFirst) + ", 0, 901), (904, 'SO-4', " +
+            day(kFirst.addDays(-1)) + ", 1, 901)");
+    SqlExec("insert into t_SaleOrderList (FID, FSID, FFormID, FProductID, FNumber, FFinishNumber, FProtaskFinishNumber) values "
+            "(9011, 1, 901, 901, 10, 10, 0), (9012, 2, 901, 901, 5, 2, 5), (9021, 1, 902, 901, 4, null, null), "
+            "(9031, 1, 903, 901, 4, 0, 0), (9041, 1, 904, 901, 4, 0, 0)");
+    SqlExec("insert into t_PurOrderForm (FID, FBillNo, FBillDate, FIsChecked, FClientID) values (905, 'PO-1', " + day(kFirst) + ", 1, 901)");
+    SqlExec("insert into t_PurOrderList (FID, FSID, FFormID, FProductID, FNumber, FFinishNumber) values "
+            "(9051, 1, 905, 901, 3, 3), (9052, 2, 905, 901, 3, 1)");
+    SqlExec("insert into t_ProTaskForm (FID, FBillNo, FBillDate, FIsChecked, FDeptID, FProductID, FNumber, FFinishNumber) values "
+            "(906, 'RW-1', " + day(kFirst) + ", 1, 901, 901, 8, 3), (907, 'RW-2', " + day(kFirst) + ", 1, 902, 901, 2, 2)");
     // Sales outs still to be settled, of two customers.
-  exec("insert into t_SaleOutForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FIsChecked, FClientID, FAmount) values "
-       "(908, 4, 1, 'CH-1', " + day(kFirst) + ", 1, 901, 10), (909, 4, 1, 'CH-2', " + day(kFirst) + ", 1, 902, 10)");
+  SqlExec("insert into t_SaleOutForm (FID, FTypeID, FBillTypeID, FBillNo, FBillDate, FIsChecked, FClientID, FAmount) values "
+          "(908, 4, 1, 'CH-1', " + day(kFirst) + ", 1, 901, 10), (909, 4, 1, 'CH-2', " + day(kFirst) + ", 1, 902, 10)");
   }
 
   // Opens the picker of a kind without its modal loop.

@@ -4,7 +4,7 @@
 #include "qvCostFlags.h"
 #include "qvDialogScript.h"
 #include "qvDocumentTestKit.h"
-#include "qvDocumentSuite.h"
+#include "qvRollbackSuite.h"
 #include "qvUpdateData.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +14,17 @@ using namespace qvTestKit;
 namespace {
 constexpr int kStore = 2;
 
-class BatchTestTest : public TqvDocumentSuite {
+class BatchTestTest : public TqvRollbackSuite {
 protected:
   void SetUp() override {
-    TqvDocumentSuite::SetUp();
+    TqvRollbackSuite::SetUp();
     DM()->FNoNegativeStock = false;
     DM()->FAskNegativeStock = false;
   }
   void TearDown() override {
     DM()->FNoNegativeStock = false;
     DM()->FAskNegativeStock = false;
-    TqvDocumentSuite::TearDown();
+    TqvRollbackSuite::TearDown();
   }
   static QVariantMap batchLine(int product, const QString& qty, const QString& batch) {
     QVariantMap l = Line(product, 1, qty, "1");

@@ -5,14 +5,14 @@
 // end. The chain data is also compared, in written form, with a golden text.
 #include "qvDocumentTestKit.h"
 #include "qvEffectChainText.h"
-#include "qvBillKinds.h"
+#include "catalogue/qvBillKinds.h"
 #include "qvEffectInterpreter.h"
-#include "qvDocumentSuite.h"
+#include "qvGolden.h"
+#include "qvRollbackSuite.h"
 #include "qvUpdateData.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QSet>
 
 using namespace qvTestKit;
@@ -59,7 +59,7 @@ Failure markFailure(const QString& headerTable) {
   return {"mark_" + headerTable.toLower(), headerTable, "UPDATE", "NOT (NEW.FIsChecked <=> OLD.FIsChecked)"};
 }
 
-class ChainTest : public TqvDocumentSuite {
+class ChainTest : public TqvRollbackSuite {
 public:
   static void SetUpTestSuite() {
     TqvDatabaseSuite::SetUpTestSuite();
@@ -85,12 +85,12 @@ public:
 protected:
   void TearDown() override {
     Exec("SET @qv_fail = NULL");
-    TqvDocumentSuite::TearDown();
+    TqvRollbackSuite::TearDown();
   }
 
   // Each case starts from the same seeded data in a new transaction.
   void RestartCase() override {
-    TqvDocumentSuite::RestartCase();
+    TqvRollbackSuite::RestartCase();
     Exec("SET @qv_fail = NULL");
     customer = AddClient("客户", 1000, 300);
     supplier = AddClient("供应商", 500, 100);
@@ -172,12 +172,7 @@ QList<int> chainTypes() {
 }
 
 TEST(ChainText, MatchesTheDocumentedTables) {
-  QFile golden(QStringLiteral(QUORVEL_SOURCE_DIR "/modules/documents/updatedata/tests/golden/effect-chains.txt"));
-  ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-  const QStringList expected = QString::fromUtf8(golden.readAll()).split('\n', Qt::SkipEmptyParts);
-  const QStringList actual = EffectChainsText().split('\n', Qt::SkipEmptyParts);
-  for (int i = 0; i < std::max(expected.size(), actual.size()); ++i)
-    EXPECT_EQ(actual.value(i).toStdString(), expected.value(i).toStdString()) << "line " << i + 1;
+  ExpectGolden(QStringLiteral("effect-chains.txt"), EffectChainsText());
 }
 
 TEST_F(ChainTest, CheckThenUncheckRestoresAndASecondCheckAppliesOnce) {

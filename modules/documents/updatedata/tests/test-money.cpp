@@ -2,14 +2,14 @@
 // a transaction that is rolled back at its end.
 #include "qvDocumentTestKit.h"
 #include "qvMoneyEffects.h"
-#include "qvDocumentSuite.h"
+#include "qvRollbackSuite.h"
 
 #include <gtest/gtest.h>
 
 using namespace qvTestKit;
 
 namespace {
-class MoneyTest : public TqvDocumentSuite {
+class MoneyTest : public TqvRollbackSuite {
 protected:
   static QStringList client(int id) {
     return Rows("SELECT FPayAmount, FTotalAmount, FUnPayAmount FROM t_comClient WHERE FID = :c", {{"c", id}});

@@ -3,7 +3,7 @@
 #include "qvBillNumbers.h"
 #include "qvDocumentTestKit.h"
 #include "qvRebates.h"
-#include "qvDocumentSuite.h"
+#include "qvRollbackSuite.h"
 #include "qvUpdateData.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 using namespace qvTestKit;
 
 namespace {
-class RebateTest : public TqvDocumentSuite {
+class RebateTest : public TqvRollbackSuite {
 protected:
   void SetUp() override {
-    TqvDocumentSuite::SetUp();
+    TqvRollbackSuite::SetUp();
     GetServerDate(yearMonth);
     supplier = AddClient("返利供应商", 1000, 200);
   }

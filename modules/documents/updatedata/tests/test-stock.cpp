@@ -1,8 +1,8 @@
 // Stock, storehouse balance, batch and price effects against a fresh account set; every case runs
 // inside a transaction that is rolled back at its end.
 #include "qvDocumentTestKit.h"
+#include "qvRollbackSuite.h"
 #include "qvStockEffects.h"
-#include "qvDocumentSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ using namespace qvTestKit;
 namespace {
 constexpr int kStore = 7;
 
-class StockTest : public TqvDocumentSuite {
+class StockTest : public TqvRollbackSuite {
 protected:
   static QString stock(int product) {
     return Number(QStringLiteral("SELECT FCurStock FROM t_comProducts WHERE FID = :p"), {{"p", product}}).toShortString();

@@ -58,6 +58,9 @@ struct TqvBillKind {
   bool stockGroup = false;
   // The document's lines carry the price, discount and amount columns.
   bool moneyGroup = false;
+  // The stock family of the cost engine (its key) whose issues are the batch issue rows a check of
+  // the type writes; empty: those rows are no family's issues and carry no type code.
+  QString batchIssueFamily;
 
   // Printing: the document's caption and template name (before the print style's suffix), the
   // list's caption and template (empty when it is the caption), the document's data set and its
@@ -70,8 +73,6 @@ struct TqvBillKind {
   // A till receipt: printed without the print dialog, on its own paper width, without the
   // program's footer mark.
   bool printsReceipt = false;
-  // The entry grid opens with S_LineEx empty rows rather than 20 (retail entry at the till).
-  bool extendedEmptyRows = false;
 
   // The columns and footer of the type's list window; null: none.
   const TqvListPreset* listPreset = nullptr;
@@ -90,14 +91,24 @@ struct TqvBillKind {
   QString voucherCustomerColumn;
   // The numbered document window's line rules.
   TqvLineColumns lineColumns;
-  // The header, grid and save of a document built from its description; null: coded by hand.
-  const TqvDocumentLayout* document = nullptr;
+  // The entry grid opens with S_LineEx empty rows rather than 20 (retail entry at the till).
+  bool extendedEmptyRows = false;
+  // The layout of a described document: its header, grid and save; null: the window is coded by hand.
+  const TqvDocumentLayout* layout = nullptr;
 
   bool known() const { return type != 0; }
   bool hasTables() const { return !headerTable.isEmpty(); }
   QString ListTemplateName() const { return printListTemplate.isEmpty() ? printListCaption : printListTemplate; }
-  // The document template's name for a print style; empty when the type prints no document.
+  // The document template's name for a print style: the caption followed by "(标准)", "(中)" or
+  // "(小)" for styles 1, 2, 3 (nothing for any other); empty when the type prints no document.
   QString DocumentTemplateName(int printStyle) const;
+  // The print window's caption of the document or the list; empty when the type has none.
+  QString ReportCaption(bool list) const { return list ? printListCaption : printDocument; }
+  // The template a document (in the print style) or the list prints with, without folder or
+  // extension; empty when the type has none.
+  QString TemplateName(bool list, int printStyle) const {
+    return list ? ListTemplateName() : DocumentTemplateName(printStyle);
+  }
 };
 
 // Every record, in type order.

@@ -1,7 +1,6 @@
 #include "qvListPresets.h"
 
 #include "qvBillKinds.h"
-#include "qvGridHelpers.h"
 
 // Hidden key columns are 10 wide; a caption equal to its field marks a hidden column.
 namespace qvListPreset {
@@ -556,27 +555,4 @@ const TqvListPreset Infinish{
      ""};
 }  // namespace qvListPreset
 
-
 const TqvListPreset* FindListPreset(int type) { return BillKind(type).listPreset; }
-
-int SetListColumns(TqvGridView* view, int type) {
-  const TqvListPreset* p = FindListPreset(type);
-  if (!p || !view) return 0;
-  view->ClearFooterSummary();
-  SetGridColumns(view, p->Fields, p->Captions, p->Widths, p->Visibles, p->Kinds);
-  return 0;
-}
-
-int SetListSummary(TqvGridView* view, int type) {
-  if (!view) return 0;
-  if (type == qvBillType::VoucherLines) {
-    SetGridColumnsEx(view, QStringLiteral("FID,FSID,FNote,FAccountName,FDebitAmount,FCreditAmount"),
-                     QStringLiteral("FID,FSID,顺序号,摘要科目,借方,贷方"), QStringLiteral("10,10,60,250,100,100"),
-                     QStringLiteral("0,0,1,1,1,1"), QString());
-    return 0;
-  }
-  const TqvListPreset* p = FindListPreset(type);
-  if (!p || p->FooterColumns.isEmpty()) return 0;
-  SetGridSummary(view, p->FooterColumns, p->FooterKinds);
-  return 0;
-}

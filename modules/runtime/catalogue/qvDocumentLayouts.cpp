@@ -1,23 +1,19 @@
 #include "qvDocumentLayouts.h"
 
+#include "qvBillType.h"
+
 namespace {
 using B = TqvBoxEditor;
 using N = TqvNamedRecord;
 using C = TqvNumberClass;
 using S = TqvHeaderSource;
 using L = TqvLineSource;
+namespace T = qvBillType;
 
 const QString kStorehouses = QStringLiteral("select FNo,FName,FCode from t_comstorehouse  order by   FNo ,FName asc ");
 const QString kDepartments = QStringLiteral("select FNo,FName,FCode from t_comdepartment order by  FNo ,FName asc ");
 const QString kEmployees = QStringLiteral("select FNo,FName,FCode from t_comEmployee order by FNo,FName");
 
-// The list-type codes of the common module's pickers.
-constexpr int kPickProduct = 2003;
-constexpr int kPickCustomer = 2004;
-constexpr int kPickSupplier = 2005;
-constexpr int kPickEmployee = 2006;
-constexpr int kPickStorehouse = 2007;
-constexpr int kPickDepartment = 2014;
 
 // The pictures of the purchase help every production document shows.
 const QList<TqvHelpPicture> kHelp{{QStringLiteral("进货单表头.png"), QStringLiteral("  供应商资料类帮助  ")},
@@ -74,13 +70,13 @@ const TqvDocumentLayout Protask{
             {.column = "FClientName", .caption = "客户(必填)：",
              .listStatement = "select FNo,FName,FCode from t_comClient where Ftype = 1 and FIsActive = 1 order by "
                               "FIsSystem desc, FNo ,FName asc ",
-             .pickType = kPickCustomer, .creates = N::Customer, .required = true},
+             .pickType = T::Customer, .creates = N::Customer, .required = true},
             {.column = "FProDate", .caption = "生产日期：", .editor = B::Date},
-            {.column = "FDeptName", .caption = "生产部门：", .listStatement = kDepartments, .pickType = kPickDepartment,
+            {.column = "FDeptName", .caption = "生产部门：", .listStatement = kDepartments, .pickType = T::Dept,
              .enterTarget = "FManager", .enterPicksWhenEmpty = true, .creates = N::Department},
-            {.column = "FManager", .caption = "经办人：", .listStatement = kEmployees, .pickType = kPickEmployee,
+            {.column = "FManager", .caption = "经办人：", .listStatement = kEmployees, .pickType = T::Employee,
              .enterTarget = "FProductName", .enterPicksWhenEmpty = true, .creates = N::Employee},
-            {.column = "FProductName", .caption = "产品名称(必填)：", .pickType = kPickProduct,
+            {.column = "FProductName", .caption = "产品名称(必填)：", .pickType = T::Product,
              .enterTarget = "FUnitName", .enterPicksWhenEmpty = true, .creates = N::Product, .required = true},
             {.column = "FUnitName", .caption = "单位：", .enterTarget = "FUnitName"},
             {.column = "FBatchNo", .caption = "批次：", .editor = B::Text},
@@ -125,7 +121,7 @@ const TqvDocumentLayout Protask{
         },
     .productCaptions = {"材料编码", "村料名称"},
     .pickButton = "选择销售订单",
-    .pickerKind = 3056,
+    .pickerKind = T::PickSaleOrderForTask,
     .pickerSingle = true,
     .pickerFilterBox = "FClientName",
     .help = kHelp,
@@ -154,13 +150,13 @@ const TqvDocumentLayout Infinish{
             {.column = "FStorehouseName", .caption = "仓库(必填)：", .listStatement = kStorehouses,
              .enterTarget = "FClientName", .creates = N::Storehouse, .required = true},
             {.column = "FDeptName", .caption = "部门(必填)：", .listStatement = kDepartments,
-             .pickType = kPickDepartment, .enterTarget = "FManager", .enterPicksWhenEmpty = true,
+             .pickType = T::Dept, .enterTarget = "FManager", .enterPicksWhenEmpty = true,
              .creates = N::Department, .required = true},
             {.column = "FClientName", .caption = "加工单位：",
              .listStatement = "select FNo,FName,FCode from t_comClient where Ftype = 2 and FIsActive = 1 order by "
                               "FIsSystem desc, FNo ,FName asc ",
-             .pickType = kPickSupplier, .creates = N::Supplier},
-            {.column = "FManager", .caption = "经办人：", .listStatement = kEmployees, .pickType = kPickEmployee,
+             .pickType = T::Supplier, .creates = N::Supplier},
+            {.column = "FManager", .caption = "经办人：", .listStatement = kEmployees, .pickType = T::Employee,
              .enterPicksWhenEmpty = true, .creates = N::Employee},
             {.column = "FNote", .caption = "说  明：", .editor = B::Memo},
             {.column = "FDiscountAmount", .caption = "抹零金额：", .editor = B::Number, .number = C::Amount,
@@ -196,7 +192,7 @@ const TqvDocumentLayout Infinish{
         },
     .productCaptions = {"产品编码", "产品名称"},
     .pickButton = "选择生产单",
-    .pickerKind = 3058,
+    .pickerKind = T::PickProtaskForFinish,
     .pickerFilterBox = "FDeptName",
     .help = kHelp,
     .headerStatement =
@@ -218,12 +214,12 @@ const TqvDocumentLayout Outpicking{
     .boxes =
         {
             {.column = "FStorehouseName", .caption = "仓库(必填)：", .listStatement = kStorehouses,
-             .pickType = kPickStorehouse, .enterTarget = "FDeptName", .enterPicksWhenEmpty = true,
+             .pickType = T::Storehouse, .enterTarget = "FDeptName", .enterPicksWhenEmpty = true,
              .creates = N::Storehouse, .required = true},
             {.column = "FDeptName", .caption = "生产部门(必填)：", .listStatement = kDepartments,
-             .pickType = kPickDepartment, .enterTarget = "FManager", .enterPicksWhenEmpty = true,
+             .pickType = T::Dept, .enterTarget = "FManager", .enterPicksWhenEmpty = true,
              .creates = N::Department, .required = true},
-            {.column = "FManager", .caption = "领料人：", .listStatement = kEmployees, .pickType = kPickEmployee,
+            {.column = "FManager", .caption = "领料人：", .listStatement = kEmployees, .pickType = T::Employee,
              .enterTarget = "FNote", .enterPicksWhenEmpty = true, .creates = N::Employee},
             {.column = "FNote", .caption = "说  明：", .editor = B::Memo},
         },
@@ -245,7 +241,7 @@ const TqvDocumentLayout Outpicking{
         },
     .productCaptions = {"材料编码", "村料名称"},
     .pickButton = "选择生产单",
-    .pickerKind = 3057,
+    .pickerKind = T::PickProtaskForPicking,
     .pickerFilterBox = "FDeptName",
     .help = kHelp,
     .headerStatement =

@@ -5,8 +5,6 @@
 // and two for the footer (column names, summary kinds 1 sum / 2 count).
 #include <QString>
 
-class TqvGridView;
-
 struct TqvListPreset {
   QString Fields;
   QString Captions;
@@ -31,9 +29,3 @@ extern const TqvListPreset User, Unit, Product, Customer, Supplier, Employee, St
 // The preset of the type's bill-kind record, nullptr when it has none.
 const TqvListPreset* FindListPreset(int type);
 
-// Builds the view's columns from the type's preset; a type without one leaves the view as it is.
-// Answers 0.
-int SetListColumns(TqvGridView* view, int type);
-// Adds the type's footer summaries (none for a type without a footer). For the voucher lines (3040) it builds the
-// columns instead, named after the view and the field, without a footer. Answers 0.
-int SetListSummary(TqvGridView* view, int type);

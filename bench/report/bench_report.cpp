@@ -1,6 +1,6 @@
 // Renders a list of 10,000 rows (a default list template with exact footer sums) to PDF and
 // prints the time taken for the layout and for the PDF. Run on purpose, not by ctest:
-//   QT_QPA_PLATFORM=offscreen build/bench/qvReportBench [rows] [output.pdf]
+//   build/bin/bench_report [rows] [output.pdf]
 #include "qvReport.h"
 
 #include <QApplication>
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
-  const QString out = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("qvReportBench.pdf");
+  const QString out = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("bench_report.pdf");
 
   TqvReport report;
   TqvReportTemplate& t = report.Template();

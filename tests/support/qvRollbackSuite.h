@@ -1,11 +1,13 @@
 #pragma once
-// A suite on its own account set whose every test runs inside one transaction guard on the shared
-// connection, rolled back when the test ends, so tests never see each other's rows.
+// Tests that never commit: the suite has its own account set and every test runs inside one
+// transaction guard on the shared connection, rolled back when the test ends, so tests never see
+// each other's rows. The counterpart of TqvCommitSuite for code that does not meet a second
+// workstation.
 #include "qvTestDatabase.h"
 
 #include <memory>
 
-class TqvDocumentSuite : public TqvDatabaseSuite {
+class TqvRollbackSuite : public TqvDatabaseSuite {
 protected:
   void SetUp() override {
     TqvDatabaseSuite::SetUp();

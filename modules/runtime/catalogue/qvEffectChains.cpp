@@ -2,11 +2,14 @@
 // error code, tables and the columns that differ from the usual ones (qvEffectSteps.h).
 #include "qvEffectChains.h"
 
+#include "qvBillType.h"
+
 namespace {
 using Op = TqvEffectOp;
 using When = TqvEffectWhen;
 using Rows = TqvEffectRows;
 using Src = TqvIssueSource;
+namespace T = qvBillType;
 constexpr int none = kEffectNoCode;
 
 // 3001 purchase order
@@ -33,12 +36,12 @@ constexpr TqvEffectStep kPurchaseCheck[] = {
     {.op = Op::ProductStock, .sign = 1, .code = 3, .table = "t_PurList"},
     {.op = Op::StoreBalance, .sign = 1, .code = 4, .table = "t_PurForm", .lines = "t_PurList"},
     {.op = Op::AddBatchStock, .sign = 1, .code = 14, .table = "t_PurForm", .lines = "t_PurList", .amount = "FTobeDiscountAmount",
-     .onlyFor = {3002}},
+     .onlyFor = {T::InPurchase}},
     {.op = Op::IssueBatchStock, .sign = -1, .code = 4, .table = "t_PurForm", .lines = "t_PurList", .bySize = true,
-     .onlyFor = {3015}},
+     .onlyFor = {T::PurReturn}},
     {.op = Op::FinishQty, .sign = 1, .code = 5, .table = "t_PurList", .target = "t_PurOrderList",
-     .targetColumn = "FFinishNumber", .link = "FFromOrderListID", .onlyFor = {3002}},
-    {.op = Op::LastPrice, .sign = 1, .code = none, .table = "t_PurList", .onlyFor = {3002}},
+     .targetColumn = "FFinishNumber", .link = "FFromOrderListID", .onlyFor = {T::InPurchase}},
+    {.op = Op::LastPrice, .sign = 1, .code = none, .table = "t_PurList", .onlyFor = {T::InPurchase}},
     {.op = Op::CashBalance, .sign = -1, .code = none, .table = "t_PurForm", .amount = "FPayAmount"},
 };
 constexpr TqvEffectStep kPurchaseUnCheck[] = {
@@ -47,12 +50,12 @@ constexpr TqvEffectStep kPurchaseUnCheck[] = {
     {.op = Op::ProductStock, .sign = -1, .code = 13, .table = "t_PurList"},
     {.op = Op::StoreBalance, .sign = -1, .code = 14, .table = "t_PurForm", .lines = "t_PurList"},
     {.op = Op::AddBatchStock, .sign = -1, .code = 14, .table = "t_PurForm", .lines = "t_PurList", .amount = "FTobeDiscountAmount",
-     .onlyFor = {3002}},
+     .onlyFor = {T::InPurchase}},
     {.op = Op::IssueBatchStock, .sign = 1, .code = 4, .table = "t_PurForm", .lines = "t_PurList", .bySize = true,
-     .onlyFor = {3015}},
+     .onlyFor = {T::PurReturn}},
     // Only the purchase: the return's check never added to the order, so its uncheck must not take away.
     {.op = Op::FinishQty, .sign = -1, .code = 15, .table = "t_PurList", .target = "t_PurOrderList",
-     .targetColumn = "FFinishNumber", .link = "FFromOrderListID", .onlyFor = {3002}},
+     .targetColumn = "FFinishNumber", .link = "FFromOrderListID", .onlyFor = {T::InPurchase}},
     {.op = Op::CashBalance, .sign = 1, .code = none, .table = "t_PurForm", .amount = "FPayAmount"},
 };
 
@@ -75,13 +78,13 @@ constexpr TqvEffectStep kSaleOutCheck[] = {
     {.op = Op::ClientTotalAmount, .sign = 1, .code = 2, .table = "t_SaleOutForm", .amount = "FAmount"},
     {.op = Op::ProductStock, .sign = -1, .code = 3, .table = "t_SaleOutList"},
     {.op = Op::StoreBalance, .sign = -1, .code = 4, .table = "t_SaleOutForm", .lines = "t_SaleOutList"},
-    {.op = Op::IssueBatchStock, .sign = -1, .code = 4, .table = "t_SaleOutForm", .lines = "t_SaleOutList", .onlyFor = {3004}},
+    {.op = Op::IssueBatchStock, .sign = -1, .code = 4, .table = "t_SaleOutForm", .lines = "t_SaleOutList", .onlyFor = {T::SaleOut}},
     {.op = Op::AddBatchStock, .sign = 1, .code = 14, .table = "t_SaleOutForm", .lines = "t_SaleOutList",
-     .amount = "FTobeDiscountAmount", .bySize = true, .onlyFor = {3016}},
+     .amount = "FTobeDiscountAmount", .bySize = true, .onlyFor = {T::SaleReturn}},
     {.op = Op::FinishQty, .sign = 1, .code = 5, .table = "t_SaleOutList", .target = "t_SaleOrderList",
      .targetColumn = "FFinishNumber", .link = "FFromOrderListID"},
-    {.op = Op::LastPrice, .sign = -1, .code = none, .table = "t_SaleOutList", .onlyFor = {3004}},
-    {.op = Op::ClientPrice, .sign = 1, .code = none, .table = "t_SaleOutForm", .lines = "t_SaleOutList", .onlyFor = {3004}},
+    {.op = Op::LastPrice, .sign = -1, .code = none, .table = "t_SaleOutList", .onlyFor = {T::SaleOut}},
+    {.op = Op::ClientPrice, .sign = 1, .code = none, .table = "t_SaleOutForm", .lines = "t_SaleOutList", .onlyFor = {T::SaleOut}},
     {.op = Op::CashBalance, .sign = 1, .code = none, .table = "t_SaleOutForm", .amount = "FReceiveAmount"},
 };
 constexpr TqvEffectStep kSaleOutUnCheck[] = {
@@ -92,9 +95,9 @@ constexpr TqvEffectStep kSaleOutUnCheck[] = {
     {.op = Op::FinishQty, .sign = -1, .code = 15, .table = "t_SaleOutList", .target = "t_SaleOrderList",
      .targetColumn = "FFinishNumber", .link = "FFromOrderListID"},
     {.op = Op::CashBalance, .sign = -1, .code = none, .table = "t_SaleOutForm", .amount = "FReceiveAmount"},
-    {.op = Op::IssueBatchStock, .sign = 1, .code = 4, .table = "t_SaleOutForm", .lines = "t_SaleOutList", .onlyFor = {3004}},
+    {.op = Op::IssueBatchStock, .sign = 1, .code = 4, .table = "t_SaleOutForm", .lines = "t_SaleOutList", .onlyFor = {T::SaleOut}},
     {.op = Op::AddBatchStock, .sign = -1, .code = 14, .table = "t_SaleOutForm", .lines = "t_SaleOutList",
-     .amount = "FTobeDiscountAmount", .bySize = true, .onlyFor = {3016}},
+     .amount = "FTobeDiscountAmount", .bySize = true, .onlyFor = {T::SaleReturn}},
 };
 
 // 3005 retail: cash and bank parts go to the one FCashID
@@ -142,22 +145,22 @@ constexpr TqvEffectStep kConsignmentUnCheck[] = {
 constexpr TqvEffectStep kReceivePayCheck[] = {
     {.op = Op::ClientPayAmount, .sign = 1, .code = 1, .table = "t_ReceivePayForm", .amount = "FAmount"},
     {.op = Op::ClientUnPayAmount, .sign = -1, .code = 6, .table = "t_ReceivePayForm", .amount = "FAmount"},
-    {.op = Op::CashBalance, .sign = 1, .code = none, .table = "t_ReceivePayForm", .amount = "FAmount", .onlyFor = {3007, 3013}},
-    {.op = Op::CashBalance, .sign = -1, .code = none, .table = "t_ReceivePayForm", .amount = "FAmount", .onlyFor = {3008, 3012}},
+    {.op = Op::CashBalance, .sign = 1, .code = none, .table = "t_ReceivePayForm", .amount = "FAmount", .onlyFor = {T::CustomerReceive, T::ReceiveDetail}},
+    {.op = Op::CashBalance, .sign = -1, .code = none, .table = "t_ReceivePayForm", .amount = "FAmount", .onlyFor = {T::SupplierPay, T::PayDetail}},
     {.op = Op::FinishQty, .sign = 1, .code = 5, .table = "t_receivepayList", .quantity = "FAmount", .target = "t_SaleOutForm",
-     .targetColumn = "FFinishAmount", .link = "FFromBillID", .onlyFor = {3007, 3013, 3041}},
+     .targetColumn = "FFinishAmount", .link = "FFromBillID", .onlyFor = {T::CustomerReceive, T::ReceiveDetail, T::Receive}},
     {.op = Op::FinishQty, .sign = 1, .code = 5, .table = "t_receivepayList", .quantity = "FAmount", .target = "t_PurForm",
-     .targetColumn = "FFinishAmount", .link = "FFromBillID", .onlyFor = {3008, 3012, 3042}},
+     .targetColumn = "FFinishAmount", .link = "FFromBillID", .onlyFor = {T::SupplierPay, T::PayDetail, T::Pay}},
 };
 constexpr TqvEffectStep kReceivePayUnCheck[] = {
     {.op = Op::ClientPayAmount, .sign = -1, .code = 11, .table = "t_ReceivePayForm", .amount = "FAmount"},
     {.op = Op::ClientUnPayAmount, .sign = 1, .code = 16, .table = "t_ReceivePayForm", .amount = "FAmount"},
-    {.op = Op::CashBalance, .sign = -1, .code = none, .table = "t_ReceivePayForm", .amount = "FAmount", .onlyFor = {3007, 3013}},
-    {.op = Op::CashBalance, .sign = 1, .code = none, .table = "t_ReceivePayForm", .amount = "FAmount", .onlyFor = {3008, 3012}},
+    {.op = Op::CashBalance, .sign = -1, .code = none, .table = "t_ReceivePayForm", .amount = "FAmount", .onlyFor = {T::CustomerReceive, T::ReceiveDetail}},
+    {.op = Op::CashBalance, .sign = 1, .code = none, .table = "t_ReceivePayForm", .amount = "FAmount", .onlyFor = {T::SupplierPay, T::PayDetail}},
     {.op = Op::FinishQty, .sign = -1, .code = 5, .table = "t_receivepayList", .quantity = "FAmount", .target = "t_SaleOutForm",
-     .targetColumn = "FFinishAmount", .link = "FFromBillID", .onlyFor = {3007, 3013, 3041}},
+     .targetColumn = "FFinishAmount", .link = "FFromBillID", .onlyFor = {T::CustomerReceive, T::ReceiveDetail, T::Receive}},
     {.op = Op::FinishQty, .sign = -1, .code = 5, .table = "t_receivepayList", .quantity = "FAmount", .target = "t_PurForm",
-     .targetColumn = "FFinishAmount", .link = "FFromBillID", .onlyFor = {3008, 3012, 3042}},
+     .targetColumn = "FFinishAmount", .link = "FFromBillID", .onlyFor = {T::SupplierPay, T::PayDetail, T::Pay}},
 };
 
 // 3010 fee

@@ -1,7 +1,7 @@
 #pragma once
 // Named numbers of the bill, list and report types: the values stored in FTypeID/FBillTypeID
-// columns and passed between the shell and the modules. What the code knows about each type
-// lives in its record of the bill-kind catalogue (qvBillKinds.h).
+// columns and passed in every call between the shell and the modules. What the code knows about
+// each type lives in its record of the bill-kind catalogue (qvBillKinds.h).
 
 namespace qvBillType {
 // Base-data and other lists.
@@ -95,6 +95,7 @@ constexpr int Outpicking = 3089;  // material picking
 constexpr int Infinish = 3090;    // finished-goods receipt
 
 // Reports.
+constexpr bool IsReport(int type) { return type >= 4000; }
 constexpr int ReportSaleTotal = 4001;
 constexpr int ReportCustomerSaleTotal = 4002;
 constexpr int ReportSupplierPurTotal = 4003;
@@ -122,6 +123,16 @@ constexpr int ReportPosList = 4031;
 constexpr int ReportPInOutFormList = 4032;
 constexpr int ReportCashList = 4033;
 constexpr int ReportPeriodWarn = 4034;
+constexpr int ReportGeneralLedger = 4035;
+constexpr int ReportDetailLedger = 4036;
+constexpr int ReportAccountBalance = 4037;
+constexpr int ReportAssetLia = 4038;  // balance sheet
+constexpr int ReportProfit = 4039;    // profit statement
+constexpr int ReportItemSummaryLedger = 4040;
+constexpr int ReportItemDetailLedger = 4041;
+constexpr int ReportMultiColumnLedger = 4042;
+constexpr int ReportCashFlowStatement = 4043;
+constexpr int ReportCashFlowDetail = 4044;
 constexpr int ReportPickoutList = 4045;
 constexpr int ReportPickoutTotal = 4047;
 constexpr int ReportProtaskList = 4048;

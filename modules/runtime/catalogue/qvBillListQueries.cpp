@@ -1,8 +1,12 @@
 #include "qvBillListQuery.h"
 
+#include "qvBillType.h"
+
 // The statements of the document lists and source-document pickers. Column names are the contract
 // with the list presets and the list print templates: keep them as they are.
 namespace {
+namespace T = qvBillType;
+
 QString S(const char* text) { return QString::fromUtf8(text); }
 
 // The columns every list but the receipts, payments and cost adjustments shows. defined: how many
@@ -256,7 +260,7 @@ const TqvBillListQuery Purchase = withHistory(references(stock(withReturns(list(
      ref("CL", "FClient", "TFClientCode") + ref("S", "FStorehouse") + ref("E2", "FReceiveEmp") + kCash +
      from("t_PurForm", "t_PurList") + join("t_comClient", "CL", "FClientID") + join("t_comStorehouse", "S", "FStorehouseID") +
      join("t_comEmployee", "E2", "FReceiveEmpID") + kCashJoin + S(" WHERE 1=1")},
-    kLinesFind + find("CL", true) + find("S") + find("E2")), 3002, 3015), "T1.FStorehouseID"),
+    kLinesFind + find("CL", true) + find("S") + find("E2")), T::InPurchase, T::PurReturn), "T1.FStorehouseID"),
     {{S("FFinishAmount"), S("该单据已经被付款单引用,不能删除！"), true}}));
 
 const TqvBillListQuery SaleOrder = withHistory(references(list(
@@ -274,7 +278,7 @@ const TqvBillListQuery SaleOrder = withHistory(references(list(
 
 const TqvBillListQuery SaleOut = withHistory(references(stock(withReturns(list(
     "出货单列表", "请输入单据编号或客户名称或仓库或销货人或产品名称", true, "t_SaleOutForm", "t_SaleOutList", {saleOutHalf(false)},
-    kHeaderFind + S(",T1.FClientContact,T1.FClientPhone") + kLineFind + kProductFind + find("CL") + find("E1") + find("S")), 3004, 3016), "T1.FStorehouseID"),
+    kHeaderFind + S(",T1.FClientContact,T1.FClientPhone") + kLineFind + kProductFind + find("CL") + find("E1") + find("S")), T::SaleOut, T::SaleReturn), "T1.FStorehouseID"),
     {{S("FFinishAmount"), S("该单据已经被收款单引用,不能删除！"), true}}));
 
 const TqvBillListQuery SalePos = [] {
@@ -337,29 +341,29 @@ const TqvBillListQuery Transfer = stock(list(
 
 const TqvBillListQuery OtherIn = paired(list("其它入库单列表", "请输入单据编号或客户或仓库或收货人或产品名称", true, "t_OtherOutInForm",
                                       "t_OtherOutInList", otherInOutHalves(1, 3, "客户"),
-                                      kLinesFind + find("CP") + find("S") + find("E2")), 3019, 3020);
+                                      kLinesFind + find("CP") + find("S") + find("E2")), T::OtherInStock, T::OtherOutStock);
 const TqvBillListQuery OtherOut = stock(paired(list("其它出库单列表", "请输入单据编号或供应商或仓库或收货人或产品名称", true, "t_OtherOutInForm",
                                        "t_OtherOutInList", otherInOutHalves(2, 2, "供应商"),
-                                       kLinesFind + find("CP") + find("S") + find("E2")), 3019, 3020), "T1.FStorehouseID");
+                                       kLinesFind + find("CP") + find("S") + find("E2")), T::OtherInStock, T::OtherOutStock), "T1.FStorehouseID");
 
 const TqvBillListQuery Gain = paired(list("报溢单列表", "请输入单据编号经办人或仓库或产品名称", true, "t_LossGainForm", "t_LossGainList",
-                                   {lossGainHalf(1)}, kLinesFind + find("S") + find("E1")), 3021, 3022);
+                                   {lossGainHalf(1)}, kLinesFind + find("S") + find("E1")), T::InGain, T::OutLoss);
 const TqvBillListQuery Loss = stock(paired(list("报损单列表", "请输入单据编号经办人或仓库或产品名称", true, "t_LossGainForm", "t_LossGainList",
-                                   {lossGainHalf(2)}, kLinesFind + find("S") + find("E1")), 3021, 3022), "T1.FStorehouseID");
+                                   {lossGainHalf(2)}, kLinesFind + find("S") + find("E1")), T::InGain, T::OutLoss), "T1.FStorehouseID");
 
 const TqvBillListQuery Assembly = stock(paired(list("组装单列表", "请输入单据编号或仓库或产品名称", false, "t_AssemblyForm", "t_AssemblyList",
-                                       {assemblyHalf(1)}, kAssemblyFind), 3025, 3026), "T11.FStorehouseID");
+                                       {assemblyHalf(1)}, kAssemblyFind), T::Assembly, T::DisAssembly), "T11.FStorehouseID");
 const TqvBillListQuery Disassembly = [] {
   TqvBillListQuery q = paired(list("拆卸单列表", "请输入单据编号或仓库或产品名称", false, "t_AssemblyForm",
-                                          "t_AssemblyList", {assemblyHalf(2)}, kAssemblyFind), 3025, 3026);
+                                          "t_AssemblyList", {assemblyHalf(2)}, kAssemblyFind), T::Assembly, T::DisAssembly);
   q.stockStorehouse = S("T1.FStorehouseID");
   q.headerProductLeaves = true;
   return q;
 }();
 
-const TqvBillListQuery Receive = paired(receivePay("销售收款单列表", "请输入单据编号或客户", 1), 3041, 3042);
+const TqvBillListQuery Receive = paired(receivePay("销售收款单列表", "请输入单据编号或客户", 1), T::Receive, T::Pay);
 const TqvBillListQuery Pay = [] {
-  TqvBillListQuery q = paired(receivePay("采购付款单列表", "请输入单据编号或供应商", 2), 3041, 3042);
+  TqvBillListQuery q = paired(receivePay("采购付款单列表", "请输入单据编号或供应商", 2), T::Receive, T::Pay);
   q.keepsRebatePayments = true;
   return q;
 }();

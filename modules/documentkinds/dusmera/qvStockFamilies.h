@@ -43,9 +43,8 @@ struct TqvStockFamily {
   QString priceTable;
   QString priceColumn;
   QString averageCondition;  // over x and f
-  // Batch issue rows (t_comProductOutBatchNo) written by checks of these kinds are this family's
-  // issues, with this tag.
-  QList<int> batchIssueKinds;
+  // The tag of this family's issues among the batch issue rows (t_comProductOutBatchNo); the kinds
+  // whose checks write them name the family in their bill-kind record (batchIssueFamily).
   int batchIssueTag = 0;
   // A returned sale: a layer of positive quantity without value, priced from the last purchase.
   bool returnedSales = false;
@@ -58,5 +57,6 @@ struct TqvStockFamily {
 // Every family, in the order the balance reads them.
 const QList<TqvStockFamily>& StockFamilies();
 const TqvStockFamily* FindStockFamily(const QString& key);
-// The family whose batch issue rows a check of the kind writes; nullptr for none.
+// The family whose batch issue rows a check of the kind writes (its bill-kind record's
+// batchIssueFamily); nullptr for none.
 const TqvStockFamily* BatchIssueFamily(int billKind);
