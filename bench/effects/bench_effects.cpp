@@ -1,16 +1,17 @@
 // Times checking and unchecking a 500-line purchase (3002) and a 500-line loss of batch products
-// spread over several batches (3022) through qvUpdateData, against the same statements issued
-// bare through QSqlQuery on the same data, and prints both times and the ratio.
+// spread over several batches (3022) through qvUpdateData, against the benchmarks' own reference
+// (qvBenchStockReference.h: the same figures worked out another way, in a few bare statements), and
+// prints both times, the ratio and how many statements each sent. Before timing, each scenario is
+// run both ways and every figure it leaves behind is compared.
 //
 //   QUORVEL_SETTINGS=build/test-db/quorvel.conf build/bin/bench_effects [lines] [rounds]
 //
-// The statements are taken from the server's general log of a recording run (with their values
-// in place), so the bare run repeats exactly what the library sent, without the library's own
-// work around them. Every run is rolled back; the account set is dropped at the end.
+// Every run is rolled back; the account set is dropped at the end.
 #include "qvDocumentTestKit.h"
 #include "qvBillType.h"
 #include "qvTestDatabase.h"
-#include "../qvBenchStatementLog.h"
+#include "../qvBenchStatementCount.h"
+#include "../qvBenchStockReference.h"
 #include "qvUpdateData.h"
 
 #include <QCoreApplication>
@@ -28,46 +29,46 @@ using namespace qvTestKit;
 namespace {
 constexpr int kStore = 1;
 
-QSqlDatabase db() { return qvDMBase->UniConnection1->database(); }
-
-void execBare(const QString& sql) {
-  QSqlQuery q(db());
-  if (!q.exec(sql)) throw std::runtime_error((q.lastError().text() + " in " + sql).toStdString());
-}
-
 struct Scenario {
   QString name;
-  int billType;
+  qvBenchReference::StockKind kind;
   int bill;
-  QString table;
   bool uncheck;  // time the uncheck of a checked document
 };
 
 bool runLibrary(const Scenario& s) {
   int code = 0;
-  return s.uncheck ? UpdateDataOnUnCheck(s.billType, s.bill, s.table, code) : UpdateDataOnCheck(s.billType, s.bill, s.table, code);
+  return s.uncheck ? UpdateDataOnUnCheck(s.kind.billType, s.bill, s.kind.header, code)
+                   : UpdateDataOnCheck(s.kind.billType, s.bill, s.kind.header, code);
 }
+
+void runLibraryOrThrow(const Scenario& s) {
+  if (!runLibrary(s)) throw std::runtime_error("the library run failed");
+}
+
+void runReference(const Scenario& s) { qvBenchReference::CheckStockDocument(s.kind, s.bill, s.uncheck ? -1 : 1); }
 
 // Runs the preparation (untimed) and the timed part in one transaction that is rolled back.
 qint64 timed(const Scenario& s, const std::function<void()>& work) {
   TqvTransaction guard(*qvDMBase->UniConnection1);
   int code = 0;
-  if (s.uncheck && !UpdateDataOnCheck(s.billType, s.bill, s.table, code)) throw std::runtime_error("preparing check failed");
+  if (s.uncheck && !UpdateDataOnCheck(s.kind.billType, s.bill, s.kind.header, code)) throw std::runtime_error("preparing check failed");
   QElapsedTimer clock;
   clock.start();
   work();
   return clock.nsecsElapsed();
 }
 
-// The statements the library sends for the scenario, read back from the general log.
-QStringList record(const Scenario& s) {
-  TqvStatementLog log(db());
+// What one way leaves behind, and how many statements it sent.
+QStringList outcome(const Scenario& s, const std::function<void()>& work, int& statements) {
+  QStringList figures;
   timed(s, [&] {
-    log.Start();
-    if (!runLibrary(s)) throw std::runtime_error("the library run failed");
-    log.Stop();
+    TqvStatementCount count(*qvDMBase->UniConnection1);
+    work();
+    statements = count.Sent();
+    figures = qvBenchReference::Figures(s.kind);
   });
-  return log.Statements();
+  return figures;
 }
 
 void seed(int lines, QList<Scenario>& scenarios) {
@@ -92,10 +93,11 @@ void seed(int lines, QList<Scenario>& scenarios) {
                                      purchaseLines);
   const int loss = StoreDocument(qvBillType::OutLoss, {{"FStorehouseID", kStore}}, lossLines);
   guard.commit();
-  scenarios = {{"check purchase 3002", qvBillType::InPurchase, purchase, "t_PurForm", false},
-               {"uncheck purchase 3002", qvBillType::InPurchase, purchase, "t_PurForm", true},
-               {"check loss 3022", qvBillType::OutLoss, loss, "t_LossGainForm", false},
-               {"uncheck loss 3022", qvBillType::OutLoss, loss, "t_LossGainForm", true}};
+  using namespace qvBenchReference;
+  scenarios = {{"check purchase 3002", PurchaseKind(), purchase, false},
+               {"uncheck purchase 3002", PurchaseKind(), purchase, true},
+               {"check loss 3022", LossKind(), loss, false},
+               {"uncheck loss 3022", LossKind(), loss, true}};
 }
 }  // namespace
 
@@ -114,21 +116,21 @@ int main(int argc, char** argv) {
     seed(lines, scenarios);
     out << lines << " lines, best of " << rounds << " rounds\n";
     for (const Scenario& s : scenarios) {
-      const QStringList statements = record(s);
+      int libraryStatements = 0, referenceStatements = 0;
+      const QStringList expected = outcome(s, [&] { runReference(s); }, referenceStatements);
+      const QStringList got = outcome(s, [&] { runLibraryOrThrow(s); }, libraryStatements);
+      qvBenchReference::CompareFigures(s.name, expected, got);
       qint64 library = std::numeric_limits<qint64>::max(), bare = library;
       for (int r = 0; r < rounds; ++r) {
-        library = std::min(library, timed(s, [&] {
-                             if (!runLibrary(s)) throw std::runtime_error("the library run failed");
-                           }));
-        bare = std::min(bare, timed(s, [&] {
-                          for (const QString& sql : statements) execBare(sql);
-                        }));
+        library = std::min(library, timed(s, [&] { runLibraryOrThrow(s); }));
+        bare = std::min(bare, timed(s, [&] { runReference(s); }));
       }
-      out << QStringLiteral("%1: %2 statements, library %3 ms, bare %4 ms, ratio %5\n")
+      out << QStringLiteral("%1: library %2 ms (%3 statements), reference %4 ms (%5 statements), ratio %6\n")
                  .arg(s.name, -24)
-                 .arg(statements.size(), 5)
                  .arg(library / 1e6, 8, 'f', 1)
+                 .arg(libraryStatements, 5)
                  .arg(bare / 1e6, 8, 'f', 1)
+                 .arg(referenceStatements, 3)
                  .arg(double(library) / double(bare), 0, 'f', 2);
       out.flush();
     }

@@ -4,6 +4,8 @@
 #include "qvDMBase.h"
 #include "qvInputCodeLink.h"
 
+#include <QSet>
+
 namespace {
 // How long a find-or-add waits for another workstation adding to the same table.
 constexpr int kAddLockSeconds = 10;
@@ -47,16 +49,13 @@ int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query) {
                          lookup.extraCondition;
   const TqvParams byValue{{QStringLiteral("value"), lookup.value}};
   try {
-    // In the caller's transaction when there is one (a savepoint), else in one of its own; a
-    // failure fails the caller's transaction too.
-    TqvTransaction guard(connection);
+    // Found at once: nothing to write. A failed read fails the caller's transaction.
     int n = OpenQuery(query, select, byValue);
     if (n < 0) return 0;
-    if (n > 0) {
-      const int id = query->FieldByName(lookup.idColumn).AsInteger();
-      guard.commit();
-      return id;
-    }
+    if (n > 0) return query->FieldByName(lookup.idColumn).AsInteger();
+    // Added in the caller's transaction when there is one (a savepoint), else in one of its own;
+    // a failure fails the caller's transaction too.
+    TqvTransaction guard(connection);
     if (!lockAdding(connection, lookup.table)) return 0;
     TqvQuery committed;
     if (!readCommitted(connection, committed)) return 0;
@@ -120,19 +119,23 @@ int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& 
   if (productName.trimmed().isEmpty() || !q || !q->Connection()) return 0;
   TqvConnection& connection = *q->Connection();
   try {
-    // The product and its base-unit row are written together: in the caller's transaction when
-    // there is one (the caller rolls back on 0), else in one of their own.
-    TqvTransaction guard(connection);
+    // Found at once: nothing to write (every line of a document asks). A failed read fails the
+    // caller's transaction.
     int foundUnit = 0;
     int found = readProduct(q, productName, unit, foundUnit);
     if (found < 0) return 0;
-    if (found == 0) {
-      if (!lockAdding(connection, QStringLiteral("t_comProducts"))) return 0;
-      TqvQuery committed;
-      if (!readCommitted(connection, committed)) return 0;
-      found = readProduct(&committed, productName, unit, foundUnit);
-      if (found < 0) return 0;
+    if (found > 0) {
+      unitId = foundUnit;
+      return found;
     }
+    // The product and its base-unit row are written together: in the caller's transaction when
+    // there is one (the caller rolls back on 0), else in one of their own.
+    TqvTransaction guard(connection);
+    if (!lockAdding(connection, QStringLiteral("t_comProducts"))) return 0;
+    TqvQuery committed;
+    if (!readCommitted(connection, committed)) return 0;
+    found = readProduct(&committed, productName, unit, foundUnit);
+    if (found < 0) return 0;
     if (found > 0) {
       guard.commit();
       unitId = foundUnit;
@@ -164,6 +167,59 @@ int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& 
   } catch (const EDatabaseError&) {
     return 0;
   }
+}
+
+TqvProductLookup::TqvProductLookup(const QVariantList& names) {
+  QStringList asked;
+  QSet<QString> seen;
+  for (const QVariant& name : names) {
+    const QString text = variantText(name);
+    if (text.trimmed().isEmpty() || seen.contains(text)) continue;
+    seen.insert(text);
+    asked << text;
+  }
+  // The server compares the names as readProduct's "P.FName = :name" does; FIELD tells which typed
+  // name a product matched (the first of names the server finds equal: a later one is left to
+  // GetOrAddProduct), and the first product by FID of each answers with its base unit.
+  constexpr int kNamesPerStatement = 100;
+  TqvQuery* q = ToolQuery();
+  if (!q) throw EDatabaseError(QStringLiteral("no connection"));
+  for (int first = 0; first < asked.size(); first += kNamesPerStatement) {
+    const int count = std::min<int>(kNamesPerStatement, int(asked.size()) - first);
+    QStringList marks;
+    TqvParams params;
+    for (int i = 0; i < count; ++i) {
+      marks << QStringLiteral(":n%1").arg(i);
+      params << qMakePair(QStringLiteral("n%1").arg(i), QVariant(asked[first + i]));
+    }
+    const QString list = marks.join(QLatin1Char(','));
+    const QString sql = QStringLiteral(
+                            "select FIELD(P.FName, %1) as FTyped, P.FID, IfNull(PU.FUnitID, 0) as FUnitID, "
+                            "IfNull(U.FName, '') as FUnitName from t_comProducts P "
+                            "left join t_comProductUnit PU on PU.FProductID = P.FID and PU.FSID = 1 "
+                            "left join t_comUnit U on U.FID = PU.FUnitID where P.FName in (%1) order by P.FID")
+                            .arg(list);
+    if (OpenQuery(q, sql, params) < 0) throw EDatabaseError(QStringLiteral("the products could not be read"));
+    for (q->First(); !q->Eof(); q->Next()) {
+      const int typed = q->FieldByName(QStringLiteral("FTyped")).AsInteger();
+      if (typed < 1 || typed > count) continue;
+      const QString& name = asked[first + typed - 1];
+      if (m_found.contains(name)) continue;  // the first product by FID
+      m_found.insert(name, {q->FieldByName(QStringLiteral("FID")).AsInteger(), q->FieldByName(QStringLiteral("FUnitID")).AsInteger(),
+                            q->FieldByName(QStringLiteral("FUnitName")).AsString()});
+    }
+    q->Close();
+  }
+}
+
+int TqvProductLookup::Find(const QVariant& name, const QVariant& unitName, int& unitId) const {
+  const auto it = m_found.constFind(variantText(name));
+  if (it == m_found.cend()) return 0;
+  // Another unit than the base unit is looked up by GetOrAddProduct.
+  const QString unit = variantText(unitName).trimmed();
+  if (!unit.isEmpty() && unit != it->baseUnitName) return 0;
+  unitId = it->baseUnit;
+  return it->product;
 }
 
 bool ProductHasUnits(const QString& productName, const QString& unitName1, const QString& unitName2) {

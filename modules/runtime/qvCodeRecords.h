@@ -8,6 +8,7 @@
 // once store one row. A new key comes from GetNextID; nothing is retried.
 #include "catalogue/qvDocumentLayout.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -40,6 +41,26 @@ int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query = nullptr);
 // code, FStdUnitID the unit found or added by name in t_comUnit, FCode the name's input code)
 // with its base-unit row (FSID 1, ratio 1), both in one transaction. 0 when that fails.
 int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& unitName, int& unitId);
+
+// The products of many typed names (a document's lines) found together, a statement per hundred
+// names, each answered as GetOrAddProduct answers for an existing product with its base unit: the
+// server compares the names as it does. Find answers 0, leaving the line to GetOrAddProduct, for
+// a blank name, a name not found or not given, one the server finds equal to an earlier given
+// name, and a unit name other than the base unit's. A failed read throws EDatabaseError (failing
+// the caller's transaction).
+class TqvProductLookup {
+public:
+  explicit TqvProductLookup(const QVariantList& names);
+  int Find(const QVariant& name, const QVariant& unitName, int& unitId) const;
+
+private:
+  struct Found {
+    int product;
+    int baseUnit;
+    QString baseUnitName;
+  };
+  QHash<QString, Found> m_found;  // by the typed name
+};
 
 // True when the product of that (trimmed) name has units of both names: exactly two of its
 // t_comProductUnit rows carry one of the two unit names.

@@ -64,8 +64,13 @@ bool ExecQuery(TqvQuery* query, const QString& sql, const TqvParams& params) {
 }
 
 int GetNextID(const QString& table, const QString& keyColumn, TqvQuery* query) {
+  return GetNextIDs(table, keyColumn, 1, query);
+}
+
+int GetNextIDs(const QString& table, const QString& keyColumn, int count, TqvQuery* query) {
   if (!query) query = ToolQuery();
-  if (!query || !query->Connection() || !IsPlainIdentifier(table) || !IsPlainIdentifier(keyColumn)) return 0;
+  if (count < 1 || !query || !query->Connection() || !IsPlainIdentifier(table) || !IsPlainIdentifier(keyColumn))
+    return 0;
   TqvConnection& connection = *query->Connection();
   // Keys are 32-bit: past the top there is no key to give, never a wrapped one.
   constexpr qint64 kLargestKey = 2147483647;
@@ -84,9 +89,10 @@ int GetNextID(const QString& table, const QString& keyColumn, TqvQuery* query) {
     if (!f.IsNull() && !f.AsString().trimmed().isEmpty()) floor = f.AsLargeInt() + 1;
   }
 
+  if (floor + count - 1 > kLargestKey) return fail(QStringLiteral("keys of %1.%2 are used up").arg(table, keyColumn));
   qint64 key = floor;
   try {
-    switch (DrawCountedKey(connection.AutocommitConnection(), table, keyColumn, floor, key)) {
+    switch (DrawCountedKey(connection.AutocommitConnection(), table, keyColumn, floor, key, count)) {
       case TqvKeyDraw::Drawn:
         break;
       case TqvKeyDraw::TableNotShared:  // this session's own work table: nobody else draws from it
@@ -98,7 +104,7 @@ int GetNextID(const QString& table, const QString& keyColumn, TqvQuery* query) {
   } catch (const EDatabaseError& e) {
     return fail(e.text());
   }
-  if (key > kLargestKey) return fail(QStringLiteral("keys of %1.%2 are used up").arg(table, keyColumn));
+  if (key + count - 1 > kLargestKey) return fail(QStringLiteral("keys of %1.%2 are used up").arg(table, keyColumn));
   return int(key);
 }
 

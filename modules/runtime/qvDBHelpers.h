@@ -32,6 +32,9 @@ bool ExecQuery(TqvQuery* query, const QString& sql, const TqvParams& params = {}
 // identifier, the key would pass the 32-bit range, or a statement fails; inside a transaction
 // guard the guard is then failed.
 int GetNextID(const QString& table, const QString& keyColumn, TqvQuery* query = nullptr);
+// `count` keys drawn at once as GetNextID draws one (a document's new lines): the first of them,
+// the others following it one by one; 0 as for GetNextID, and for a count below 1.
+int GetNextIDs(const QString& table, const QString& keyColumn, int count, TqvQuery* query = nullptr);
 
 // Drops a work table when it exists. Inside a transaction only a temporary table is dropped (a
 // plain DROP TABLE would commit the transaction); outside one, a plain table of that name too.

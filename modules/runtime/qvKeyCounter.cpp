@@ -24,8 +24,9 @@ bool createCounterTable(QSqlDatabase db) {
 }  // namespace
 
 TqvKeyDraw DrawCountedKey(TqvConnection& autocommit, const QString& table, const QString& keyColumn, qint64 floor,
-                          qint64& key) {
+                          qint64& key, int count) {
   key = 0;
+  if (count < 1) return TqvKeyDraw::Failed;
   QSqlDatabase db = autocommit.database();
   QSqlQuery q(db);
   // The largest committed key, read without locks so that no save in progress is waited for.
@@ -44,11 +45,12 @@ TqvKeyDraw DrawCountedKey(TqvConnection& autocommit, const QString& table, const
         !run(q, ensureRow, names))
       return TqvKeyDraw::Failed;
   }
-  // One statement: the row is raised and its value remembered for this connection alone.
+  // One statement: the row is raised past the keys drawn and its value remembered for this
+  // connection alone.
   if (!run(q,
-           QStringLiteral("update t_KeyCounter set FNextID = LAST_INSERT_ID(GREATEST(FNextID, ?)) + 1 "
+           QStringLiteral("update t_KeyCounter set FNextID = LAST_INSERT_ID(GREATEST(FNextID, ?)) + ? "
                           "where FTable = ? and FField = ?"),
-           {floor, names[0], names[1]}) ||
+           {floor, count, names[0], names[1]}) ||
       !q.exec(QStringLiteral("select LAST_INSERT_ID()")) || !q.next())
     return TqvKeyDraw::Failed;
   key = q.value(0).toLongLong();

@@ -9,9 +9,9 @@
 
 enum class TqvKeyDraw { Drawn, TableNotShared, Failed };
 
-// Draws the next key of table.keyColumn on `autocommit` (a connection outside any transaction):
-// at least `floor` and at least the largest committed key plus one. TableNotShared when that
-// connection cannot see the table (another session's temporary table). Names must be plain
-// identifiers (checked by the caller).
+// Draws the next `count` keys of table.keyColumn on `autocommit` (a connection outside any
+// transaction), key to key + count - 1: key at least `floor` and at least the largest committed
+// key plus one. TableNotShared when that connection cannot see the table (another session's
+// temporary table). Names must be plain identifiers (checked by the caller); count at least 1.
 TqvKeyDraw DrawCountedKey(TqvConnection& autocommit, const QString& table, const QString& keyColumn, qint64 floor,
-                          qint64& key);
+                          qint64& key, int count = 1);

@@ -76,6 +76,7 @@ void TqvConnection::Open(const TqvConnectionParams& params) {
 void TqvConnection::Close() {
   m_autocommit.reset();
   if (!m_levels.empty()) endOutermost(true);
+  m_statements.Clear();
   if (!m_owned || !QSqlDatabase::contains(m_name)) return;
   QSqlDatabase db = QSqlDatabase::database(m_name, false);
   if (db.isOpen()) db.close();
@@ -156,6 +157,7 @@ int TqvConnection::beginLevel() {
 void TqvConnection::endOutermost(bool rollBack) {
   QSqlDatabase db = database();
   if (rollBack && !m_aborted && db.isOpen()) db.rollback();
+  m_statements.Clear();
   for (const QString& name : m_namedLocks) {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));

@@ -3,6 +3,7 @@
 // (TqvTransaction). A connection is used only on the thread that opened it. The server's SQLite
 // store uses the same guard on its own connections through Adopt.
 #include "qvSettings.h"
+#include "qvStatementCache.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -70,6 +71,9 @@ public:
   void NoteStatementFailure(const QSqlError& error);
   // A failure that is no statement error (a helper that answered a key of 0).
   void MarkFailed(const QString& reason);
+  // The prepared statements kept for reuse while a guard of this connection is open; null
+  // outside one and for an adopted connection.
+  TqvStatementCache* KeptStatements() { return m_owned && InTransaction() ? &m_statements : nullptr; }
   // The same for helpers that hold only a query: finds the guarded connection of that driver on
   // this thread; does nothing when none is open.
   static void NoteStatementFailure(const QSqlDriver* driver, const QSqlError& error);
@@ -106,6 +110,7 @@ private:
   bool m_lockConflict = false;
   QString m_failure;
   QStringList m_namedLocks;
+  TqvStatementCache m_statements;
   std::unique_ptr<TqvConnection> m_autocommit;
 };
 

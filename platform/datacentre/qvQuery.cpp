@@ -1,6 +1,9 @@
 #include "qvQuery.h"
 
+#include "qvInsertBatch.h"
+
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -127,18 +130,16 @@ void TqvQuery::writeOneRow(const QString& sql, const QVariantList& binds) {
   requireConnection();
   // A write that does not hit exactly its one row is undone, also outside a caller's transaction.
   TqvTransaction guard(*m_connection);
-  QSqlQuery q(m_connection->database());
-  if (!q.prepare(sql)) fail(q.lastError());
-  for (const QVariant& v : binds) q.addBindValue(v);
-  if (!q.exec()) fail(q.lastError());
+  QSqlQuery own(m_connection->database());
+  QSqlQuery& q = execPrepared(own, sql, binds);
   if (q.numRowsAffected() != 1) throw EDatabaseError(RowChangedMessage());
   guard.commit();
 }
 
 namespace {
-// Binds the parameters of `names` in order of appearance; the text is rewritten to "?" marks so
-// that the same name may appear more than once.
-bool prepareAndBind(QSqlQuery& q, const QString& sql, const QStringList& names, const QMap<QString, QVariant>& params) {
+// The text with the parameters of `names` (in order of appearance) written as "?" marks, so that
+// the same name may appear more than once.
+QString positionalText(const QString& sql, const QStringList& names) {
   QString text;
   text.reserve(sql.size());
   QChar quote;
@@ -156,7 +157,7 @@ bool prepareAndBind(QSqlQuery& q, const QString& sql, const QStringList& names, 
       text += c;
       continue;
     }
-    if (c == QLatin1Char(':') && n < names.size() && sql.mid(i + 1, names[n].size()) == names[n] &&
+    if (c == QLatin1Char(':') && n < names.size() && QStringView(sql).mid(i + 1, names[n].size()) == names[n] &&
         (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
       text += QLatin1Char('?');
       i += int(names[n].size());
@@ -165,13 +166,12 @@ bool prepareAndBind(QSqlQuery& q, const QString& sql, const QStringList& names, 
     }
     text += c;
   }
-  if (!q.prepare(text)) return false;
-  for (int i = 0; i < names.size(); ++i) {
-    QVariant v = params.value(names[i].toLower());
-    if (v.userType() == qMetaTypeId<TqvDecimal>()) v = v.value<TqvDecimal>().toString();
-    q.addBindValue(v);
-  }
-  return true;
+  return text;
+}
+
+QVariant bindable(const QVariant& v) {
+  if (v.userType() == qMetaTypeId<TqvDecimal>()) return v.value<TqvDecimal>().toString();
+  return v;
 }
 }  // namespace
 
@@ -212,10 +212,44 @@ private:
 };
 }  // namespace
 
+QSqlQuery& TqvQuery::prepared(QSqlQuery& own, const QString& text) const {
+  TqvStatementCache* kept = m_connection->KeptStatements();
+  if (QSqlQuery* q = kept ? kept->Find(text) : nullptr) return *q;
+  if (!own.prepare(text)) fail(own.lastError());
+  return kept ? kept->Keep(text, std::move(own)) : own;
+}
+
+QSqlQuery& TqvQuery::execPrepared(QSqlQuery& own, const QString& text, const QVariantList& values) {
+  own.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  own.setForwardOnly(true);
+  QSqlQuery& q = prepared(own, text);
+  for (int i = 0; i < values.size(); ++i) q.bindValue(i, bindable(values[i]));
+  if (!q.exec()) fail(q.lastError());
+  return q;
+}
+
+QSqlQuery& TqvQuery::run(QSqlQuery& own, bool& plainText) {
+  if (TqvStatementCache* kept = m_connection->KeptStatements()) kept->NoteStatement(m_sql);
+  const QStringList names = ParamNames();
+  plainText = names.isEmpty();
+  if (!plainText) {
+    QVariantList values;
+    values.reserve(names.size());
+    for (const QString& name : names) values << m_params.value(name.toLower());
+    return execPrepared(own, positionalText(m_sql, names), values);
+  }
+  own.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  own.setForwardOnly(true);
+  if (!own.exec(m_sql)) fail(own.lastError());
+  return own;
+}
+
 void TqvQuery::fetchAll(QSqlQuery& q) {
   const QSqlRecord rec = q.record();
   for (int i = 0; i < rec.count(); ++i) {
     m_fieldNames << rec.fieldName(i);
+    const QString key = rec.fieldName(i).toCaseFolded();
+    if (!m_fieldIndex.contains(key)) m_fieldIndex.insert(key, i);
     m_fieldTables << rec.field(i).tableName();
   }
   TqvRepeatedTexts texts(rec.count());
@@ -230,20 +264,19 @@ void TqvQuery::fetchAll(QSqlQuery& q) {
 void TqvQuery::Open() {
   Close();
   requireConnection();
-  QSqlQuery q(m_connection->database());
-  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  q.setForwardOnly(true);
-  const QStringList names = ParamNames();
-  bool ok = names.isEmpty() ? q.exec(m_sql) : (prepareAndBind(q, m_sql, names, m_params) && q.exec());
-  if (!ok) fail(q.lastError());
-  // The first statement of a text that yields rows gives the dataset.
-  while (!q.isSelect()) {
+  QSqlQuery own(m_connection->database());
+  bool plainText = false;
+  QSqlQuery& q = run(own, plainText);
+  // The first statement of a text that yields rows gives the dataset (a prepared statement is one
+  // statement: walking its results would free what it reads into).
+  while (plainText && !q.isSelect()) {
     if (!q.nextResult()) {
       if (q.lastError().isValid()) fail(q.lastError());
       break;
     }
   }
   if (q.isSelect()) fetchAll(q);
+  q.finish();  // a kept statement lets go of its rows until it runs again
   if (m_filtered) {
     try {
       m_filter.bind(m_fieldNames);
@@ -260,19 +293,30 @@ void TqvQuery::Open() {
 void TqvQuery::ExecSQL() {
   Close();
   requireConnection();
-  QSqlQuery q(m_connection->database());
-  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  const QStringList names = ParamNames();
-  bool ok = names.isEmpty() ? q.exec(m_sql) : (prepareAndBind(q, m_sql, names, m_params) && q.exec());
-  if (!ok) fail(q.lastError());
+  QSqlQuery own(m_connection->database());
+  bool plainText = false;
+  QSqlQuery& q = run(own, plainText);
   m_rowsAffected = q.numRowsAffected();
   m_lastInsertId = q.lastInsertId();
   // exec() reports only the first statement of a multi-statement text: walk the rest so that an
   // error in a later one is seen.
-  while (q.nextResult()) {
-    m_rowsAffected = q.numRowsAffected();
+  if (plainText) {
+    while (q.nextResult()) {
+      m_rowsAffected = q.numRowsAffected();
+    }
+    if (q.lastError().isValid()) fail(q.lastError());
   }
-  if (q.lastError().isValid()) fail(q.lastError());
+  q.finish();
+}
+
+void TqvQuery::ExecPositional(const QString& text, const QVariantList& values) {
+  SetSQL(text);
+  requireConnection();
+  QSqlQuery own(m_connection->database());
+  QSqlQuery& q = execPrepared(own, text, values);
+  m_rowsAffected = q.numRowsAffected();
+  m_lastInsertId = q.lastInsertId();
+  q.finish();
 }
 
 void TqvQuery::Refresh() {
@@ -284,6 +328,8 @@ void TqvQuery::Refresh() {
 void TqvQuery::Close() {
   m_active = false;
   m_fieldNames.clear();
+  m_fieldIndex.clear();
+  m_fieldInTable.clear();
   m_fieldTables.clear();
   m_rows.clear();
   m_unread.clear();
@@ -345,9 +391,17 @@ void TqvQuery::SetRecNo(int recNo) {
 }
 
 int TqvQuery::FieldIndex(const QString& name) const {
-  for (int i = 0; i < m_fieldNames.size(); ++i)
-    if (m_fieldNames[i].compare(name, Qt::CaseInsensitive) == 0) return i;
-  return -1;
+  // Every line a document saves asks for a score of fields: a plain ASCII name is folded into a
+  // reused buffer instead of a new string (for ASCII, case folding is lowering A-Z).
+  thread_local QString folded;
+  folded.resize(name.size());
+  QChar* out = folded.data();
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    if (c >= 0x80) return m_fieldIndex.value(name.toCaseFolded(), -1);
+    out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+  }
+  return m_fieldIndex.value(folded, -1);
 }
 
 TqvField TqvQuery::FieldByName(const QString& name) const {
@@ -465,10 +519,6 @@ bool isPlainIdentifier(const QString& name) {
   return re.match(name).hasMatch();
 }
 QString quoted(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
-QVariant bindable(const QVariant& v) {
-  if (v.userType() == qMetaTypeId<TqvDecimal>()) return v.value<TqvDecimal>().toString();
-  return v;
-}
 
 // How an edit compares a column with the value read, by the server's type of the column.
 enum ColumnCompare { NotCompared, Plain, Decimal };
@@ -500,6 +550,19 @@ bool bindsAsRead(const QVariant& v) {
     default: return true;
   }
 }
+
+// Whether a value set in an edit is the one read, so that the column need not be written: nulls
+// of any type alike, a decimal by its value (a column reads back as text).
+bool sameValue(const QVariant& set, const QVariant& read) {
+  if (set.isNull() || read.isNull()) return set.isNull() == read.isNull();
+  const int decimal = qMetaTypeId<TqvDecimal>();
+  if (set.userType() == decimal || read.userType() == decimal) {
+    bool setOk = false, readOk = false;
+    const TqvDecimal a = TqvDecimal::fromVariant(set, &setOk), b = TqvDecimal::fromVariant(read, &readOk);
+    return setOk && readOk && a == b;
+  }
+  return set == read;
+}
 }  // namespace
 
 void TqvQuery::SetUpdateTable(const QString& table, const QStringList& keyFields) {
@@ -507,9 +570,11 @@ void TqvQuery::SetUpdateTable(const QString& table, const QStringList& keyFields
   if (keyFields.isEmpty()) throw EDatabaseError(QStringLiteral("The update table '%1' needs key fields").arg(table));
   for (const QString& k : keyFields)
     if (!isPlainIdentifier(k)) throw EDatabaseError(QStringLiteral("Invalid key field name '%1'").arg(k));
+  // The columns read for a table stay known while the dataset writes to the same table.
+  if (table.compare(m_updateTable, Qt::CaseInsensitive) != 0) m_tableColumns.clear();
   m_updateTable = table;
   m_keyFields = keyFields;
-  m_tableColumns.clear();
+  m_fieldInTable.clear();
 }
 
 TqvDataSetState TqvQuery::State() const { return m_active ? m_editState : dsInactive; }
@@ -554,6 +619,16 @@ void TqvQuery::SetFieldValue(const QString& name, const QVariant& value) {
   const int index = FieldIndex(name);
   if (index < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
   setFieldValue(index, value);
+}
+
+bool TqvQuery::fieldInTable(int field) {
+  if (m_fieldInTable.size() != m_fieldNames.size()) {
+    QSet<QString> columns;
+    for (const QString& c : tableColumns()) columns.insert(c.toLower());
+    m_fieldInTable.resize(m_fieldNames.size());
+    for (int f = 0; f < m_fieldNames.size(); ++f) m_fieldInTable[f] = columns.contains(m_fieldNames[f].toLower());
+  }
+  return m_fieldInTable.value(field);
 }
 
 QStringList TqvQuery::tableColumns() {
@@ -603,19 +678,11 @@ void TqvQuery::Post() {
   if (!m_active || m_editState == dsBrowse) return;
   const int row = currentRowIndex();
   if (!m_updateTable.isEmpty() && row >= 0) {
-    const QStringList columns = tableColumns();
-    auto inTable = [&](const QString& f) {
-      for (const QString& c : columns)
-        if (c.compare(f, Qt::CaseInsensitive) == 0) return true;
-      return false;
-    };
     QStringList names;
     QVariantList values;
     for (int f = 0; f < m_fieldNames.size(); ++f) {
-      if (!m_modified.value(f) || !inTable(m_fieldNames[f])) continue;
-      if (m_editState == dsEdit && m_rows[row][f] == m_editBackup.value(f) &&
-          m_rows[row][f].isNull() == m_editBackup.value(f).isNull())
-        continue;
+      if (!m_modified.value(f) || !fieldInTable(f)) continue;
+      if (m_editState == dsEdit && sameValue(m_rows[row][f], m_editBackup.value(f))) continue;
       names << m_fieldNames[f];
       values << bindable(m_rows[row][f]);
     }
@@ -655,6 +722,28 @@ void TqvQuery::Post() {
       for (const QString& n : std::as_const(names)) unread.setBit(FieldIndex(n));
     }
   }
+  endPost(row);
+}
+
+void TqvQuery::PostInto(TqvInsertBatch& batch) {
+  if (!m_active || m_editState != dsInsert) return Post();
+  if (m_updateTable.compare(batch.Table(), Qt::CaseInsensitive) != 0)
+    throw EDatabaseError(QStringLiteral("The batch writes %1, the dataset %2").arg(batch.Table(), m_updateTable));
+  const int row = currentRowIndex();
+  if (row >= 0) {
+    QStringList names;
+    QVariantList values;
+    for (int f = 0; f < m_fieldNames.size(); ++f) {
+      if (!m_modified.value(f) || !fieldInTable(f)) continue;
+      names << m_fieldNames[f];
+      values << m_rows[row][f];
+    }
+    batch.Add(names, values);
+  }
+  endPost(row);
+}
+
+void TqvQuery::endPost(int row) {
   m_editState = dsBrowse;
   m_editBackup.clear();
   m_modified.clear();

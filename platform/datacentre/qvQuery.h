@@ -1,7 +1,9 @@
 #pragma once
 // The dataset every module uses on the shared connection: SQL text, parameters bound by name
 // (":name" in the text), Open for result sets and ExecSQL for statements. Open fetches the whole
-// result into memory, so RecordCount is known right after Open and the cursor moves freely.
+// result into memory, so RecordCount is known right after Open and the cursor moves freely. A text
+// with parameters runs as a prepared statement; inside a transaction guard the connection keeps it
+// for the next run of the same text (TqvStatementCache).
 //
 // A local filter (qvFilterExpr.h) hides fetched rows without sending SQL; RecordCount, the
 // cursor, FieldValue and Locate then see only the rows that pass.
@@ -18,6 +20,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -79,6 +82,10 @@ public:
   // Runs the text (several statements separated by ";" when no parameter is used) and throws
   // EDatabaseError when any of its statements fails.
   void ExecSQL();
+  // Runs one statement whose parameters are "?" marks, bound to the values in order (for a
+  // statement the program builds with many values, such as a multi-row INSERT); it becomes the
+  // dataset's text. Throws EDatabaseError like ExecSQL.
+  void ExecPositional(const QString& text, const QVariantList& values);
   // Runs the same text with the same parameters again, keeping the filter; the cursor returns to
   // the same record number when there still is one.
   void Refresh();
@@ -147,6 +154,10 @@ public:
   // changed or deleted the row), and then stays in edit or insert state. A row that no longer
   // passes the filter leaves the visible rows; the cursor then stands on the row that followed it.
   void Post();
+  // Post of an appended row into `batch` (which writes the update table): its INSERT goes with
+  // the batch's other rows when batch.Flush runs. The row stays as a posted one. A row being
+  // edited posts as Post does.
+  void PostInto(class TqvInsertBatch& batch);
   // Forgets the pending change (an appended row disappears).
   void Cancel();
   // Deletes the current row (DELETE by key with an update table); the cursor then stands on the
@@ -168,13 +179,26 @@ private:
   void requireConnection() const;
   [[noreturn]] void fail(const QSqlError& error) const;
   void writeOneRow(const QString& sql, const QVariantList& binds);
-  void fetchAll(class QSqlQuery& q);
+  // The prepared statement of the text: the connection's kept one inside a guard, else prepared
+  // now into `own` (and kept while a guard is open). Throws, failing the guard, when it does not
+  // prepare.
+  QSqlQuery& prepared(QSqlQuery& own, const QString& text) const;
+  // Binds the values in order to the prepared statement of the text and runs it; throws, failing
+  // the guard, when it fails.
+  QSqlQuery& execPrepared(QSqlQuery& own, const QString& text, const QVariantList& values);
+  // Runs the dataset's text: with parameters bound to a prepared statement, else as plain text
+  // (which may hold several statements; plainText tells which). Answers the query that ran;
+  // throws, failing the guard, when it fails.
+  QSqlQuery& run(QSqlQuery& own, bool& plainText);
+  void fetchAll(QSqlQuery& q);
   void rebuildView();
   bool rowPasses(const QVector<QVariant>& row) const;
   void checkBrowseMode();
   int currentRowIndex() const;  // index into m_rows, -1 when none
   void setFieldValue(int field, const QVariant& value);
+  void endPost(int row);  // back to browsing; a row the filter hides leaves the visible rows
   QStringList tableColumns();
+  bool fieldInTable(int field);  // whether the field is a column of the update table
   // The condition that the current row still holds what was read (edit of `row`); appends binds.
   QStringList unchangedSince(int row, const QStringList& written, QVariantList& binds);
 
@@ -183,6 +207,7 @@ private:
   QMap<QString, QVariant> m_params;  // by lower-case name
   bool m_active = false;
   QStringList m_fieldNames;
+  QHash<QString, int> m_fieldIndex;  // by case-folded name; the first of equal names
   QStringList m_fieldTables;          // the table (or its alias) each field was read from
   QVector<QVector<QVariant>> m_rows;  // every fetched or appended row
   QVector<QBitArray> m_unread;        // per row: fields whose stored value this dataset did not read
@@ -200,7 +225,8 @@ private:
 
   QString m_updateTable;
   QStringList m_keyFields;
-  QStringList m_tableColumns;  // read once per update table
+  QStringList m_tableColumns;         // read once per update table
+  QVector<bool> m_fieldInTable;       // per field, from the fields and the table's columns
   QHash<QString, int> m_columnCompare;  // by lower-case column name: how an edit compares it
   TqvDataSetState m_editState = dsBrowse;
   QVector<QVariant> m_editBackup;  // the row before Edit

@@ -16,11 +16,13 @@
 #include "qvDMBase.h"
 #include "qvFBaseForm_BillBase_BillNo.h"
 #include "qvGuardedRun.h"
+#include "qvInsertBatch.h"
 #include "qvMessageDlg.h"
 #include "qvSysLog.h"
 #include "qvTextLog.h"
 #include "qvUpdateData.h"
 
+#include <QHash>
 #include <QMap>
 #include <exception>
 
@@ -181,25 +183,43 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
   const TqvDecimal sign(FReturn);
   try {
     if (!IsPlainIdentifier(FListTableName)) throw std::runtime_error("line table");
+    // The stored lines, read once: a line saved again under its row number keeps its key and is
+    // updated where it changed; the new ones are written together at the end.
+    qryList->Close();
+    qryList->SetSQL(QStringLiteral("select * from `%1` where FFormID = :form order by FSID, FID").arg(FListTableName));
+    qryList->SetParam(QStringLiteral("form"), formID);
+    qryList->Open();
+    qryList->SetUpdateTable(FListTableName, {QStringLiteral("FID")});
+    QHash<int, int> storedRecord;  // FSID -> record number of its first stored line
+    for (qryList->First(); !qryList->Eof(); qryList->Next())
+      if (const int sid = qryList->FieldByName(QStringLiteral("FSID")).AsInteger(); !storedRecord.contains(sid))
+        storedRecord.insert(sid, qryList->RecNo());
+    int newLines = 0;
+    for (int r = 0, sid = 0; r < FDC->RecordCount(); ++r)
+      if (!VarIsBlank(FDC->Values(r, R_KeyID->Index())) && !storedRecord.contains(++sid)) ++newLines;
+    int nextKey = newLines > 0 ? GetNextIDs(FListTableName, QStringLiteral("FID"), newLines) : 0;
+    if (newLines > 0 && nextKey <= 0) throw std::runtime_error("no line key");
+    // The lines' products found together; a name not found is added line by line below.
+    QVariantList productNames;
+    if (groups.productIds)
+      for (int r = 0; r < FDC->RecordCount(); ++r)
+        if (!VarIsBlank(FDC->Values(r, R_KeyID->Index()))) productNames << FDC->Values(r, R_FProductName->Index());
+    const TqvProductLookup products(productNames);
+    TqvInsertBatch added(qryList->Connection(), FListTableName);
     QStringList written;
     int sid = 0;
     for (int r = 0; r < FDC->RecordCount(); ++r) {
       if (VarIsBlank(FDC->Values(r, R_KeyID->Index()))) continue;
       ++sid;
-      qryList->Close();
-      qryList->SetSQL(QStringLiteral("select * from `%1` where FSID = :sid and FFormID = :form").arg(FListTableName));
-      qryList->SetParam(QStringLiteral("sid"), sid);
-      qryList->SetParam(QStringLiteral("form"), formID);
-      qryList->Open();
-      qryList->SetUpdateTable(FListTableName, {QStringLiteral("FID")});
       int id = 0;
-      if (qryList->IsEmpty()) {
-        id = GetNextID(FListTableName, QStringLiteral("FID"));
-        if (id <= 0) throw std::runtime_error("no line key");
-        qryList->Append();
-      } else {
+      const bool stored = storedRecord.contains(sid);
+      if (stored) {
+        qryList->SetRecNo(storedRecord.value(sid));
         id = qryList->FieldByName(QStringLiteral("FID")).AsInteger();
         qryList->Edit();
+      } else {
+        id = nextKey++;
+        qryList->Append();
       }
       const auto cell = [&](TqvGridColumn* c) { return FDC->Values(r, c->Index()); };
       const auto text = [&](TqvGridColumn* c) {
@@ -216,7 +236,8 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
       set("FFormID", formID);
       if (groups.productIds) {
         int unitID = 0;
-        const int productID = GetOrAddProduct(cell(R_FProductNo), cell(R_FProductName), cell(R_UnitName), unitID);
+        int productID = products.Find(cell(R_FProductName), cell(R_UnitName), unitID);
+        if (productID <= 0) productID = GetOrAddProduct(cell(R_FProductNo), cell(R_FProductName), cell(R_UnitName), unitID);
         if (productID <= 0) throw std::runtime_error("product");
         set("FProductID", productID);
         set("FUnitID", unitID);
@@ -265,10 +286,12 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
         qryList->Close();
         return false;
       }
-      qryList->Post();
-      qryList->Close();
+      if (stored) qryList->Post();
+      else qryList->PostInto(added);
       written << QString::number(sid);
     }
+    added.Flush();
+    qryList->Close();
     if (FBillID != 0) {
       QString sql = QStringLiteral("delete from `%1` where FFormID = :form").arg(FListTableName);
       if (!written.isEmpty()) sql += QStringLiteral(" and FSID NOT IN(") + written.join(QLatin1Char(',')) + QLatin1Char(')');

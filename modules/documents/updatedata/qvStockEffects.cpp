@@ -4,6 +4,9 @@
 #include "qvDMBase.h"
 #include "qvDecimal.h"
 #include "qvEffectSql.h"
+#include "qvInsertBatch.h"
+
+#include <QHash>
 
 using namespace qvEffectSql;
 
@@ -115,42 +118,53 @@ struct Taken {
   QVariant periodDate;
 };
 
-bool recordIssues(const QList<Taken>& taken) {
-  constexpr int kRowsPerStatement = 200;
-  for (int first = 0; first < taken.size(); first += kRowsPerStatement) {
-    QStringList values;
-    TqvParams params;
-    for (int i = first; i < std::min<int>(first + kRowsPerStatement, taken.size()); ++i) {
-      const Taken& t = taken[i];
-      const QString n = QString::number(i - first);
-      values << QStringLiteral("(:f%1, :t%1, :b%1, :l%1, :n%1, :d%1, :s%1, :p%1, :h%1, :k%1, :e%1, :v%1, :q%1, 0, 0)").arg(n);
-      params << qMakePair(QStringLiteral("f") + n, QVariant(t.fromId)) << qMakePair(QStringLiteral("t") + n, QVariant(t.row->typeId))
-             << qMakePair(QStringLiteral("b") + n, QVariant(t.row->billId)) << qMakePair(QStringLiteral("l") + n, QVariant(t.row->listId))
-             << qMakePair(QStringLiteral("n") + n, t.row->billNo) << qMakePair(QStringLiteral("d") + n, t.row->billDate)
-             << qMakePair(QStringLiteral("s") + n, QVariant(t.row->storehouse))
-             << qMakePair(QStringLiteral("p") + n, QVariant(t.row->product)) << qMakePair(QStringLiteral("h") + n, QVariant(t.batchNo))
-             << qMakePair(QStringLiteral("k") + n, t.kfDate) << qMakePair(QStringLiteral("e") + n, QVariant(t.shelfLife))
-             << qMakePair(QStringLiteral("v") + n, t.periodDate) << qMakePair(QStringLiteral("q") + n, QVariant::fromValue(t.quantity));
-    }
-    if (!Exec(QStringLiteral("INSERT INTO t_comProductOutBatchNo (FFromID, FTypeID, FBillID, FListID, FBillNo, FBillDate, "
-                             "FStorehouseID, FProductID, FBatchNo1, FKFDate, FKFPeriod, FPeriodDate, FNumber, FPrice, FAmount) VALUES ") +
-                  values.join(QLatin1Char(',')),
-              params))
-      return false;
-  }
-  return true;
+// Throws EDatabaseError when a statement fails.
+void recordIssues(const QList<Taken>& taken) {
+  static const QStringList columns = {"FFromID",     "FTypeID",  "FBillID",   "FListID",    "FBillNo",
+                                      "FBillDate",   "FStorehouseID", "FProductID", "FBatchNo1", "FKFDate",
+                                      "FKFPeriod",   "FPeriodDate",   "FNumber",    "FPrice",    "FAmount"};
+  TqvInsertBatch rows(qvDMBase->UniConnection1, QStringLiteral("t_comProductOutBatchNo"));
+  for (const Taken& t : taken)
+    rows.Add(columns, {t.fromId, t.row->typeId, t.row->billId, t.row->listId, t.row->billNo, t.row->billDate, t.row->storehouse,
+                       t.row->product, t.batchNo, t.kfDate, t.shelfLife, t.periodDate, QVariant::fromValue(t.quantity), 0, 0});
+  rows.Flush();
 }
 
-bool takeFromBatch(int batchId, const TqvDecimal& quantity) {
-  return Exec(QStringLiteral("UPDATE t_comProductBatchNo SET FNumber = IFNULL(FNumber,0) - :qty WHERE FID = :fid"),
-              {{QStringLiteral("qty"), QVariant::fromValue(quantity)}, {QStringLiteral("fid"), batchId}});
-}
+// What the issue took from each batch row, written in one go when the document's issue ends: the
+// rows are locked when read, and the issue itself reads them only through `held`, which counts
+// what was taken before.
+class TakenFromBatches {
+public:
+  void Take(int batchId, const TqvDecimal& quantity) { m_taken[batchId] += quantity; }
+  TqvDecimal Held(int batchId, const TqvDecimal& stored) const { return stored - m_taken.value(batchId); }
+  // Throws EDatabaseError when a statement fails.
+  void Write() const {
+    constexpr int kRowsPerStatement = 200;
+    const QList<int> ids = m_taken.keys();
+    for (int first = 0; first < ids.size(); first += kRowsPerStatement) {
+      QStringList rows;
+      QVariantList values;
+      for (int i = first; i < std::min<int>(first + kRowsPerStatement, ids.size()); ++i) {
+        rows << QStringLiteral("SELECT ? AS FID, CAST(? AS DECIMAL(28,6)) AS Q");
+        values << ids[i] << QVariant::fromValue(m_taken.value(ids[i]));
+      }
+      TqvQuery(qvDMBase->UniConnection1)
+          .ExecPositional(QStringLiteral("UPDATE t_comProductBatchNo T JOIN (%1) G ON T.FID = G.FID "
+                                         "SET T.FNumber = IFNULL(T.FNumber,0) - G.Q")
+                              .arg(rows.join(QStringLiteral(" UNION ALL "))),
+                          values);
+    }
+  }
+
+private:
+  QHash<int, TqvDecimal> m_taken;
+};
 
 // Issues one row: its own batch first (same storehouse, product, batch number, production date and
 // shelf life, the first by FID), then the other batches of the storehouse and product by
 // production date and batch number, and what is still missing from its own batch (same key with
 // the expiry date), which may go negative. One locking read gives every candidate.
-bool issueRow(const IssueRow& r, TqvQuery& candidates, QList<Taken>& taken) {
+bool issueRow(const IssueRow& r, TqvQuery& candidates, TakenFromBatches& batches, QList<Taken>& taken) {
   if (OpenQuery(&candidates,
                 QStringLiteral("SELECT FID, FNumber, IFNULL(FBatchNo1,'') AS FBatch, FKFDate, IFNULL(FKFPeriod,0) AS FShelf, "
                                "FPeriodDate, %1 AS FKD FROM t_comProductBatchNo WHERE FStorehouseID = :store "
@@ -171,8 +185,11 @@ bool issueRow(const IssueRow& r, TqvQuery& candidates, QList<Taken>& taken) {
   const QString kd = dateText(r.kfDate);
   int own = -1;
   for (candidates.First(); !candidates.Eof(); candidates.Next()) {
-    Candidate c{candidates.FieldByName(QStringLiteral("FID")).AsInteger(),
-                candidates.FieldByName(QStringLiteral("FNumber")).AsDecimal(),
+    const int fid = candidates.FieldByName(QStringLiteral("FID")).AsInteger();
+    const TqvDecimal held = batches.Held(fid, candidates.FieldByName(QStringLiteral("FNumber")).AsDecimal());
+    if (held <= TqvDecimal(0)) continue;  // emptied by an earlier line
+    Candidate c{fid,
+                held,
                 text(candidates.FieldByName(QStringLiteral("FBatch")).AsString()),
                 candidates.FieldByName(QStringLiteral("FKFDate")).Value(),
                 candidates.FieldByName(QStringLiteral("FShelf")).AsInteger(),
@@ -190,7 +207,7 @@ bool issueRow(const IssueRow& r, TqvQuery& candidates, QList<Taken>& taken) {
     const Candidate& c = order[i];
     const TqvDecimal quantity = c.held <= rest ? c.held : rest;
     rest -= quantity;
-    if (!takeFromBatch(c.fid, quantity)) return false;
+    batches.Take(c.fid, quantity);
     // The own batch is recorded with the line's batch columns, another with its own.
     if (i == 0 && own >= 0)
       taken << Taken{&r, c.fid, quantity, r.batchNo, r.kfDate, r.shelfLife, r.periodDate};
@@ -215,7 +232,7 @@ bool issueRow(const IssueRow& r, TqvQuery& candidates, QList<Taken>& taken) {
   int fid = 0;
   if (found > 0) {
     fid = tool->FieldByName(QStringLiteral("FID")).AsInteger();
-    if (!takeFromBatch(fid, rest)) return false;
+    batches.Take(fid, rest);
   } else {
     if (!Exec(QStringLiteral("INSERT INTO t_comProductBatchNo (FStorehouseID, FProductID, FBatchNo1, FKFDate, FKFPeriod, "
                              "FPeriodDate, FNumber, FAmount) VALUES (:store, :product, :batch, :kf, :shelf, :period, :qty, 0)"),
@@ -291,9 +308,12 @@ bool issue(int typeCode, TqvIssueSource source, const QString& header, const QSt
   // Issue rows the cost calculation could not place are never written: the check is refused.
   if (!issuing.isEmpty() && typeCode == 0) return false;
   QList<Taken> taken;
+  TakenFromBatches batches;
   for (const IssueRow& r : issuing)
-    if (!issueRow(r, candidates, taken)) return false;
-  return recordIssues(taken);
+    if (!issueRow(r, candidates, batches, taken)) return false;
+  batches.Write();
+  recordIssues(taken);
+  return true;
 }
 
 // Gives back to every batch what the document's issue rows took from it, then deletes them (rows

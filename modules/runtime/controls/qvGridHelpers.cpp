@@ -7,6 +7,7 @@
 #include "qvQuery.h"
 #include "values/qvVariantHelpers.h"
 
+#include <QHash>
 #include <QStringList>
 #include <stdexcept>
 
@@ -205,17 +206,78 @@ bool storesAsZero(const QVariant& v) {
 }
 }  // namespace
 
+namespace {
+// For each row, the nearest row below it whose value in the column may equal its own
+// (VarSameValue), or -1, also for a blank value. A column holding only texts or only numbers is
+// matched by text or by decimal in one pass; any other mixture makes the next row the candidate
+// of every row. Callers confirm each candidate with VarSameValue and follow the chain, so they see
+// every equal pair without comparing every row with every later one.
+QVector<int> nextSameValue(TqvGridDataController* dc, int column) {
+  const int rows = dc->RecordCount();
+  QVector<QString> keys(rows);
+  QVector<bool> keyed(rows, false);
+  bool texts = false, numbers = false, mixed = false;
+  for (int r = 0; r < rows && !mixed; ++r) {
+    const QVariant v = dc->Values(r, column);
+    if (!v.isValid() || v.isNull()) continue;
+    if (v.typeId() == QMetaType::QString) {
+      texts = true;
+      keys[r] = v.toString();
+    } else if (qvIsNumberVariant(v)) {
+      bool ok = false;
+      numbers = true;
+      keys[r] = TqvDecimal::fromVariant(v, &ok).toString();
+      mixed = !ok;
+    } else {
+      mixed = true;
+    }
+    keyed[r] = true;
+  }
+  QVector<int> next(rows, -1);
+  if (mixed || (texts && numbers)) {
+    for (int r = 0; r + 1 < rows; ++r) next[r] = r + 1;
+    return next;
+  }
+  QHash<QString, int> below;
+  for (int r = rows - 1; r >= 0; --r) {
+    if (!keyed[r]) continue;
+    next[r] = below.value(keys[r], -1);
+    below.insert(keys[r], r);
+  }
+  return next;
+}
+}  // namespace
+
 bool CheckGridRows(QWidget* grid, TqvGridView* view, int keyColumn) {
   TqvGridDataController* dc = view->DataController();
   const int giftColumn = view->ColumnIndex(QStringLiteral("R_FIsPresent"));
   const int rows = dc->RecordCount();
+  QList<TqvGridColumn*> required, unique;
+  for (TqvGridColumn* c : view->Columns()) {
+    if (TagHasBit(c->Tag, qvColumnTag::Required)) required << c;
+    if (TagHasBit(c->Tag, qvColumnTag::NoDuplicates)) unique << c;
+  }
+  // The rows whose value in a column that forbids duplicates may come again further down, before
+  // the first row with a blank key: only these are compared with the rows after them.
+  QVector<bool> mayRepeat(rows, false);
+  if (!unique.isEmpty()) {
+    QVector<int> runEnd(rows, rows);
+    for (int r = rows - 1, end = rows; r >= 0; --r) {
+      runEnd[r] = end;
+      if (VarIsBlank(dc->Values(r, keyColumn))) end = r;
+    }
+    for (TqvGridColumn* c : unique) {
+      const QVector<int> next = nextSameValue(dc, c->Index());
+      for (int r = 0; r < rows; ++r)
+        if (next[r] >= 0 && next[r] < runEnd[r]) mayRepeat[r] = true;
+    }
+  }
   for (int r = 0; r < rows; ++r) {
     if (VarIsBlank(dc->Values(r, keyColumn))) continue;
     const bool gift = giftColumn >= 0 && VarIsTrue(dc->Values(r, giftColumn));
     bool failed = false;
-    for (TqvGridColumn* c : view->Columns()) {
+    for (TqvGridColumn* c : required) {
       if (gift && isGiftSkipped(c->objectName())) continue;
-      if (!TagHasBit(c->Tag, qvColumnTag::Required)) continue;
       const QVariant v = dc->Values(r, c->Index());
       QString message;
       if (VarIsBlank(v)) {
@@ -232,10 +294,9 @@ bool CheckGridRows(QWidget* grid, TqvGridView* view, int keyColumn) {
     }
     // The rows after this one, up to the first with a blank key, must not repeat its values in
     // the columns that forbid duplicates.
-    for (int later = r + 1; later < rows; ++later) {
+    for (int later = r + 1; mayRepeat[r] && later < rows; ++later) {
       if (VarIsBlank(dc->Values(later, keyColumn))) break;
-      for (TqvGridColumn* c : view->Columns()) {
-        if (!TagHasBit(c->Tag, qvColumnTag::NoDuplicates)) continue;
+      for (TqvGridColumn* c : unique) {
         const QVariant mine = dc->Values(r, c->Index());
         if (VarIsBlank(mine) || !VarSameValue(mine, dc->Values(later, c->Index()))) continue;
         MessageDlg(QStringLiteral("字段重复：请检查第 %1 行字段[%2]的值").arg(r + 1).arg(c->Caption()), mtWarning, mbOK);
@@ -266,10 +327,11 @@ bool ProductHasBothUnits(const QString& product, const QString& unit1, const QSt
 bool CheckProductUnits(QWidget* grid, TqvGridView* view, int productColumn, int unitColumn) {
   TqvGridDataController* dc = view->DataController();
   const int rows = dc->RecordCount();
+  const QVector<int> next = nextSameValue(dc, productColumn);
   for (int r = 0; r < rows; ++r) {
     const QVariant product = dc->Values(r, productColumn);
     if (VarIsBlank(product)) continue;
-    for (int later = r + 1; later < rows; ++later) {
+    for (int later = next[r]; later >= 0; later = next[later]) {
       if (!VarSameValue(product, dc->Values(later, productColumn))) continue;
       const QVariant u1 = dc->Values(r, unitColumn), u2 = dc->Values(later, unitColumn);
       if (VarSameValue(u1, u2) || VarToTrimStr(u1) == VarToTrimStr(u2)) continue;

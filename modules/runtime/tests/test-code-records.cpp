@@ -158,6 +158,52 @@ TEST_F(CodeRecordsTest, ExistingProductAnswersItsBaseOrNamedUnit) {
   EXPECT_FALSE(ProductHasUnits(QStringLiteral("没有的商品"), QStringLiteral("测试瓶"), QStringLiteral("测试箱")));
 }
 
+TEST_F(CodeRecordsTest, ProductsLookedUpTogetherAnswerAsGetOrAddProductOrLeaveTheLineToIt) {
+  SqlExec(QStringLiteral("delete from t_comProducts where FID in (9401, 9402, 9403)"));
+  SqlExec(QStringLiteral("delete from t_comProductUnit where FProductID in (9401, 9402, 9403)"));
+  SqlExec(QStringLiteral("delete from t_comUnit where FID in (9411, 9412)"));
+  SqlExec(QStringLiteral("insert into t_comUnit (FID, FName) values (9411, '测试件'), (9412, '测试盒')"));
+  // Two products of one name (the first by key answers) and one whose name the server compares
+  // without case.
+  SqlExec(QStringLiteral("insert into t_comProducts (FID, FName) values (9402, '测试螺丝'), (9401, '测试螺丝'), (9403, 'Test Bolt')"));
+  SqlExec(QStringLiteral("insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (9401, 9411, 1, 1), "
+                      "(9401, 9412, 2, 10), (9402, 9412, 1, 1), (9403, 9411, 1, 1)"));
+  const QVariantList names = {QStringLiteral("测试螺丝"), QStringLiteral("test bolt"), QStringLiteral("TEST BOLT"),
+                              QStringLiteral("没有的商品"), QStringLiteral("  "), QVariant(), QStringLiteral("测试螺丝")};
+  const TqvProductLookup lookup(names);
+  struct Case {
+    QVariant name, unit;
+    int product, unitId;  // 0: left to GetOrAddProduct
+  } cases[] = {
+      {QStringLiteral("测试螺丝"), QVariant(), 9401, 9411},
+      {QStringLiteral("测试螺丝"), QStringLiteral(" 测试件 "), 9401, 9411},
+      {QStringLiteral("测试螺丝"), QStringLiteral("测试盒"), 0, 0},  // another unit than the base one
+      {QStringLiteral("test bolt"), QStringLiteral(""), 9403, 9411},
+      {QStringLiteral("TEST BOLT"), QVariant(), 0, 0},  // equal to an earlier name for the server
+      {QStringLiteral("没有的商品"), QVariant(), 0, 0},
+      {QStringLiteral("  "), QVariant(), 0, 0},
+      {QStringLiteral("未问过的商品"), QVariant(), 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.name.toString().toStdString() + " / " + c.unit.toString().toStdString();
+    int unitId = -1;
+    EXPECT_EQ(lookup.Find(c.name, c.unit, unitId), c.product) << what;
+    if (c.product == 0) {
+      EXPECT_EQ(unitId, -1) << what;
+      continue;
+    }
+    EXPECT_EQ(unitId, c.unitId) << what;
+    int single = -1;
+    EXPECT_EQ(GetOrAddProduct(QVariant(), c.name, c.unit, single), c.product) << what;
+    EXPECT_EQ(single, c.unitId) << what;
+  }
+  // What the lookup leaves, GetOrAddProduct finds: the named unit, the server's equal name.
+  int unitId = 0;
+  EXPECT_EQ(GetOrAddProduct(QVariant(), QStringLiteral("测试螺丝"), QStringLiteral("测试盒"), unitId), 9401);
+  EXPECT_EQ(unitId, 9412);
+  EXPECT_EQ(GetOrAddProduct(QVariant(), QStringLiteral("TEST BOLT"), QVariant(), unitId), 9403);
+}
+
 #if __has_include("IMCode.h")
 TEST_F(CodeRecordsTest, NewRecordsGetTheInputCodeOfTheirName) {
   SetInputCodeRule(nullptr);

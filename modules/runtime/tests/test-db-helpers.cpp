@@ -199,6 +199,18 @@ TEST_F(DBHelpersTest, KeysDrawnInTransactionsNeitherWaitNorRepeat) {
   EXPECT_EQ(GetNextID(QStringLiteral("qv_lock_keys"), QStringLiteral("FID")), 31);
   // Keys of one table are counted once however its name is spelled.
   EXPECT_EQ(GetNextID(QStringLiteral("QV_LOCK_KEYS"), QStringLiteral("fid")), 32);
+  // Keys for a document's new lines are drawn together, and none of them goes to another
+  // workstation.
+  {
+    TqvTransaction transaction(*DM()->UniConnection1);
+    ASSERT_EQ(GetNextIDs(QStringLiteral("qv_lock_keys"), QStringLiteral("FID"), 5), 33);
+    TqvTransaction otherSave(*other);
+    EXPECT_EQ(GetNextID(QStringLiteral("qv_lock_keys"), QStringLiteral("FID"), &otherQuery), 38);
+    otherSave.rollback();
+    EXPECT_EQ(GetNextIDs(QStringLiteral("qv_lock_keys"), QStringLiteral("FID"), 0), 0);
+    EXPECT_FALSE(transaction.failed()) << "asking for no keys is no failure";
+    transaction.rollback();
+  }
   SqlExec(QStringLiteral("drop table qv_lock_keys"));
 }
 
@@ -206,6 +218,12 @@ TEST_F(DBHelpersTest, NoKeyPastTheTopOfTheRange) {
   SqlExec(QStringLiteral("drop table if exists qv_full_keys"));
   SqlExec(QStringLiteral("create table qv_full_keys (FID int not null primary key) engine=InnoDB"));
   SqlExec(QStringLiteral("insert into qv_full_keys values (2147483646)"));
+  {
+    // Two keys would pass the top: none is given, and none is spent.
+    TqvTransaction save(*DM()->UniConnection1);
+    EXPECT_EQ(GetNextIDs(QStringLiteral("qv_full_keys"), QStringLiteral("FID"), 2), 0);
+    EXPECT_TRUE(save.failed());
+  }
   EXPECT_EQ(GetNextID(QStringLiteral("qv_full_keys"), QStringLiteral("FID")), 2147483647);
   SqlExec(QStringLiteral("insert into qv_full_keys values (2147483647)"));
   {
@@ -223,6 +241,7 @@ TEST_F(DBHelpersTest, EightWorkstationsDrawKeysAtOnceWithoutDeadlock) {
   SqlExec(QStringLiteral("create table qv_stress_lines (FID int not null primary key, FHeadID int) engine=InnoDB"));
   constexpr int kStations = 8;
   constexpr int kSaves = 40;
+  constexpr int kLines = 3;
   const TqvConnectionParams params = Database()->connectionParams();
   std::atomic<int> saved{0};
   std::atomic<int> failed{0};
@@ -236,16 +255,19 @@ TEST_F(DBHelpersTest, EightWorkstationsDrawKeysAtOnceWithoutDeadlock) {
     start.arrive_and_wait();
     for (int i = 0; i < kSaves; ++i) {
       try {
-        // A save as a document makes it: a header key, its row, a line key, its row.
+        // A save as a document makes it: a header key, its row, line keys, their rows.
         TqvTransaction save(connection);
         const int head = GetNextID(QStringLiteral("qv_stress_keys"), QStringLiteral("FID"), &q);
         if (head <= 0) throw EDatabaseError(QStringLiteral("no header key"));
         q.SetSQL(QStringLiteral("insert into qv_stress_keys values (%1, %2)").arg(head).arg(number));
         q.ExecSQL();
-        const int line = GetNextID(QStringLiteral("qv_stress_lines"), QStringLiteral("FID"), &q);
+        // Its lines' keys drawn together, as a document's new lines are.
+        const int line = GetNextIDs(QStringLiteral("qv_stress_lines"), QStringLiteral("FID"), kLines, &q);
         if (line <= 0) throw EDatabaseError(QStringLiteral("no line key"));
-        q.SetSQL(QStringLiteral("insert into qv_stress_lines values (%1, %2)").arg(line).arg(head));
-        q.ExecSQL();
+        for (int l = 0; l < kLines; ++l) {
+          q.SetSQL(QStringLiteral("insert into qv_stress_lines values (%1, %2)").arg(line + l).arg(head));
+          q.ExecSQL();
+        }
         save.commit();
         ++saved;
       } catch (const EDatabaseError& e) {
@@ -262,7 +284,7 @@ TEST_F(DBHelpersTest, EightWorkstationsDrawKeysAtOnceWithoutDeadlock) {
   EXPECT_EQ(saved.load(), kStations * kSaves);
   EXPECT_EQ(SqlText(QStringLiteral("select count(distinct FID) from qv_stress_keys")), QString::number(kStations * kSaves));
   EXPECT_EQ(SqlText(QStringLiteral("select count(*) from qv_stress_lines L join qv_stress_keys K on K.FID = L.FHeadID")),
-            QString::number(kStations * kSaves));
+            QString::number(kStations * kSaves * kLines));
   SqlExec(QStringLiteral("drop table qv_stress_keys"));
   SqlExec(QStringLiteral("drop table qv_stress_lines"));
 }

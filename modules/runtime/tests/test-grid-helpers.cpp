@@ -66,6 +66,11 @@ Row line(const char* product, const char* batch, QVariant number, QVariant price
              {QStringLiteral("R_FAmount"), amount},
              {QStringLiteral("R_FIsPresent"), gift}};
 }
+
+Row withBatch(Row row, const QVariant& batch) {
+  row.insert(QStringLiteral("R_FBatchNo"), batch);
+  return row;
+}
 }  // namespace
 
 TEST(CheckGridRows, TableOfCases) {
@@ -125,6 +130,20 @@ TEST(CheckGridRows, TableOfCases) {
        true, {}, -1, ""},
       {"blank values are no duplicates",
        {line("螺丝", "", "1", "1", "1"), line("垫片", "", "1", "1", "1")},
+       true, {}, -1, ""},
+      {"a repeat far down the run is found, the rows between differing",
+       {line("螺丝", "B1", "1", "1", "1"), line("垫片", "B2", "1", "1", "1"), line("螺母", "B3", "1", "1", "1"),
+        line("钉子", "B2", "1", "1", "1")},
+       false, {QStringLiteral("字段重复：请检查第 2 行字段[批次]的值")}, 1, "R_FBatchNo"},
+      {"a number and its text are one value",
+       {withBatch(line("螺丝", "", "1", "1", "1"), QStringLiteral("7")), line("垫片", "B2", "1", "1", "1"),
+        withBatch(line("螺母", "", "1", "1", "1"), 7)},
+       false, {QStringLiteral("字段重复：请检查第 1 行字段[批次]的值")}, 0, "R_FBatchNo"},
+      {"numbers that differ only in their decimals are one value",
+       {withBatch(line("螺丝", "", "1", "1", "1"), 7), withBatch(line("螺母", "", "1", "1", "1"), 7.0)},
+       false, {QStringLiteral("字段重复：请检查第 1 行字段[批次]的值")}, 0, "R_FBatchNo"},
+      {"texts that differ only in case are two values",
+       {line("螺丝", "b1", "1", "1", "1"), line("螺母", "B1", "1", "1", "1")},
        true, {}, -1, ""},
   };
   for (const Case& c : cases) {
@@ -187,6 +206,41 @@ TEST(CheckProductUnits, TwoUnitsOfOneProductNeedBothDefined) {
     }
     SetProductUnitsCheck({});
   }
+}
+
+TEST(CheckProductUnits, RowsFarApartAndProductsTypedAsNumbersArePaired) {
+  // 600 rows: each product once, but for the first product again at the end with another unit,
+  // and a product typed as a number whose text comes again.
+  Lines g;
+  TqvGridDataController* dc = g.view.DataController();
+  const int product = g.key(), unit = g.view.ColumnIndex(QStringLiteral("R_FUnitName"));
+  InitGridRows(&g.view, g.view.ColumnIndex(QStringLiteral("R_FIsPresent")), 600);
+  for (int r = 0; r < 598; ++r) {
+    dc->SetValues(r, product, QStringLiteral("商品%1").arg(r));
+    dc->SetValues(r, unit, QStringLiteral("个"));
+  }
+  dc->SetValues(598, product, 42);
+  dc->SetValues(598, unit, QStringLiteral("个"));
+  dc->SetValues(599, product, QStringLiteral("42"));
+  dc->SetValues(599, unit, QStringLiteral("箱"));
+  QStringList asked;
+  SetProductUnitsCheck([&](const QString& p, const QString& u1, const QString& u2) {
+    asked << p + QLatin1Char('|') + u1 + QLatin1Char('|') + u2;
+    return false;
+  });
+  TqvDialogScript dialogs;
+  EXPECT_FALSE(CheckProductUnits(&g.view, &g.view, product, unit));
+  EXPECT_EQ(asked, QStringList{QStringLiteral("42|个|箱")});
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral(
+                                 "请检查第 599 行与第 600 行,您输入了该商品二个不同的单位,该商品还没有设置双单位换算比率")});
+  dc->SetValues(599, product, QStringLiteral("商品0"));
+  asked.clear();
+  dialogs.Clear();
+  EXPECT_FALSE(CheckProductUnits(&g.view, &g.view, product, unit));
+  EXPECT_EQ(asked, QStringList{QStringLiteral("商品0|个|箱")});
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral(
+                                 "请检查第 1 行与第 600 行,您输入了该商品二个不同的单位,该商品还没有设置双单位换算比率")});
+  SetProductUnitsCheck({});
 }
 
 TEST(GridColumnsFromPresets, BuildsHidesAndRefusesMalformedLists) {

@@ -1,6 +1,7 @@
 // The dataset's local filter and in-place editing: rows fetched from a real MariaDB table, the
 // filter evaluated on them without SQL, and edits written back by key.
 #include "qvFilterExpr.h"
+#include "qvStoredRows.h"
 #include "qvTestDatabase.h"
 #include "qvTestSql.h"
 
@@ -108,19 +109,7 @@ protected:
     for (q.First(); !q.Eof(); q.Next()) out << q.FieldByName(field).AsString();
     return out;
   }
-  static QStringList Stored(const QString& sql) {
-    TqvConnection* c = DM()->UniConnection1;
-    TqvQuery q(c);
-    q.SetSQL(sql);
-    q.Open();
-    QStringList out;
-    for (; !q.Eof(); q.Next()) {
-      QStringList cells;
-      for (int i = 0; i < q.FieldCount(); ++i) cells << q.FieldValue(q.RecNo() - 1, i).toString();
-      out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-  }
+  static QStringList Stored(const QString& sql) { return StoredRows(DM()->UniConnection1, sql); }
   TqvQuery OpenRows() {
     TqvQuery q(DM()->UniConnection1);
     q.SetSQL(QStringLiteral("SELECT FID, FNo, FName, FCode, FAmount, FNote FROM qv_dataset_rows ORDER BY FID"));
@@ -227,6 +216,34 @@ TEST_F(DatasetTest, EditPostUpdatesByThePreviousKeyAndCancelRestores) {
   EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM qv_dataset_rows WHERE FID = 99")), QStringList({"0"}));
 }
 
+TEST_F(DatasetTest, AnEditThatSetsTheValuesReadWritesNothing) {
+  TqvQuery q = OpenRows();
+  q.SetUpdateTable(QStringLiteral("qv_dataset_rows"), {QStringLiteral("FID")});
+  // Another workstation changes the notes meanwhile: a written row would be refused as changed.
+  {
+    TqvQuery other(&DM()->UniConnection1->AutocommitConnection());
+    other.SetSQL(QStringLiteral("UPDATE qv_dataset_rows SET FNote = '别处' WHERE FID IN (1, 4)"));
+    other.ExecSQL();
+  }
+  // A null of another type, a decimal of the value read, the text read: nothing to write.
+  ASSERT_TRUE(q.Locate({QStringLiteral("FID")}, {4}));
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FAmount"), QVariant());
+  q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("AB纸"));
+  EXPECT_NO_THROW(q.Post());
+  ASSERT_TRUE(q.Locate({QStringLiteral("FID")}, {1}));
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FAmount"), QVariant::fromValue(TqvDecimal::fromString(QStringLiteral("1.50"))));
+  EXPECT_NO_THROW(q.Post());
+  // A decimal that differs in its last place is written, and meets the other change.
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FAmount"), QVariant::fromValue(TqvDecimal::fromString(QStringLiteral("1.500001"))));
+  EXPECT_THROW(q.Post(), EDatabaseError);
+  q.Cancel();
+  EXPECT_EQ(Stored(QStringLiteral("SELECT FID, IFNULL(FAmount, '~'), FNote FROM qv_dataset_rows WHERE FID IN (1, 4) ORDER BY FID")),
+            QStringList({"1|1.500000|别处", "4|~|别处"}));
+}
+
 TEST_F(DatasetTest, FailedPostRaisesAndKeepsTheEdit) {
   TqvQuery q = OpenRows();
   q.SetUpdateTable(QStringLiteral("qv_dataset_rows"), {QStringLiteral("FID")});
@@ -290,6 +307,20 @@ TEST_F(DatasetTest, WithoutUpdateTableEditsStayLocal) {
   EXPECT_EQ(q.FieldByName(QStringLiteral("FName")).AsString(), QStringLiteral("本地"));
   EXPECT_EQ(Stored(QStringLiteral("SELECT FName FROM qv_dataset_rows WHERE FID = 1")), QStringList({"钢笔"}));
   EXPECT_THROW(q.SetUpdateTable(QStringLiteral("qv_dataset_rows; DROP"), {QStringLiteral("FID")}), EDatabaseError);
+}
+
+TEST_F(DatasetTest, FieldsAreFoundByNameInAnyCaseTheFirstOfEqualNames) {
+  TqvQuery q(DM()->UniConnection1);
+  q.SetSQL(QStringLiteral("SELECT 1 AS FAmount, 2 AS famount, 3 AS `FName`, 4 AS 金额"));
+  q.Open();
+  EXPECT_EQ(q.FieldIndex(QStringLiteral("FAMOUNT")), 0);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("famount")).AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("fname")).AsInteger(), 3);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("金额")).AsInteger(), 4);
+  EXPECT_EQ(q.FieldIndex(QStringLiteral("FNo")), -1);
+  EXPECT_THROW(q.FieldByName(QStringLiteral("FNo")), EDatabaseError);
+  q.Close();
+  EXPECT_EQ(q.FieldIndex(QStringLiteral("FAmount")), -1) << "a closed dataset has no fields";
 }
 
 // A large result shares equal texts between rows: every row still reads its own value (a null stays

@@ -70,6 +70,10 @@ protected:
     q.SetSQL(QStringLiteral("create trigger qv_keep_line before delete on t_LossGainList for each row begin if "
                             "old.FNote = '不可删除' then signal sqlstate '45000' set message_text = 'kept'; end if; end"));
     q.ExecSQL();
+    // A line noted "不可写入" cannot be stored: the save of a new line then fails.
+    q.SetSQL(QStringLiteral("create trigger qv_refuse_line before insert on t_LossGainList for each row begin if "
+                            "new.FNote = '不可写入' then signal sqlstate '45000' set message_text = 'refused'; end if; end"));
+    q.ExecSQL();
   }
 
   void SetUp() override {
@@ -390,6 +394,59 @@ TEST_F(BillNoWindowTest, SaveWithoutWorkflowReversesAndAppliesEffectsAndKeepsLin
   EXPECT_EQ(Rows(QStringLiteral("select FID from t_LossGainList where FFormID = :id order by FSID"), {{"id", w->FBillID}}),
             ids.mid(0, 2));
   EXPECT_FALSE(w->advBtn_Save->isEnabled());
+}
+
+TEST_F(BillNoWindowTest, ManyLinesAreStoredInTheirOrderAndARefusedNewLineUndoesTheSave) {
+  const int product = AddProduct(QStringLiteral("批量商品"), false);
+  auto w = open();
+  w->edt_FStorehouseName->SetText(QStringLiteral("总仓"));
+  // More lines than one statement writes.
+  constexpr int kLines = 230;
+  w->FDC->SetRecordCount(kLines);
+  QStringList quantities;
+  for (int r = 0; r < kLines; ++r) {
+    line(*w, r, QStringLiteral("批量商品"), QString::number(r + 1), QStringLiteral("1"));
+    quantities << QString::number(r + 1);
+  }
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish) << dialogs.Texts().join('|').toStdString();
+  const QVariantMap document{{"id", w->FBillID}};
+  EXPECT_EQ(Rows(QStringLiteral("select FNumber from t_LossGainList where FFormID = :id order by FID"), document), quantities)
+      << "keys follow the lines' order";
+  EXPECT_EQ(Rows(QStringLiteral("select count(distinct FSID), min(FSID), max(FSID) from t_LossGainList where FFormID = :id"),
+                 document),
+            QStringList{QStringLiteral("230|1|230")});
+  EXPECT_EQ(stock(product), QStringLiteral("26565/26565"));
+  const QStringList ids = Rows(QStringLiteral("select FID from t_LossGainList where FFormID = :id order by FSID"), document);
+
+  // Five lines more and the first one changed: the stored lines keep their keys.
+  w->FDC->SetRecordCount(kLines + 5);
+  for (int r = kLines; r < kLines + 5; ++r) line(*w, r, QStringLiteral("批量商品"), QStringLiteral("1"), QStringLiteral("1"));
+  line(*w, 0, QStringLiteral("批量商品"), QStringLiteral("2"), QStringLiteral("1"));
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish) << dialogs.Texts().join('|').toStdString();
+  const QStringList grown = Rows(QStringLiteral("select FID from t_LossGainList where FFormID = :id order by FSID"), document);
+  ASSERT_EQ(grown.size(), kLines + 5);
+  EXPECT_EQ(grown.mid(0, kLines), ids);
+  EXPECT_EQ(stock(product), QStringLiteral("26571/26571"));
+
+  // A new line the database refuses among other changes: nothing of the save stays, the failure
+  // is shown once and written to the daily log.
+  line(*w, 1, QStringLiteral("批量商品"), QStringLiteral("9"), QStringLiteral("1"));
+  w->FDC->SetRecordCount(kLines + 6);
+  line(*w, kLines + 5, QStringLiteral("批量商品"), QStringLiteral("1"), QStringLiteral("1"));
+  w->FDC->SetValues(kLines + 5, w->R_FNote->Index(), QStringLiteral("不可写入"));
+  dialogs.Clear();
+  w->actSave->trigger();
+  EXPECT_FALSE(w->FSaveIsFinish);
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("保存明细数据失败")});
+  EXPECT_EQ(Rows(QStringLiteral("select FID from t_LossGainList where FFormID = :id order by FSID"), document), grown);
+  EXPECT_EQ(Rows(QStringLiteral("select FNumber from t_LossGainList where FFormID = :id and FSID <= 2 order by FSID"), document),
+            QStringList({"2", "2"}));
+  EXPECT_EQ(stock(product), QStringLiteral("26571/26571"));
+  QFile log(LogFilePath());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("[报溢单] 保存明细失败：refused")));
 }
 
 TEST_F(BillNoWindowTest, WorkflowDecidesWhetherTheSaveTakesEffect) {

@@ -146,6 +146,24 @@ TEST_F(StockTest, IssueTakesOwnBatchThenOthersByProductionDate) {
   EXPECT_TRUE(issues(bill).isEmpty());
 }
 
+TEST_F(StockTest, LinesOfOneProductDrawInTurnOnWhatEarlierLinesLeft) {
+  const int p = AddProduct("滤芯", true);
+  const int a = AddBatch(kStore, p, "A", QDate(2026, 1, 1), 3);
+  const int b = AddBatch(kStore, p, "B", QDate(2026, 2, 1), 4);
+  // The second line finds its own batch and then A's last unit; the third finds nothing left and
+  // takes its shortfall from its own batch A, which goes negative.
+  const int bill = loss({batchLine(p, "2", "A", QDate(2026, 1, 1)), batchLine(p, "5", "B", QDate(2026, 2, 1)),
+                         batchLine(p, "2", "A", QDate(2026, 1, 1))});
+  const QStringList lines = Rows("SELECT FID FROM t_LossGainList WHERE FFormID = :b ORDER BY FSID", {{"b", bill}});
+  ASSERT_TRUE(issue(bill, -1));
+  const QString A = QString::number(a), B = QString::number(b);
+  EXPECT_EQ(issues(bill), (QStringList{A + "|" + lines[0] + "|A|2", B + "|" + lines[1] + "|B|4", A + "|" + lines[1] + "|A|1",
+                                       A + "|" + lines[2] + "|A|2"}));
+  EXPECT_EQ(batches(p), (QStringList{A + "|A|-2", B + "|B|0"}));
+  ASSERT_TRUE(issue(bill, 1));
+  EXPECT_EQ(batches(p), (QStringList{A + "|A|3", B + "|B|4"}));
+}
+
 TEST_F(StockTest, ShortfallLeavesTheOwnBatchNegative) {
   const int p = AddProduct("胶水", true);
   const int other = AddBatch(kStore, p, "OLD", QDate(2026, 1, 1), 2);
