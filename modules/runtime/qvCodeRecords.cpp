@@ -4,6 +4,8 @@
 #include "qvDMBase.h"
 #include "qvInputCodeLink.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 namespace {
@@ -178,38 +180,38 @@ TqvProductLookup::TqvProductLookup(const QVariantList& names) {
     seen.insert(text);
     asked << text;
   }
-  // The server compares the names as readProduct's "P.FName = :name" does; FIELD tells which typed
-  // name a product matched (the first of names the server finds equal: a later one is left to
-  // GetOrAddProduct), and the first product by FID of each answers with its base unit.
-  constexpr int kNamesPerStatement = 100;
+  if (asked.isEmpty()) return;
+  // The names go as one bound JSON array, read back as a table numbering them in order: the
+  // server then finds each by the product name's index and compares as readProduct's
+  // "P.FName = :name" does (a list of that many marks in IN and FIELD costs the server several
+  // times more). The column is text, so a name longer than any product's is never cut to match.
+  // For each product, the first of the names it equals tells which typed name it answers (a later
+  // equal one is left to GetOrAddProduct); the first product by FID answers with its base unit.
+  QJsonArray json;
+  for (const QString& name : std::as_const(asked)) json.append(name);
   TqvQuery* q = ToolQuery();
   if (!q) throw EDatabaseError(QStringLiteral("no connection"));
-  for (int first = 0; first < asked.size(); first += kNamesPerStatement) {
-    const int count = std::min<int>(kNamesPerStatement, int(asked.size()) - first);
-    QStringList marks;
-    TqvParams params;
-    for (int i = 0; i < count; ++i) {
-      marks << QStringLiteral(":n%1").arg(i);
-      params << qMakePair(QStringLiteral("n%1").arg(i), QVariant(asked[first + i]));
-    }
-    const QString list = marks.join(QLatin1Char(','));
-    const QString sql = QStringLiteral(
-                            "select FIELD(P.FName, %1) as FTyped, P.FID, IfNull(PU.FUnitID, 0) as FUnitID, "
-                            "IfNull(U.FName, '') as FUnitName from t_comProducts P "
-                            "left join t_comProductUnit PU on PU.FProductID = P.FID and PU.FSID = 1 "
-                            "left join t_comUnit U on U.FID = PU.FUnitID where P.FName in (%1) order by P.FID")
-                            .arg(list);
-    if (OpenQuery(q, sql, params) < 0) throw EDatabaseError(QStringLiteral("the products could not be read"));
-    for (q->First(); !q->Eof(); q->Next()) {
-      const int typed = q->FieldByName(QStringLiteral("FTyped")).AsInteger();
-      if (typed < 1 || typed > count) continue;
-      const QString& name = asked[first + typed - 1];
-      if (m_found.contains(name)) continue;  // the first product by FID
-      m_found.insert(name, {q->FieldByName(QStringLiteral("FID")).AsInteger(), q->FieldByName(QStringLiteral("FUnitID")).AsInteger(),
-                            q->FieldByName(QStringLiteral("FUnitName")).AsString()});
-    }
-    q->Close();
+  const QString sql = QStringLiteral(
+      "select T.FTyped, P.FID, IfNull(PU.FUnitID, 0) as FUnitID, IfNull(U.FName, '') as FUnitName "
+      "from json_table(:names, '$[*]' columns (FTyped for ordinality, FName longtext path '$')) T "
+      "join t_comProducts P on P.FName = T.FName "
+      "left join t_comProductUnit PU on PU.FProductID = P.FID and PU.FSID = 1 "
+      "left join t_comUnit U on U.FID = PU.FUnitID order by P.FID, T.FTyped");
+  const QString text = QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
+  if (OpenQuery(q, sql, {{QStringLiteral("names"), text}}) < 0) throw EDatabaseError(QStringLiteral("the products could not be read"));
+  int previous = 0;
+  for (q->First(); !q->Eof(); q->Next()) {
+    const int product = q->FieldByName(QStringLiteral("FID")).AsInteger();
+    if (product == previous) continue;  // a later name equal to one this product answers already
+    previous = product;
+    const int typed = q->FieldByName(QStringLiteral("FTyped")).AsInteger();
+    if (typed < 1 || typed > asked.size()) continue;
+    const QString& name = asked[typed - 1];
+    if (m_found.contains(name)) continue;  // the first product by FID
+    m_found.insert(name, {product, q->FieldByName(QStringLiteral("FUnitID")).AsInteger(),
+                          q->FieldByName(QStringLiteral("FUnitName")).AsString()});
   }
+  q->Close();
 }
 
 int TqvProductLookup::Find(const QVariant& name, const QVariant& unitName, int& unitId) const {

@@ -42,8 +42,8 @@ int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query = nullptr);
 // with its base-unit row (FSID 1, ratio 1), both in one transaction. 0 when that fails.
 int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& unitName, int& unitId);
 
-// The products of many typed names (a document's lines) found together, a statement per hundred
-// names, each answered as GetOrAddProduct answers for an existing product with its base unit: the
+// The products of many typed names (a document's lines) found together in one statement, each
+// answered as GetOrAddProduct answers for an existing product with its base unit: the
 // server compares the names as it does. Find answers 0, leaving the line to GetOrAddProduct, for
 // a blank name, a name not found or not given, one the server finds equal to an earlier given
 // name, and a unit name other than the base unit's. A failed read throws EDatabaseError (failing

@@ -1,16 +1,12 @@
 #include "qvKeyCounter.h"
 
+#include "qvDBHelpers.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
 constexpr const char* kNoSuchTable = "1146";
-
-bool run(QSqlQuery& q, const QString& sql, const QVariantList& binds) {
-  if (!q.prepare(sql)) return false;
-  for (const QVariant& v : binds) q.addBindValue(v);
-  return q.exec();
-}
 
 // Account sets made before the counter table existed get it on first use (on the autocommit
 // connection, so no transaction of the caller is committed by it).
@@ -26,7 +22,7 @@ bool createCounterTable(QSqlDatabase db) {
 TqvKeyDraw DrawCountedKey(TqvConnection& autocommit, const QString& table, const QString& keyColumn, qint64 floor,
                           qint64& key, int count) {
   key = 0;
-  if (count < 1) return TqvKeyDraw::Failed;
+  if (count < 1 || !IsPlainIdentifier(table) || !IsPlainIdentifier(keyColumn)) return TqvKeyDraw::Failed;
   QSqlDatabase db = autocommit.database();
   QSqlQuery q(db);
   // The largest committed key, read without locks so that no save in progress is waited for.
@@ -37,22 +33,21 @@ TqvKeyDraw DrawCountedKey(TqvConnection& autocommit, const QString& table, const
   if (q.next() && !q.value(0).isNull()) floor = qMax(floor, q.value(0).toLongLong() + 1);
   q.finish();
 
+  // One statement makes the counter row when it is missing and raises it past the keys drawn; the
+  // first key, given to LAST_INSERT_ID(expr), comes back in the statement's reply as its insert id.
+  // Its values are the program's own (checked names, numbers): it runs as plain text, unprepared.
   // Table names are case-insensitive here: one counter per table however it is spelled.
-  const QVariantList names{table.toLower(), keyColumn.toLower()};
-  const QString ensureRow = QStringLiteral("insert ignore into t_KeyCounter (FTable, FField, FNextID) values (?, ?, 1)");
-  if (!run(q, ensureRow, names)) {
-    if (q.lastError().nativeErrorCode() != QLatin1String(kNoSuchTable) || !createCounterTable(db) ||
-        !run(q, ensureRow, names))
+  const QString draw = QStringLiteral(
+                           "insert into t_KeyCounter (FTable, FField, FNextID) values ('%1', '%2', "
+                           "LAST_INSERT_ID(GREATEST(1, %3)) + %4) on duplicate key update "
+                           "FNextID = LAST_INSERT_ID(GREATEST(FNextID, %3)) + %4")
+                           .arg(table.toLower(), keyColumn.toLower())
+                           .arg(floor)
+                           .arg(count);
+  if (!q.exec(draw)) {
+    if (q.lastError().nativeErrorCode() != QLatin1String(kNoSuchTable) || !createCounterTable(db) || !q.exec(draw))
       return TqvKeyDraw::Failed;
   }
-  // One statement: the row is raised past the keys drawn and its value remembered for this
-  // connection alone.
-  if (!run(q,
-           QStringLiteral("update t_KeyCounter set FNextID = LAST_INSERT_ID(GREATEST(FNextID, ?)) + ? "
-                          "where FTable = ? and FField = ?"),
-           {floor, count, names[0], names[1]}) ||
-      !q.exec(QStringLiteral("select LAST_INSERT_ID()")) || !q.next())
-    return TqvKeyDraw::Failed;
-  key = q.value(0).toLongLong();
+  key = q.lastInsertId().toLongLong();
   return key > 0 ? TqvKeyDraw::Drawn : TqvKeyDraw::Failed;
 }

@@ -12,6 +12,6 @@ enum class TqvKeyDraw { Drawn, TableNotShared, Failed };
 // Draws the next `count` keys of table.keyColumn on `autocommit` (a connection outside any
 // transaction), key to key + count - 1: key at least `floor` and at least the largest committed
 // key plus one. TableNotShared when that connection cannot see the table (another session's
-// temporary table). Names must be plain identifiers (checked by the caller); count at least 1.
+// temporary table). Failed for names that are no plain identifiers and a count below 1.
 TqvKeyDraw DrawCountedKey(TqvConnection& autocommit, const QString& table, const QString& keyColumn, qint64 floor,
                           qint64& key, int count = 1);

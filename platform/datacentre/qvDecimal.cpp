@@ -1,6 +1,7 @@
 #include "qvDecimal.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -33,19 +34,21 @@ __int128 divRound(__int128 num, __int128 den) {
 }
 
 QString rawToText(__int128 raw, int decimals) {
-  bool neg = raw < 0;
-  __int128 v = neg ? -raw : raw;
-  QString digits;
-  if (v == 0) digits = QStringLiteral("0");
-  while (v > 0) {
-    digits.prepend(QChar(char('0' + int(v % 10))));
-    v /= 10;
+  // Digits from the last one, into a buffer: 64-bit division once the value fits (a 128-bit
+  // division is a library call per digit), one string made at the end.
+  unsigned __int128 v = raw < 0 ? -static_cast<unsigned __int128>(raw) : static_cast<unsigned __int128>(raw);
+  char digits[48];  // at most 39 digits, and at least decimals + 1
+  int n = 0;
+  for (; v > std::numeric_limits<std::uint64_t>::max(); v /= 10) digits[n++] = char('0' + int(v % 10));
+  for (std::uint64_t w = std::uint64_t(v); w > 0 || n <= decimals; w /= 10) digits[n++] = char('0' + int(w % 10));
+  char text[52];
+  int length = 0;
+  if (raw < 0) text[length++] = '-';
+  for (int i = n - 1; i >= 0; --i) {
+    text[length++] = digits[i];
+    if (i == decimals && decimals > 0) text[length++] = '.';
   }
-  while (digits.size() <= decimals) digits.prepend(QLatin1Char('0'));
-  QString text = decimals > 0 ? digits.left(digits.size() - decimals) + QLatin1Char('.') + digits.right(decimals)
-                              : digits;
-  if (neg && raw != 0) text.prepend(QLatin1Char('-'));
-  return text;
+  return QString::fromLatin1(text, length);
 }
 }  // namespace
 

@@ -53,13 +53,26 @@ void TqvInsertBatch::Flush() {
 void TqvInsertBatch::write(int first, int count) {
   QStringList columns;
   for (const QString& c : m_rows[first].columns) columns << quoted(c);
-  const QString tuple = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+  // A null value is written as NULL in the text, not bound: the columns a document leaves empty
+  // then cost no parameter to prepare, convert and send.
+  QString tuples;
   QVariantList values;
   values.reserve(count * columns.size());
-  for (int r = first; r < first + count; ++r) values << m_rows[r].values;
+  for (int r = first; r < first + count; ++r) {
+    tuples += r == first ? QStringLiteral("(") : QStringLiteral(",(");
+    for (const QVariant& v : m_rows[r].values) {
+      if (tuples.back() != QLatin1Char('(')) tuples += QLatin1Char(',');
+      if (v.isNull()) {
+        tuples += QStringLiteral("NULL");
+      } else {
+        tuples += QLatin1Char('?');
+        values << v;
+      }
+    }
+    tuples += QLatin1Char(')');
+  }
   TqvQuery q(m_connection);
-  q.ExecPositional(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                       .arg(quoted(m_table), columns.join(QLatin1Char(',')), QStringList(count, tuple).join(QLatin1Char(','))),
+  q.ExecPositional(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(quoted(m_table), columns.join(QLatin1Char(',')), tuples),
                    values);
   if (q.RowsAffected() != count) {
     const QString reason = QStringLiteral("%1 of %2 rows of %3 written").arg(q.RowsAffected()).arg(count).arg(m_table);

@@ -1,7 +1,7 @@
 #pragma once
 // New rows of one table gathered and written together: one INSERT of many rows (every value a
-// bound parameter) for each run of rows that set the same columns, at most RowsPerStatement rows
-// a statement. The statements run in one guard on the connection, so a failure undoes the rows
+// bound parameter, a null written as NULL) for each run of rows that set the same columns, at
+// most RowsPerStatement rows a statement. The statements run in one guard on the connection, so a failure undoes the rows
 // written before it and fails the caller's guard, as a failed single-row INSERT does. A batch
 // dropped with rows it never wrote fails the open guard, so rows left out by a missing Flush can
 // never be committed as a whole save.

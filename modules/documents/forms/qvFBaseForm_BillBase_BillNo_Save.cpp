@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QMap>
 #include <exception>
+#include <unordered_map>
 
 namespace {
 bool useCheck() { return qvDMBase && qvDMBase->FUseCheck; }
@@ -207,6 +208,8 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
     const TqvProductLookup products(productNames);
     TqvInsertBatch added(qryList->Connection(), FListTableName);
     QStringList written;
+    // Every line sets the same fields: each is found by its name once.
+    std::unordered_map<const char*, TqvField> fields;
     int sid = 0;
     for (int r = 0; r < FDC->RecordCount(); ++r) {
       if (VarIsBlank(FDC->Values(r, R_KeyID->Index()))) continue;
@@ -226,7 +229,11 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
         const QVariant v = cell(c);
         return VarIsBlank(v) ? QVariant() : v;
       };
-      const auto set = [&](const char* field, const QVariant& v) { qryList->SetFieldValue(QString::fromLatin1(field), v); };
+      const auto set = [&](const char* field, const QVariant& v) {
+        auto known = fields.find(field);
+        if (known == fields.end()) known = fields.emplace(field, qryList->FieldByName(QString::fromLatin1(field))).first;
+        known->second.SetValue(v);
+      };
       const auto rounded = [&](TqvGridColumn* c, int decimals, bool signedValue) {
         const TqvDecimal d = cellDecimal(r, c);
         return QVariant::fromValue((signedValue ? d * sign : d).rounded(decimals));

@@ -159,17 +159,22 @@ TEST_F(CodeRecordsTest, ExistingProductAnswersItsBaseOrNamedUnit) {
 }
 
 TEST_F(CodeRecordsTest, ProductsLookedUpTogetherAnswerAsGetOrAddProductOrLeaveTheLineToIt) {
-  SqlExec(QStringLiteral("delete from t_comProducts where FID in (9401, 9402, 9403)"));
-  SqlExec(QStringLiteral("delete from t_comProductUnit where FProductID in (9401, 9402, 9403)"));
+  SqlExec(QStringLiteral("delete from t_comProducts where FID in (9401, 9402, 9403, 9404, 9405)"));
+  SqlExec(QStringLiteral("delete from t_comProductUnit where FProductID in (9401, 9402, 9403, 9404, 9405)"));
   SqlExec(QStringLiteral("delete from t_comUnit where FID in (9411, 9412)"));
   SqlExec(QStringLiteral("insert into t_comUnit (FID, FName) values (9411, '测试件'), (9412, '测试盒')"));
   // Two products of one name (the first by key answers) and one whose name the server compares
   // without case.
   SqlExec(QStringLiteral("insert into t_comProducts (FID, FName) values (9402, '测试螺丝'), (9401, '测试螺丝'), (9403, 'Test Bolt')"));
+  // A name with the characters a text list quotes, and the longest name a product can have.
+  const QString quoted = QStringLiteral("测试\"垫片\\2'"), longest = QString(200, QLatin1Char('L'));
+  SqlExec(QStringLiteral("insert into t_comProducts (FID, FName) values (9404, :quoted), (9405, :longest)"),
+          {{"quoted", quoted}, {"longest", longest}});
   SqlExec(QStringLiteral("insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (9401, 9411, 1, 1), "
-                      "(9401, 9412, 2, 10), (9402, 9412, 1, 1), (9403, 9411, 1, 1)"));
+                      "(9401, 9412, 2, 10), (9402, 9412, 1, 1), (9403, 9411, 1, 1), (9404, 9411, 1, 1), (9405, 9412, 1, 1)"));
   const QVariantList names = {QStringLiteral("测试螺丝"), QStringLiteral("test bolt"), QStringLiteral("TEST BOLT"),
-                              QStringLiteral("没有的商品"), QStringLiteral("  "), QVariant(), QStringLiteral("测试螺丝")};
+                              QStringLiteral("没有的商品"), QStringLiteral("  "), QVariant(), QStringLiteral("测试螺丝"),
+                              quoted, longest + QLatin1Char('M'), longest};
   const TqvProductLookup lookup(names);
   struct Case {
     QVariant name, unit;
@@ -183,6 +188,9 @@ TEST_F(CodeRecordsTest, ProductsLookedUpTogetherAnswerAsGetOrAddProductOrLeaveTh
       {QStringLiteral("没有的商品"), QVariant(), 0, 0},
       {QStringLiteral("  "), QVariant(), 0, 0},
       {QStringLiteral("未问过的商品"), QVariant(), 0, 0},
+      {quoted, QVariant(), 9404, 9411},
+      {longest + QLatin1Char('M'), QVariant(), 0, 0},  // longer than every name: never cut to match
+      {longest, QVariant(), 9405, 9412},
   };
   for (const Case& c : cases) {
     const std::string what = c.name.toString().toStdString() + " / " + c.unit.toString().toStdString();

@@ -176,6 +176,18 @@ TEST_F(DBHelpersTest, GetNextIdFromEmptyAndFilledTables) {
   SqlExec(QStringLiteral("drop table qv_keys"));
 }
 
+// An account set made before the key counters existed gets their table on its first draw.
+TEST_F(DBHelpersTest, TheFirstKeyDrawnMakesTheMissingCounterTable) {
+  SqlExec(QStringLiteral("drop table if exists qv_keys, t_KeyCounter"));
+  SqlExec(QStringLiteral("create table qv_keys (FID int not null primary key)"));
+  SqlExec(QStringLiteral("insert into qv_keys values (4)"));
+  EXPECT_EQ(GetNextIDs(QStringLiteral("qv_keys"), QStringLiteral("FID"), 3), 5);
+  EXPECT_EQ(GetNextID(QStringLiteral("qv_keys"), QStringLiteral("FID")), 8);
+  EXPECT_EQ(SqlText(QStringLiteral("select FNextID from t_KeyCounter where FTable = 'qv_keys' and FField = 'fid'")),
+            QStringLiteral("9"));
+  SqlExec(QStringLiteral("drop table qv_keys"));
+}
+
 TEST_F(DBHelpersTest, KeysDrawnInTransactionsNeitherWaitNorRepeat) {
   SqlExec(QStringLiteral("drop table if exists qv_lock_keys"));
   SqlExec(QStringLiteral("create table qv_lock_keys (FID int not null primary key) engine=InnoDB"));

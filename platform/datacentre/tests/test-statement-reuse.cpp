@@ -110,8 +110,10 @@ TEST_F(StatementReuseTest, ABatchWritesItsRowsTogetherInOrderWithBoundValues) {
   TqvInsertBatch batch(&Main(), QStringLiteral("qv_reuse"));
   const QStringList columns = {QStringLiteral("FID"), QStringLiteral("FName"), QStringLiteral("FAmount")};
   const int rows = 2 * TqvInsertBatch::RowsPerStatement + 7;
+  // Rows of one statement may leave different columns empty (a null, or a null text).
   for (int i = 1; i <= rows; ++i)
-    batch.Add(columns, {i, QStringLiteral("O'B; 行%1").arg(i), QVariant::fromValue(TqvDecimal::fromString(QStringLiteral("0.000001")) * TqvDecimal(i))});
+    batch.Add(columns, {i, i % 50 == 0 ? QVariant() : QVariant(QStringLiteral("O'B; 行%1").arg(i)),
+                        i % 70 == 0 ? QVariant(QString()) : QVariant::fromValue(TqvDecimal::fromString(QStringLiteral("0.000001")) * TqvDecimal(i))});
   // A row setting other columns starts a statement of its own; its unset column takes the default.
   batch.Add({QStringLiteral("FID"), QStringLiteral("FNote")}, {1000, QStringLiteral("另")});
   batch.Add(columns, {1001, QStringLiteral("末"), QVariant()});
@@ -123,8 +125,9 @@ TEST_F(StatementReuseTest, ABatchWritesItsRowsTogetherInOrderWithBoundValues) {
   save.commit();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM qv_reuse WHERE FID <= :n"), {{"n", rows}}), QString::number(rows));
   EXPECT_EQ(Rows(QStringLiteral("SELECT FID, IFNULL(FName, '~'), IFNULL(FAmount, '~'), FNote FROM qv_reuse "
-                                 "WHERE FID IN (1, 207, 1000, 1001) ORDER BY FID")),
-            QStringList({"1|O'B; 行1|0.000001|n/a", "207|O'B; 行207|0.000207|n/a", "1000|~|~|另", "1001|末|~|n/a"}));
+                                 "WHERE FID IN (1, 50, 140, 150, 207, 1000, 1001) ORDER BY FID")),
+            QStringList({"1|O'B; 行1|0.000001|n/a", "50|~|0.000050|n/a", "140|O'B; 行140|~|n/a", "150|~|0.000150|n/a",
+                         "207|O'B; 行207|0.000207|n/a", "1000|~|~|另", "1001|末|~|n/a"}));
 }
 
 TEST_F(StatementReuseTest, AFailingBatchUndoesItsRowsAndFailsTheCallersGuard) {
