@@ -8,7 +8,6 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlResult>
 
 // ---- TqvField ----
 
@@ -220,26 +219,11 @@ QSqlQuery& TqvQuery::prepared(QSqlQuery& own, const QString& text) const {
   return kept ? kept->Keep(text, std::move(own)) : own;
 }
 
-namespace {
-// The values a prepared statement runs with are one list in its QSqlResult, which the drivers
-// read in order when it runs. QSqlQuery::bindValue reaches that list through a placeholder name
-// it makes and hashes for every value (thousands for a document's multi-row INSERT); the list is
-// filled here directly, one value per "?" mark.
-class TqvBoundValues : public QSqlResult {
-public:
-  static void Set(const QSqlQuery& q, const QVariantList& values) {
-    QList<QVariant>& bound = (q.result()->*(&TqvBoundValues::boundValues))();
-    bound.resize(values.size());
-    for (qsizetype i = 0; i < values.size(); ++i) bound[i] = bindable(values[i]);
-  }
-};
-}  // namespace
-
 QSqlQuery& TqvQuery::execPrepared(QSqlQuery& own, const QString& text, const QVariantList& values) {
   own.setNumericalPrecisionPolicy(QSql::HighPrecision);
   own.setForwardOnly(true);
   QSqlQuery& q = prepared(own, text);
-  TqvBoundValues::Set(q, values);
+  for (int i = 0; i < values.size(); ++i) q.bindValue(i, bindable(values[i]));
   if (!q.exec()) fail(q.lastError());
   return q;
 }
