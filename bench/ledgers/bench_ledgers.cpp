@@ -38,6 +38,7 @@
 #include "qvVoucherPostFun.h"
 #include "qvVoucherPosting.h"
 #include "qvQuery.h"
+#include "qvReportData.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -83,10 +84,9 @@ qint64 replay(const QList<TqvSqlFragment>& statements) {
   return clock.nsecsElapsed();
 }
 
-// A module build with its final select read (the first screen), and the statements it ran.
+// The time of a module build and of reading its final select into the window's dataset and report
+// (the first screen), and the statements it ran; *readNs, when given, gets the reading's part.
 template <class F>
-// The time of the build and of reading its final select into the window's dataset (the first
-// screen); *readNs, when given, gets the reading's part.
 qint64 timed(QList<TqvSqlFragment>& statements, F build, TqvQuery* shown = nullptr, qint64* readNs = nullptr) {
   statements.clear();
   QElapsedTimer clock;
@@ -106,6 +106,8 @@ qint64 timed(QList<TqvSqlFragment>& statements, F build, TqvQuery* shown = nullp
   lastNs = clock.nsecsElapsed();
   TqvQuery screen(qvDMBase->UniConnection1);
   if (OpenQuery(&screen, r.select.text, r.select.binds) < 0) throw std::runtime_error("final select failed");
+  // The window hands the rows to its report as well.
+  const TqvReportData bound = TqvReportData::FromQuery(screen);
   const qint64 ns = clock.nsecsElapsed();
   if (trace) out << QStringLiteral("%1 ms  the final select, %2 rows\n").arg((ns - lastNs) / 1e6, 8, 'f', 1).arg(screen.RecordCount());
   if (shown) *shown = screen;

@@ -1,6 +1,7 @@
 #include "qvQuery.h"
 
 #include "qvInsertBatch.h"
+#include "qvResultRows.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -175,43 +176,6 @@ QVariant bindable(const QVariant& v) {
 }
 }  // namespace
 
-namespace {
-// A large result holds every text and exact number as a string of its own, so a report of a million
-// rows keeps tens of millions of small allocations. Columns repeat their values (an account's name,
-// a balance side, zero amounts, the row kinds' notes), so a value equal to one of the column's last
-// few is stored as a shared copy of that one: the same text, one allocation.
-class TqvRepeatedTexts {
-public:
-  explicit TqvRepeatedTexts(int columns) : m_recent(columns) {}
-
-  void Store(int column, QVariant value, QVariant& into) {
-    if (value.userType() == QMetaType::QString && !value.isNull()) {
-      const QString& text = *static_cast<const QString*>(value.constData());
-      Recent& recent = m_recent[column];
-      for (const QVariant& seen : recent.values) {
-        if (seen.isNull()) continue;
-        const QString& kept = *static_cast<const QString*>(seen.constData());
-        if (kept.isNull() == text.isNull() && kept == text) {
-          into = seen;
-          return;
-        }
-      }
-      recent.values[recent.next] = value;
-      recent.next = (recent.next + 1) % Kept;
-    }
-    into = std::move(value);
-  }
-
-private:
-  static constexpr int Kept = 4;
-  struct Recent {
-    QVariant values[Kept];  // null until filled: never matches
-    int next = 0;
-  };
-  QVector<Recent> m_recent;
-};
-}  // namespace
-
 QSqlQuery& TqvQuery::prepared(QSqlQuery& own, const QString& text) const {
   TqvStatementCache* kept = m_connection->KeptStatements();
   if (QSqlQuery* q = kept ? kept->Find(text) : nullptr) return *q;
@@ -244,7 +208,7 @@ QSqlQuery& TqvQuery::run(QSqlQuery& own, bool& plainText) {
   return own;
 }
 
-void TqvQuery::fetchAll(QSqlQuery& q) {
+void TqvQuery::fetchAll(QSqlQuery& q, bool plainText) {
   const QSqlRecord rec = q.record();
   for (int i = 0; i < rec.count(); ++i) {
     m_fieldNames << rec.fieldName(i);
@@ -252,12 +216,7 @@ void TqvQuery::fetchAll(QSqlQuery& q) {
     if (!m_fieldIndex.contains(key)) m_fieldIndex.insert(key, i);
     m_fieldTables << rec.field(i).tableName();
   }
-  TqvRepeatedTexts texts(rec.count());
-  while (q.next()) {
-    QVector<QVariant> row(rec.count());
-    for (int i = 0; i < rec.count(); ++i) texts.Store(i, q.value(i), row[i]);
-    m_rows.push_back(std::move(row));
-  }
+  qvReadResultRows(q, plainText, m_rows);
   m_unread.resize(m_rows.size());  // all read
 }
 
@@ -275,7 +234,7 @@ void TqvQuery::Open() {
       break;
     }
   }
-  if (q.isSelect()) fetchAll(q);
+  if (q.isSelect()) fetchAll(q, plainText);
   q.finish();  // a kept statement lets go of its rows until it runs again
   if (m_filtered) {
     try {
@@ -419,6 +378,14 @@ TqvField TqvQuery::FieldByName(const QString& name) {
 QVariant TqvQuery::FieldValue(int row, int field) const {
   if (row < 0 || row >= m_view.size() || field < 0 || field >= m_fieldNames.size()) return {};
   return m_rows[m_view[row]].value(field);
+}
+
+QVector<QVector<QVariant>> TqvQuery::VisibleRows() const {
+  if (m_view.size() == m_rows.size()) return m_rows;  // the view lists every row in order
+  QVector<QVector<QVariant>> rows;
+  rows.reserve(m_view.size());
+  for (int i : m_view) rows.append(m_rows[i]);
+  return rows;
 }
 
 int TqvQuery::currentRowIndex() const {

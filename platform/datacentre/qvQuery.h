@@ -117,6 +117,9 @@ public:
   TqvField FieldByName(const QString& name);
   // The value of a visible row (0-based) and field.
   QVariant FieldValue(int row, int field) const;
+  // Every visible row, in order: the fetched rows themselves (shared, not copied) when the filter
+  // hides none.
+  QVector<QVector<QVariant>> VisibleRows() const;
 
   // Moves to the first visible record whose fields equal the values (case-insensitive text
   // compare when caseInsensitive); answers whether one was found; the cursor stays put otherwise.
@@ -190,7 +193,7 @@ private:
   // (which may hold several statements; plainText tells which). Answers the query that ran;
   // throws, failing the guard, when it fails.
   QSqlQuery& run(QSqlQuery& own, bool& plainText);
-  void fetchAll(QSqlQuery& q);
+  void fetchAll(QSqlQuery& q, bool plainText);
   void rebuildView();
   bool rowPasses(const QVector<QVariant>& row) const;
   void checkBrowseMode();

@@ -6,12 +6,8 @@ TqvReportData TqvReportData::FromQuery(const TqvQuery& query) {
   TqvReportData data;
   if (!query.Active()) return data;
   data.m_fields = query.FieldNames();
-  data.m_rows.reserve(query.RecordCount());
-  for (int r = 0; r < query.RecordCount(); ++r) {
-    QVector<QVariant> row(query.FieldCount());
-    for (int f = 0; f < query.FieldCount(); ++f) row[f] = query.FieldValue(r, f);
-    data.m_rows.append(row);
-  }
+  // A report of a million rows shares the dataset's rows rather than copying every value.
+  data.m_rows = query.VisibleRows();
   return data;
 }
 

@@ -351,3 +351,26 @@ TEST_F(DatasetTest, RepeatedTextsReadBackExactlyAndEditApart) {
   q.Post();
   EXPECT_EQ(Column(q, QStringLiteral("FName")), QStringList({"改名", "同名", "别名", "同名", "其他", "又一", "还有", "同名"}));
 }
+
+// The visible rows handed on (to a report) are the filter's rows, and stay as they were handed when
+// the dataset is edited afterwards.
+TEST_F(DatasetTest, VisibleRowsFollowTheFilterAndKeepTheirValuesAcrossEdits) {
+  TqvQuery q = OpenRows();
+  auto names = [](const QVector<QVector<QVariant>>& rows) {
+    QStringList out;
+    for (const auto& row : rows) out << row.value(2).toString();
+    return out;
+  };
+  const QVector<QVector<QVariant>> all = q.VisibleRows();
+  EXPECT_EQ(names(all), QStringList({"钢笔", "铅笔ab", "橡皮", "AB纸"}));
+  q.SetFilter(QStringLiteral("FAmount >= 2"));
+  q.SetFiltered(true);
+  EXPECT_EQ(names(q.VisibleRows()), QStringList({"铅笔ab", "橡皮"}));
+  q.SetFiltered(false);
+  q.First();
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("改名"));
+  q.Post();
+  EXPECT_EQ(names(q.VisibleRows()), QStringList({"改名", "铅笔ab", "橡皮", "AB纸"}));
+  EXPECT_EQ(names(all), QStringList({"钢笔", "铅笔ab", "橡皮", "AB纸"}));
+}
