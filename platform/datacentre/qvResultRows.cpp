@@ -11,13 +11,14 @@
 
 namespace {
 
-// The client library's result behind a plain-text query of the MariaDB driver, else null.
+// The client library's stored result behind a plain-text query of the MariaDB driver, else null.
 MYSQL_RES* clientResult(const QSqlQuery& q, bool plainText) {
   if (!plainText || !q.driver() || q.driver()->dbmsType() != QSqlDriver::MySqlServer || !q.result()) return nullptr;
   const QVariant handle = q.result()->handle();
   // The driver names the type by its structure's tag or by its typedef, depending on its headers.
   if (qstrcmp(handle.typeName(), "st_mysql_res*") != 0 && qstrcmp(handle.typeName(), "MYSQL_RES*") != 0) return nullptr;
-  return *static_cast<MYSQL_RES* const*>(handle.constData());
+  MYSQL_RES* result = *static_cast<MYSQL_RES* const*>(handle.constData());
+  return result && result->data ? result : nullptr;  // rows read one by one would not stay
 }
 
 template <class T>
@@ -47,29 +48,28 @@ Conversion conversionFor(const char* text, unsigned long length, const QVariant&
   }
 }
 
-// A column's last few texts with the bytes they were made from: a repeat is a shared copy.
+// A column's last few texts with the bytes they were made from: a repeat is a shared copy. The
+// bytes are the client library's own (a stored result keeps every row until it is freed).
 class RecentTexts {
 public:
   bool Find(const char* text, unsigned long length, QVariant& into) const {
     for (const Kept& k : m_kept)
-      if (!k.bytes.isNull() && k.bytes.size() == qsizetype(length) && std::memcmp(k.bytes.constData(), text, length) == 0) {
+      if (k.bytes && k.length == length && std::memcmp(k.bytes, text, length) == 0) {
         into = k.value;
         return true;
       }
     return false;
   }
   void Keep(const char* text, unsigned long length, const QVariant& value) {
-    Kept& k = m_kept[m_next];
-    k.bytes = QByteArray(text, qsizetype(length));
-    if (k.bytes.isNull()) k.bytes = QByteArray("", 0);  // an empty text is kept too
-    k.value = value;
+    m_kept[m_next] = {text, length, value};
     m_next = (m_next + 1) % Count;
   }
 
 private:
   static constexpr int Count = 4;
   struct Kept {
-    QByteArray bytes;  // null until filled
+    const char* bytes = nullptr;  // null until filled
+    unsigned long length = 0;
     QVariant value;
   };
   Kept m_kept[Count];
