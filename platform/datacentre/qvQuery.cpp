@@ -216,7 +216,7 @@ void TqvQuery::fetchAll(QSqlQuery& q, bool plainText) {
     if (!m_fieldIndex.contains(key)) m_fieldIndex.insert(key, i);
     m_fieldTables << rec.field(i).tableName();
   }
-  qvReadResultRows(q, plainText, m_rows);
+  m_stored = qvReadResultRows(q, plainText, m_rows);
   m_unread.resize(m_rows.size());  // all read
 }
 
@@ -291,6 +291,7 @@ void TqvQuery::Close() {
   m_fieldInTable.clear();
   m_fieldTables.clear();
   m_rows.clear();
+  m_stored.reset();
   m_unread.clear();
   m_view.clear();
   m_current = -1;
@@ -377,14 +378,32 @@ TqvField TqvQuery::FieldByName(const QString& name) {
 
 QVariant TqvQuery::FieldValue(int row, int field) const {
   if (row < 0 || row >= m_view.size() || field < 0 || field >= m_fieldNames.size()) return {};
-  return m_rows[m_view[row]].value(field);
+  return cellValue(m_view[row], field);
+}
+
+QVariant TqvQuery::cellValue(int row, int field) const {
+  const QVector<QVariant>& values = m_rows[row];
+  if (values.isEmpty() && m_stored && row < m_stored->RowCount()) return m_stored->Value(row, field);
+  return values.value(field);
+}
+
+void TqvQuery::makeRow(int row) {
+  if (m_stored && row < m_stored->RowCount() && m_rows[row].isEmpty()) m_rows[row] = m_stored->Row(row);
+}
+
+void TqvQuery::makeAllRows() {
+  if (!m_stored) return;
+  m_stored->FillEmptyRows(m_rows);
+  m_stored.reset();
 }
 
 QVector<QVector<QVariant>> TqvQuery::VisibleRows() const {
-  if (m_view.size() == m_rows.size()) return m_rows;  // the view lists every row in order
+  QVector<QVector<QVariant>> all = m_rows;
+  if (m_stored) m_stored->FillEmptyRows(all);
+  if (m_view.size() == all.size()) return all;  // the view lists every row in order
   QVector<QVector<QVariant>> rows;
   rows.reserve(m_view.size());
-  for (int i : m_view) rows.append(m_rows[i]);
+  for (int i : m_view) rows.append(all[i]);
   return rows;
 }
 
@@ -396,7 +415,7 @@ int TqvQuery::currentRowIndex() const {
 QVariant TqvQuery::currentValue(int field) const {
   const int row = currentRowIndex();
   if (row < 0) return {};
-  return m_rows[row].value(field);
+  return cellValue(row, field);
 }
 
 bool TqvQuery::Locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive) {
@@ -406,7 +425,7 @@ bool TqvQuery::Locate(const QStringList& fields, const QVariantList& values, boo
   for (int row = 0; row < m_view.size(); ++row) {
     bool match = true;
     for (int k = 0; k < indexes.size() && match; ++k) {
-      const QVariant cell = indexes[k] >= 0 ? m_rows[m_view[row]][indexes[k]] : QVariant();
+      const QVariant cell = indexes[k] >= 0 ? cellValue(m_view[row], indexes[k]) : QVariant();
       const QVariant want = values.value(k);
       if (cell.isNull() || want.isNull()) {
         match = cell.isNull() == want.isNull();
@@ -436,6 +455,7 @@ bool TqvQuery::rowPasses(const QVector<QVariant>& row) const {
 }
 
 void TqvQuery::rebuildView() {
+  if (m_filtered) makeAllRows();  // the filter reads every row
   m_view.clear();
   for (int i = 0; i < m_rows.size(); ++i)
     if (rowPasses(m_rows[i])) m_view << i;
@@ -568,6 +588,7 @@ void TqvQuery::Edit() {
   if (m_editState != dsBrowse) return;
   const int row = currentRowIndex();
   if (row < 0) throw EDatabaseError(QStringLiteral("Cannot edit: the dataset has no current record"));
+  makeRow(row);
   m_editBackup = m_rows[row];
   m_modified = QVector<bool>(m_fieldNames.size(), false);
   m_editState = dsEdit;
@@ -748,6 +769,7 @@ void TqvQuery::Delete() {
     return;
   }
   if (m_editState == dsEdit) Cancel();
+  makeAllRows();  // the rows after it move up
   const int row = currentRowIndex();
   if (row < 0) throw EDatabaseError(QStringLiteral("Cannot delete: the dataset has no current record"));
   if (!m_updateTable.isEmpty()) {

@@ -1,7 +1,8 @@
 #pragma once
 // The dataset every module uses on the shared connection: SQL text, parameters bound by name
 // (":name" in the text), Open for result sets and ExecSQL for statements. Open fetches the whole
-// result into memory, so RecordCount is known right after Open and the cursor moves freely. A text
+// result into memory, so RecordCount is known right after Open and the cursor moves freely (a
+// plain-text result is kept as received and its values made as they are read: qvResultRows.h). A text
 // with parameters runs as a prepared statement; inside a transaction guard the connection keeps it
 // for the next run of the same text (TqvStatementCache).
 //
@@ -15,6 +16,7 @@
 #include "qvConnection.h"
 #include "qvDecimal.h"
 #include "qvFilterExpr.h"
+#include "qvResultRows.h"
 
 #include <QBitArray>
 #include <QDateTime>
@@ -117,8 +119,7 @@ public:
   TqvField FieldByName(const QString& name);
   // The value of a visible row (0-based) and field.
   QVariant FieldValue(int row, int field) const;
-  // Every visible row, in order: the fetched rows themselves (shared, not copied) when the filter
-  // hides none.
+  // Every visible row, in order, with every value made.
   QVector<QVector<QVariant>> VisibleRows() const;
 
   // Moves to the first visible record whose fields equal the values (case-insensitive text
@@ -194,6 +195,10 @@ private:
   // throws, failing the guard, when it fails.
   QSqlQuery& run(QSqlQuery& own, bool& plainText);
   void fetchAll(QSqlQuery& q, bool plainText);
+  // A value of m_rows[row], made from the received result when the row is not made yet.
+  QVariant cellValue(int row, int field) const;
+  void makeRow(int row);  // before the row is edited
+  void makeAllRows();     // before rows move or every row is read
   void rebuildView();
   bool rowPasses(const QVector<QVariant>& row) const;
   void checkBrowseMode();
@@ -212,7 +217,8 @@ private:
   QStringList m_fieldNames;
   QHash<QString, int> m_fieldIndex;  // by case-folded name; the first of equal names
   QStringList m_fieldTables;          // the table (or its alias) each field was read from
-  QVector<QVector<QVariant>> m_rows;  // every fetched or appended row
+  QVector<QVector<QVariant>> m_rows;  // every fetched or appended row; empty while not made
+  std::shared_ptr<const TqvResultRows> m_stored;  // the received result the empty rows are made from
   QVector<QBitArray> m_unread;        // per row: fields whose stored value this dataset did not read
   QVector<int> m_view;                 // indexes into m_rows of the rows that pass the filter
   int m_current = -1;                  // index into m_view

@@ -1,16 +1,47 @@
 #pragma once
-// Reads every remaining row of an executed select into a dataset's rows.
+// Reading every remaining row of an executed select for a dataset.
 //
-// Qt's MySQL driver makes a string of every value before it converts it, which for a report of a
-// million rows is most of the wait. For a plain-text result of the MariaDB driver the values of a
-// column are converted here from the client library's row instead, into exactly the value the
-// driver gives: each column's first value is read both ways and the column keeps this conversion
-// only when the two agree (integers and texts); any other column, a NULL and a value the fast
-// conversion cannot read go through the driver. A column's repeated texts share one copy.
+// Qt's MySQL driver makes a string of every value before it converts it, and a dataset that keeps a
+// variant per value touches most of a gigabyte for a report of a million rows, of which a window
+// shows forty. A plain-text result of the MariaDB driver is therefore kept as the bytes the client
+// library received (TqvResultRows), and a value is made when it is read: exactly the value the
+// driver gives, because each column's first value is read both ways and the column is converted
+// here only when the two agree (integers and texts). Any other column, and a value the conversion
+// here cannot read, is taken from the driver while reading and kept as it gave it.
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
 
-// `plainText`: the query ran as text, not as a prepared statement (whose rows the driver keeps in its
-// own buffers). Answers how many rows were read.
-qsizetype qvReadResultRows(QSqlQuery& q, bool plainText, QVector<QVector<QVariant>>& rows);
+#include <memory>
+
+class TqvResultRows {
+public:
+  int RowCount() const { return int(m_rowStart.size()); }
+  QVariant Value(int row, int field) const;
+  QVector<QVariant> Row(int row) const;
+  // Every row, made at once (repeated texts of a column share one copy), for `into`'s rows that
+  // are still empty.
+  void FillEmptyRows(QVector<QVector<QVariant>>& into) const;
+
+private:
+  friend class TqvResultReader;
+  enum class Conversion : quint8 { Undecided, Kept, Int, LongLong, UInt, ULongLong, Text };
+  static constexpr quint32 Null = 0xFFFFFFFF;  // a cell's length: NULL
+  static constexpr quint32 KeptValue = 0xFFFFFFFE;  // a cell's length: the driver's value is kept
+
+  const char* cell(int row, int field, quint32& length) const;
+  QVariant make(int row, int field, const char* bytes, quint32 length) const;
+
+  int m_fields = 0;
+  QVector<Conversion> m_conversion;  // per field
+  QVector<QVariant> m_null;          // per field: the driver's value of NULL
+  QVector<QByteArray> m_blocks;      // the rows' cells: length, then bytes, field after field
+  QVector<qint64> m_rowStart;        // per row: block index * BlockSpan + offset
+  QHash<qint64, QVariant> m_kept;    // row * fields + field -> the driver's value
+};
+
+// Reads the rows. A plain-text MariaDB result answers its TqvResultRows and appends as many empty
+// rows to `rows` (to be made from it on demand); any other result is read through the driver into
+// `rows` and answers null.
+std::shared_ptr<const TqvResultRows> qvReadResultRows(QSqlQuery& q, bool plainText, QVector<QVector<QVariant>>& rows);

@@ -6,8 +6,7 @@ TqvReportData TqvReportData::FromQuery(const TqvQuery& query) {
   TqvReportData data;
   if (!query.Active()) return data;
   data.m_fields = query.FieldNames();
-  // A report of a million rows shares the dataset's rows rather than copying every value.
-  data.m_rows = query.VisibleRows();
+  data.m_query = std::make_shared<const TqvQuery>(query);
   return data;
 }
 
@@ -17,9 +16,24 @@ int TqvReportData::FieldIndex(const QString& name) const {
   return -1;
 }
 
+int TqvReportData::RowCount() const { return m_query ? m_query->RecordCount() : int(m_rows.size()); }
+
 QVariant TqvReportData::Value(int row, int field) const {
+  if (m_query) return m_query->FieldValue(row, field);
   if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_rows[row].size()) return QVariant();
   return m_rows[row][field];
+}
+
+void TqvReportData::makeOwnRows() {
+  if (!m_query) return;
+  m_rows = m_query->VisibleRows();
+  m_query.reset();
+}
+
+void TqvReportData::Clear() {
+  m_fields.clear();
+  m_rows.clear();
+  m_query.reset();
 }
 
 QVariant TqvReportData::Value(int row, const QString& field) const { return Value(row, FieldIndex(field)); }
@@ -31,11 +45,13 @@ QVariantMap TqvReportData::RowValues(int row) const {
 }
 
 void TqvReportData::AddField(const QString& name) {
+  makeOwnRows();
   m_fields.append(name);
   for (auto& row : m_rows) row.resize(m_fields.size());
 }
 
 void TqvReportData::AppendRow(const QVector<QVariant>& row) {
+  makeOwnRows();
   QVector<QVariant> r = row;
   r.resize(m_fields.size());
   m_rows.append(r);

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 class TqvQuery;
 
 class TqvReportData {
@@ -12,12 +14,13 @@ public:
   TqvReportData() = default;
   TqvReportData(const QStringList& fields, const QVector<QVector<QVariant>>& rows)
       : m_fields(fields), m_rows(rows) {}
-  // Every row of an open dataset.
+  // The visible rows of an open dataset, as they are now; a value is read from the dataset's copy
+  // when it is needed (a report of a million rows shows a screenful).
   static TqvReportData FromQuery(const TqvQuery& query);
 
   const QStringList& Fields() const { return m_fields; }
   int FieldIndex(const QString& name) const;  // case-insensitive; -1 when absent
-  int RowCount() const { return int(m_rows.size()); }
+  int RowCount() const;
   QVariant Value(int row, int field) const;
   QVariant Value(int row, const QString& field) const;
   // The row as field name -> value.
@@ -25,9 +28,12 @@ public:
 
   void AddField(const QString& name);
   void AppendRow(const QVector<QVariant>& row);
-  void Clear() { m_fields.clear(); m_rows.clear(); }
+  void Clear();
 
 private:
+  void makeOwnRows();  // before rows are changed
+
   QStringList m_fields;
   QVector<QVector<QVariant>> m_rows;
+  std::shared_ptr<const TqvQuery> m_query;  // the rows, while taken from a dataset
 };

@@ -353,9 +353,12 @@ TEST_F(DatasetTest, RepeatedTextsReadBackExactlyAndEditApart) {
 }
 
 // The visible rows handed on (to a report) are the filter's rows, and stay as they were handed when
-// the dataset is edited afterwards.
+// the dataset is edited afterwards; so do the values of a copy of the dataset (a report keeps one),
+// while the dataset's own rows follow its edits and deletes.
 TEST_F(DatasetTest, VisibleRowsFollowTheFilterAndKeepTheirValuesAcrossEdits) {
   TqvQuery q = OpenRows();
+  q.SetUpdateTable(QStringLiteral("qv_dataset_rows"), {QStringLiteral("FID")});
+  const TqvQuery copy = q;
   auto names = [](const QVector<QVector<QVariant>>& rows) {
     QStringList out;
     for (const auto& row : rows) out << row.value(2).toString();
@@ -373,4 +376,16 @@ TEST_F(DatasetTest, VisibleRowsFollowTheFilterAndKeepTheirValuesAcrossEdits) {
   q.Post();
   EXPECT_EQ(names(q.VisibleRows()), QStringList({"改名", "铅笔ab", "橡皮", "AB纸"}));
   EXPECT_EQ(names(all), QStringList({"钢笔", "铅笔ab", "橡皮", "AB纸"}));
+
+  q.SetRecNo(2);
+  q.Delete();
+  q.SetRecNo(2);
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("橡皮擦"));
+  q.Post();
+  EXPECT_EQ(Column(q, QStringLiteral("FName")), QStringList({"改名", "橡皮擦", "AB纸"}));
+  EXPECT_EQ(Stored(QStringLiteral("SELECT FName FROM qv_dataset_rows ORDER BY FID")), QStringList({"改名", "橡皮擦", "AB纸"}));
+  QStringList copied;
+  for (int row = 0; row < copy.RecordCount(); ++row) copied << copy.FieldValue(row, 2).toString();
+  EXPECT_EQ(copied, QStringList({"钢笔", "铅笔ab", "橡皮", "AB纸"}));
 }
