@@ -5,8 +5,6 @@
 
 #include <QStringList>
 
-#include <optional>
-
 namespace {
 
 // The in-memory size the item sums' groupings and window sorts may take before they spill to disk.
@@ -126,11 +124,11 @@ private:
                .arg(table, acount, sums, dateText, Word(QStringLiteral("x.e"), QStringLiteral("a.FDC")), KindDebit, KindCredit, Kinds));
   }
 
-  void ItemRows() {
-    const QString ids = QStringLiteral("FCustomerID,FSupplierID,FDeptID,FEmployeeID");
+  // Per shown period of each item combination its opening, totals and year's totals, into itemRows.
+  void ItemPeriods(const QString& ids) {
     // The groupings and window sorts of a large book's item balances stay in memory (no MEMORY
     // work table is made in this span).
-    std::optional<TqvLargeTempTables> inMemory(std::in_place, r, LargeTempTables);
+    const TqvLargeTempTables inMemory(r, LargeTempTables);
     PeriodSums(QStringLiteral("tmp_gl_itemsums"), items, (QStringLiteral("FAccountID,") + ids).split(QLatin1Char(',')),
                QStringLiteral(" and (ifnull(B.FCustomerID,0)<>0 or ifnull(B.FSupplierID,0)<>0 or ifnull(B.FDeptID,0)<>0 or "
                               "ifnull(B.FEmployeeID,0)<>0)"),
@@ -147,7 +145,11 @@ private:
                           "row_number() over (%3)=1 then x.b else lag(x.e) over (%3) end,x.d,x.c,x.e,x.yd,x.yc from %2 x where x.shown=1")
                .arg(itemRows, itemSums,
                     QStringLiteral("partition by x.FAccountID,x.FCustomerID,x.FSupplierID,x.FDeptID,x.FEmployeeID order by x.FYear,x.FPeriod")));
-    inMemory.reset();
+  }
+
+  void ItemRows() {
+    const QString ids = QStringLiteral("FCustomerID,FSupplierID,FDeptID,FEmployeeID");
+    ItemPeriods(ids);
     const QString key = QStringLiteral("x.FAccountID=i.FAccountID and x.FCustomerID=i.FCustomerID and x.FSupplierID=i.FSupplierID and "
                                        "x.FDeptID=i.FDeptID and x.FEmployeeID=i.FEmployeeID");
     const QString itemList = r.Table(QStringLiteral("tmp_AcountItem"));
