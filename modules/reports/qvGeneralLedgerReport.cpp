@@ -1,11 +1,14 @@
 #include "qvGeneralLedgerReport.h"
 
+#include "qvLargeTempTables.h"
 #include "qvUnpostedBalances.h"
 
 #include <QStringList>
 
 namespace {
 
+// The in-memory size the item sums' groupings and window sorts may take before they spill to disk.
+constexpr qint64 LargeTempTables = 256LL * 1024 * 1024;
 const QString PeriodOf = QStringLiteral("(B.FYear*100+B.FPeriod)");
 // The three rows of a shown period, and their figures from a period's sums x.
 const QString Kinds = QStringLiteral("(select 1 Ftype,'期初余额' FNote union all select 2,'本期合计' union all select 3,'本年累计')");
@@ -76,12 +79,14 @@ private:
 
   // One row per account (item combination), year and period up to E of the range's years, with the
   // period's amounts, the year's debits and credits up to the period and whether the period is
-  // shown (in the range, and with movement when asked).
-  void PeriodSums(const QString& name, const QString& source, const QStringList& keys, const QString& restriction) {
+  // shown (in the range, and with movement when asked). indexed: keyed by account and period for
+  // lookups (the item sums are only read whole).
+  void PeriodSums(const QString& name, const QString& source, const QStringList& keys, const QString& restriction, bool indexed) {
     const QString sums = r.Table(name);
     r.CreateTable(name, keys.join(QStringLiteral(" int, ")) +
                             QStringLiteral(" int, FYear int, FPeriod int, b decimal(28,6), d decimal(28,6), c decimal(28,6), "
-                                           "e decimal(28,6), yd decimal(28,6), yc decimal(28,6), shown int, KEY (FAccountID,FYear,FPeriod)"),
+                                           "e decimal(28,6), yd decimal(28,6), yc decimal(28,6), shown int") +
+                            (indexed ? QStringLiteral(", KEY (FAccountID,FYear,FPeriod)") : QString()),
                   TqvWorkEngine::Disk);
     QStringList from, grouped;
     for (const QString& k : keys) {
@@ -104,7 +109,7 @@ private:
   }
 
   void AccountRows() {
-    PeriodSums(QStringLiteral("tmp_gl_sums"), balances, {QStringLiteral("FAccountID")}, QString());
+    PeriodSums(QStringLiteral("tmp_gl_sums"), balances, {QStringLiteral("FAccountID")}, QString(), true);
     sums = r.Table(QStringLiteral("tmp_gl_sums"));
     const QString dateText = QStringLiteral("concat(x.FYear,'.',x.FPeriod)");
     // The opening of the first period, then per shown period its totals and the year's totals, both
@@ -119,11 +124,15 @@ private:
                .arg(table, acount, sums, dateText, Word(QStringLiteral("x.e"), QStringLiteral("a.FDC")), KindDebit, KindCredit, Kinds));
   }
 
-  void ItemRows() {
-    const QString ids = QStringLiteral("FCustomerID,FSupplierID,FDeptID,FEmployeeID");
+  // Per shown period of each item combination its opening, totals and year's totals, into itemRows.
+  void ItemPeriods(const QString& ids) {
+    // The groupings and window sorts of a large book's item balances stay in memory (no MEMORY
+    // work table is made in this span).
+    const TqvLargeTempTables inMemory(r, LargeTempTables);
     PeriodSums(QStringLiteral("tmp_gl_itemsums"), items, (QStringLiteral("FAccountID,") + ids).split(QLatin1Char(',')),
                QStringLiteral(" and (ifnull(B.FCustomerID,0)<>0 or ifnull(B.FSupplierID,0)<>0 or ifnull(B.FDeptID,0)<>0 or "
-                              "ifnull(B.FEmployeeID,0)<>0)"));
+                              "ifnull(B.FEmployeeID,0)<>0)"),
+               false);
     const QString itemSums = r.Table(QStringLiteral("tmp_gl_itemsums"));
     // Per shown period of a combination its opening: the first one's from the balance, later ones
     // the closing of the shown period before.
@@ -136,6 +145,11 @@ private:
                           "row_number() over (%3)=1 then x.b else lag(x.e) over (%3) end,x.d,x.c,x.e,x.yd,x.yc from %2 x where x.shown=1")
                .arg(itemRows, itemSums,
                     QStringLiteral("partition by x.FAccountID,x.FCustomerID,x.FSupplierID,x.FDeptID,x.FEmployeeID order by x.FYear,x.FPeriod")));
+  }
+
+  void ItemRows() {
+    const QString ids = QStringLiteral("FCustomerID,FSupplierID,FDeptID,FEmployeeID");
+    ItemPeriods(ids);
     const QString key = QStringLiteral("x.FAccountID=i.FAccountID and x.FCustomerID=i.FCustomerID and x.FSupplierID=i.FSupplierID and "
                                        "x.FDeptID=i.FDeptID and x.FEmployeeID=i.FEmployeeID");
     const QString itemList = r.Table(QStringLiteral("tmp_AcountItem"));
@@ -163,14 +177,16 @@ private:
                .arg(table, ids, QStringLiteral("i.FCustomerID,i.FSupplierID,i.FDeptID,i.FEmployeeID"), itemRows, itemList, key,
                     Word(KindEnd, QStringLiteral("i.FDC")), QStringList{KindDebit, KindCredit, KindEnd}.join(QLatin1Char(',')), Kinds));
     // The account gains an opening, the closing of its shown period before, in every later period
-    // with item rows.
+    // with item rows: the latest shown period before each such period found in one grouped join.
     r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FAccountName,FDC,FNote,FYear,Fperiod,FEndAmount,FDate,Ftype,Fsubtype) select "
-                          "o.FAccountNo,o.FAccountID,o.FAccountName,%5,'期初余额',o.FYear,o.FPeriod,o.e,concat(o.FYear,'.',o.FPeriod),1,1 from "
-                          "(select a.FAccountNo,a.FAccountID,a.FAccountName,a.FDC,m.FYear,m.FPeriod,(select x.e from %3 x where "
-                          "x.FAccountID=m.FAccountID and x.shown=1 and x.FYear*100+x.FPeriod<m.FYear*100+m.FPeriod order by x.FYear desc,"
-                          "x.FPeriod desc limit 1) e from (select distinct FAccountID,FYear,FPeriod from %4) m join %2 a on "
-                          "a.FAccountID=m.FAccountID where m.FYear*100+m.FPeriod>date_format(a.Fdate,'%Y%m')) o")
-               .arg(table, acount, sums, itemRows, Word(QStringLiteral("o.e"), QStringLiteral("o.FDC"))));
+                          "a.FAccountNo,a.FAccountID,a.FAccountName,%5,'期初余额',m.FYear,m.FPeriod,x.e,concat(m.FYear,'.',m.FPeriod),1,1 "
+                          "from (select m.FAccountID,m.FYear,m.FPeriod,max(s.FYear*100+s.FPeriod) shownBefore from (select distinct "
+                          "FAccountID,FYear,FPeriod from %4) m join %2 a on a.FAccountID=m.FAccountID left join %3 s on "
+                          "s.FAccountID=m.FAccountID and s.shown=1 and s.FYear*100+s.FPeriod<m.FYear*100+m.FPeriod where "
+                          "m.FYear*100+m.FPeriod>date_format(a.Fdate,'%Y%m') group by m.FAccountID,m.FYear,m.FPeriod) m join %2 a on "
+                          "a.FAccountID=m.FAccountID left join %3 x on x.FAccountID=m.FAccountID and x.FYear=m.shownBefore div 100 and "
+                          "x.FPeriod=m.shownBefore mod 100")
+               .arg(table, acount, sums, itemRows, Word(QStringLiteral("x.e"), QStringLiteral("a.FDC"))));
   }
 
   // Group rows of the customers (suppliers) of item rows, rolled up through the group tree.

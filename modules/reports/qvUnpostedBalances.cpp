@@ -33,7 +33,9 @@ public:
         r.Exec(QStringLiteral("insert ignore into %1 (FAccountID,FDetailID,Fno) select a.FID,a.FDetailID,a.Fno from t_voucheraccount a "
                               "join %2 b on left(a.Fno,char_length(b.Fno)+1)=concat(b.Fno,'.') where a.FID>0")
                    .arg(T("tmp_Acount"), T("tmp_Acount1")));
-      r.CreateTable(QStringLiteral("tmp_Balance"), BalanceColumns + QStringLiteral(", KEY (FYear,Fperiod)"), TqvWorkEngine::Disk);
+      // The month tables carry no period key: every reader picks months by FYear*100+Fperiod, which
+      // cannot use one, and keeping it costs each appended month a keyed insert per row.
+      r.CreateTable(QStringLiteral("tmp_Balance"), BalanceColumns, TqvWorkEngine::Disk);
       r.CreateTable(QStringLiteral("tmp_Balance_one"), BalanceColumns + QStringLiteral(", KEY (FAccountID)"), TqvWorkEngine::Disk);
       r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) "
                             "select B.FYear,B.FPeriod,B.FAccountID,B.FBeginAmount,B.FDebitAmount,B.FCreditAmount,B.FEndAmount "
@@ -41,7 +43,7 @@ public:
                  .arg(T("tmp_Balance"), T("tmp_Acount"))
                  .arg(open));
     }
-    r.CreateTable(QStringLiteral("tmp_balanceitem"), BalanceColumns + ItemColumns + QStringLiteral(", KEY (FYear,Fperiod)"), TqvWorkEngine::Disk);
+    r.CreateTable(QStringLiteral("tmp_balanceitem"), BalanceColumns + ItemColumns, TqvWorkEngine::Disk);
     r.CreateTable(QStringLiteral("tmp_balanceitem_one"), BalanceColumns + ItemColumns + QStringLiteral(", KEY (FAccountID)"), TqvWorkEngine::Disk);
     r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,%3,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) "
                                          "select B.FYear,B.FPeriod,B.FAccountID,%4,B.FBeginAmount,B.FDebitAmount,B.FCreditAmount,"

@@ -3,6 +3,7 @@
 #include "qvGeneralLedgerReport.h"
 #include "qvLedgerGoldenBook.h"
 #include "qvTestDatabase.h"
+#include "qvTestSql.h"
 
 using namespace ledgerkit;
 
@@ -62,6 +63,18 @@ TEST_F(GeneralLedger, ItemLevelFollowsTheDeepestGroup) {
   int level = 0;
   Build(items, &level);
   EXPECT_EQ(level, 2);
+}
+
+// The item sums may grow in memory during the build only: the window's own limits (the row cap of
+// its later MEMORY work tables) hold again after it.
+TEST_F(GeneralLedger, ItemBuildKeepsTheWindowsTempTableLimits) {
+  SqlExec(QStringLiteral("SET SESSION tmp_table_size=64*1024*1024, max_heap_table_size=32*1024*1024"));
+  auto items = Range(201211, 201301, "1122", "2202");
+  items.itemDetail = true;
+  Build(items);
+  EXPECT_EQ(SqlText(QStringLiteral("select concat(@@session.tmp_table_size,'/',@@session.max_heap_table_size)")),
+            QStringLiteral("67108864/33554432"));
+  SqlExec(QStringLiteral("SET SESSION tmp_table_size=DEFAULT, max_heap_table_size=DEFAULT"));
 }
 
 }  // namespace
