@@ -189,44 +189,46 @@ private:
                .arg(table, acount, sums, itemRows, Word(QStringLiteral("x.e"), QStringLiteral("a.FDC"))));
   }
 
-  // Group rows of the customers (suppliers) of item rows, rolled up through the group tree.
+  // Group rows of the customers (suppliers) of item rows, rolled up through the group tree: the sums
+  // of a group's period are rolled up once and become its three rows at the end.
   void GroupRows(const QString& itemColumn, const QString& flag, const QString& groups, int kind, int& itemLevel) {
+    // The groupings of the item rows per group stay in memory too (the work tables here are on disk).
+    const TqvLargeTempTables inMemory(r, LargeTempTables);
     const QString actitem = r.Table(QStringLiteral("tmp_actitem"));
     const QString actitem1 = r.Table(QStringLiteral("tmp_actitem1"));
     const QString columns = QStringLiteral(
-        "FAccountID int NOT NULL, Fno varchar(400), FYear int(11), Fperiod int(11), FDate varchar(20), Ftype int(11) NOT NULL, "
-        "FDC varchar(10), FNote varchar(200), FGroupID int NOT NULL, FGroupLevel int NOT NULL, FDebitAmount decimal(28,6) DEFAULT 0, "
-        "FCreditAmount decimal(28,6) DEFAULT 0, FEndAmount decimal(28,6) DEFAULT 0");
-    r.CreateTable(QStringLiteral("tmp_actitem"), columns + QStringLiteral(", primary key (FAccountID,FGroupID,FYear,Fperiod,Ftype)"),
+        "FAccountID int NOT NULL, Fno varchar(400), FDC varchar(10), FYear int(11), FPeriod int(11), FGroupID int NOT NULL, "
+        "FGroupLevel int NOT NULL, o decimal(28,6), d decimal(28,6), c decimal(28,6), e decimal(28,6), yd decimal(28,6), "
+        "yc decimal(28,6)");
+    r.CreateTable(QStringLiteral("tmp_actitem"), columns + QStringLiteral(", primary key (FAccountID,FGroupID,FYear,FPeriod)"),
                   TqvWorkEngine::Disk);
     r.CreateTable(QStringLiteral("tmp_actitem1"), columns, TqvWorkEngine::Disk);
     // The sums of the item rows per account, period and the group of their customer (supplier).
-    r.Exec(QStringLiteral("insert into %1 select x.FAccountID,x.FAccountNo,x.FYear,x.FPeriod,concat(x.FYear,'.',x.FPeriod),k.Ftype,x.FDC,k.FNote,"
-                          "x.FGroupID,x.FGroupLevel,%8 from (select x.FAccountID,max(a.FAccountNo) FAccountNo,max(a.FDC) FDC,x.FYear,x.FPeriod,"
-                          "G.FID FGroupID,ifnull(G.FLevel,0) FGroupLevel,sum(x.o) o,sum(x.d) d,sum(x.c) c,sum(x.e) e,sum(x.yd) yd,sum(x.yc) yc "
-                          "from %2 x join %3 a on a.FAccountID=x.FAccountID join t_comClient C on C.FID=x.%4 join %5 G on G.FID=C.FGroupID "
-                          "where a.FDetailID=1 and a.%6=1 group by x.FAccountID,x.FYear,x.FPeriod,G.FID) x join %7 k")
-               .arg(actitem, itemRows, acount, itemColumn, groups, flag, Kinds,
-                    QStringList{KindDebit, KindCredit, KindEnd}.join(QLatin1Char(','))));
+    r.Exec(QStringLiteral("insert into %1 select x.FAccountID,max(a.FAccountNo),max(a.FDC),x.FYear,x.FPeriod,G.FID,ifnull(G.FLevel,0),"
+                          "sum(x.o),sum(x.d),sum(x.c),sum(x.e),sum(x.yd),sum(x.yc) from %2 x join %3 a on a.FAccountID=x.FAccountID "
+                          "join t_comClient C on C.FID=x.%4 join %5 G on G.FID=C.FGroupID where a.FDetailID=1 and a.%6=1 "
+                          "group by x.FAccountID,x.FYear,x.FPeriod,G.FID")
+               .arg(actitem, itemRows, acount, itemColumn, groups, flag));
     const int deepest = r.Value(QStringLiteral("select ifnull(max(FGroupLevel),0) from %1").arg(actitem)).toInt();
     itemLevel = std::max(itemLevel, deepest);
     for (int level = deepest; level >= 2; --level) {
       r.Exec(QStringLiteral("delete from %1").arg(actitem1));
       r.Exec(QStringLiteral("insert into %1 select * from %2 where FGroupLevel=%3").arg(actitem1, actitem).arg(level));
-      r.Exec(QStringLiteral("insert into %1 select t.FAccountID,t.Fno,t.FYear,t.Fperiod,t.FDate,t.Ftype,t.FDC,t.FNote,G.FParentID,%4,"
-                            "t.FDebitAmount,t.FCreditAmount,t.FEndAmount from %2 t join %3 G on G.FID=t.FGroupID where ifnull(G.FParentID,0)>1 "
-                            "on duplicate key update FDebitAmount=%1.FDebitAmount+values(FDebitAmount),FCreditAmount=%1.FCreditAmount+"
-                            "values(FCreditAmount),FEndAmount=%1.FEndAmount+values(FEndAmount)")
+      QStringList added;
+      for (const char* sum : {"o", "d", "c", "e", "yd", "yc"}) added << QStringLiteral("%2=%1.%2+values(%2)").arg(actitem, QLatin1String(sum));
+      r.Exec(QStringLiteral("insert into %1 select t.FAccountID,t.Fno,t.FDC,t.FYear,t.FPeriod,G.FParentID,%4,t.o,t.d,t.c,t.e,t.yd,t.yc "
+                            "from %2 t join %3 G on G.FID=t.FGroupID where ifnull(G.FParentID,0)>1 on duplicate key update %5")
                  .arg(actitem, actitem1, groups)
-                 .arg(level - 1));
+                 .arg(level - 1)
+                 .arg(added.join(QLatin1Char(','))));
     }
     r.Exec(QStringLiteral("insert into %1 (Fno,FAccountID,FYear,Fperiod,FDate,Ftype,FDC,FNote,FDebitAmount,FCreditAmount,FEndAmount,FIsSub,"
-                          "FIsGroup,FGroupID,FGroupType,FSubno,FAccountName) select t.Fno,t.FAccountID,t.FYear,t.Fperiod,t.FDate,t.Ftype,%5,"
-                          "t.FNote,t.FDebitAmount,t.FCreditAmount,t.FEndAmount,1,1,t.FGroupID,%4,G.FNo,case when t.Ftype=1 then "
-                          "concat('[',G.FNo,']',G.FName) else '' end from %2 t join %3 G on G.FID=t.FGroupID")
+                          "FIsGroup,FGroupID,FGroupType,FSubno,FAccountName) select x.Fno,x.FAccountID,x.FYear,x.FPeriod,"
+                          "concat(x.FYear,'.',x.FPeriod),k.Ftype,%5,k.FNote,%6,1,1,x.FGroupID,%4,G.FNo,case when k.Ftype=1 then "
+                          "concat('[',G.FNo,']',G.FName) else '' end from %2 x join %3 G on G.FID=x.FGroupID join %7 k")
                .arg(table, actitem, groups)
                .arg(kind)
-               .arg(Word(QStringLiteral("t.FEndAmount"), QStringLiteral("t.FDC"))));
+               .arg(Word(KindEnd, QStringLiteral("x.FDC")), QStringList{KindDebit, KindCredit, KindEnd}.join(QLatin1Char(',')), Kinds));
   }
 
   TqvReportRunner& r;
