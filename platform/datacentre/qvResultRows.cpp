@@ -63,7 +63,6 @@ private:
   int m_next = 0;
 };
 
-
 // A column's last few texts, for the driver's values: a repeat is a shared copy.
 class RecentDriverTexts {
 public:
