@@ -41,7 +41,7 @@ private:
   QHash<qint64, QVariant> m_kept;    // row * fields + field -> the driver's value
 };
 
-// Reads the rows. A plain-text MariaDB result answers its TqvResultRows and appends as many empty
-// rows to `rows` (to be made from it on demand); any other result is read through the driver into
-// `rows` and answers null.
+// Reads the rows into `rows`, which must be empty. A plain-text MariaDB result answers its
+// TqvResultRows and gives `rows` as many empty rows (row i to be made from its row i on demand); any
+// other result is read through the driver into `rows` and answers null.
 std::shared_ptr<const TqvResultRows> qvReadResultRows(QSqlQuery& q, bool plainText, QVector<QVector<QVariant>>& rows);
