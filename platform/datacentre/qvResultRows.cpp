@@ -118,7 +118,8 @@ public:
       for (int i = 0; i < rows->m_fields; ++i) size += qint64(sizeof(quint32)) + (lengths && raw[i] ? qint64(lengths[i]) : 0);
       char* at = room(size);
       const int row = rows->RowCount() - 1;
-      for (int i = 0; i < rows->m_fields; ++i) at = put(row, i, raw && lengths ? raw[i] : nullptr, lengths ? lengths[i] : 0, !lengths, at);
+      // Without the library's row (never seen), every value comes from the driver.
+      for (int i = 0; i < rows->m_fields; ++i) at = lengths ? put(row, i, raw[i], lengths[i], at) : keep(row, i, at);
     }
     return rows;
   }
@@ -143,9 +144,8 @@ private:
     return at + sizeof length;
   }
 
-  char* put(int row, int field, const char* text, unsigned long length, bool noRow, char* at) {
+  char* put(int row, int field, const char* text, unsigned long length, char* at) {
     Conversion& conversion = rows->m_conversion[field];
-    if (noRow) return keep(row, field, at);
     if (!text) {
       if (!nullKnown[field]) {
         rows->m_null[field] = q.value(field);
