@@ -25,7 +25,8 @@ public:
     const TqvSqlFragment accounts = TqvSqlFragment(QStringLiteral(" FLevel>=%1 and FLevel<=%2").arg(c.levelFrom).arg(c.levelTo)) + codes;
     balances = QStringLiteral("t_voucherbalance");
     items = QStringLiteral("t_voucherbalanceItem");
-    if (c.unposted && BuildUnpostedBalances(r, codes, {}, qvPeriodFirstDay(p.E), qvPeriodFirstDay(p.A))) {
+    const TqvUnpostedParts parts = c.itemDetail ? TqvUnpostedParts::AccountsAndItems : TqvUnpostedParts::Accounts;
+    if (c.unposted && BuildUnpostedBalances(r, parts, codes, {}, qvPeriodFirstDay(p.E), qvPeriodFirstDay(p.A))) {
       balances = r.Table(QStringLiteral("tmp_Balance"));
       items = r.Table(QStringLiteral("tmp_balanceitem"));
     }

@@ -78,7 +78,7 @@ TqvSqlFragment TqvItemSummaryLedger::Build(const TqvItemLedgerConditions& c, int
   if (c.unposted) {
     const TqvSqlFragment accountWhere(QStringLiteral(" and exists(select 1 from %1 a where a.FID=t_voucheraccount.FID)").arg(accounts));
     const TqvSqlFragment itemWhere(QStringLiteral(" and exists(select 1 from %1 where %1.FItemID=%2)").arg(list, column));
-    if (BuildUnpostedBalances(m_runner, accountWhere, itemWhere, qvPeriodFirstDay(c.endPeriod), c.accDate)) source = m_runner.Table(QStringLiteral("tmp_balanceitem"));
+    if (BuildUnpostedBalances(m_runner, TqvUnpostedParts::Items, accountWhere, itemWhere, qvPeriodFirstDay(c.endPeriod), c.accDate)) source = m_runner.Table(QStringLiteral("tmp_balanceitem"));
   }
 
   // One row per item, account and period (an item's balance rows of one period may differ in the

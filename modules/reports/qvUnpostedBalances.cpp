@@ -15,7 +15,8 @@ const QString ItemIds = QStringLiteral("FCustomerID,FSupplierID,FDeptID,FEmploye
 
 class Rebuild {
 public:
-  Rebuild(TqvReportRunner& runner, bool items) : r(runner), itemsOnly(items) {}
+  Rebuild(TqvReportRunner& runner, TqvUnpostedParts parts)
+      : r(runner), itemsOnly(parts == TqvUnpostedParts::Items), withItems(parts != TqvUnpostedParts::Accounts) {}
 
   QString T(const char* name) { return r.Table(QString::fromLatin1(name)); }
 
@@ -43,6 +44,7 @@ public:
                  .arg(T("tmp_Balance"), T("tmp_Acount"))
                  .arg(open));
     }
+    if (!withItems) return;
     r.CreateTable(QStringLiteral("tmp_balanceitem"), BalanceColumns + ItemColumns, TqvWorkEngine::Disk);
     r.CreateTable(QStringLiteral("tmp_balanceitem_one"), BalanceColumns + ItemColumns + QStringLiteral(", KEY (FAccountID)"), TqvWorkEngine::Disk);
     r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,%3,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) "
@@ -68,13 +70,15 @@ public:
                  .arg(m)
                  .arg(prev));
     }
-    r.Exec(QStringLiteral("delete from %1").arg(T("tmp_balanceitem_one")));
-    r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,%3,FBeginAmount,FEndAmount) select %4,%5,FAccountID,%3,"
-                          "FEndAmount,FEndAmount from %2 where FYear*100+Fperiod=%6 and ifnull(FEndAmount,0)<>0")
-               .arg(T("tmp_balanceitem_one"), T("tmp_balanceitem"), ItemIds)
-               .arg(y)
-               .arg(m)
-               .arg(prev));
+    if (withItems) {
+      r.Exec(QStringLiteral("delete from %1").arg(T("tmp_balanceitem_one")));
+      r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,%3,FBeginAmount,FEndAmount) select %4,%5,FAccountID,%3,"
+                            "FEndAmount,FEndAmount from %2 where FYear*100+Fperiod=%6 and ifnull(FEndAmount,0)<>0")
+                 .arg(T("tmp_balanceitem_one"), T("tmp_balanceitem"), ItemIds)
+                 .arg(y)
+                 .arg(m)
+                 .arg(prev));
+    }
 
     // The month's voucher lines, whatever their state.
     r.CreateTable(QStringLiteral("tmp_BillAct"),
@@ -103,6 +107,29 @@ public:
                             "o.FCreditAmount=s.c,o.FEndAmount=ifnull(o.FBeginAmount,0)+s.d*a.FDC-s.c*a.FDC")
                  .arg(T("tmp_Balance_one"), T("tmp_BillAct")));
     }
+    if (withItems) ItemMonth(y, m);
+    for (const char* t : {"tmp_BillAct", "tmp_unAct", "tmp_unActItem"}) r.DropTable(QString::fromLatin1(t));
+
+    if (!itemsOnly) RollUp(y, m);
+
+    // Append the month.
+    if (!itemsOnly)
+      r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) "
+                            "select %3,%4,FAccountID,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount from %2")
+                 .arg(T("tmp_Balance"), T("tmp_Balance_one"))
+                 .arg(y)
+                 .arg(m));
+    if (withItems)
+      r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,%3,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) "
+                            "select %4,%5,FAccountID,%3,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount from %2")
+                 .arg(T("tmp_balanceitem"), T("tmp_balanceitem_one"), ItemIds)
+                 .arg(y)
+                 .arg(m));
+  }
+
+  // The month's item rows: the carried ones take the month's lines of their combination, new
+  // combinations get a row.
+  void ItemMonth(int y, int m) {
     const QString match = QStringLiteral("o.FAccountID=s.FAccountID and ifnull(o.FCustomerID,0)=s.FCustomerID and "
                                          "ifnull(o.FSupplierID,0)=s.FSupplierID and ifnull(o.FDeptID,0)=s.FDeptID and "
                                          "ifnull(o.FEmployeeID,0)=s.FEmployeeID");
@@ -121,22 +148,6 @@ public:
     r.Exec(QStringLiteral("update %1 o join %2 s on %3 join t_voucheraccount a on a.FID=o.FAccountID set o.FDebitAmount=s.d,"
                           "o.FCreditAmount=s.c,o.FEndAmount=ifnull(o.FBeginAmount,0)+s.d*a.FDC-s.c*a.FDC")
                .arg(T("tmp_balanceitem_one"), itemSums, match));
-    for (const char* t : {"tmp_BillAct", "tmp_unAct", "tmp_unActItem"}) r.DropTable(QString::fromLatin1(t));
-
-    if (!itemsOnly) RollUp(y, m);
-
-    // Append the month.
-    if (!itemsOnly)
-      r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) "
-                            "select %3,%4,FAccountID,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount from %2")
-                 .arg(T("tmp_Balance"), T("tmp_Balance_one"))
-                 .arg(y)
-                 .arg(m));
-    r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID,%3,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) "
-                          "select %4,%5,FAccountID,%3,FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount from %2")
-               .arg(T("tmp_balanceitem"), T("tmp_balanceitem_one"), ItemIds)
-               .arg(y)
-               .arg(m));
   }
 
   // Parents take the sums of their children, from the deepest level up.
@@ -167,13 +178,14 @@ public:
 
 private:
   TqvReportRunner& r;
-  bool itemsOnly;
+  bool itemsOnly;  // no account balances
+  bool withItems;  // item balances too
 };
 
 }  // namespace
 
-bool BuildUnpostedBalances(TqvReportRunner& runner, const TqvSqlFragment& accountCondition, const TqvSqlFragment& itemCondition,
-                           const QDate& endDate, const QDate& accDate) {
+bool BuildUnpostedBalances(TqvReportRunner& runner, TqvUnpostedParts parts, const TqvSqlFragment& accountCondition,
+                           const TqvSqlFragment& itemCondition, const QDate& endDate, const QDate& accDate) {
   const int open = qvPeriodOf(accDate);
   const int end = qvPeriodOf(endDate);
   if (qvPeriodAdd(open, -1) >= end) return false;  // the range ends before the open period
@@ -181,7 +193,7 @@ bool BuildUnpostedBalances(TqvReportRunner& runner, const TqvSqlFragment& accoun
   int last = latest.isNull() || !latest.toDate().isValid() ? qvPeriodAdd(open, -1) : qvPeriodOf(latest.toDate());
   if (end < last) last = end;
   if (open > last) return false;
-  Rebuild rebuild(runner, !itemCondition.IsEmpty());
+  Rebuild rebuild(runner, parts);
   rebuild.CreateTables(accountCondition, itemCondition, open);
   for (int period = open; period <= last; period = qvPeriodAdd(period, 1)) rebuild.Month(period, itemCondition);
   return true;

@@ -8,8 +8,12 @@
 
 #include <QDate>
 
+// Which balances a report reads: an item-balance rebuild copies every item row of the posted
+// months, so a report that reads none must not pay for it.
+enum class TqvUnpostedParts { Accounts, AccountsAndItems, Items };
+
 // accountCondition: " and …" on t_voucheraccount's columns; itemCondition: " and …" on the item
-// columns (FCustomerID, …), empty for none; with one only item balances are rebuilt. accDate: the
-// open period's date (FVoucherAccDate). True when a month was rebuilt. Throws TqvReportFailure.
-bool BuildUnpostedBalances(TqvReportRunner& runner, const TqvSqlFragment& accountCondition, const TqvSqlFragment& itemCondition,
-                           const QDate& endDate, const QDate& accDate);
+// columns (FCustomerID, …), empty for none. accDate: the open period's date (FVoucherAccDate).
+// True when a month was rebuilt. Throws TqvReportFailure.
+bool BuildUnpostedBalances(TqvReportRunner& runner, TqvUnpostedParts parts, const TqvSqlFragment& accountCondition,
+                           const TqvSqlFragment& itemCondition, const QDate& endDate, const QDate& accDate);

@@ -8,17 +8,55 @@
 #include "qvVoucherPosting.h"
 
 namespace {
-// One item combination, the same in every statement: a missing id counts as 0.
-const char* const kSameItems =
-    "IFNULL(%1.FCustomerID,0)=IFNULL(%2.FCustomerID,0) AND IFNULL(%1.FSupplierID,0)=IFNULL(%2.FSupplierID,0) AND "
-    "IFNULL(%1.FDeptID,0)=IFNULL(%2.FDeptID,0) AND IFNULL(%1.FEmployeeID,0)=IFNULL(%2.FEmployeeID,0) AND "
-    "%1.FAccountID=%2.FAccountID";
+// The work tables of closing's item step, temporary tables of the connection keyed by account
+// and item combination (a missing id counts as 0), so that every balance row finds its
+// combination by key instead of being compared with every combination of its account:
+//   tmp_CloseLines  the month's line sums;
+//   tmp_CloseThis   the combinations the month's balance rows hold;
+//   tmp_CloseEnd    the month's closing balances other than 0;
+//   tmp_CloseNext   the combinations the next month's balance rows hold.
+const char* const kCloseTables[] = {"tmp_CloseLines", "tmp_CloseThis", "tmp_CloseEnd", "tmp_CloseNext"};
+const char* const kKeyColumns = "FAccountID INT, FCustomerID INT, FSupplierID INT, FDeptID INT, FEmployeeID INT";
+const char* const kPrimaryKey = "PRIMARY KEY (FAccountID, FCustomerID, FSupplierID, FDeptID, FEmployeeID)";
+
+// Dropped before (then made afresh) and after closing's item step.
+QStringList closeItemWorkTables(bool make) {
+  QStringList sql;
+  for (const char* table : kCloseTables) sql << QStringLiteral("DROP TEMPORARY TABLE IF EXISTS %1").arg(QLatin1String(table));
+  if (!make) return sql;
+  const QString key = QLatin1String(kKeyColumns), primary = QLatin1String(kPrimaryKey);
+  sql << QStringLiteral("CREATE TEMPORARY TABLE tmp_CloseLines (%1, FDebit DECIMAL(38,6), FCredit DECIMAL(38,6), %2) ENGINE=InnoDB")
+             .arg(key, primary)
+      << QStringLiteral("CREATE TEMPORARY TABLE tmp_CloseThis (%1, %2) ENGINE=InnoDB").arg(key, primary)
+      << QStringLiteral("CREATE TEMPORARY TABLE tmp_CloseEnd (%1, FEndAmount DECIMAL(38,6), %2) ENGINE=InnoDB").arg(key, primary)
+      << QStringLiteral("CREATE TEMPORARY TABLE tmp_CloseNext (%1, %2) ENGINE=InnoDB").arg(key, primary);
+  return sql;
+}
+
+// A balance row's account and item combination as the work tables key it.
+QString normalisedKey(const char* row) {
+  return QStringLiteral("%1.FAccountID,IFNULL(%1.FCustomerID,0),IFNULL(%1.FSupplierID,0),IFNULL(%1.FDeptID,0),"
+                        "IFNULL(%1.FEmployeeID,0)")
+      .arg(QLatin1String(row));
+}
+
+// The work-table row w keyed by the balance row b's combination (a lookup by w's primary key).
+QString keyOfRow(const char* w, const char* b) {
+  return QStringLiteral("%1.FAccountID=%2.FAccountID AND %1.FCustomerID=IFNULL(%2.FCustomerID,0) AND "
+                        "%1.FSupplierID=IFNULL(%2.FSupplierID,0) AND %1.FDeptID=IFNULL(%2.FDeptID,0) AND "
+                        "%1.FEmployeeID=IFNULL(%2.FEmployeeID,0)")
+      .arg(QLatin1String(w), QLatin1String(b));
+}
+
+// Two work-table rows of one combination.
+QString sameKey(const char* a, const char* b) {
+  return QStringLiteral("%1.FAccountID=%2.FAccountID AND %1.FCustomerID=%2.FCustomerID AND %1.FSupplierID=%2.FSupplierID AND "
+                        "%1.FDeptID=%2.FDeptID AND %1.FEmployeeID=%2.FEmployeeID")
+      .arg(QLatin1String(a), QLatin1String(b));
+}
+
 const char* const kHasItems =
     "(IFNULL(L.FCustomerID,0)<>0 OR IFNULL(L.FSupplierID,0)<>0 OR IFNULL(L.FDeptID,0)<>0 OR IFNULL(L.FEmployeeID,0)<>0)";
-
-QString sameItems(const char* a, const char* b) {
-  return QString::fromLatin1(kSameItems).arg(QLatin1String(a), QLatin1String(b));
-}
 
 // Runs the statements in order with the period's parameters; false at the first failure.
 bool runAll(TqvConnection& connection, const QStringList& statements, const TqvParams& params, QString* failed) {
@@ -87,7 +125,7 @@ bool CloseAccountPeriodData(TqvConnection& connection, int year, int month, QStr
     if (q.FieldByName(QStringLiteral("P")).AsInteger() > 0) return QStringLiteral("本期有未过帐的凭证,不能结帐");
     const QString lines = QStringLiteral("t_VoucherList L JOIN t_VoucherForm F ON F.FID=L.FFormID WHERE F.FYear=:y AND "
                                          "F.FPeriod=:m AND ") + QLatin1String(kHasItems);
-    const QStringList statements{
+    QStringList statements{
         EndAmountStatement(QStringLiteral("t_voucherbalance")),
         // A next-month row that already exists has its opening replaced: never a second row.
         QStringLiteral("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FDetail,FBeginAmount,FEndAmount) "
@@ -95,29 +133,36 @@ bool CloseAccountPeriodData(TqvConnection& connection, int year, int month, QStr
                        "FPeriod=:m AND IFNULL(FEndAmount,0)<>0 ON DUPLICATE KEY UPDATE FDetail=VALUES(FDetail), "
                        "FBeginAmount=VALUES(FBeginAmount), FEndAmount=VALUES(FEndAmount)"),
         QStringLiteral("UPDATE t_VoucherForm SET FIsCloseAcc=1 WHERE FYear=:y AND FPeriod=:m"),
-        // The item rows are rebuilt from the month's lines.
-        QStringLiteral("INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,"
-                       "FEmployeeID) SELECT DISTINCT :y,:m,L.FAccountID,IFNULL(L.FCustomerID,0),IFNULL(L.FSupplierID,0),"
-                       "IFNULL(L.FDeptID,0),IFNULL(L.FEmployeeID,0) FROM ") + lines +
-            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM t_VoucherBalanceItem I WHERE I.FYear=:y AND I.FPeriod=:m AND ") +
-            sameItems("I", "L") + QStringLiteral(")"),
-        QStringLiteral("UPDATE t_VoucherBalanceItem SET FDebitAmount=0, FCreditAmount=0, FEndAmount=0 WHERE FYear=:y AND FPeriod=:m"),
-        QStringLiteral("UPDATE t_VoucherBalanceItem I JOIN (SELECT L.FAccountID, IFNULL(L.FCustomerID,0) AS FCustomerID, "
-                       "IFNULL(L.FSupplierID,0) AS FSupplierID, IFNULL(L.FDeptID,0) AS FDeptID, IFNULL(L.FEmployeeID,0) AS "
-                       "FEmployeeID, SUM(IFNULL(L.FDebitAmount,0)) AS D, SUM(IFNULL(L.FCreditAmount,0)) AS C FROM ") + lines +
-            QStringLiteral(" GROUP BY 1,2,3,4,5) S ON ") + sameItems("I", "S") +
-            QStringLiteral(" SET I.FDebitAmount=S.D, I.FCreditAmount=S.C WHERE I.FYear=:y AND I.FPeriod=:m"),
-        EndAmountStatement(QStringLiteral("t_VoucherBalanceItem")),
-        QStringLiteral("UPDATE t_VoucherBalanceItem N JOIN t_VoucherBalanceItem I ON ") + sameItems("N", "I") +
-            QStringLiteral(" SET N.FBeginAmount=I.FEndAmount, N.FEndAmount=I.FEndAmount WHERE N.FYear=:ny AND "
-                           "N.FPeriod=:nm AND I.FYear=:y AND I.FPeriod=:m AND IFNULL(I.FEndAmount,0)<>0"),
-        QStringLiteral("INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,"
-                       "FEmployeeID,FBeginAmount,FEndAmount) SELECT :ny,:nm,I.FAccountID,IFNULL(I.FCustomerID,0),"
-                       "IFNULL(I.FSupplierID,0),IFNULL(I.FDeptID,0),IFNULL(I.FEmployeeID,0),I.FEndAmount,I.FEndAmount "
-                       "FROM t_VoucherBalanceItem I WHERE I.FYear=:y AND I.FPeriod=:m AND IFNULL(I.FEndAmount,0)<>0 AND "
-                       "NOT EXISTS (SELECT 1 FROM t_VoucherBalanceItem N WHERE N.FYear=:ny AND N.FPeriod=:nm AND ") +
-            sameItems("N", "I") + QStringLiteral(")"),
     };
+    statements << closeItemWorkTables(true);
+    statements << QStringList{
+        // The item rows are rebuilt from the month's lines, summed per combination first.
+        QStringLiteral("INSERT INTO tmp_CloseLines SELECT L.FAccountID,IFNULL(L.FCustomerID,0),IFNULL(L.FSupplierID,0),"
+                       "IFNULL(L.FDeptID,0),IFNULL(L.FEmployeeID,0),SUM(IFNULL(L.FDebitAmount,0)),SUM(IFNULL(L.FCreditAmount,0)) "
+                       "FROM ") + lines + QStringLiteral(" GROUP BY 1,2,3,4,5"),
+        QStringLiteral("INSERT IGNORE INTO tmp_CloseThis SELECT ") + normalisedKey("I") +
+            QStringLiteral(" FROM t_VoucherBalanceItem I WHERE I.FYear=:y AND I.FPeriod=:m"),
+        QStringLiteral("INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID) "
+                       "SELECT :y,:m,S.FAccountID,S.FCustomerID,S.FSupplierID,S.FDeptID,S.FEmployeeID FROM tmp_CloseLines S "
+                       "LEFT JOIN tmp_CloseThis T ON ") + sameKey("T", "S") + QStringLiteral(" WHERE T.FAccountID IS NULL"),
+        QStringLiteral("UPDATE t_VoucherBalanceItem SET FDebitAmount=0, FCreditAmount=0, FEndAmount=0 WHERE FYear=:y AND FPeriod=:m"),
+        QStringLiteral("UPDATE t_VoucherBalanceItem I STRAIGHT_JOIN tmp_CloseLines S ON ") + keyOfRow("S", "I") +
+            QStringLiteral(" SET I.FDebitAmount=S.FDebit, I.FCreditAmount=S.FCredit WHERE I.FYear=:y AND I.FPeriod=:m"),
+        EndAmountStatement(QStringLiteral("t_VoucherBalanceItem")),
+        // The month's closing balances open the next month: an existing row takes them, else a new one.
+        QStringLiteral("INSERT INTO tmp_CloseEnd SELECT ") + normalisedKey("I") +
+            QStringLiteral(",SUM(I.FEndAmount) FROM t_VoucherBalanceItem I WHERE I.FYear=:y AND I.FPeriod=:m AND "
+                           "IFNULL(I.FEndAmount,0)<>0 GROUP BY 1,2,3,4,5"),
+        QStringLiteral("UPDATE t_VoucherBalanceItem N STRAIGHT_JOIN tmp_CloseEnd E ON ") + keyOfRow("E", "N") +
+            QStringLiteral(" SET N.FBeginAmount=E.FEndAmount, N.FEndAmount=E.FEndAmount WHERE N.FYear=:ny AND N.FPeriod=:nm"),
+        QStringLiteral("INSERT IGNORE INTO tmp_CloseNext SELECT ") + normalisedKey("N") +
+            QStringLiteral(" FROM t_VoucherBalanceItem N WHERE N.FYear=:ny AND N.FPeriod=:nm"),
+        QStringLiteral("INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,"
+                       "FEmployeeID,FBeginAmount,FEndAmount) SELECT :ny,:nm,E.FAccountID,E.FCustomerID,E.FSupplierID,E.FDeptID,"
+                       "E.FEmployeeID,E.FEndAmount,E.FEndAmount FROM tmp_CloseEnd E LEFT JOIN tmp_CloseNext X ON ") +
+            sameKey("X", "E") + QStringLiteral(" WHERE X.FAccountID IS NULL"),
+    };
+    statements << closeItemWorkTables(false);
     QString failed;
     if (!runAll(connection, statements, params, &failed)) return QStringLiteral("结帐语句失败: ") + failed;
     if (!writeOpenMonth(connection, next.year(), next.month())) return QStringLiteral("会计期间(FVoucherAccDate)更新失败");

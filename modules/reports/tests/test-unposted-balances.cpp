@@ -45,7 +45,7 @@ TEST_F(UnpostedBalances, RebuildsTheOpenMonthsUpToTheLatestVoucher) {
   } cases[] = {{"2013-02-01", false}, {"2013-05-01", true}};
   for (const Case& c : cases) {
     TqvReportRunner runner;
-    EXPECT_EQ(BuildUnpostedBalances(runner, {}, {}, QDate::fromString(QString::fromLatin1(c.end), Qt::ISODate), QDate(2013, 3, 1)),
+    EXPECT_EQ(BuildUnpostedBalances(runner, TqvUnpostedParts::AccountsAndItems, {}, {}, QDate::fromString(QString::fromLatin1(c.end), Qt::ISODate), QDate(2013, 3, 1)),
               c.rebuilt)
         << c.end;
   }
@@ -62,19 +62,23 @@ TEST_F(UnpostedBalances, RebuildsTheOpenMonthsUpToTheLatestVoucher) {
             (QStringList{"2013|3|7|0|10|-10", "2013|4|7|0|0|-10"}));
 }
 
+// A report that reads no item balances gets none rebuilt.
 TEST_F(UnpostedBalances, AnAccountRangeTakesTheDescendants) {
   TqvReportRunner runner;
-  ASSERT_TRUE(BuildUnpostedBalances(runner, qvCodeRange(QStringLiteral("Fno"), QStringLiteral("6602"), QStringLiteral("6602")), {},
+  runner.DropTable(QStringLiteral("tmp_balanceitem"));
+  ASSERT_TRUE(BuildUnpostedBalances(runner, TqvUnpostedParts::Accounts,
+                                    qvCodeRange(QStringLiteral("Fno"), QStringLiteral("6602"), QStringLiteral("6602")), {},
                                     QDate(2013, 3, 1), QDate(2013, 3, 1)));
   EXPECT_EQ(Month("tmp_Balance", 3), (QStringList{"6602|0|30|0|30", "6602.01|0|10|0|10", "6602.02|0|20|0|20"}));
+  EXPECT_FALSE(ExecQuery(DM()->qryTool, QStringLiteral("SELECT * FROM tmp_balanceitem")));
 }
 
 // With an item condition only the item balances are rebuilt, without a roll-up.
 TEST_F(UnpostedBalances, AnItemConditionRebuildsOnlyItems) {
   TqvReportRunner runner;
   runner.DropTable(QStringLiteral("tmp_Balance"));
-  ASSERT_TRUE(BuildUnpostedBalances(runner, {}, TqvSqlFragment(QStringLiteral(" and FCustomerID in (7)")), QDate(2013, 3, 1),
-                                    QDate(2013, 3, 1)));
+  ASSERT_TRUE(BuildUnpostedBalances(runner, TqvUnpostedParts::Items, {}, TqvSqlFragment(QStringLiteral(" and FCustomerID in (7)")),
+                                    QDate(2013, 3, 1), QDate(2013, 3, 1)));
   EXPECT_EQ(Rows(QStringLiteral("SELECT Fperiod,FCustomerID,FEndAmount FROM tmp_balanceitem")), (QStringList{"3|7|-10"}));
   EXPECT_FALSE(SqlValue(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_name='tmp_Balance'")).toInt() > 0);
   EXPECT_FALSE(ExecQuery(DM()->qryTool, QStringLiteral("SELECT * FROM tmp_Balance")));

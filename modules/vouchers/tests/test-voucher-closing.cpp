@@ -79,6 +79,41 @@ TEST_F(VoucherClosing, ClosingCarriesEndsAndRebuildsItems) {
   EXPECT_EQ(Notices(), 1);
 }
 
+// Item rows are found by their combination, a missing id counting as 0, in the month and in the
+// next: stored NULLs never make a second row of one combination.
+TEST_F(VoucherClosing, ItemRowsAreMatchedByCombinationWhateverNullsTheyHold) {
+  const int b = StoreVoucher(QDate(2026, 1, 6), 1, {{CustomerDept, "25.00", ""}, {Cash, "", "25.00"}}, 1);
+  const int c = StoreVoucher(QDate(2026, 1, 7), 2, {{CustomerDept, "", "10.00"}, {Cash, "10.00", ""}}, 1);
+  const int d = StoreVoucher(QDate(2026, 1, 8), 3, {{CustomerDept, "4.00", ""}, {Cash, "", "4.00"},
+                                                    {CustomerDept, "", "4.00"}, {Cash, "4.00", ""}}, 1);
+  SetItems(b, 1, Customer, 0, Dept);
+  SetItems(c, 1, Customer);
+  SetItems(d, 1, 0, 0, Dept);
+  SetItems(d, 3, 0, 0, Dept);
+  EXPECT_EQ(PostEach({b, c, d}), (QList<int>{PostDone, PostDone, PostDone}));
+  // The month's rows as an older version stored them, and a February row already there.
+  SqlExec("UPDATE t_VoucherBalanceItem SET FSupplierID=NULL, FEmployeeID=NULL WHERE FYear=2026 AND FPeriod=1");
+  SqlExec(QStringLiteral("INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,"
+                         "FBeginAmount,FEndAmount) VALUES (2026,2,%1,%2,NULL,%3,NULL,7,7)")
+              .arg(CustomerDept)
+              .arg(Customer)
+              .arg(Dept));
+
+  EXPECT_EQ(Press(true, {mrYes}), (QStringList{"确定对 2026年度第1期 进行结帐吗?", "期末结帐成功"}));
+  const auto rows = [](int month) {
+    return SqlText(QStringLiteral("SELECT GROUP_CONCAT(r ORDER BY r SEPARATOR '\\n') FROM (SELECT CONCAT(IFNULL(FCustomerID,0),'/',"
+                                  "IFNULL(FDeptID,0),':',FORMAT(FBeginAmount,2),'/',FORMAT(FDebitAmount,2),'/',"
+                                  "FORMAT(FCreditAmount,2),'/',FORMAT(FEndAmount,2)) r FROM t_VoucherBalanceItem WHERE "
+                                  "FYear=2026 AND FPeriod=%1) x")
+                       .arg(month));
+  };
+  const QString customer = QString::number(Customer), dept = QString::number(Dept);
+  EXPECT_EQ(rows(1), QStringLiteral("0/%2:0.00/4.00/4.00/0.00\n%1/0:0.00/0.00/10.00/-10.00\n%1/%2:0.00/25.00/0.00/25.00")
+                         .arg(customer, dept));
+  // The stored February row takes January's end; a combination ending at 0 carries no row.
+  EXPECT_EQ(rows(2), QStringLiteral("%1/0:-10.00/0.00/0.00/-10.00\n%1/%2:25.00/0.00/0.00/25.00").arg(customer, dept));
+}
+
 TEST_F(VoucherClosing, DecemberClosesIntoJanuaryWithoutASecondRow) {
   SetOpenMonth("2026-12-01");
   SqlExec("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FBeginAmount,FEndAmount) VALUES (2026,12,1,250,250),"
