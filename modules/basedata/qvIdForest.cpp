@@ -3,7 +3,8 @@
 #include <QHash>
 
 QVector<int> BuildIdForest(const QVector<TqvIdLink>& records) {
-  const int n = int(records.size());
+  // Never below 0: the compiler then sees no negative size in the vectors made from it.
+  const int n = qMax(0, int(records.size()));
   QHash<int, int> indexOf;
   indexOf.reserve(n);
   for (int i = 0; i < n; ++i)

@@ -152,9 +152,10 @@ TEST_F(ItemOpenings, TheOpeningsWindowShowsTheStoredSumsAtOnce) {
   }));
   EXPECT_EQ(caption, QStringLiteral("核算项目初始余额录入(科目:9300.01  客户往来)"));
   for (int r = 0; r < w->Rows.size(); ++r)
-    if (w->Rows[r].AccountID == 9300 || w->Rows[r].AccountID == 9301)
+    if (w->Rows[r].AccountID == 9300 || w->Rows[r].AccountID == 9301) {
       EXPECT_EQ(w->Rows[r].Debit.toString(2) + " " + w->Rows[r].Credit.toString(2) + " " + w->Rows[r].End.toString(2),
                 "1.00 2.00 3.00");
+    }
   EXPECT_FALSE(w->Modified());
 }
 

@@ -314,6 +314,7 @@ TqvLineOutcome LineValueTyped(TqvLineCell column, const QVariant& typed, const T
     case C::KFDate: productionDateTyped(l, typed); break;
     case C::KFPeriod: shelfLifeTyped(l, typed); break;
     case C::PeriodDate: break;
+    case C::TX: break;  // the tax amount follows from the others; it is never typed
   }
   return out;
 }

@@ -213,7 +213,7 @@ namespace {
 // of every row. Callers confirm each candidate with VarSameValue and follow the chain, so they see
 // every equal pair without comparing every row with every later one.
 QVector<int> nextSameValue(TqvGridDataController* dc, int column) {
-  const int rows = dc->RecordCount();
+  const int rows = qMax(0, dc->RecordCount());  // a closed dataset counts -1
   QVector<QString> keys(rows);
   QVector<bool> keyed(rows, false);
   bool texts = false, numbers = false, mixed = false;

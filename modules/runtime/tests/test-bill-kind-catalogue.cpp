@@ -264,5 +264,5 @@ TEST(BillKindCatalogue, LetterCodesMatchTheTemplate) {
     EXPECT_EQ(BillKind(it.key()).letterCode, it.value()) << it.key();
   }
   for (const TqvBillKind& k : BillKinds())
-    if (!k.letterCode.isEmpty()) EXPECT_TRUE(codes.contains(k.type)) << k.type;
+    if (!k.letterCode.isEmpty()) { EXPECT_TRUE(codes.contains(k.type)) << k.type; }
 }

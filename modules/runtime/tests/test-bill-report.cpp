@@ -86,7 +86,7 @@ void showReport(TqvRecordingShell& shell, int billType, int billID, int mode, bo
                   .BillList = list,
                   .SQL = sql,
                   .PrintStyle = style});
-  if (mode == 2 && whileOpen) EXPECT_TRUE(called) << "the preview never started";
+  if (mode == 2 && whileOpen) { EXPECT_TRUE(called) << "the preview never started"; }
 }
 
 int pdfPages(const QString& path) {
@@ -271,7 +271,7 @@ TEST_F(BillReport, PreviewOfADocumentRendersItsPages) {
   EXPECT_EQ(pdf, qvProgramPath("进货单.PDF"));
   EXPECT_EQ(pdfPages(pdf), 1);
   const int ink = inkOnFirstPage(pdf);
-  if (ink >= 0) EXPECT_GT(ink, 300);
+  if (ink >= 0) { EXPECT_GT(ink, 300); }
 }
 
 TEST_F(BillReport, PreviewOfAListUsesTheListsStatementAndTemplate) {

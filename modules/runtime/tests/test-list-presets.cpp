@@ -49,7 +49,7 @@ TEST(ListPresets, EveryPresetIsConsistent) {
       EXPECT_FALSE(fields[i].trimmed().isEmpty()) << what.toStdString();
       EXPECT_TRUE(visibles[i] == QLatin1String("0") || visibles[i] == QLatin1String("1")) << what.toStdString();
       const int width = widths[i].toInt();
-      if (kKeyColumns.contains(fields[i]) && visibles[i] == QLatin1String("0")) EXPECT_EQ(width, 10) << what.toStdString();
+      if (kKeyColumns.contains(fields[i]) && visibles[i] == QLatin1String("0")) { EXPECT_EQ(width, 10) << what.toStdString(); }
       if (visibles[i] == QLatin1String("1")) {
         EXPECT_GE(width, 50) << what.toStdString();
         EXPECT_LE(width, 300) << what.toStdString();

@@ -139,7 +139,7 @@ TEST_F(VoucherTransfer, RefusalsAndFailuresWriteNothing) {
     c.arrange();
     QString message;
     EXPECT_EQ(MakeTransferVoucher(*DM()->UniConnection1, c.date, "x", Undistributed, &message), c.result) << c.name;
-    if (!c.message.isEmpty()) EXPECT_EQ(message, c.message) << c.name;
+    if (!c.message.isEmpty()) { EXPECT_EQ(message, c.message) << c.name; }
     SqlExec("DROP TRIGGER IF EXISTS fail_line");
     EXPECT_EQ(Transfers(), 0) << c.name;
     EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_voucherbalance"), 0) << c.name;

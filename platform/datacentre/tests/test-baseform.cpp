@@ -52,7 +52,7 @@ TEST(BaseForm, KwCloseAnswersByCloseAction) {
     EXPECT_EQ(!guard.isNull(), c.alive) << int(c.action) << c.allow;
     if (guard) {
       EXPECT_EQ(guard->isVisible(), c.visible) << int(c.action);
-      if (c.action == caMinimize && c.override) EXPECT_TRUE(guard->isMinimized());
+      if (c.action == caMinimize && c.override) { EXPECT_TRUE(guard->isMinimized()); }
       delete guard.data();
     }
   }

@@ -96,7 +96,7 @@ TEST(ReportLayout, PagesAndBlankRows) {
     for (const auto& p : pages) {
       EXPECT_EQ(p.firstRow, shown);
       shown += p.rowCount;
-      if (!p.last) EXPECT_EQ(p.blankRows, 0);
+      if (!p.last) { EXPECT_EQ(p.blankRows, 0); }
     }
     EXPECT_EQ(shown, c.rows);
   }

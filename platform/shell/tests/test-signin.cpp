@@ -143,9 +143,10 @@ TEST_F(ShellSignIn, SignsInWithTheSetsAccountAndKeepsTheWorkstationOnline) {
     ASSERT_NE(action, nullptr) << entry.type;
     const QString problem = qvMenuEntryProblem(entry);
     EXPECT_EQ(action->isEnabled(), problem.isEmpty()) << entry.type;
-    if (!problem.isEmpty())
+    if (!problem.isEmpty()) {
       EXPECT_TRUE(action->toolTip().contains(QStringLiteral("lib") + entry.module.section('.', 0, 0) + QStringLiteral(".so")))
           << entry.type;
+    }
   }
 
   shell.AttachSession(std::make_unique<TqvOnlineSession>(settings, qvOnlineIdentityOf(dm, signIn.ChosenServerID())));

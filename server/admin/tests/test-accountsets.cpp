@@ -265,7 +265,7 @@ TEST_F(AccountSets, ReachedUnderTheAddressDebianGivesTheMachinesName) {
   const QString name = newName();
   ASSERT_TRUE(admin->createAccountSet(name, QStringLiteral("本机公司"), QString()).ok);
   TqvServerListRow row = store.serverByDataName(name).value();
-  for (const QString host : {QStringLiteral("127.0.0.1"), QStringLiteral("127.0.1.1")}) {
+  for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("127.0.1.1")}) {
     row.ServerName = host;
     const TqvConnectionCheck check = admin->checkConnection(row);
     EXPECT_TRUE(check.connected) << host.toStdString() << ": " << check.error.toStdString();
@@ -301,7 +301,7 @@ TEST_F(AccountSets, TableFilesStayInTheServersDataFolder) {
     ASSERT_TRUE(warnings.exec(QStringLiteral("SHOW WARNINGS")));
     QStringList codes;
     while (warnings.next()) codes << warnings.value(1).toString();
-    if (!sql.contains(QStringLiteral("Aria"))) EXPECT_TRUE(codes.contains(QStringLiteral("1618"))) << codes.join(' ').toStdString();
+    if (!sql.contains(QStringLiteral("Aria"))) { EXPECT_TRUE(codes.contains(QStringLiteral("1618"))) << codes.join(' ').toStdString(); }
   }
   EXPECT_TRUE(own.exec(QStringLiteral("INSERT INTO t_d1 VALUES (1)")));
   EXPECT_TRUE(own.exec(QStringLiteral("INSERT INTO t_d2 VALUES (1)")));

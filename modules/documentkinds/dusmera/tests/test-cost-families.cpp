@@ -39,7 +39,7 @@ TEST(StockFamilies, EveryStockMovingKindSitsInOneFamily) {
     // readings of the same tables).
     for (const TqvStockFamily* f : found) {
       EXPECT_EQ(f->headerTable.toLower(), k.headerTable.toLower()) << f->key;
-      if (!f->headerOnly()) EXPECT_EQ(f->lineTable.toLower(), k.lineTable.toLower()) << f->key;
+      if (!f->headerOnly()) { EXPECT_EQ(f->lineTable.toLower(), k.lineTable.toLower()) << f->key; }
     }
   }
 }
@@ -68,7 +68,7 @@ TEST(StockFamilies, BatchIssuesBelongToTheFamilyTheRecordNames) {
   for (const TqvBillKind& k : BillKinds()) {
     SCOPED_TRACE(k.name);
     // Every kind that takes goods out writes issues of its family; no other kind names one.
-    if (k.takesOut) EXPECT_TRUE(listed.contains(k.type));
+    if (k.takesOut) { EXPECT_TRUE(listed.contains(k.type)); }
     if (listed.contains(k.type)) continue;
     EXPECT_TRUE(k.batchIssueFamily.isEmpty());
     EXPECT_EQ(BatchIssueFamily(k.type), nullptr);

@@ -39,8 +39,9 @@ TEST_F(BillListCatalogue, EveryStatementOpensFilteredWithItsPresetColumns) {
       ASSERT_NE(kind.listPreset, nullptr);
       for (const QString& field : kind.listPreset->Fields.split(QLatin1Char(','), Qt::SkipEmptyParts))
         EXPECT_TRUE(columns.contains(field.trimmed().toUpper())) << field.toStdString();
-      if (!kind.listQuery->clientColumn.isEmpty())  // a picker returns its key column
+      if (!kind.listQuery->clientColumn.isEmpty()) {  // a picker returns its key column
         EXPECT_TRUE(columns.contains(kind.listQuery->keyColumn.toUpper()));
+      }
     }
     EXPECT_FALSE(openColumns(ComposeListStatement(*kind.listQuery, {})).isEmpty());
   }

@@ -106,7 +106,7 @@ TEST_F(BillList, PeriodFindAndCheckedFilter) {
     SCOPED_TRACE(c.text.toStdString());
     find(c.text, c.checked);
     EXPECT_EQ(numbers(), c.rows);
-    if (c.text.size() > 2) EXPECT_FALSE(list.FormTableSQL.contains(c.text, Qt::CaseInsensitive));
+    if (c.text.size() > 2) { EXPECT_FALSE(list.FormTableSQL.contains(c.text, Qt::CaseInsensitive)); }
   }
   list.cxComboBox1->SetItemIndex(2);
   EXPECT_TRUE(list.dtp_Begin->isEnabled());
@@ -288,7 +288,7 @@ TEST_F(BillList, ACostAdjustmentIsFoundByAProductOnAnyOfItsLines) {
     SCOPED_TRACE(text.toStdString());
     find(text);
     EXPECT_EQ(numbers(), rows);  // once, showing its first line
-    if (!rows.isEmpty()) EXPECT_EQ(list.GTVList->DataController()->Value(0, "FProductName").toString(), "Big, \"red\" box");
+    if (!rows.isEmpty()) { EXPECT_EQ(list.GTVList->DataController()->Value(0, "FProductName").toString(), "Big, \"red\" box"); }
   }
 }
 

@@ -94,7 +94,7 @@ TEST_F(ProductHistoryPrice, SuppliersOtherKindsAndConsignment) {
       w->RzButton7Click();
     }, price, clientPrice);
     EXPECT_FALSE(returned);
-    if (c.clientType == 2) EXPECT_FALSE(clientPrice.isValid());
+    if (c.clientType == 2) { EXPECT_FALSE(clientPrice.isValid()); }
   }
 }
 }  // namespace

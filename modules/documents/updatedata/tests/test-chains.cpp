@@ -218,7 +218,7 @@ TEST_F(ChainTest, EachStepForcedToFailGivesItsCode) {
         RestartCase();
         const int bill = richDocument(billType);
         int code = 99;
-        if (!check) ASSERT_TRUE(UpdateDataOnCheck(billType, bill, table, code)) << code;
+        if (!check) { ASSERT_TRUE(UpdateDataOnCheck(billType, bill, table, code)) << code; }
         Exec("SET @qv_fail = :k", {{"k", c.first}});
         EXPECT_FALSE(check ? UpdateDataOnCheck(billType, bill, table, code) : UpdateDataOnUnCheck(billType, bill, table, code));
         EXPECT_EQ(code, c.second);
@@ -308,7 +308,7 @@ TEST_F(ChainTest, TheGuardRefusesUnderTheHeadersLockBeforeAnyEffect) {
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM t_billcalflag").toInt(), flags);
-    if (!c.gone) EXPECT_EQ(checked(3022, bill), marks[0].toInt());
+    if (!c.gone) { EXPECT_EQ(checked(3022, bill), marks[0].toInt()); }
     EXPECT_EQ(UpdateRefusalText(code).isEmpty(), c.code <= 0);
   }
   EXPECT_EQ(UpdateFailureText("审核更新数据失败", 4), "审核更新数据失败4");
