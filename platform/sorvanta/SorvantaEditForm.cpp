@@ -11,8 +11,10 @@
 #include <QGridLayout>
 
 namespace {
-constexpr int kRequiredBound = 3;  // Tag bits 0 (required) and 1 (written on save)
+// Tag bits of the base-data dialog: 0 required, 1 written on save.
+constexpr int kRequired = 1;
 constexpr int kBound = 2;
+constexpr int kRequiredBound = kRequired | kBound;
 
 QWidget* makeEditor(const TSorvantaField& field, QWidget* parent) {
   switch (field.editor) {
@@ -57,7 +59,7 @@ TFSorvantaEditForm::TFSorvantaEditForm(const TSorvantaList& list) : TFBaseForm_C
     edt_FBaseUnit = unitBox(Panel1);
     edt_FSecondUnit = unitBox(Panel1);
     edt_FSecondRatio = new TqvCurrencyEdit(Panel1);
-    AddLabelledEditor(grid, edt_FBaseUnit, QStringLiteral("edt_FBaseUnit"), QStringLiteral("基本单位(必填)："), 1, row++);
+    AddLabelledEditor(grid, edt_FBaseUnit, QStringLiteral("edt_FBaseUnit"), QStringLiteral("基本单位(必填)："), kRequired, row++);
     AddLabelledEditor(grid, edt_FSecondUnit, QStringLiteral("edt_FSecondUnit"), QStringLiteral("辅助单位："), 0, row++);
     AddLabelledEditor(grid, edt_FSecondRatio, QStringLiteral("edt_FSecondRatio"), QStringLiteral("换算率："), 0, row++);
   }

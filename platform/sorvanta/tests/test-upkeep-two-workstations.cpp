@@ -1,12 +1,9 @@
 // The upkeep of the common module's records at two workstations that really commit: a code the
 // second committed or is still writing while the first saves, a record the second changes while
 // the first edits it, and a reference the second commits while the first deletes.
-#include "SorvantaEditForm.h"
-#include "SorvantaListForm.h"
 #include "SorvantaTestKit.h"
+#include "SorvantaUpkeepKit.h"
 #include "controls/qvEditors.h"
-#include "controls/qvGridDataController.h"
-#include "controls/qvGridView.h"
 #include "qvBillType.h"
 #include "qvCommitSuite.h"
 #include "qvDialogScript.h"
@@ -31,13 +28,6 @@ protected:
     // The first workstation gives up at once on a lock the second holds.
     SetLockWait(*DM()->UniConnection1, 1);
   }
-  static std::unique_ptr<TFSorvantaEditForm> edit(int type, int id = -1) {
-    auto form = std::make_unique<TFSorvantaEditForm>(*SorvantaList(type));
-    form->IsAddEditDisplay = id == -1 ? 1 : 2;
-    form->comID = id;
-    form->show();
-    return form;
-  }
   static void second(const QString& sql) { AtSecond([&] { SqlExec(sql); }); }
   static int committed(const QString& sql) { return Committed(sql).toInt(); }
   TqvDialogScript dialogs;
@@ -45,7 +35,7 @@ protected:
 
 TEST_F(SorvantaTwoWorkstations, ACodeTheOtherWorkstationTakesMeanwhileIsRefused) {
   // Committed after the window was filled.
-  auto f = edit(T::Product);
+  auto f = ShowSorvantaEdit(T::Product);
   TSorvantaEditView{f.get()}.Fill(QStringLiteral("TW1"), QStringLiteral("甲商品"), QStringLiteral("个"));
   second("insert into t_comProducts (FID, FNo, FName) values (7101, 'TW1', '乙商品')");
   TSorvantaEditView{f.get()}.Save();
@@ -80,7 +70,7 @@ TEST_F(SorvantaTwoWorkstations, AnEditOfARecordTheOtherChangedOrDeletedIsRefused
   const Case cases[] = {{7201, "update t_comDepartment set FNo = 'TD9' where FID = 7201"},
                         {7202, "delete from t_comDepartment where FID = 7202"}};
   for (const Case& c : cases) {
-    auto f = edit(T::Dept, c.id);
+    auto f = ShowSorvantaEdit(T::Dept, c.id);
     f->edt_FName->setText(QStringLiteral("改名车间"));
     second(QString::fromUtf8(c.meanwhile));
     dialogs.Clear();
@@ -94,9 +84,7 @@ TEST_F(SorvantaTwoWorkstations, ARecordUsedMeanwhileIsNotDeleted) {
   SqlExec("insert into t_comStorehouse (FID, FNo, FName) values (7301, 'TS1', '三号仓')");
   TFSorvantaListForm window(*SorvantaList(T::Storehouse));
   window.show();
-  const TqvGridDataController* data = window.cxGTV->DataController();
-  for (int r = 0; r < data->RecordCount(); ++r)
-    if (data->Value(r, QStringLiteral("FNo")).toString() == QLatin1String("TS1")) window.cxGTV->SetFocusedRecordIndex(r);
+  FocusSorvantaRow(window, QStringLiteral("TS1"));
   // The second stores stock in it while the first is asked whether to delete.
   QStringList texts;
   SetDialogHandler([&](const TqvDialogRequest& r) {

@@ -2,14 +2,11 @@
 // through the list and its edit window, the edit window's refusals, an edit of a record changed or
 // deleted since it was loaded, the units of a product in use, the guarded delete naming what uses
 // a record, the references' statements, the service's list windows and comAdd.
-#include "SorvantaEditForm.h"
-#include "SorvantaListForm.h"
 #include "SorvantaReferences.h"
 #include "SorvantaService.h"
 #include "SorvantaTestKit.h"
+#include "SorvantaUpkeepKit.h"
 #include "controls/qvEditors.h"
-#include "controls/qvGridDataController.h"
-#include "controls/qvGridView.h"
 #include "qvBillInterfact.h"
 #include "qvBillType.h"
 #include "qvDialogScript.h"
@@ -31,25 +28,6 @@ namespace T = qvBillType;
 class SorvantaUpkeep : public TqvRollbackSuite {
 protected:
   static const TSorvantaList& list(int type) { return *SorvantaList(type); }
-  // An edit window shown without its own modal loop: a new record (id -1) or the record.
-  static std::unique_ptr<TFSorvantaEditForm> edit(int type, int id = -1) {
-    auto form = std::make_unique<TFSorvantaEditForm>(list(type));
-    form->IsAddEditDisplay = id == -1 ? 1 : 2;
-    form->comID = id;
-    form->show();
-    return form;
-  }
-  static QStringList shownNos(const TFSorvantaListForm& w) {
-    QStringList nos;
-    const TqvGridDataController* data = w.cxGTV->DataController();
-    for (int r = 0; r < data->RecordCount(); ++r) nos << data->Value(r, QStringLiteral("FNo")).toString();
-    return nos;
-  }
-  static void focus(TFSorvantaListForm& w, const QString& no) {
-    const TqvGridDataController* data = w.cxGTV->DataController();
-    for (int r = 0; r < data->RecordCount(); ++r)
-      if (data->Value(r, QStringLiteral("FNo")).toString() == no) w.cxGTV->SetFocusedRecordIndex(r);
-  }
   static int product(const char* no, const char* name, int unit = 1) {
     const int id = SqlValue("select IfNull(max(FID), 0) + 1 from t_comProducts").toInt();
     SqlExec("insert into t_comProducts (FID, FNo, FName, FStdUnitID) values (:id, :no, :name, :u)",
@@ -64,7 +42,7 @@ TEST_F(SorvantaUpkeep, AProductIsAddedWithItsUnitsThroughTheListAndFoundThere) {
   TFSorvantaListForm window(list(T::Product));
   window.show();
   EXPECT_EQ(window.lblCaption->text(), QStringLiteral("商品信息"));
-  EXPECT_EQ(shownNos(window), QStringList());
+  EXPECT_EQ(SorvantaShownNos(window), QStringList());
   bool cleared = false;
   WhenShown<TFSorvantaEditForm>([&](TFSorvantaEditForm* f) {
     const TSorvantaEditView v{f};
@@ -86,16 +64,16 @@ TEST_F(SorvantaUpkeep, AProductIsAddedWithItsUnitsThroughTheListAndFoundThere) {
   EXPECT_EQ(SqlText("select group_concat(concat_ws(' ', PU.FSID, U.FName, PU.FRatio + 0e0) order by PU.FSID separator '|')"
                     " from t_comProductUnit PU join t_comUnit U on U.FID = PU.FUnitID"),
             QStringLiteral("1 米 1|2 捆 10"));
-  EXPECT_EQ(shownNos(window), QStringList({"A01"}));
+  EXPECT_EQ(SorvantaShownNos(window), QStringList({"A01"}));
 
   product("B02", "螺母");
   window.actRefresh->trigger();
   window.edt_Find->setText(QStringLiteral("wfg"));
   window.actFind->trigger();
-  EXPECT_EQ(shownNos(window), QStringList({"A01"}));
+  EXPECT_EQ(SorvantaShownNos(window), QStringList({"A01"}));
   window.edt_Find->setText(QStringLiteral("螺"));
   window.actFind->trigger();
-  EXPECT_EQ(shownNos(window), QStringList({"B02"}));
+  EXPECT_EQ(SorvantaShownNos(window), QStringList({"B02"}));
 }
 
 TEST_F(SorvantaUpkeep, TheEditWindowRefusesWhatCannotBeStored) {
@@ -127,7 +105,7 @@ TEST_F(SorvantaUpkeep, TheEditWindowRefusesWhatCannotBeStored) {
     dialogs.Clear();
     const QString table = list(c.type).table;
     const int before = SqlCount(QStringLiteral("select count(*) from %1").arg(table));
-    auto f = edit(c.type);
+    auto f = ShowSorvantaEdit(c.type);
     const TSorvantaEditView v{f.get()};
     v.Fill(QString::fromUtf8(c.no), QString::fromUtf8(c.name), QString::fromUtf8(c.unit));
     if (f->edt_FSecondUnit) {
@@ -156,7 +134,7 @@ TEST_F(SorvantaUpkeep, AnEditIsStoredOnlyOverTheRecordTheWindowLoaded) {
   const Case cases[] = {{81, "update t_comEmployee set FName = '王五一' where FID = 81"},
                         {82, "delete from t_comEmployee where FID = 82"}};
   for (const Case& c : cases) {
-    auto f = edit(T::Employee, c.id);
+    auto f = ShowSorvantaEdit(T::Employee, c.id);
     f->edt_FNo->setText(QStringLiteral("E9"));
     SqlExec(c.meanwhile);
     dialogs.Clear();
@@ -165,7 +143,7 @@ TEST_F(SorvantaUpkeep, AnEditIsStoredOnlyOverTheRecordTheWindowLoaded) {
     EXPECT_EQ(SqlCount("select count(*) from t_comEmployee where FNo = 'E9'"), 0) << c.meanwhile;
   }
   // An edit of the record as loaded is stored; the input code follows the new name.
-  auto f = edit(T::Employee, 81);
+  auto f = ShowSorvantaEdit(T::Employee, 81);
   EXPECT_EQ(f->edt_FName->text(), QStringLiteral("王五一"));
   f->edt_FName->setText(QStringLiteral("孙七"));
   f->findChild<QLineEdit*>(QStringLiteral("edt_FDutyName"))->setText(QStringLiteral("车间主任"));
@@ -185,7 +163,7 @@ TEST_F(SorvantaUpkeep, AProductInUseKeepsItsUnitsAndTakesOtherChanges) {
   SqlExec("update t_comProducts set FcountMethodID = 2 where FID = :p", {{"p", used}});
   SqlExec("insert into t_ProTasklist (FID, FFormID, FSID, FProductID, FUnitID) values (9001, 9001, 1, :p, 1)", {{"p", used}});
 
-  auto f = edit(T::Product, used);
+  auto f = ShowSorvantaEdit(T::Product, used);
   EXPECT_EQ(f->edt_FBaseUnit->currentText(), QStringLiteral("个"));
   EXPECT_EQ(f->findChild<QComboBox*>(QStringLiteral("edt_FCountMethodName"))->currentText(), QStringLiteral("先进先出"));
   f->edt_FBaseUnit->setEditText(QStringLiteral("盒"));
@@ -201,7 +179,7 @@ TEST_F(SorvantaUpkeep, AProductInUseKeepsItsUnitsAndTakesOtherChanges) {
                     {{"p", used}}),
             QStringLiteral("在用商品二|2|1"));
 
-  auto g = edit(T::Product, unused);
+  auto g = ShowSorvantaEdit(T::Product, unused);
   g->edt_FBaseUnit->setEditText(QStringLiteral("盒"));
   TSorvantaEditView{g.get()}.Save();
   EXPECT_EQ(dialogs.Texts(), QStringList());
@@ -251,7 +229,7 @@ TEST_F(SorvantaUpkeep, ADeleteIsRefusedWhileTheRecordIsUsedAndNamesTheUse) {
       SqlExec(statement);
     TFSorvantaListForm window(list(c.type));
     window.show();
-    focus(window, QStringLiteral("X1"));
+    FocusSorvantaRow(window, QStringLiteral("X1"));
     dialogs.Clear();
     window.actDelete->trigger();
     EXPECT_EQ(dialogs.Texts(), QStringList{inUse.arg(QString::fromUtf8(c.what))}) << c.type;
@@ -264,15 +242,15 @@ TEST_F(SorvantaUpkeep, ADeleteIsRefusedWhileTheRecordIsUsedAndNamesTheUse) {
     if (c.type == T::Product)
       SqlExec("insert into t_comProductUnit (FProductID, FUnitID, FSID) values (:id, 1, 1)", {{"id", id + 1000}});
     window.actRefresh->trigger();
-    focus(window, QStringLiteral("X3"));
+    FocusSorvantaRow(window, QStringLiteral("X3"));
     dialogs.Clear();
     dialogs.Answer(mrYes);
     window.actDelete->trigger();
     EXPECT_EQ(dialogs.Texts(), QStringList{question}) << c.type;
     EXPECT_EQ(SqlCount(QStringLiteral("select count(*) from %1 where FID = %2").arg(table).arg(id + 1000)), 0) << c.type;
     EXPECT_EQ(SqlCount(QStringLiteral("select count(*) from t_comProductUnit where FProductID = %1").arg(id + 1000)), 0);
-    EXPECT_TRUE(shownNos(window).contains(QStringLiteral("X2"))) << c.type;
-    EXPECT_FALSE(shownNos(window).contains(QStringLiteral("X3"))) << c.type;
+    EXPECT_TRUE(SorvantaShownNos(window).contains(QStringLiteral("X2"))) << c.type;
+    EXPECT_FALSE(SorvantaShownNos(window).contains(QStringLiteral("X3"))) << c.type;
   }
 }
 
