@@ -324,15 +324,24 @@ void TFBaseForm_ListBase::actDeleteExecute() {
   const TqvCommListQuery* list = listQuery();
   if (!list) return;
   const QString inUse = QStringLiteral("无法删除已发生业务的数据");
+  // The refusal names what uses the record when its reference says.
+  const auto inUseText = [&](bool lock) {
+    const TqvReference* used = FindReference(list->References, id.toInt(), lock);
+    if (!used) return QString();
+    return used->What.isEmpty() ? inUse : inUse + QStringLiteral("：") + used->What + QStringLiteral("中已使用");
+  };
   if (qryList->FieldIndex(QStringLiteral("FIsSystem")) >= 0 &&
       qryList->FieldByName(QStringLiteral("FIsSystem")).AsInteger() == 1) {
     MessageDlg(QStringLiteral("系统默认的项目,不允许被删除"), mtConfirmation, mbYes);
     return;
   }
-  if ((qryList->FieldIndex(QStringLiteral("FRefNumber")) >= 0 &&
-       qryList->FieldByName(QStringLiteral("FRefNumber")).AsInteger() != 0) ||
-      RecordReferenced(list->References, id.toInt(), false)) {
+  if (qryList->FieldIndex(QStringLiteral("FRefNumber")) >= 0 &&
+      qryList->FieldByName(QStringLiteral("FRefNumber")).AsInteger() != 0) {
     MessageDlg(inUse, mtConfirmation, mbYes);
+    return;
+  }
+  if (const QString used = inUseText(false); !used.isEmpty()) {
+    MessageDlg(used, mtConfirmation, mbYes);
     return;
   }
   TqvWaitCursor wait;
@@ -340,9 +349,13 @@ void TFBaseForm_ListBase::actDeleteExecute() {
   if (FormTableName.trimmed().isEmpty() || !IsPlainIdentifier(FormTableName)) return;
   const QString logText = currentRecordLogText();
   const TqvParams params = {{QStringLiteral("id"), id}};
+  QString refusedInUse;
   const QString refusal = DeleteLockedRecord(
       FormTableName, id.toInt(),
-      [&] { return RecordReferenced(list->References, id.toInt(), true) ? inUse : QString(); },
+      [&] {
+        refusedInUse = inUseText(true);
+        return refusedInUse;
+      },
       [&] {
         return ExecQuery(qryTool, QStringLiteral("delete from %1 where FID = :id").arg(FormTableName), params) &&
                (list->DependentTable.isEmpty() ||
@@ -352,7 +365,7 @@ void TFBaseForm_ListBase::actDeleteExecute() {
       },
       QStringLiteral("删除失败"));
   if (!refusal.isEmpty()) {
-    if (refusal != inUse) WriteSysLog(QStringLiteral("删除失败") + logText, list->Title);
+    if (refusal != refusedInUse) WriteSysLog(QStringLiteral("删除失败") + logText, list->Title);
     MessageDlg(refusal, mtConfirmation, mbYes);
     if (refusal == kRecordGoneText) actRefreshExecute();
     return;

@@ -72,7 +72,8 @@ protected:
   virtual bool RowShown(int row) const;
   // Shows the query's rows that pass RowShown in the grid.
   void applyFind();
-  const TqvCommListQuery* listQuery() const;
+  // The list of the window's type (its statement, table and references); nullptr for none.
+  virtual const TqvCommListQuery* listQuery() const;
 
 private:
   void build();

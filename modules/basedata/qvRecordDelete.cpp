@@ -11,14 +11,18 @@ constexpr int kDeleteLockSeconds = 10;
 }  // namespace
 
 bool RecordReferenced(const QList<TqvReference>& references, int id, bool lock) {
-  if (!qvDMBase) return true;
+  return !qvDMBase || FindReference(references, id, lock);
+}
+
+const TqvReference* FindReference(const QList<TqvReference>& references, int id, bool lock) {
+  if (!qvDMBase) return references.isEmpty() ? nullptr : &references.first();
   TqvQuery q(qvDMBase->UniConnection1);
   for (const TqvReference& r : references) {
     const QString sql = QStringLiteral("select 1 from %1 where %2 = :id%3 limit 1").arg(r.Table, r.Column, r.Condition) +
                         (lock ? QStringLiteral(" lock in share mode") : QString());
-    if (OpenQuery(&q, sql, {{QStringLiteral("id"), id}}) != 0) return true;
+    if (OpenQuery(&q, sql, {{QStringLiteral("id"), id}}) != 0) return &r;
   }
-  return false;
+  return nullptr;
 }
 
 QString DeleteLockedRecord(const QString& table, int id, const std::function<QString()>& refusal,

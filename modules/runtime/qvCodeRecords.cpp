@@ -18,14 +18,6 @@ QString variantText(const QVariant& v) {
   return s.trimmed().isEmpty() ? QString() : s;
 }
 
-// Adding by name is serialised per table with a named lock held until the transaction ends, so
-// a second workstation adding the same name waits and then finds the first one's row instead of
-// storing it twice. Named locks are server-wide: the name carries the database.
-bool lockAdding(TqvConnection& connection, const QString& table) {
-  const QString name = (QStringLiteral("qv.add.") + connection.DatabaseName() + QLatin1Char('.') + table.toLower()).left(64);
-  return connection.HoldNamedLock(name, kAddLockSeconds);
-}
-
 // Points a query at the newest committed rows (another workstation's add that committed after
 // this transaction began reading).
 bool readCommitted(TqvConnection& connection, TqvQuery& committed) {
@@ -37,6 +29,14 @@ bool readCommitted(TqvConnection& connection, TqvQuery& committed) {
   }
 }
 }  // namespace
+
+// Adding by name is serialised per table with a named lock held until the transaction ends, so
+// a second workstation adding the same name waits and then finds the first one's row instead of
+// storing it twice. Named locks are server-wide: the name carries the database.
+bool LockAddingTo(TqvConnection& connection, const QString& table) {
+  const QString name = (QStringLiteral("qv.add.") + connection.DatabaseName() + QLatin1Char('.') + table.toLower()).left(64);
+  return connection.HoldNamedLock(name, kAddLockSeconds);
+}
 
 int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query) {
   if (!query) query = ToolQuery();
@@ -58,7 +58,7 @@ int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query) {
     // Added in the caller's transaction when there is one (a savepoint), else in one of its own;
     // a failure fails the caller's transaction too.
     TqvTransaction guard(connection);
-    if (!lockAdding(connection, lookup.table)) return 0;
+    if (!LockAddingTo(connection, lookup.table)) return 0;
     TqvQuery committed;
     if (!readCommitted(connection, committed)) return 0;
     n = OpenQuery(&committed, select, byValue);
@@ -133,7 +133,7 @@ int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& 
     // The product and its base-unit row are written together: in the caller's transaction when
     // there is one (the caller rolls back on 0), else in one of their own.
     TqvTransaction guard(connection);
-    if (!lockAdding(connection, QStringLiteral("t_comProducts"))) return 0;
+    if (!LockAddingTo(connection, QStringLiteral("t_comProducts"))) return 0;
     TqvQuery committed;
     if (!readCommitted(connection, committed)) return 0;
     found = readProduct(&committed, productName, unit, foundUnit);

@@ -12,7 +12,12 @@
 #include <QString>
 #include <QVariant>
 
+class TqvConnection;
 class TqvQuery;
+
+// Takes the table's adding lock for the rest of the connection's transaction (every add to a
+// code table and every save of a record's upkeep takes it); false when it was waited for in vain.
+bool LockAddingTo(TqvConnection& connection, const QString& table);
 
 // What GetOrAddCodeID looks for and adds. Fill it by name so the optional parts cannot be
 // confused with one another:

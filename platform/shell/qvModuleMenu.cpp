@@ -26,6 +26,7 @@ QList<TqvMenuEntry> qvModuleMenuEntries() {
   const QString kolmeta = QStringLiteral("Kolmeta.dll");
   const QString pemrica = QStringLiteral("Pemrica.dll");
   const QString lissara = QStringLiteral("Lissara.dll");
+  const QString sorvanta = QStringLiteral("Sorvanta.dll");
   return {
       {basic, QStringLiteral("公司信息"), QString(), E::Bill, T::Company, K::Edit},
       {basic, QStringLiteral("会计科目"), calvetta, E::Comm, T::VoucherAccount, K::List},
@@ -34,6 +35,16 @@ QList<TqvMenuEntry> qvModuleMenuEntries() {
       {basic, QStringLiteral("科目期初余额"), calvetta, E::Comm, T::AccountOpening, K::List},
       {basic, QStringLiteral("现金流量期初"), calvetta, E::Comm, T::CashFlowOpening, K::List},
       {basic, QStringLiteral("多栏式明细账定义"), calvetta, E::Comm, T::MultiColumnLedger, K::List},
+      // The common module's records the documents are made of.
+      {basic, QStringLiteral("计量单位"), sorvanta, E::Comm, T::Unit, K::List},
+      {basic, QStringLiteral("商品"), sorvanta, E::Comm, T::Product, K::List},
+      {basic, QStringLiteral("客户"), sorvanta, E::Comm, T::Customer, K::List},
+      {basic, QStringLiteral("供应商"), sorvanta, E::Comm, T::Supplier, K::List},
+      {basic, QStringLiteral("职员"), sorvanta, E::Comm, T::Employee, K::List},
+      {basic, QStringLiteral("部门"), sorvanta, E::Comm, T::Dept, K::List},
+      {basic, QStringLiteral("仓库"), sorvanta, E::Comm, T::Storehouse, K::List},
+      {basic, QStringLiteral("项目"), sorvanta, E::Comm, T::Item, K::List},
+      {basic, QStringLiteral("会员"), sorvanta, E::Comm, T::Vip, K::List},
 
       {vouchers, QStringLiteral("凭证录入"), kolmeta, E::Bill, T::Voucher, K::Edit},
       {vouchers, QStringLiteral("凭证列表"), kolmeta, E::Bill, T::Voucher, K::List},

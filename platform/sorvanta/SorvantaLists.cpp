@@ -2,21 +2,49 @@
 
 #include "qvBillType.h"
 
-#include <QList>
+const QString kCountMethodAverage = QStringLiteral("加权平均");
+const QString kCountMethodFifo = QStringLiteral("先进先出");
+
+namespace {
+using E = TSorvantaEditor;
+
+TSorvantaField text(const char* column, const char* caption) {
+  return {QLatin1String(column), QString::fromUtf8(caption), E::Text, {}};
+}
+
+const QList<TSorvantaField> kClientFields = {
+    text("FContact", "联系人："), text("FTel", "电话："), text("FPhone", "手机："), text("FAddress", "地址："),
+    {QStringLiteral("FIsActive"), QStringLiteral("有效："), E::Check, {}}, text("FNote", "备注：")};
+
+// What the documents, the cost engine and the pickers read of a product besides its units.
+const QList<TSorvantaField> kProductFields = {
+    text("FProductDefined1", "规格型号："),
+    text("FProductDefined2", "自定义2："),
+    text("FProductDefined3", "自定义3："),
+    {QStringLiteral("FCountMethodName"), QStringLiteral("计价方法："), E::Choice, {kCountMethodAverage, kCountMethodFifo}},
+    {QStringLiteral("FIsBatchNo"), QStringLiteral("批次管理："), E::Check, {}},
+    {QStringLiteral("FEffectiveDate"), QStringLiteral("保质期(天)："), E::Days, {}},
+    {QStringLiteral("FIsActive"), QStringLiteral("有效："), E::Check, {}},
+    text("FNote", "备注：")};
+}  // namespace
 
 const TSorvantaList* SorvantaList(int listType) {
   namespace T = qvBillType;
+  const QString products = QStringLiteral("t_comProducts");
   static const QList<TSorvantaList> lists = {
-      {T::Unit, QStringLiteral("t_comUnit"), QString(), QStringLiteral("计量单位")},
-      {T::Product, QStringLiteral("t_comProducts"), QString(), QStringLiteral("商品")},
-      {T::ProductPick, QStringLiteral("t_comProducts"), QString(), QStringLiteral("商品")},
-      {T::Customer, QStringLiteral("t_comClient"), QStringLiteral("FType = 1"), QStringLiteral("客户")},
-      {T::Supplier, QStringLiteral("t_comClient"), QStringLiteral("FType = 2"), QStringLiteral("供应商")},
-      {T::Employee, QStringLiteral("t_comEmployee"), QString(), QStringLiteral("职员")},
-      {T::Storehouse, QStringLiteral("t_comStorehouse"), QString(), QStringLiteral("仓库")},
-      {T::Item, QStringLiteral("t_comItem"), QString(), QStringLiteral("项目")},
-      {T::Dept, QStringLiteral("t_comDepartment"), QString(), QStringLiteral("部门")},
-      {T::Vip, QStringLiteral("t_comVIP"), QString(), QStringLiteral("会员")},
+      {T::Unit, QStringLiteral("t_comUnit"), QString(), QStringLiteral("计量单位"), 0, {}},
+      {T::Product, products, QString(), QStringLiteral("商品"), 0, kProductFields},
+      {T::ProductPick, products, QString(), QStringLiteral("商品"), 0, kProductFields},
+      {T::Customer, QStringLiteral("t_comClient"), QStringLiteral("FType = 1"), QStringLiteral("客户"), 1, kClientFields},
+      {T::Supplier, QStringLiteral("t_comClient"), QStringLiteral("FType = 2"), QStringLiteral("供应商"), 2, kClientFields},
+      {T::Employee, QStringLiteral("t_comEmployee"), QString(), QStringLiteral("职员"), 0,
+       {text("FSex", "性别："), text("FDutyName", "职务："), text("FTel", "电话：")}},
+      {T::Storehouse, QStringLiteral("t_comStorehouse"), QString(), QStringLiteral("仓库"), 0, {text("FNote", "备注：")}},
+      {T::Item, QStringLiteral("t_comItem"), QString(), QStringLiteral("项目"), 0, {}},
+      {T::Dept, QStringLiteral("t_comDepartment"), QString(), QStringLiteral("部门"), 0, {text("FNote", "备注：")}},
+      {T::Vip, QStringLiteral("t_comVIP"), QString(), QStringLiteral("会员"), 0,
+       {text("Fphone", "电话："), {QStringLiteral("FDiscountRate"), QStringLiteral("折扣率(%)："), E::Decimal, {}},
+        text("FNote", "备注：")}},
   };
   for (const TSorvantaList& list : lists)
     if (list.listType == listType) return &list;

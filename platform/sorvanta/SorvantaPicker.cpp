@@ -1,7 +1,9 @@
 #include "SorvantaPicker.h"
 
+#include "SorvantaEditForm.h"
 #include "qvDMBase.h"
 #include "qvQuery.h"
+#include "qvRights.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -93,11 +95,18 @@ TFSorvantaPicker::TFSorvantaPicker(const TSorvantaList& list, bool multiSelect)
   actCancel->setObjectName(QStringLiteral("actCancel"));
   actCancel->setShortcut(QKeySequence(Qt::Key_Escape));
   addAction(actCancel);
+  actAdd = new QAction(QStringLiteral("新增"), this);
+  actAdd->setObjectName(QStringLiteral("actAdd"));
+  actAdd->setVisible(HasRight(list.listType, 1));
 
   auto* top = new QHBoxLayout;
   top->addWidget(searchLabel);
   top->addWidget(edt_Search, 1);
   auto* bottom = new QHBoxLayout;
+  QToolButton* addButton = actionButton(actAdd, this);
+  addButton->setObjectName(QStringLiteral("btn_Add"));
+  addButton->setVisible(actAdd->isVisible());
+  bottom->addWidget(addButton);
   bottom->addWidget(lbl_Count, 1);
   bottom->addWidget(actionButton(actOK, this));
   bottom->addWidget(actionButton(actCancel, this));
@@ -108,6 +117,7 @@ TFSorvantaPicker::TFSorvantaPicker(const TSorvantaList& list, bool multiSelect)
 
   connect(edt_Search, &QLineEdit::textChanged, this, &TFSorvantaPicker::searchChanged);
   connect(actOK, &QAction::triggered, this, &TFSorvantaPicker::actOKExecute);
+  connect(actAdd, &QAction::triggered, this, &TFSorvantaPicker::actAddExecute);
   connect(actCancel, &QAction::triggered, this, [this] { done(2); });
   connect(grd_List, &QTableView::doubleClicked, this, [this] { actOKExecute(); });
   connect(grd_List->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateState(); });
@@ -168,6 +178,23 @@ void TFSorvantaPicker::actOKExecute() {
     m_names << m_model->item(source.row(), colName)->text();
   }
   done(1);  // modal result OK
+}
+
+void TFSorvantaPicker::actAddExecute() {
+  if (!actAdd->isVisible()) return;
+  const int id = EditSorvantaRecord(m_list, -1, true);
+  if (id == 0) return;
+  // The new record is shown whatever the search held, and taken alone.
+  edt_Search->clear();
+  LoadRecords();
+  grd_List->clearSelection();
+  for (int row = 0; row < m_filter->rowCount(); ++row) {
+    const QModelIndex index = m_filter->index(row, colID);
+    if (index.data().toInt() != id) continue;
+    grd_List->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    actOKExecute();
+    return;
+  }
 }
 
 bool TFSorvantaPicker::eventFilter(QObject* watched, QEvent* event) {

@@ -2,7 +2,8 @@
 // The picker of one list: a search edit above a table of the list's records (code, name, input
 // code). Typing filters the rows that hold the text in their code, name or input code. One record
 // is taken in single mode, several in multiple mode; OK (or a double click, or Enter in the table)
-// takes the selected records.
+// takes the selected records. 新增 (for users with the right to add to the list) opens the list's
+// edit window; the record it saves is picked.
 #include "SorvantaLists.h"
 #include "qvFBaseForm.h"
 
@@ -34,9 +35,11 @@ public:
   QLabel* lbl_Count;
   QAction* actOK;
   QAction* actCancel;
+  QAction* actAdd;
 
 private:
   void actOKExecute();
+  void actAddExecute();
   void searchChanged(const QString& text);
   void updateState();
   bool eventFilter(QObject* watched, QEvent* event) override;

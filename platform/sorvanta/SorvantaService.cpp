@@ -1,11 +1,16 @@
 #include "SorvantaService.h"
 
+#include "SorvantaEditForm.h"
+#include "SorvantaListForm.h"
 #include "SorvantaLists.h"
 #include "SorvantaPicker.h"
 #include "SorvantaRecordView.h"
+#include "qvBillInterfact.h"
+#include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"
 #include "qvMessageDlg.h"
+#include "service/qvOpenWindows.h"
 
 #include <QPointer>
 
@@ -15,9 +20,36 @@ constexpr qint32 kNotDone = 1;
 
 // The record window on show; a new display replaces it.
 QPointer<TFSorvantaRecordView> recordView;
+
+// The upkeep windows by list type.
+TqvOpenWindows<TFSorvantaListForm>& listWindows() {
+  static TqvOpenWindows<TFSorvantaListForm> windows;
+  return windows;
+}
 }  // namespace
 
-qint32 TSorvantaService::comList(qint32, HWND, HWND, qint32, qint32, qint32) { return kNotDone; }
+qint32 TSorvantaService::comList(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID,
+                                 qint32 OperationTypeID, qint32) {
+  if (OperationTypeID == qvPickOne || OperationTypeID == qvPickSeveral)
+    return comSelect(CmdIndex, MainHandle, SheelHandle, BillTypeID, OperationTypeID, false, QString(), QString());
+  return qvGuardCall(kNotDone, [&]() -> qint32 {
+    const TSorvantaList* list = SorvantaList(BillTypeID);
+    if (!list || !qvDMBase) return kNotDone;
+    switch (CmdIndex) {
+      case qvCmd::Open:
+        listWindows().Open(BillTypeID, [&] {
+          auto* window = SheelHandle == NullHWND ? new TFSorvantaListForm(*list) : new TFSorvantaListForm(*list, SheelHandle);
+          window->FMainHandle = MainHandle;
+          return window;
+        });
+        return kDone;
+      case qvCmd::IsOpen: return listWindows().IsOpen(BillTypeID) ? 1 : 0;
+      case qvCmd::Close: listWindows().Close(BillTypeID); return kDone;
+      case qvCmd::HasUnsaved: return 0;  // the list edits nothing in place
+      default: return kNotDone;
+    }
+  });
+}
 
 qint32 TSorvantaService::comSelect(qint32 CmdIndex, HWND, HWND, qint32 BillTypeID, qint32 OperationTypeID, bool,
                                    const QString&, const QString&) {
@@ -36,9 +68,31 @@ qint32 TSorvantaService::comSelect(qint32 CmdIndex, HWND, HWND, qint32 BillTypeI
   });
 }
 
-qint32 TSorvantaService::comAdd(qint32, HWND, HWND, qint32) { return kNotDone; }
+qint32 TSorvantaService::comAdd(qint32, HWND, HWND, qint32 BillTypeID) {
+  return qvGuardCall(kNotDone, [&] {
+    const TSorvantaList* list = SorvantaList(BillTypeID);
+    if (!list || !qvDMBase) return kNotDone;
+    const int id = EditSorvantaRecord(*list, -1, true);
+    if (id == 0) return kNotDone;
+    TqvQuery q(qvDMBase->UniConnection1);
+    if (OpenQuery(&q, QStringLiteral("select FNo, FName from %1 where FID = :id").arg(list->table), {{QStringLiteral("id"), id}}) <= 0)
+      return kNotDone;
+    qvDMBase->FSelectIDs = QString::number(id);
+    qvDMBase->FSelectNo = q.FieldByName(QStringLiteral("FNo")).AsString();
+    qvDMBase->FSelectName = q.FieldByName(QStringLiteral("FName")).AsString();
+    qvDMBase->FSelectCount = 1;
+    return kDone;
+  });
+}
 
-qint32 TSorvantaService::CommCursorFocus(HWND, HWND, qint32) { return kNotDone; }
+qint32 TSorvantaService::CommCursorFocus(HWND, HWND, qint32 BillTypeID) {
+  return qvGuardCall(kNotDone, [&] {
+    TFSorvantaListForm* window = listWindows().Find(BillTypeID);
+    if (!window) return kNotDone;
+    window->SetCursorFocus();
+    return kDone;
+  });
+}
 
 qint32 TSorvantaService::CommEdit(qint32, HWND, HWND, qint32, qint32, qint32, qint32, const QString&, qint32) {
   return kNotDone;

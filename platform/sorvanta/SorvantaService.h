@@ -1,6 +1,8 @@
 #pragma once
-// The common module's service: pickers of its lists (comSelect, qvPickCommand) and the read-only
-// display of one record (CommDisplay). Its other operations do nothing and answer 1.
+// The common module's service: the upkeep windows of its lists (comList: 1001 open, 1010 is open,
+// 1020 close, 1021 unsaved; one window per list type), pickers of its lists (comSelect,
+// qvPickCommand), the edit window of a new record (comAdd) and the read-only display of one record
+// (CommDisplay). CommEdit does nothing and answers 1.
 #include "qvCommInterfact.h"
 #include "qvInterfacedObject.h"
 
@@ -12,7 +14,10 @@ public:
   // and their count into the pick results; 0 exactly when something was picked.
   qint32 comSelect(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID, qint32 OperationTypeID,
                    bool MultiSelect, const QString& InFilter, const QString& InFilter2) override;
+  // Opens the edit window for a new record; when it saved one, writes its id, code and name into
+  // the pick results (count 1) and answers 0.
   qint32 comAdd(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID) override;
+  // The list window of the type gets the focus in its find box and reads the list again.
   qint32 CommCursorFocus(HWND MainHandle, HWND SheelHandle, qint32 BillTypeID) override;
   qint32 CommEdit(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID, qint32 OperationTypeID,
                   qint32 BillID, qint32 ParamTypeID, const QString& ParamValue, qint32 ListID) override;

@@ -35,6 +35,7 @@ QList<TqvMenuEntry> TestMenu() {
       {g, QStringLiteral("出错的窗口"), Fake, E::Bill, 3666, K::Edit},
       {g, QStringLiteral("完工入库单"), QStringLiteral("AbsentModule.dll"), E::Bill, 3090, K::Edit},
       {g, QStringLiteral("科目初始数据"), QStringLiteral("Calvetta.dll"), E::Comm, 2035, K::List},
+      {g, QStringLiteral("商品"), QStringLiteral("Sorvanta.dll"), E::Comm, qvBillType::Product, K::List},
   };
 }
 
@@ -249,6 +250,22 @@ TEST_F(ShellWindows, ClosingTheShellAsksTheBaseDataOpeningsFirst) {
 
   dialogs.Answer(mrNo);
   EXPECT_TRUE(shell->close());
+  EXPECT_EQ(shell->TabCount(), 0);
+}
+
+TEST_F(ShellWindows, TheBaseDataMenuReachesTheCommonModulesListsAfterTheAccountingLists) {
+  QStringList basic;
+  for (const TqvMenuEntry& entry : qvModuleMenuEntries())
+    if (entry.group == QStringLiteral("基础资料")) basic << entry.caption;
+  for (const char* caption : {"计量单位", "商品", "客户", "供应商", "职员", "部门", "仓库", "项目", "会员"})
+    EXPECT_GT(basic.indexOf(QString::fromUtf8(caption)), basic.indexOf(QStringLiteral("多栏式明细账定义"))) << caption;
+
+  // The real common module's list in a tab, closed at its own request.
+  Action(qvBillType::Product, TqvWindowKind::List)->trigger();
+  ASSERT_EQ(shell->TabCount(), 1);
+  EXPECT_NE(shell->TabPage(0)->findChild<QWidget*>(QStringLiteral("FSorvantaListForm")), nullptr);
+  Post(qvMsg::CloseWindow, qvBillType::Product);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(shell->TabCount(), 0);
 }
 

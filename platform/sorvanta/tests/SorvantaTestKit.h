@@ -1,7 +1,7 @@
 #pragma once
 // For tests that pick through the common module: a suite whose account set holds a few records of
-// every list it serves, and a driver that acts on the picker once it shows inside the pick's modal
-// loop.
+// every list it serves, and drivers that act on the picker and on the edit window once they show
+// inside their modal loops.
 #include "qvDMBase.h"
 #include "qvQuery.h"
 #include "qvTestDatabase.h"
@@ -9,13 +9,16 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // Products P001-P004, a customer and a supplier, an employee, a department, an item, a member and a
 // second unit, on the suite's account set.
@@ -65,8 +68,53 @@ struct TSorvantaPickerView {
         grid()->selectionModel()->select(model->index(row, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
   void Ok() const { action("actOK")->trigger(); }
+  void Add() const { action("actAdd")->trigger(); }
   void Cancel() const { action("actCancel")->trigger(); }
 };
+
+// The common module's edit window as the test sees it (also when the window comes from the loaded
+// library): its editors by column, and its save.
+struct TSorvantaEditView {
+  QWidget* form = nullptr;
+  QLineEdit* edit(const char* column) const {
+    return form->findChild<QLineEdit*>(QStringLiteral("edt_") + QLatin1String(column));
+  }
+  QComboBox* box(const char* column) const {
+    return form->findChild<QComboBox*>(QStringLiteral("edt_") + QLatin1String(column));
+  }
+  // Code, name and, for a product, its base unit.
+  void Fill(const QString& no, const QString& name, const QString& baseUnit = QString()) const {
+    edit("FNo")->setText(no);
+    edit("FName")->setText(name);
+    if (!baseUnit.isEmpty()) box("FBaseUnit")->setEditText(baseUnit);
+  }
+  // "保存并新增" or, from a picker and for an edited record, "保存并退出".
+  void Save() const { form->findChild<QAction*>(QStringLiteral("act_add"))->trigger(); }
+};
+
+// Runs `act` on the edit window once it shows inside its modal loop (within ten seconds), and
+// closes it when `act` left it open; answers at once. Call it before what opens the window.
+inline void SorvantaWhenEditShown(std::function<void(const TSorvantaEditView&)> act) {
+  auto* timer = new QTimer;
+  auto deadline = std::make_shared<QDeadlineTimer>(10000);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, deadline, act] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() != QLatin1String("FSorvantaEditForm") || !w->isVisible()) continue;
+      timer->stop();
+      timer->deleteLater();
+      act(TSorvantaEditView{w});
+      if (w->isVisible())
+        if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
+      return;
+    }
+    if (deadline->hasExpired()) {
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start();
+}
 
 // Runs `pick`, and `act` on the picker once it shows inside the pick's modal loop; answers whether
 // the picker showed (within ten seconds).

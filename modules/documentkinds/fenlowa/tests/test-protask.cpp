@@ -425,3 +425,30 @@ TEST_F(ProtaskTest, ThePickButtonAsksForOneOrderLineOfTheHeaderCustomerAndTakesI
   w->btn_PickSource->click();
   EXPECT_EQ(w->asked.size(), 2);
 }
+
+TEST_F(ProtaskTest, AProductAddedInTheLinePickerIsTakenIntoTheLineAndSaved) {
+  AddProduct(QStringLiteral("成品甲"), false);
+  auto w = open();
+  w->SetHeaderText(QStringLiteral("FProductName"), QStringLiteral("成品甲"));
+  w->SetHeaderText(QStringLiteral("FClientName"), QStringLiteral("下单客户"));
+  // The product does not exist yet: the user adds it, with a unit nobody has used, in the picker.
+  const bool shown = SorvantaPickWith([&] { w->actSelectProduct->trigger(); },
+                                      [](const TSorvantaPickerView& picker) {
+                                        SorvantaWhenEditShown([](const TSorvantaEditView& edit) {
+                                          edit.Fill(QStringLiteral("YL-01"), QStringLiteral("新原料"), QStringLiteral("公斤"));
+                                          edit.Save();
+                                        });
+                                        picker.Add();
+                                      });
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(w->Cell(0, QStringLiteral("FProductName")).toString(), QStringLiteral("新原料"));
+  EXPECT_EQ(w->Cell(0, QStringLiteral("FUnitName")).toString(), QStringLiteral("公斤"));
+  put(*w, 0, QStringLiteral("FNumber"), d("3"));
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish) << dialogs.Texts().join('|').toStdString();
+  EXPECT_EQ(Value(QStringLiteral("select concat_ws('|', P.FNo, U.FName, L.FNumber + 0e0) from t_ProTasklist L join t_comProducts P"
+                                 " on P.FID = L.FProductID join t_comUnit U on U.FID = L.FUnitID where L.FFormID = :id"),
+                  {{"id", w->FBillID}})
+                .toString(),
+            QStringLiteral("YL-01|公斤|3"));
+}

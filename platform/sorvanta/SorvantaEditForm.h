@@ -1,0 +1,50 @@
+#pragma once
+// The window in which one record of a list is added or edited, on the base-data module's record
+// dialog: code (required, unique in the list), name (required), input code (filled from the name)
+// and the list's further columns; a product also its units. The save runs in one transaction
+// under the table's adding lock: an edited record is read again locked and refused when its code
+// or name is no longer what the window loaded, and a code another record of the list holds, also
+// one another workstation committed meanwhile, is refused.
+#include "SorvantaLists.h"
+#include "SorvantaProductUnits.h"
+#include "qvFBaseForm_ComBase.h"
+
+class TqvComboBox;
+class TqvCurrencyEdit;
+class TqvTextEdit;
+
+class TFSorvantaEditForm : public TFBaseForm_ComBase {
+  Q_OBJECT
+public:
+  explicit TFSorvantaEditForm(const TSorvantaList& list);
+
+  TqvTextEdit* edt_FNo;
+  TqvTextEdit* edt_FName;
+  TqvTextEdit* edt_FCode;
+  // A product's units; nullptr for other lists.
+  TqvComboBox* edt_FBaseUnit = nullptr;
+  TqvComboBox* edt_FSecondUnit = nullptr;
+  TqvCurrencyEdit* edt_FSecondRatio = nullptr;
+
+  void FillChoices() override;
+  void AfterLoadRecord() override;
+  int SaveBefore() override;
+  int ValidateRecord() override;
+  int StoreRecord() override;
+  bool SetExtraFields() override;
+  int AfterStoreRecord() override;
+
+protected:
+  void FormShow() override;
+
+private:
+  TSorvantaProductUnits typedUnits() const;
+
+  TSorvantaList m_list;
+  QString m_loadedNo;
+  QString m_loadedName;
+};
+
+// Opens the edit window of the list for a new record (id -1) or the record; `fromPicker` closes it
+// after the first save. Answers the id of the record saved last, 0 when nothing was saved.
+int EditSorvantaRecord(const TSorvantaList& list, int id, bool fromPicker);

@@ -1,0 +1,322 @@
+// The upkeep of the common module's records on one workstation: a product added with its units
+// through the list and its edit window, the edit window's refusals, an edit of a record changed or
+// deleted since it was loaded, the units of a product in use, the guarded delete naming what uses
+// a record, the references' statements, the service's list windows and comAdd.
+#include "SorvantaReferences.h"
+#include "SorvantaService.h"
+#include "SorvantaTestKit.h"
+#include "SorvantaUpkeepKit.h"
+#include "controls/qvEditors.h"
+#include "qvBillInterfact.h"
+#include "qvBillType.h"
+#include "qvDialogScript.h"
+#include "qvRollbackSuite.h"
+#include "qvServiceExport.h"
+#include "qvTestSql.h"
+#include "qvWindowDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+namespace T = qvBillType;
+
+class SorvantaUpkeep : public TqvRollbackSuite {
+protected:
+  static const TSorvantaList& list(int type) { return *SorvantaList(type); }
+  static int product(const char* no, const char* name, int unit = 1) {
+    const int id = SqlValue("select IfNull(max(FID), 0) + 1 from t_comProducts").toInt();
+    SqlExec("insert into t_comProducts (FID, FNo, FName, FStdUnitID) values (:id, :no, :name, :u)",
+            {{"id", id}, {"no", no}, {"name", QString::fromUtf8(name)}, {"u", unit}});
+    SqlExec("insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (:id, :u, 1, 1)", {{"id", id}, {"u", unit}});
+    return id;
+  }
+  TqvDialogScript dialogs;
+};
+
+TEST_F(SorvantaUpkeep, AProductIsAddedWithItsUnitsThroughTheListAndFoundThere) {
+  TFSorvantaListForm window(list(T::Product));
+  window.show();
+  EXPECT_EQ(window.lblCaption->text(), QStringLiteral("商品信息"));
+  EXPECT_EQ(SorvantaShownNos(window), QStringList());
+  bool cleared = false;
+  WhenShown<TFSorvantaEditForm>([&](TFSorvantaEditForm* f) {
+    const TSorvantaEditView v{f};
+    v.Fill(QStringLiteral("A01"), QStringLiteral("无缝钢管"), QStringLiteral("米"));  // 米 is a new unit
+    EXPECT_EQ(v.edit("FCode")->text(), QStringLiteral("WFGG"));
+    v.box("FSecondUnit")->setEditText(QStringLiteral("捆"));
+    f->edt_FSecondRatio->SetValue(TqvDecimal(10));
+    v.edit("FProductDefined1")->setText(QStringLiteral("DN50"));
+    v.box("FCountMethodName")->setCurrentText(QStringLiteral("先进先出"));
+    v.Save();  // saves and starts the next record
+    cleared = f->isVisible() && v.edit("FNo")->text().isEmpty() && v.box("FBaseUnit")->currentText().isEmpty();
+  });
+  window.actInsert->trigger();
+  EXPECT_TRUE(cleared);
+  EXPECT_EQ(dialogs.Texts(), QStringList());
+  EXPECT_EQ(SqlText("select concat_ws('|', P.FNo, P.FName, P.FCode, P.FProductDefined1, P.FcountMethodID, U.FName, P.FIsActive)"
+                    " from t_comProducts P join t_comUnit U on U.FID = P.FStdUnitID"),
+            QStringLiteral("A01|无缝钢管|WFGG|DN50|2|米|1"));
+  EXPECT_EQ(SqlText("select group_concat(concat_ws(' ', PU.FSID, U.FName, PU.FRatio + 0e0) order by PU.FSID separator '|')"
+                    " from t_comProductUnit PU join t_comUnit U on U.FID = PU.FUnitID"),
+            QStringLiteral("1 米 1|2 捆 10"));
+  EXPECT_EQ(SorvantaShownNos(window), QStringList({"A01"}));
+
+  product("B02", "螺母");
+  window.actRefresh->trigger();
+  window.edt_Find->setText(QStringLiteral("wfg"));
+  window.actFind->trigger();
+  EXPECT_EQ(SorvantaShownNos(window), QStringList({"A01"}));
+  window.edt_Find->setText(QStringLiteral("螺"));
+  window.actFind->trigger();
+  EXPECT_EQ(SorvantaShownNos(window), QStringList({"B02"}));
+}
+
+TEST_F(SorvantaUpkeep, TheEditWindowRefusesWhatCannotBeStored) {
+  struct Case {
+    int type;
+    const char* no;
+    const char* name;
+    const char* unit;
+    const char* second;
+    const char* ratio;
+    const char* message;  // "" when stored
+  };
+  const Case cases[] = {
+      {T::Customer, "", "新客户", "", "", "", "编号不能为空"},
+      {T::Customer, "  ", "新客户", "", "", "", "编号不能为空"},
+      {T::Customer, "K2", " ", "", "", "", "名称不能为空"},
+      {T::Customer, "k1", "新客户", "", "", "", "编号已经存在,不能保存"},  // compared as the server compares codes
+      {T::Customer, "S1", "新客户", "", "", "", ""},                     // a supplier's code: another list
+      {T::Product, "P1", "新商品", "个", "", "", "编号已经存在,不能保存"},
+      {T::Product, "P2", "新商品", "", "", "", "基本单位不能为空"},
+      {T::Product, "P2", "新商品", "个", "个", "2", "辅助单位不能与基本单位相同"},
+      {T::Product, "P2", "新商品", "个", "箱", "0", "换算率必须大于0"},
+      {T::Product, "P2", "新商品", "个", "箱", "12", ""},
+  };
+  for (const Case& c : cases) {
+    RestartCase();
+    SqlExec("insert into t_comClient (FID, FNo, FName, FType) values (71, 'K1', '老客户', 1), (72, 'S1', '老供应商', 2)");
+    product("P1", "旧商品");
+    dialogs.Clear();
+    const QString table = list(c.type).table;
+    const int before = SqlCount(QStringLiteral("select count(*) from %1").arg(table));
+    auto f = ShowSorvantaEdit(c.type);
+    const TSorvantaEditView v{f.get()};
+    v.Fill(QString::fromUtf8(c.no), QString::fromUtf8(c.name), QString::fromUtf8(c.unit));
+    if (f->edt_FSecondUnit) {
+      f->edt_FSecondUnit->setEditText(QString::fromUtf8(c.second));
+      if (*c.ratio) f->edt_FSecondRatio->SetValue(TqvDecimal::fromString(QString::fromUtf8(c.ratio)));
+    }
+    v.Save();
+    const bool stored = !*c.message;
+    EXPECT_EQ(dialogs.Texts(), stored ? QStringList() : QStringList{QString::fromUtf8(c.message)}) << c.no << c.name;
+    EXPECT_EQ(SqlCount(QStringLiteral("select count(*) from %1").arg(table)), before + (stored ? 1 : 0)) << c.no << c.name;
+  }
+  // The new customer is a customer, the new product counts in boxes of 12.
+  EXPECT_EQ(SqlText("select group_concat(concat_ws(' ', PU.FSID, U.FName, PU.FRatio + 0e0) order by PU.FSID separator '|')"
+                    " from t_comProductUnit PU join t_comUnit U on U.FID = PU.FUnitID join t_comProducts P on P.FID = PU.FProductID"
+                    " where P.FNo = 'P2'"),
+            QStringLiteral("1 个 1|2 箱 12"));
+}
+
+TEST_F(SorvantaUpkeep, AnEditIsStoredOnlyOverTheRecordTheWindowLoaded) {
+  SqlExec("insert into t_comEmployee (FID, FNo, FName, FCode) values (81, 'E1', '王五', 'WW'), (82, 'E2', '赵六', 'ZL')");
+  // Renamed meanwhile, deleted meanwhile: refused, nothing written.
+  struct Case {
+    int id;
+    const char* meanwhile;
+  };
+  const Case cases[] = {{81, "update t_comEmployee set FName = '王五一' where FID = 81"},
+                        {82, "delete from t_comEmployee where FID = 82"}};
+  for (const Case& c : cases) {
+    auto f = ShowSorvantaEdit(T::Employee, c.id);
+    f->edt_FNo->setText(QStringLiteral("E9"));
+    SqlExec(c.meanwhile);
+    dialogs.Clear();
+    TSorvantaEditView{f.get()}.Save();
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("数据已被其他用户修改或删除")}) << c.meanwhile;
+    EXPECT_EQ(SqlCount("select count(*) from t_comEmployee where FNo = 'E9'"), 0) << c.meanwhile;
+  }
+  // An edit of the record as loaded is stored; the input code follows the new name.
+  auto f = ShowSorvantaEdit(T::Employee, 81);
+  EXPECT_EQ(f->edt_FName->text(), QStringLiteral("王五一"));
+  f->edt_FName->setText(QStringLiteral("孙七"));
+  f->findChild<QLineEdit*>(QStringLiteral("edt_FDutyName"))->setText(QStringLiteral("车间主任"));
+  dialogs.Clear();
+  TSorvantaEditView{f.get()}.Save();
+  EXPECT_EQ(dialogs.Texts(), QStringList());
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(SqlText("select concat_ws('|', FNo, FName, FCode, FDutyName) from t_comEmployee where FID = 81"),
+            QStringLiteral("E1|孙七|SQ|车间主任"));
+}
+
+TEST_F(SorvantaUpkeep, AProductInUseKeepsItsUnitsAndTakesOtherChanges) {
+  const int carton = SqlValue("select IfNull(max(FID), 0) + 1 from t_comUnit").toInt();
+  SqlExec("insert into t_comUnit (FID, FNo, FName) values (:id, '09', '盒')", {{"id", carton}});
+  const int used = product("U1", "在用商品");
+  const int unused = product("U2", "新品");
+  SqlExec("update t_comProducts set FcountMethodID = 2 where FID = :p", {{"p", used}});
+  SqlExec("insert into t_ProTasklist (FID, FFormID, FSID, FProductID, FUnitID) values (9001, 9001, 1, :p, 1)", {{"p", used}});
+
+  auto f = ShowSorvantaEdit(T::Product, used);
+  EXPECT_EQ(f->edt_FBaseUnit->currentText(), QStringLiteral("个"));
+  EXPECT_EQ(f->findChild<QComboBox*>(QStringLiteral("edt_FCountMethodName"))->currentText(), QStringLiteral("先进先出"));
+  f->edt_FBaseUnit->setEditText(QStringLiteral("盒"));
+  TSorvantaEditView{f.get()}.Save();
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("商品已发生业务,不能修改单位或换算率")});
+  f->edt_FBaseUnit->setEditText(QStringLiteral("个"));
+  f->edt_FName->setText(QStringLiteral("在用商品二"));
+  dialogs.Clear();
+  TSorvantaEditView{f.get()}.Save();
+  EXPECT_EQ(dialogs.Texts(), QStringList());
+  EXPECT_EQ(SqlText("select concat_ws('|', P.FName, P.FcountMethodID, PU.FUnitID) from t_comProducts P"
+                    " join t_comProductUnit PU on PU.FProductID = P.FID where P.FID = :p",
+                    {{"p", used}}),
+            QStringLiteral("在用商品二|2|1"));
+
+  auto g = ShowSorvantaEdit(T::Product, unused);
+  g->edt_FBaseUnit->setEditText(QStringLiteral("盒"));
+  TSorvantaEditView{g.get()}.Save();
+  EXPECT_EQ(dialogs.Texts(), QStringList());
+  EXPECT_EQ(SqlText("select concat_ws('|', P.FStdUnitID, PU.FUnitID, PU.FSID) from t_comProducts P"
+                    " join t_comProductUnit PU on PU.FProductID = P.FID where P.FID = :p",
+                    {{"p", unused}}),
+            QStringLiteral("%1|%1|1").arg(carton));
+}
+
+TEST_F(SorvantaUpkeep, ADeleteIsRefusedWhileTheRecordIsUsedAndNamesTheUse) {
+  const QString question = QStringLiteral("您确定删除当前选中的数据吗?");
+  const QString inUse = QStringLiteral("无法删除已发生业务的数据：%1中已使用");
+  struct Case {
+    int type;
+    const char* record;     // inserts the record, code 'X1'
+    const char* reference;  // makes it used; {id} is its FID
+    const char* what;
+  };
+  const Case cases[] = {
+      {T::Unit, "insert into t_comUnit (FID, FNo, FName) values (61, 'X1', '吨')",
+       "insert into t_comProductUnit (FProductID, FUnitID, FSID) values (6100, {id}, 2)", "商品单位"},
+      {T::Product, "insert into t_comProducts (FID, FNo, FName) values (62, 'X1', '废料')",
+       "insert into t_Balance (FStorehouseID, FProductID) values (1, {id})", "仓库库存"},
+      {T::Customer, "insert into t_comClient (FID, FNo, FName, FType) values (63, 'X1', '甲客户', 1)",
+       "insert into t_VoucherList (FID, FFormID, FCustomerID) values (6300, 6300, {id})", "凭证分录"},
+      {T::Supplier, "insert into t_comClient (FID, FNo, FName, FType) values (64, 'X1', '乙供应商', 2)",
+       "insert into t_OtherOutInForm (FID, FItemTypeID, FItemID) values (6400, 2, {id})", "其它出入库单"},
+      {T::Employee, "insert into t_comEmployee (FID, FNo, FName) values (65, 'X1', '钱八')",
+       "insert into t_ProTaskForm (FID, FManagerID) values (6500, {id})", "生产任务单"},
+      {T::Dept, "insert into t_comDepartment (FID, FNo, FName) values (66, 'X1', '装配车间')",
+       "insert into t_vouchermulform (FID, FItemType) values (6600, 3);"
+       " insert into t_vouchermullist (FID, FFormID, FItemID) values (6600, 6600, {id})",
+       "多栏账栏目"},
+      {T::Storehouse, "insert into t_comStorehouse (FID, FNo, FName) values (67, 'X1', '二号仓')",
+       "insert into t_TransferForm (FID, FInStorehouseID) values (6700, {id})", "调拨单"},
+      {T::Item, "insert into t_comItem (FID, FNo, FName) values (68, 'X1', '运费')",
+       "insert into t_FeeList (FID, FFormID, FItemID) values (6800, 6800, {id})", "费用单明细"},
+      {T::Vip, "insert into t_comVIP (FID, FNo, FName) values (69, 'X1', '周九')",
+       "insert into t_SaleOutForm (FID, FVIPID) values (6900, {id})", "出货单"},
+  };
+  for (const Case& c : cases) {
+    RestartCase();
+    SqlExec(QString::fromUtf8(c.record));
+    const QString table = list(c.type).table;
+    const int id = SqlValue(QStringLiteral("select FID from %1 where FNo = 'X1'").arg(table)).toInt();
+    for (const QString& statement : QString::fromUtf8(c.reference).replace("{id}", QString::number(id)).split(';'))
+      SqlExec(statement);
+    TFSorvantaListForm window(list(c.type));
+    window.show();
+    FocusSorvantaRow(window, QStringLiteral("X1"));
+    dialogs.Clear();
+    window.actDelete->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{inUse.arg(QString::fromUtf8(c.what))}) << c.type;
+
+    // Unused, it goes (a product with its unit rows).
+    SqlExec(QStringLiteral("update %1 set FNo = 'X2' where FID = %2").arg(table).arg(id));
+    SqlExec(QStringLiteral("insert into %1 (FID, FNo, FName) values (%2, 'X3', '未用')").arg(table).arg(id + 1000));
+    if (c.type == T::Supplier) SqlExec("update t_comClient set FType = 2 where FID = :id", {{"id", id + 1000}});
+    if (c.type == T::Customer) SqlExec("update t_comClient set FType = 1 where FID = :id", {{"id", id + 1000}});
+    if (c.type == T::Product)
+      SqlExec("insert into t_comProductUnit (FProductID, FUnitID, FSID) values (:id, 1, 1)", {{"id", id + 1000}});
+    window.actRefresh->trigger();
+    FocusSorvantaRow(window, QStringLiteral("X3"));
+    dialogs.Clear();
+    dialogs.Answer(mrYes);
+    window.actDelete->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{question}) << c.type;
+    EXPECT_EQ(SqlCount(QStringLiteral("select count(*) from %1 where FID = %2").arg(table).arg(id + 1000)), 0) << c.type;
+    EXPECT_EQ(SqlCount(QStringLiteral("select count(*) from t_comProductUnit where FProductID = %1").arg(id + 1000)), 0);
+    EXPECT_TRUE(SorvantaShownNos(window).contains(QStringLiteral("X2"))) << c.type;
+    EXPECT_FALSE(SorvantaShownNos(window).contains(QStringLiteral("X3"))) << c.type;
+  }
+}
+
+// A misspelt table or column would make every record of the kind count as used.
+TEST_F(SorvantaUpkeep, EveryReferenceStatementReads) {
+  for (int type : {T::Unit, T::Product, T::Customer, T::Supplier, T::Employee, T::Storehouse, T::Item, T::Dept, T::Vip}) {
+    ASSERT_FALSE(SorvantaReferences(type).isEmpty()) << type;
+    for (bool lock : {false, true}) {
+      const TqvReference* found = FindReference(SorvantaReferences(type), 999999, lock);
+      EXPECT_EQ(found, nullptr) << type << " " << (found ? found->Table.toStdString() + "." + found->Column.toStdString() : "");
+    }
+  }
+}
+
+TEST_F(SorvantaUpkeep, TheServiceKeepsOneListWindowPerTypeAndAddsThroughComAdd) {
+  ICommInterface* raw = nullptr;
+  qvExportService<TSorvantaService>(&raw);
+  auto service = TqvInterfaceRef<ICommInterface>::Adopt(raw);
+  EXPECT_EQ(service->comList(qvCmd::IsOpen, NullHWND, NullHWND, T::Storehouse, 21, 0), 0);
+  EXPECT_EQ(service->comList(qvCmd::Open, NullHWND, NullHWND, T::Storehouse, 21, 0), 0);
+  EXPECT_EQ(service->comList(qvCmd::Open, NullHWND, NullHWND, T::Storehouse, 21, 0), 0);
+  EXPECT_EQ(service->comList(qvCmd::IsOpen, NullHWND, NullHWND, T::Storehouse, 21, 0), 1);
+  EXPECT_EQ(service->comList(qvCmd::IsOpen, NullHWND, NullHWND, T::Dept, 21, 0), 0);
+  int windows = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("FSorvantaListForm") && w->isVisible()) ++windows;
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(service->comList(qvCmd::Close, NullHWND, NullHWND, T::Storehouse, 21, 0), 0);
+  EXPECT_EQ(service->comList(qvCmd::IsOpen, NullHWND, NullHWND, T::Storehouse, 21, 0), 0);
+  EXPECT_EQ(service->comList(qvCmd::Open, NullHWND, NullHWND, 2030, 21, 0), 1);  // not a list of this module
+
+  // comAdd: nothing saved answers 1; a saved record becomes the pick result.
+  SorvantaWhenEditShown([](const TSorvantaEditView&) {});
+  EXPECT_EQ(service->comAdd(0, NullHWND, NullHWND, T::Dept), 1);
+  SorvantaWhenEditShown([](const TSorvantaEditView& v) {
+    v.Fill(QStringLiteral("D9"), QStringLiteral("质检部"));
+    v.Save();
+  });
+  EXPECT_EQ(service->comAdd(0, NullHWND, NullHWND, T::Dept), 0);
+  EXPECT_EQ(DM()->FSelectNo, QStringLiteral("D9"));
+  EXPECT_EQ(DM()->FSelectName, QStringLiteral("质检部"));
+  EXPECT_EQ(DM()->FSelectIDs, SqlText("select FID from t_comDepartment where FNo = 'D9'"));
+}
+
+TEST_F(SorvantaUpkeep, ThePickersAddButtonPicksTheNewRecord) {
+  ICommInterface* raw = nullptr;
+  qvExportService<TSorvantaService>(&raw);
+  auto service = TqvInterfaceRef<ICommInterface>::Adopt(raw);
+  SqlExec("insert into t_comClient (FID, FNo, FName, FType) values (91, 'C91', '已有客户', 1)");
+  bool picked = false;
+  const bool shown = SorvantaPickWith(
+      [&] { picked = service->comSelect(qvPickCommand, NullHWND, NullHWND, T::Customer, qvPickSeveral, false, {}, {}) == 0; },
+      [](const TSorvantaPickerView& p) {
+        p.search()->setText(QStringLiteral("已有"));  // the new record is picked though the search hides it
+        SorvantaWhenEditShown([](const TSorvantaEditView& v) {
+          EXPECT_EQ(v.form->findChild<QAction*>(QStringLiteral("act_add"))->text(), QStringLiteral("保存并退出(&A)"));
+          v.Fill(QStringLiteral("C92"), QStringLiteral("新来客户"));
+          v.Save();
+        });
+        p.Add();
+      });
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(DM()->FSelectNo, QStringLiteral("C92"));
+  EXPECT_EQ(DM()->FSelectName, QStringLiteral("新来客户"));
+  EXPECT_EQ(SqlValue("select FType from t_comClient where FNo = 'C92'").toInt(), 1);
+}
+
+}  // namespace
