@@ -1,7 +1,7 @@
 #include "qvFBaseForm_ReportVoucherBase.h"
 
-#include "qvCodeRangeLink.h"
 #include "loading/qvCallComm.h"
+#include "qvCodeRangeLink.h"
 #include "qvDMBase.h"
 #include "qvMessageDlg.h"
 #include "qvReportRunner.h"
