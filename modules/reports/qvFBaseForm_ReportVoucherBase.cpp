@@ -1,6 +1,7 @@
 #include "qvFBaseForm_ReportVoucherBase.h"
 
 #include "loading/qvCallComm.h"
+#include "qvCodeRangeLink.h"
 #include "qvDMBase.h"
 #include "qvMessageDlg.h"
 #include "qvReportRunner.h"
@@ -195,6 +196,7 @@ void TFBaseForm_ReportVoucherBase::SetFilterCross(const QString& filterSQL) {
 }
 
 bool TFBaseForm_ReportVoucherBase::Search() {
+  if (!CodeRangesInOrder()) return false;
   if (ReadsDatesOnSearch()) {
     qvReadReportDates();
     if (isVisible()) btnConfirm->setFocus();
@@ -228,10 +230,15 @@ void TFBaseForm_ReportVoucherBase::PickInto(QLineEdit* edit, int listType, const
 void TFBaseForm_ReportVoucherBase::LinkCodeRange(QLineEdit* from, QLineEdit* to) {
   from->setProperty("qvButtonEdit", true);
   to->setProperty("qvButtonEdit", true);
-  QObject::connect(from, &QLineEdit::textChanged, to, [from, to] {
-    if (to->text().trimmed().isEmpty()) to->setText(from->text());
-  });
-  QObject::connect(to, &QLineEdit::textChanged, from, [from, to] {
-    if (from->text().trimmed().isEmpty()) from->setText(to->text());
-  });
+  new TqvCodeRangeLink(from, to);
+}
+
+bool TFBaseForm_ReportVoucherBase::CodeRangesInOrder() {
+  for (TqvCodeRangeLink* range : findChildren<TqvCodeRangeLink*>()) {
+    if (range->InOrder()) continue;
+    MessageDlg(QStringLiteral("开始代码大于结束代码，请重新输入"), mtInformation, mbOK);
+    range->To()->setFocus();
+    return false;
+  }
+  return true;
 }

@@ -85,7 +85,8 @@ public:
 
   // A picker button edit: the editor shows the code, its hint keeps the id ("0": none).
   static void PickInto(QLineEdit* edit, int listType, const QString& filter, const QString& library);
-  // The code-range rule: a change of one bound fills the other when that one is blank.
+  // The code-range rule: a bound the user has not set follows the other (TqvCodeRangeLink); the
+  // search refuses a range whose start is above its end.
   static void LinkCodeRange(QLineEdit* from, QLineEdit* to);
 
 protected:
@@ -103,6 +104,8 @@ protected:
 
 private:
   void applyBounds(bool fromStart);
+  // False (with the message, the focus on the end) when a code range runs backwards.
+  bool CodeRangesInOrder();
   QWidget* m_page;
   QGridLayout* m_grid;
   bool m_bounding = false;

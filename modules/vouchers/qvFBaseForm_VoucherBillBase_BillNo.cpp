@@ -268,8 +268,17 @@ bool TFBaseForm_VoucherBillBase_BillNo::runFlagFrame(Frame frame) {
   if (!refusal.text.isEmpty()) return refuse(refusal);
   if (!done) return warn((check ? QStringLiteral("审核更新数据失败") : QStringLiteral("反审核更新数据失败")) + QString::number(code));
   SetToolState(check ? 3 : 4);
+  showStoredChecker();
   log((check ? QStringLiteral("审核操作 - 单据号:") : QStringLiteral("反审核操作 - 单据号:")) + LogDocumentName());
   return true;
+}
+
+void TFBaseForm_VoucherBillBase_BillNo::showStoredChecker() {
+  TqvQuery q(&Connection());
+  if (OpenQuery(&q, QStringLiteral("SELECT u.FName FROM %1 v LEFT JOIN t_comUser u ON u.FID=v.FCheckerID WHERE v.FID=:id")
+                        .arg(FFormTableName),
+                {{QStringLiteral("id"), FBillID}}) > 0)
+    edt_FCheckerName->SetText(q.FieldByName(QStringLiteral("FName")).AsString());
 }
 
 void TFBaseForm_VoucherBillBase_BillNo::LogSaveFailure(const QString& part, const std::exception& error) const {

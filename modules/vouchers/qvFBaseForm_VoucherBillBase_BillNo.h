@@ -83,5 +83,7 @@ private:
   bool refuse(const Refusal& refusal);
   bool refuseByState(Frame frame);
   bool runFlagFrame(Frame frame);
+  // The "审核：" box from the stored row: its checker's name, empty when it names none.
+  void showStoredChecker();
   void log(const QString& action);
 };

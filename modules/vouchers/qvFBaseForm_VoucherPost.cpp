@@ -33,6 +33,11 @@ TFBaseForm_VoucherPost::TFBaseForm_VoucherPost(QWidget* owner, HWND parentHandle
   RzButton1 = new QPushButton(QStringLiteral("凭证过帐"), this);
   RzButton1->setObjectName(QStringLiteral("RzButton1"));
   layout->addWidget(RzButton1, 3, 1);
+  // The two steps stay together in the top left corner of a window that fills the tab.
+  layout->setHorizontalSpacing(40);
+  layout->setColumnStretch(2, 1);
+  layout->setRowStretch(4, 1);
+  for (QPushButton* button : {btn_SetPeriod, RzButton1}) layout->setAlignment(button, Qt::AlignLeft);
   connect(btn_SetPeriod, &QPushButton::clicked, this, [this] { btn_SetPeriodClick(); });
   connect(RzButton1, &QPushButton::clicked, this, [this] { RzButton1Click(); });
 }

@@ -121,6 +121,9 @@ void TFBaseForm::showEvent(QShowEvent* event) {
     } leave{m_inFirstShow};
     InitFormFont();
   }
+  // An embedded form covers its host window also when it was sized after its base was made (a
+  // descendant's design size) and the host has not been resized since.
+  fillParent();
   QDialog::showEvent(event);
 }
 

@@ -6,8 +6,10 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 class TqvDisplayModel : public QAbstractTableModel {
 public:
@@ -133,7 +135,15 @@ void TqvDisplayViewer::Refresh() {
 void TqvDisplayViewer::applyWidths() {
   const double pxPerCm = logicalDpiX() / 2.54;
   const auto& cols = m_model->Columns();
-  for (int i = 0; i < cols.size(); ++i) m_table->setColumnWidth(i, std::max(8, int(cols[i].width * pxPerCm + 0.5)));
+  const QHeaderView* header = m_table->horizontalHeader();
+  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+  for (int i = 0; i < cols.size(); ++i) {
+    // A column is never narrower than its header: a band caption over narrow columns stays readable.
+    int fits = 0;
+    for (const QString& line : m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString().split(QLatin1Char('\n')))
+      fits = std::max(fits, header->fontMetrics().horizontalAdvance(line) + margins);
+    m_table->setColumnWidth(i, std::max({8, fits, int(cols[i].width * pxPerCm + 0.5)}));
+  }
 }
 
 QStringList TqvDisplayViewer::VisibleColumnOrder() const {

@@ -22,6 +22,7 @@ QList<TqvMenuEntry> qvModuleMenuEntries() {
   const QString production = QStringLiteral("生产");
   const QString cost = QStringLiteral("成本");
   const QString books = QStringLiteral("账簿报表");
+  const QString system = QStringLiteral("系统");
   const QString calvetta = QStringLiteral("Calvetta.dll");
   const QString kolmeta = QStringLiteral("Kolmeta.dll");
   const QString pemrica = QStringLiteral("Pemrica.dll");
@@ -73,6 +74,8 @@ QList<TqvMenuEntry> qvModuleMenuEntries() {
       {books, QStringLiteral("现金流量明细表"), pemrica, E::Report, T::ReportCashFlowDetail, K::Report},
       {books, QStringLiteral("资产负债表"), lissara, E::Bill, T::ReportAssetLia, K::Edit},
       {books, QStringLiteral("利润表"), lissara, E::Bill, T::ReportProfit, K::Edit},
+
+      {system, QStringLiteral("系统参数"), QString(), E::Bill, T::SysPara, K::Edit},
   };
 }
 

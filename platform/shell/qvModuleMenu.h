@@ -17,7 +17,7 @@ enum class TqvWindowKind { Edit, List, Report };
 struct TqvMenuEntry {
   QString group;    // the menu of the business area
   QString caption;  // the command's text
-  QString module;   // "Calvetta.dll"; empty for the shell's own company window
+  QString module;   // "Calvetta.dll"; empty for the shell's own windows (company, system parameters)
   TqvModuleExport exportKind = TqvModuleExport::Bill;
   int type = 0;
   TqvWindowKind kind = TqvWindowKind::Edit;

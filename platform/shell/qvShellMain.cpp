@@ -6,6 +6,7 @@
 #include "qvMessageDlg.h"
 #include "qvOnlineSession.h"
 #include "qvSessionData.h"
+#include "qvSysParamsForm.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -127,6 +128,7 @@ QString TFShellMain::captionOf(const TqvWindowRoute& route) const {
 
 bool TFShellMain::OpenEntry(const TqvMenuEntry& entry) {
   if (entry.module.isEmpty() && entry.type == qvBillType::Company) return openCompany();
+  if (entry.module.isEmpty() && entry.type == qvBillType::SysPara) return openSysParams();
   TqvOpenRequest request;
   request.operation = qvOperation::New;
   return OpenWindow(TqvWindowRoute::Of(entry, entry.kind), request);
@@ -228,6 +230,13 @@ bool TFShellMain::openCompany() {
   TFShellCompany company(m_dm, this);
   if (!company.LoadData()) return false;
   company.ShowModal();
+  return true;
+}
+
+bool TFShellMain::openSysParams() {
+  TFShellSysParams params(m_dm, this);
+  if (!params.LoadData()) return false;
+  params.ShowModal();
   return true;
 }
 

@@ -80,6 +80,8 @@ private:
   // The route for a type named by a message; nothing (and a message shown) when no module serves it.
   std::optional<TqvWindowRoute> routeForMessage(int type, TqvWindowKind kind);
   bool openCompany();
+  // The system parameters, for the administrator only.
+  bool openSysParams();
   QString captionOf(const TqvWindowRoute& route) const;
   void removeTab(int index);
   void tabChanged(int index);

@@ -68,6 +68,7 @@ void TFBaseForm_BillBase_BillNo_Protask::ProductSettled() {
   const QString product = HeaderText(QStringLiteral("FProductName"));
   if (InitType || product == FMaterialsOf) return;
   FMaterialsOf = product;
+  ShowProductUnit();
   CopyBillOfMaterials();
 }
 
@@ -189,6 +190,18 @@ void TFBaseForm_BillBase_BillNo_Protask::UnitBoxEntered() {
   unit->setEditable(!known);
   unit->SetItems(names);
   if (!known || names.contains(shown)) unit->SetText(shown);
+  InitType = wasInit;
+}
+
+void TFBaseForm_BillBase_BillNo_Protask::ShowProductUnit() {
+  auto* unit = qobject_cast<TqvComboBox*>(HeaderBox(QStringLiteral("FUnitName")));
+  if (!unit) return;
+  UnitBoxEntered();
+  // Only a known product's own units are listed, the base unit first.
+  if (unit->isEditable() || unit->count() == 0) return;
+  const bool wasInit = InitType;
+  InitType = true;
+  unit->setCurrentIndex(0);
   InitType = wasInit;
 }
 

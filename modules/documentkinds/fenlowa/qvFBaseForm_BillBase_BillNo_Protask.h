@@ -42,6 +42,8 @@ public:
   // The unit box entered: a known product offers only its own units, to be chosen from the list;
   // an unknown one every unit and free text.
   void UnitBoxEntered();
+  // A settled product known to the books shows its first unit (the base unit) in the unit box.
+  void ShowProductUnit();
   void TakeSources(const QString& keys) override;
 
 protected:

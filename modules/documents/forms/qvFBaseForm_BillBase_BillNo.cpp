@@ -538,22 +538,31 @@ void TFBaseForm_BillBase_BillNo::RzButton5Click() { SendMessage(FMainHandle, qvM
 // ---- line aids ----
 
 void TFBaseForm_BillBase_BillNo::LoadPickLists() {
-  OpenQuery(qryProducts.get(),
-            QStringLiteral("select FID,FNo,FName,FCode,FCurStock, FStdUnitID,FUnitID,case when IfNull(FNo,'') = '' then '' "
-                           "else concat('[',FNo,']',FName) end as FCNo from t_comProducts where IfNull(FIsActive,1) = 1 "
-                           "order by FNo"));
-  cbb_ProductsPropertiesCloseUp();
-  cbb_ProductsNoPropertiesCloseUp();
+  openStockLists();
   OpenQuery(qryUnit.get(), QStringLiteral("select FNo,FName,FCode from t_comUnit where 1=2"));
   OpenQuery(qryCash.get(), QStringLiteral("select FNo,FName,FCode from t_comCash where 1=1"));
   QStringList cash;
   for (int r = 0; r < qryCash->RecordCount(); ++r)
     cash << qryCash->FieldValue(r, qryCash->FieldIndex(QStringLiteral("FName"))).toString();
   edt_FCashName->SetItems(cash);
+}
+
+void TFBaseForm_BillBase_BillNo::openStockLists() {
+  OpenQuery(qryProducts.get(),
+            QStringLiteral("select FID,FNo,FName,FCode,FCurStock, FStdUnitID,FUnitID,case when IfNull(FNo,'') = '' then '' "
+                           "else concat('[',FNo,']',FName) end as FCNo from t_comProducts where IfNull(FIsActive,1) = 1 "
+                           "order by FNo"));
+  cbb_ProductsPropertiesCloseUp();
+  cbb_ProductsNoPropertiesCloseUp();
   OpenQuery(qryStockBalance.get(),
             QStringLiteral("select T1.FStorehouseID,T1.FProductID,T1.FNumber,T2.FName as FProductName,T3.FName as "
                            "FStorehouseName from t_balance T1 left join t_comProducts T2 on T1.FProductID = T2.FID left "
                            "join t_comStorehouse T3 on T1.FStorehouseID = T3.FID"));
+}
+
+void TFBaseForm_BillBase_BillNo::ReloadStock() {
+  openStockLists();
+  ShowStockBalance();
 }
 
 void TFBaseForm_BillBase_BillNo::cbb_ProductsPropertiesChange(const QString& text) {

@@ -178,6 +178,9 @@ public:
   // Line aids.
   void LoadPickLists();
   void ShowStockBalance();
+  // The products with their stock and the stock per storehouse read again, and the focused line's
+  // stock shown: after a save, check or uncheck has moved it.
+  void ReloadStock();
   void CalcFormAmount();
   void SpreadFreight();
   bool IsBillChecked();
@@ -324,6 +327,8 @@ private:
   QHash<TqvGridColumn*, TqvQuery*> FColumnLists;
   bool FFilteringBox = false;
   void narrowBox(const TqvHeaderBox& box, const QString& text);
+  // The products (with their stock) of the line lists and the stock per storehouse.
+  void openStockLists();
   void refillBox(const TqvHeaderBox& box);
   int NoLength = 5;
   QString DefNo = QStringLiteral("00001");

@@ -115,6 +115,7 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
   SetModified();
   SetToolState(qvToolState::Saved);
   if (useCheck() && saveCheck()) SetToolState(qvToolState::Checked);
+  ReloadStock();
   WriteSysLog(QStringLiteral("保存操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
   return true;
 }
@@ -354,6 +355,7 @@ void TFBaseForm_BillBase_BillNo::actCheckedExecute() {
   if (!done) return;
   FShownFlags = written;
   SetToolState(qvToolState::Checked);
+  ReloadStock();
   WriteSysLog(QStringLiteral("审核操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
 }
 
@@ -380,6 +382,7 @@ void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
   if (!done) return;
   FShownFlags = written;
   SetToolState(qvToolState::UnChecked);
+  ReloadStock();
   WriteSysLog(QStringLiteral("反审核操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
 }
 

@@ -29,6 +29,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTest>
 
 using namespace ledgerkit;
 
@@ -374,6 +375,56 @@ TEST_F(ReportWindow, BackwardRangeIsRefused) {
   d.month_end->setValue(1);
   EXPECT_FALSE(d.Search());
   EXPECT_EQ(dialogs.LastText(), QStringLiteral("会计期间的开始期间小于结束期间，请重新输入"));
+}
+
+// Codes typed into the detail ledger's dialog: the end follows the start while the user types
+// it, a range that runs backwards is refused in the dialog, and the ledger is built for the range
+// typed.
+TEST_F(ReportWindow, TypedCodeRangeBuildsTheLedgerOfThatRange) {
+  bool refusedOpen = false;
+  WhenShown<TFBaseForm_ReportVoucherBase_VoucherList>([&](TFBaseForm_ReportVoucherBase_VoucherList* d) {
+    QTest::keyClicks(d->Fno_Start, QStringLiteral("1002"));
+    EXPECT_EQ(d->Fno_End->text(), QStringLiteral("1002"));
+    d->Fno_End->selectAll();
+    QTest::keyClicks(d->Fno_End, QStringLiteral("1001"));
+    EXPECT_EQ(d->Fno_Start->text(), QStringLiteral("1002"));
+    d->btnConfirm->click();
+    refusedOpen = d->isVisible();
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("开始代码大于结束代码，请重新输入"));
+    d->Fno_Start->selectAll();
+    QTest::keyClicks(d->Fno_Start, QStringLiteral("1001"));
+    EXPECT_EQ(d->Fno_End->text(), QStringLiteral("1001"));
+    d->btnConfirm->click();
+  });
+  Open(4036);
+  EXPECT_TRUE(refusedOpen);
+  ASSERT_GT(Rows(4036), 0);
+  EXPECT_TRUE(Shown(4036, "FActName").contains(QStringLiteral("[1001]库存现金")));
+  EXPECT_FALSE(Shown(4036, "FActName").contains(QStringLiteral("[1002]银行存款")));
+}
+
+// Which bound follows: one the user has not set, also when he types the end first; one he typed or
+// picked stays his; emptied or cleared by "恢复默认(&R)", it follows again.
+TEST_F(ReportWindow, CodeRangeBoundsFollowUntilTheUserSetsThem) {
+  TFBaseForm_ReportVoucherBase_AccountBalance d;
+  d.show();
+  QTest::keyClicks(d.Fno_End, QStringLiteral("5001"));
+  EXPECT_EQ(d.Fno_Start->text(), QStringLiteral("5001"));
+  d.Fno_End->clear();
+  EXPECT_EQ(d.Fno_Start->text(), QString());
+
+  QTest::keyClicks(d.Fno_Start, QStringLiteral("10"));
+  d.Fno_End->setText(QStringLiteral("2202"));  // as a pick sets it
+  QTest::keyClicks(d.Fno_Start, QStringLiteral("01"));
+  EXPECT_EQ(d.Fno_End->text(), QStringLiteral("2202"));
+  QTest::keyClick(d.Fno_Start, Qt::Key_Backspace);
+  EXPECT_EQ(d.Fno_End->text(), QStringLiteral("2202"));
+
+  d.btnDefault->click();
+  EXPECT_EQ(d.Fno_Start->text(), QString());
+  EXPECT_EQ(d.Fno_End->text(), QString());
+  QTest::keyClicks(d.Fno_Start, QStringLiteral("1122"));
+  EXPECT_EQ(d.Fno_End->text(), QStringLiteral("1122"));
 }
 
 TEST_F(ReportWindow, ComboNamesToIdsAndTheDrillDownSplit) {

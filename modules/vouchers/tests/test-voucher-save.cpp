@@ -255,12 +255,14 @@ TEST_F(VoucherSave, CheckAndUncheck) {
         .toString();
   };
   EXPECT_EQ(row(), QStringLiteral("1/1/0"));
+  EXPECT_EQ(form->edt_FCheckerName->text(), QStringLiteral("系统管理员"));
   EXPECT_EQ(form->ToolState(), 3);
   EXPECT_FALSE(form->GTVList->Editing());
   EXPECT_FALSE(form->actSave->isEnabled());
   EXPECT_TRUE(form->actUnChecked->isEnabled());
   ASSERT_TRUE(form->UnCheck());
   EXPECT_EQ(row(), QStringLiteral("0/-/1"));
+  EXPECT_EQ(form->edt_FCheckerName->text(), QString());
   EXPECT_EQ(form->ToolState(), 4);
   EXPECT_TRUE(form->GTVList->Editing());
   EXPECT_EQ(dialogs.Count(), 0);

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -88,5 +89,30 @@ TEST_F(ShellDocumentTabs, ADocumentTabChosenAgainKeepsWhatWasTypedAndItsQuestion
     EXPECT_TRUE(shell.CloseAllWindows());
     EXPECT_EQ(shell.TabCount(), 0);
   }
+}
+
+// A document window covers its tab in a large main window and follows the tab when the main
+// window grows: the line grid gets the room, not the window's design size.
+TEST_F(ShellDocumentTabs, ADocumentWindowGrowsWithTheTabArea) {
+  TFShellMain shell(*DM(), menu());
+  shell.resize(1600, 1000);
+  shell.show();
+  shell.EntryAction(3049, TqvWindowKind::Edit)->trigger();
+  QCoreApplication::processEvents();
+  const int tab = shell.FindTab({QStringLiteral("Fenlowa.dll"), TqvModuleExport::Bill, 3049, TqvWindowKind::Edit});
+  ASSERT_GE(tab, 0);
+  QWidget* page = shell.TabPage(tab);
+  auto* window = page->findChild<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
+  auto* grid = page->findChild<QWidget*>(QStringLiteral("GTVList"));
+  ASSERT_TRUE(window && grid);
+  EXPECT_GT(page->width(), 1500);
+  EXPECT_EQ(window->geometry(), page->rect());
+  EXPECT_GT(grid->width(), 1300);
+  const int rows = grid->height();
+  shell.resize(1800, 1200);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->geometry(), page->rect());
+  EXPECT_GT(grid->height(), rows + 150);
+  EXPECT_TRUE(shell.CloseAllWindows());
 }
 }  // namespace

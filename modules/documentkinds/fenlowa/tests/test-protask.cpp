@@ -380,7 +380,13 @@ TEST_F(ProtaskTest, TheUnitBoxOffersTheProductsOwnUnitsOrEveryUnit) {
   AddProduct(QStringLiteral("双单位产品"), false, {{box, 1}, {carton, 12}});
   auto w = open();
   auto* unit = qobject_cast<TqvComboBox*>(w->HeaderBox(QStringLiteral("FUnitName")));
-  w->SetHeaderText(QStringLiteral("FProductName"), QStringLiteral("双单位产品"));
+  auto* product = qobject_cast<TqvComboBox*>(w->HeaderBox(QStringLiteral("FProductName")));
+  // The product chosen from the list shows its base unit at once.
+  const int at = product->findText(QStringLiteral("双单位产品"));
+  ASSERT_GE(at, 0);
+  product->setCurrentIndex(at);
+  emit product->activated(at);
+  EXPECT_EQ(w->HeaderText(QStringLiteral("FUnitName")), QStringLiteral("个"));
   w->UnitBoxEntered();
   EXPECT_EQ(unit->Items(), QStringList({"个", "箱"}));
   EXPECT_FALSE(unit->isEditable());

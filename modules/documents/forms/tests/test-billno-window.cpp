@@ -270,6 +270,25 @@ TEST_F(BillNoWindowTest, StockLineAmountAndCodeList) {
   EXPECT_EQ(w->edt_FAmount->Value(), TqvDecimal(95));
 }
 
+// The stock under the grid is the stored stock after a save, a check and an uncheck moved it.
+TEST_F(BillNoWindowTest, TheStockHintFollowsWhatSavesAndChecksStore) {
+  AddProduct(QStringLiteral("提示商品"), false);
+  auto w = open();
+  w->edt_FStorehouseName->SetText(QStringLiteral("总仓"));
+  line(*w, 0, QStringLiteral("提示商品"), QStringLiteral("5"), QStringLiteral("2"));
+  w->GTVList->SetFocusedRecordIndex(0);
+  w->ShowStockBalance();
+  EXPECT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓:0"));
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish);
+  EXPECT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓: 5"));
+  DM()->FUseCheck = true;
+  w->actUnChecked->trigger();
+  EXPECT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓: 0"));
+  w->actChecked->trigger();
+  EXPECT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓: 5"));
+}
+
 TEST_F(BillNoWindowTest, TypedValuesRunTheirRuleBeforeTheyPostAndCodeCallsReachTheOverride) {
   AddProduct(QStringLiteral("网格商品"), false);
   auto w = open<FailingWindow>();
