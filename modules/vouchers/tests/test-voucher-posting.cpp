@@ -55,6 +55,19 @@ TEST_F(VoucherPosting, ItemRowsOnePerAccountAndCombination) {
   EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherBalanceItem"), 2);
 }
 
+// The first posting on such a set merges the repeated rows first: the line is added once.
+TEST_F(VoucherPosting, AnOldSetsRepeatedItemRowsAreMergedBeforeTheLineIsAdded) {
+  SeedRepeatedItemOpenings();
+  const int id = StoreVoucher(Jan, 1, {{CustomerDept, "5.00", ""}, {Cash, "", "5.00"}}, 1);
+  SetItems(id, 1, Customer, 0, Dept);
+  EXPECT_EQ(PostEach({id}).first(), PostDone);
+  EXPECT_EQ(ItemRows(), "2025-12 3.00/0.00/0.00/3.00|2026-1 3.00/5.00/0.00/8.00");
+  EXPECT_EQ(Balance(CustomerDept), "5.00/0.00/8.00");
+  EXPECT_EQ(SqlText("SELECT CONCAT(FBeginAmountFor,'/',FEndAmountFor) FROM t_VoucherBalanceItem WHERE FYear=2025"),
+            "3.000000/3.000000");
+  EXPECT_EQ(Merged(), 1);
+}
+
 TEST_F(VoucherPosting, AnswersInTheirTestOrder) {
   struct Case {
     const char* name;
