@@ -6,12 +6,9 @@
 
 QString TqvOpenMonth::Refusal(const QString& refused) const {
   if (state == State::Busy) return QStringLiteral("另一工作站正在过帐或结帐,请稍后再试");
-  if (state == State::Unmerged) {
-    const QString unmerged = QStringLiteral("核算项目余额的重复行未能合并");
-    return refused.isEmpty() ? unmerged : unmerged + QLatin1Char(',') + refused;
-  }
-  const QString unreadable = QStringLiteral("未能读取当前会计期间(FVoucherAccDate)");
-  return refused.isEmpty() ? unreadable : unreadable + QLatin1Char(',') + refused;
+  const QString cause = state == State::Unmerged ? QStringLiteral("核算项目余额的重复行未能合并")
+                                                  : QStringLiteral("未能读取当前会计期间(FVoucherAccDate)");
+  return refused.isEmpty() ? cause : cause + QLatin1Char(',') + refused;
 }
 
 TqvOpenMonth LockOpenMonth(TqvConnection& connection, TqvMonthLock mode) {

@@ -30,7 +30,8 @@ struct TqvOpenMonth {
   // The date lies in a month before the open one.
   bool Before(const QDate& date) const { return date.year() * 100 + date.month() < year * 100 + month; }
   // The message for a month that could not be locked: another workstation at work, or the
-  // period unreadable followed by what is refused ("不能进行保存") when that is given.
+  // period unreadable (the repeated item rows not merged) followed by what is refused
+  // ("不能进行保存") when that is given.
   QString Refusal(const QString& refused = QString()) const;
 };
 

@@ -201,6 +201,25 @@ TEST_F(VoucherClosing, AnOldSetsRepeatedItemRowsAreMergedOnceBeforeClosing) {
   EXPECT_EQ(Merged(), 1);
 }
 
+// Repeated rows that each ended at 0 were not carried by the old closing, though the combination
+// ends at 5: the merge gives the open month its row back.
+TEST_F(VoucherClosing, AMergeGivesBackTheRowAnOldClosingDidNotCarry) {
+  SqlExec("DELETE FROM t_comParameters WHERE FName='FItemBalanceMerged'");
+  const int id = StoreVoucher(QDate(2026, 1, 5), 1, {{CustomerDept, "", "5.00"}, {Cash, "5.00", ""}}, 1, 1);
+  SetItems(id, 1, Customer, 0, Dept);
+  SqlExec("INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,"
+          "FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) VALUES (2025,12,904,901,0,901,0,5,0,0,5),"
+          "(2025,12,904,901,0,901,0,5,0,0,5),(2026,1,904,901,0,901,0,5,0,5,0),(2026,1,904,901,0,901,0,5,0,5,0)");
+  SetOpenMonth("2026-02-01");
+  {
+    TqvTransaction merge(*DM()->UniConnection1);
+    ASSERT_TRUE(LockPostPeriod(*DM()->UniConnection1).Locked());
+    merge.commit();
+  }
+  EXPECT_EQ(ItemRows(), "2025-12 10.00/0.00/0.00/10.00|2026-1 10.00/0.00/5.00/5.00|2026-2 5.00/0.00/0.00/5.00");
+  EXPECT_EQ(Merged(), 1);
+}
+
 // A refusal names what happened: a count that could not be read is no unchecked voucher, and a
 // month another workstation holds is no unreadable period.
 TEST_F(VoucherClosing, RefusalsNameTheirCause) {
