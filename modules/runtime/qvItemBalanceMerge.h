@@ -13,9 +13,9 @@
 // month to the open month (`openYear`, `openMonth`):
 //   - in the opening period (the month before FVoucherStartDate) and before it, the rows are
 //     summed into one: they are what the user entered;
-//   - in an accounting month the row begins with the month before's end (its sum of begins when
-//     that month is before the first repeat), its debit and credit are the month's posted lines
-//     of the combination, counted once, and its end follows the account's direction;
+//   - in an accounting month the row begins with the month before's end (in the first repeated
+//     month itself, with the sum of its rows' begins), its debit and credit are the month's
+//     posted lines of the combination, counted once, and its end follows the account's direction;
 //   - the row with the lowest FID keeps the result, the others are deleted, and a month whose
 //     carried opening went missing (every repeated row ended at 0) gets its row again.
 // Each merged month goes to the daily text log. Then the parameter is set. Throws EDatabaseError
