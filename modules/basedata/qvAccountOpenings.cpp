@@ -1,5 +1,6 @@
 #include "qvAccountOpenings.h"
 
+#include "qvAccountDirection.h"
 #include "values/qvDateUtils.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
@@ -46,23 +47,26 @@ TqvOpeningsPeriod LockOpeningsPeriod() {
 }  // namespace
 
 QString AccountOpeningsSql() {
+  // The direction as posting and closing count it: an empty or 0 FDC is a debit account.
   return QStringLiteral("select ROW_NUMBER() over (order by a.FNo) as FSID, a.FID as FAccountID, a.FNo,"
                         " a.FName as Fname, a.FCode as Fcode,"
-                        " case when a.FDC = 1 then '借' else '贷' end as FDC, ifnull(a.FDetail, 0) as FDetail,"
+                        " case when %1 = 1 then '借' else '贷' end as FDC, ifnull(a.FDetail, 0) as FDetail,"
                         " CHAR_LENGTH(a.FNo) - CHAR_LENGTH(REPLACE(a.FNo, '.', '')) as FLevel,"
                         " b.FDebitAmountFor, b.FCreditAmountFor, b.FEndAmountFor,"
                         " ifnull(a.FDetailID, 0) as FDetailID,"
                         " case when ifnull(a.FDetailID, 0) <> 0 then '√' else '' end as Fbtn"
                         " from t_VoucherAccount a left join t_voucherbalance b on b.FAccountID = a.FID"
-                        " and b.FYear = :y and b.FPeriod = :m order by a.FNo");
+                        " and b.FYear = :y and b.FPeriod = :m order by a.FNo")
+      .arg(AccountDirectionSql(QStringLiteral("a")));
 }
 
 QString TrialBalanceSql() {
-  return QStringLiteral("select ifnull(sum(case when a.FDC = 1 then b.FEndAmountFor end), 0),"
-                        " ifnull(sum(case when a.FDC = 1 then 0 else b.FEndAmountFor end), 0),"
+  return QStringLiteral("select ifnull(sum(case when %1 = 1 then b.FEndAmountFor end), 0),"
+                        " ifnull(sum(case when %1 = 1 then 0 else b.FEndAmountFor end), 0),"
                         " ifnull(sum(b.FDebitAmountFor), 0), ifnull(sum(b.FCreditAmountFor), 0)"
                         " from t_VoucherAccount a join t_voucherbalance b on b.FAccountID = a.FID"
-                        " and b.FYear = :y and b.FPeriod = :m where LOCATE('.', a.FNo) = 0");
+                        " and b.FYear = :y and b.FPeriod = :m where LOCATE('.', a.FNo) = 0")
+      .arg(AccountDirectionSql(QStringLiteral("a")));
 }
 
 TqvDecimal& OpeningValue(TqvOpeningRow& row, TqvOpeningColumn column) {
@@ -139,17 +143,25 @@ bool OpeningsMayChange(TqvTransaction& guard) {
   return false;
 }
 
-void TakeTypedOpenings(QVector<TqvOpeningRow>& stored, const QVector<TqvOpeningRow>& typed) {
-  QHash<int, const TqvOpeningRow*> byAccount;
-  for (const TqvOpeningRow& row : typed)
-    if (row.Editable()) byAccount.insert(row.AccountID, &row);
-  for (TqvOpeningRow& row : stored) {
-    const TqvOpeningRow* from = row.Editable() ? byAccount.value(row.AccountID, nullptr) : nullptr;
-    if (!from) continue;
-    row.Debit = from->Debit;
-    row.Credit = from->Credit;
-    row.End = from->End;
+const TqvOpeningRow* TakeTypedOpenings(QVector<TqvOpeningRow>& stored, const QVector<TqvOpeningRow>& typed,
+                                       const QVector<TqvOpeningRow>& loaded) {
+  QHash<int, TqvOpeningRow*> byAccount;
+  for (TqvOpeningRow& row : stored) byAccount.insert(row.AccountID, &row);
+  for (int r = 0; r < typed.size(); ++r) {
+    const TqvOpeningRow& from = typed[r];
+    if (!from.Editable() || (r < loaded.size() && from.SameAmounts(loaded[r]))) continue;
+    TqvOpeningRow* to = byAccount.value(from.AccountID, nullptr);
+    if (!to || !to->Editable()) return &from;
+    if (r < loaded.size() && !to->SameAmounts(loaded[r]) && !to->SameAmounts(from)) return &from;
+    to->Debit = from.Debit;
+    to->Credit = from.Credit;
+    to->End = from.End;
   }
+  return nullptr;
+}
+
+QString OpeningChangedElsewhereText(const TqvOpeningRow& row) {
+  return QStringLiteral("%1(科目 %2 %3)").arg(TqvQuery::RowChangedMessage(), row.No, row.Name);
 }
 
 bool ReadAccountOpenings(const QDate& period, TqvQuery& q, QVector<TqvOpeningRow>& rows) {

@@ -25,6 +25,7 @@ struct TqvOpeningRow {
   // Amounts are typed only on leaves without accounting items; the others are computed.
   bool Editable() const { return Detail && DetailID == 0; }
   bool IsZero() const { return Debit.isZero() && Credit.isZero() && End.isZero(); }
+  bool SameAmounts(const TqvOpeningRow& other) const { return Debit == other.Debit && Credit == other.Credit && End == other.End; }
 };
 
 enum class TqvOpeningColumn { Debit, Credit, End };
@@ -74,10 +75,17 @@ struct TqvTrialBalance {
 // and the year's debit against credit totals. False when the read fails.
 bool ReadTrialBalance(const QDate& period, TqvTrialBalance& result);
 
-// The rows to store, read from the table inside the save's transaction, take the amounts the
-// user typed (by account) where the account is still a leaf without accounting items; the item
-// accounts keep their stored sums, so an item save made meanwhile stays.
-void TakeTypedOpenings(QVector<TqvOpeningRow>& stored, const QVector<TqvOpeningRow>& typed);
+// The rows to store, read from the table inside the save's transaction (and so as another
+// workstation left them), take the amounts of the leaves the user changed: `typed` are the
+// window's rows, `loaded` the same rows as the window read them. Every other row keeps what is
+// stored, so a leaf or an item account saved meanwhile elsewhere stays. Answers the typed row
+// that cannot be taken, nullptr when all were: a leaf changed here whose stored amounts differ
+// both from what was loaded and from what was typed (changed meanwhile elsewhere too), or whose
+// account is gone or no longer a leaf without accounting items.
+const TqvOpeningRow* TakeTypedOpenings(QVector<TqvOpeningRow>& stored, const QVector<TqvOpeningRow>& typed,
+                                       const QVector<TqvOpeningRow>& loaded);
+// The refusal of such a row: "数据已被其他用户修改或删除" with the account's code and name.
+QString OpeningChangedElsewhereText(const TqvOpeningRow& row);
 
 // Stores the rows as the period's t_voucherbalance rows (rows all zero are not kept) with both
 // column sets, FCurrencyID 1 and the account's FDetail, and carries them into the next month,

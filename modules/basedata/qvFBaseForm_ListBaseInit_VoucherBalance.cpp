@@ -103,6 +103,7 @@ void TFBaseForm_ListBaseInit_VoucherBalance::setModified(bool on) { actsave->set
 void TFBaseForm_ListBaseInit_VoucherBalance::LoadData() {
   if (!GFVoucherStartDate.isValid()) GFVoucherStartDate = OpeningPeriod();
   ReadAccountOpenings(GFVoucherStartDate, *qryList, Rows);
+  Loaded = Rows;
   cxGTV->DataController()->LoadFromDataSet(*qryList);
   setModified(false);
   actFindExecute();
@@ -157,7 +158,11 @@ bool TFBaseForm_ListBaseInit_VoucherBalance::SaveRecord() {
     QVector<TqvOpeningRow> rows;
     TqvQuery stored(qvDMBase->UniConnection1);
     if (!ReadAccountOpenings(GFVoucherStartDate, stored, rows)) throw EDatabaseError(QStringLiteral("openings: read"));
-    TakeTypedOpenings(rows, Rows);
+    if (const TqvOpeningRow* changed = TakeTypedOpenings(rows, Rows, Loaded)) {
+      guard.rollback();
+      MessageDlg(OpeningChangedElsewhereText(*changed), mtWarning, mbOK);
+      return false;
+    }
     RecomputeOpeningParents(rows);
     WriteAccountOpenings(GFVoucherStartDate, rows);
     guard.commit();
@@ -177,17 +182,18 @@ void TFBaseForm_ListBaseInit_VoucherBalance::OpenItemOpenings(int record) {
   const QString suffix = QStringLiteral("(科目:") + row.No + QStringLiteral("  ") + row.Name + QStringLiteral(")");
   if (!ShowItemOpenings(suffix, row.AccountID, row.DC == 1 ? QStringLiteral("借") : QStringLiteral("贷"), GFVoucherStartDate))
     return;
-  // The item save stored the account and its ancestors; unsaved edits elsewhere stay.
+  // The item save stored the account and its ancestors; the leaves changed here stay changed,
+  // against what they were first loaded as, so the save still sees a change made elsewhere.
   const QVector<TqvOpeningRow> edited = Rows;
-  const bool modified = Modified();
+  const QVector<TqvOpeningRow> loaded = Loaded;
   const int focused = cxGTV->FocusedRecordIndex();
   LoadData();
-  for (int r = 0; r < Rows.size() && r < edited.size() && modified; ++r)
-    if (Rows[r].Editable() && edited[r].AccountID == Rows[r].AccountID &&
-        (Rows[r].Debit != edited[r].Debit || Rows[r].Credit != edited[r].Credit || Rows[r].End != edited[r].End)) {
+  for (int r = 0; r < Rows.size() && r < edited.size(); ++r)
+    if (Rows[r].Editable() && edited[r].AccountID == Rows[r].AccountID && !edited[r].SameAmounts(loaded[r])) {
       SetAmount(r, TqvOpeningColumn::Debit, edited[r].Debit);
       SetAmount(r, TqvOpeningColumn::Credit, edited[r].Credit);
       SetAmount(r, TqvOpeningColumn::End, edited[r].End);
+      Loaded[r] = loaded[r];
     }
   if (focused >= 0 && focused < Rows.size()) cxGTV->SetFocusedRecordIndex(focused);
 }

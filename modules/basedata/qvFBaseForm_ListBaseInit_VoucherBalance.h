@@ -19,6 +19,7 @@ public:
   QDate GFVoucherStartDate;  // first day of the opening period
   TqvGridView* cxGTV;
   QVector<TqvOpeningRow> Rows;  // the grid's rows, record for record
+  QVector<TqvOpeningRow> Loaded;  // the same rows as they were read: a leaf differing from it was typed here
 
   void LoadData() override;
   // An amount typed into a row (what the grid's editors do): the row takes it, its ancestors the
@@ -26,7 +27,8 @@ public:
   // row whose amounts are computed.
   void SetAmount(int record, TqvOpeningColumn column, const TqvDecimal& value);
   // Stores, inside one transaction that first locks the open month, the stored openings with
-  // the amounts typed here on leaves without items (see TakeTypedOpenings), and carries them.
+  // the amounts of the leaves changed here (see TakeTypedOpenings), and carries them. A leaf
+  // changed here and meanwhile at another workstation refuses the save, naming the account.
   bool SaveRecord() override;
   // The item openings of an account that carries items; a save there is shown here at once.
   void OpenItemOpenings(int record);

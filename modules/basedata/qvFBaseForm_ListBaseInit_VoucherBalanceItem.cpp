@@ -302,6 +302,13 @@ bool TFBaseForm_ListBaseInit_VoucherBalanceItem::SaveRecord() {
                                   " FBeginAmountFor, FDebitAmountFor, FCreditAmountFor, FEndAmountFor) values (:y, :m, :a, 1,"
                                   " :FCustomerID, :FSupplierID, :FDeptID, :FEmployeeID, :b, :d, :c, :e, :b, :d, :c, :e)");
       if (!ExecQuery(&q, sql, values)) throw EDatabaseError(QStringLiteral("item rows: write"));
+      // A stored row this window loaded must still be there (another workstation's save, or the
+      // merge of an old set's repeated rows, may have removed it).
+      if (id > 0 && q.RowsAffected() != 1) {
+        guard.rollback();
+        MessageDlg(TqvQuery::RowChangedMessage(), mtWarning, mbOK);
+        return false;
+      }
     }
     if (const QPair<int, int> repeated = RepeatedCombination(combinations); repeated.first >= 0) {
       guard.rollback();

@@ -1,11 +1,14 @@
 #include "qvOpenMonth.h"
 
+#include "qvItemBalanceMerge.h"
 #include "qvQuery.h"
+#include "qvTextLog.h"
 
 QString TqvOpenMonth::Refusal(const QString& refused) const {
   if (state == State::Busy) return QStringLiteral("另一工作站正在过帐或结帐,请稍后再试");
-  const QString unreadable = QStringLiteral("未能读取当前会计期间(FVoucherAccDate)");
-  return refused.isEmpty() ? unreadable : unreadable + QLatin1Char(',') + refused;
+  const QString cause = state == State::Unmerged ? QStringLiteral("核算项目余额的重复行未能合并")
+                                                  : QStringLiteral("未能读取当前会计期间(FVoucherAccDate)");
+  return refused.isEmpty() ? cause : cause + QLatin1Char(',') + refused;
 }
 
 TqvOpenMonth LockOpenMonth(TqvConnection& connection, TqvMonthLock mode) {
@@ -26,6 +29,19 @@ TqvOpenMonth LockOpenMonth(TqvConnection& connection, TqvMonthLock mode) {
     open.month = date.month();
   } catch (const EDatabaseError&) {
     open.state = connection.LockConflict() ? TqvOpenMonth::State::Busy : TqvOpenMonth::State::Failed;
+    return open;
+  }
+  if (mode == TqvMonthLock::Exclusive) {
+    try {
+      MergeRepeatedItemBalances(connection, open.year, open.month);
+    } catch (const EDatabaseError& e) {
+      open.state = connection.LockConflict() ? TqvOpenMonth::State::Busy : TqvOpenMonth::State::Unmerged;
+      try {
+        WriteLogFile(e.text());
+      } catch (...) {
+        // The refusal stands whether or not the log could be written.
+      }
+    }
   }
   return open;
 }

@@ -3,8 +3,10 @@
 // inside the caller's transaction. What writes into the month takes it shared (a voucher save,
 // check or uncheck, voucher generation): the month cannot move until that write ends. What posts
 // into the month or moves it takes it exclusive (posting, closing, reopening, the profit-and-loss
-// transfer): it waits for those writes, and they wait for it. Taking it first, before any voucher
-// row, keeps every such transaction in one lock order.
+// transfer, the openings): it waits for those writes, and they wait for it. Taking it first,
+// before any voucher row, keeps every such transaction in one lock order. Taken exclusive, it
+// also puts an old set's repeated item balance rows right before the caller writes any balance
+// (MergeRepeatedItemBalances: once per set, a read of one parameter after that).
 #include "qvConnection.h"
 
 #include <QDate>
@@ -18,6 +20,7 @@ struct TqvOpenMonth {
     Missing,  // no usable FVoucherAccDate
     Busy,     // another workstation held the row past the lock wait (the transaction has ended)
     Failed,   // the read failed otherwise, or no transaction was open
+    Unmerged, // locked, but the repeated item balance rows could not be merged (in the text log)
   };
   State state = State::Failed;
   int year = 0;
@@ -27,7 +30,8 @@ struct TqvOpenMonth {
   // The date lies in a month before the open one.
   bool Before(const QDate& date) const { return date.year() * 100 + date.month() < year * 100 + month; }
   // The message for a month that could not be locked: another workstation at work, or the
-  // period unreadable followed by what is refused ("不能进行保存") when that is given.
+  // period unreadable (the repeated item rows not merged) followed by what is refused
+  // ("不能进行保存") when that is given.
   QString Refusal(const QString& refused = QString()) const;
 };
 

@@ -4,8 +4,6 @@
 
 #include <QSet>
 
-QString AccountDirectionSql(const QString& alias) { return QStringLiteral("IF(IFNULL(%1.FDC,1)<0,-1,1)").arg(alias); }
-
 bool TqvPostChart::Load(TqvConnection& connection) {
   m_loaded = false;
   m_accounts.clear();

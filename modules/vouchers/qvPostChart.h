@@ -1,6 +1,7 @@
 #pragma once
 // The chart as posting reads it once per run: each account's parent and direction, and the
 // words of the voucher types that the result lines show.
+#include "qvAccountDirection.h"
 #include "qvConnection.h"
 
 #include <QHash>
@@ -31,7 +32,3 @@ private:
   QHash<int, Account> m_accounts;
   QHash<int, QString> m_typeNames;
 };
-
-// An account's direction as posting and closing both count it: FDC −1 (or below) is credit,
-// anything else, also an empty or 0 direction, is debit. `alias` names t_voucheraccount.
-QString AccountDirectionSql(const QString& alias);

@@ -18,11 +18,18 @@ TqvOpenMonth LockPostPeriod(TqvConnection& connection) {
   return open;
 }
 
-int LockPostRun(TqvConnection& connection) {
-  const TqvOpenMonth open = LockPostPeriod(connection);
-  if (open.Locked()) return PostDone;
-  return open.state == TqvOpenMonth::State::Busy ? PostPeriodBusy : PostNoPeriod;
+namespace {
+int lockAnswer(const TqvOpenMonth& open) {
+  switch (open.state) {
+    case TqvOpenMonth::State::Locked: return PostDone;
+    case TqvOpenMonth::State::Busy: return PostPeriodBusy;
+    case TqvOpenMonth::State::Unmerged: return PostRunFailed;
+    default: return PostNoPeriod;
+  }
 }
+}  // namespace
+
+int LockPostRun(TqvConnection& connection) { return lockAnswer(LockPostPeriod(connection)); }
 
 TqvVoucherPosting::TqvVoucherPosting(TqvConnection& connection, int mode) : m_connection(connection), m_mode(mode) {}
 
@@ -59,7 +66,7 @@ int TqvVoucherPosting::PostVoucher(int voucherId) {
       if (!open.Locked()) {
         guard.rollback();
         m_failure = open.Refusal(m_mode == 1 ? QStringLiteral("不能过帐") : QStringLiteral("不能反过帐"));
-        return open.state == TqvOpenMonth::State::Busy ? PostPeriodBusy : PostNoPeriod;
+        return lockAnswer(open);
       }
     }
     answer = postLocked(voucherId, row);

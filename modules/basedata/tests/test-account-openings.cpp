@@ -225,4 +225,33 @@ TEST_F(AccountOpenings, TheTrialBalanceComparesTheStoredTopLevelRowsExactly) {
   EXPECT_EQ(shown(*w, "9200"), "0.00 500.00 1000.00");
 }
 
+// An empty or 0 direction is a debit account, as posting and closing count it: the grid shows
+// "借", the save derives the begin amount as for a debit account, and the trial balance puts the
+// balance on the debit side.
+TEST_F(AccountOpenings, AnEmptyOrZeroDirectionIsADebitAccount) {
+  SqlExec("insert ignore into t_VoucherAccount (FID, FNo, FName, FLevel, FParentID, FDetail, FGroupID, FDC) values"
+          " (9300, '9300', '空方向', 1, 0, 1, 1, null), (9301, '9301', '零方向', 1, 0, 1, 1, 0)");
+  auto w = open();
+  for (const char* no : {"9300", "9301", "9100"}) EXPECT_EQ(w->Rows[record(*w, no)].DC, 1) << no;
+  EXPECT_EQ(w->qryList->FieldValue(record(*w, "9300"), 5).toString(), QStringLiteral("借"));
+  EXPECT_EQ(w->Rows[record(*w, "9200")].DC, -1);
+  for (const char* no : {"9300", "9301"}) {
+    w->SetAmount(record(*w, no), TqvOpeningColumn::Debit, dec("10"));
+    w->SetAmount(record(*w, no), TqvOpeningColumn::Credit, dec("30"));
+    w->SetAmount(record(*w, no), TqvOpeningColumn::End, dec("50"));
+  }
+  w->SetAmount(record(*w, "9200"), TqvOpeningColumn::Debit, dec("40"));
+  w->SetAmount(record(*w, "9200"), TqvOpeningColumn::End, dec("100"));
+  ASSERT_TRUE(w->SaveRecord());
+  EXPECT_EQ(rowsSql("select FAccountID, FBeginAmount from t_voucherbalance where FYear = 2012 and FAccountID in (9300, 9301)"
+                    " order by FAccountID"),
+            "9300 70.000000|9301 70.000000");
+  TqvTrialBalance trial;
+  ASSERT_TRUE(ReadTrialBalance(QDate(2012, 12, 1), trial));
+  EXPECT_EQ(trial.EndDebit, dec("100"));
+  EXPECT_EQ(trial.EndCredit, dec("100"));
+  EXPECT_TRUE(trial.Balanced());
+  SqlExec("delete from t_VoucherAccount where FID in (9300, 9301)");
+}
+
 }  // namespace

@@ -134,6 +134,20 @@ TEST_F(ItemOpenings, ACombinationOnTwoRowsIsRefusedNamingBothRows) {
   EXPECT_EQ(accounts(2013, 1), "9300 0.000000 0.000000 31.000000|9301 0.000000 0.000000 31.000000");
 }
 
+// A stored row the window loaded that went meanwhile (another workstation's save, or the merge of
+// an old set's repeated rows) is not written silently into nothing: the save is refused.
+TEST_F(ItemOpenings, ARowGoneMeanwhileRefusesTheSave) {
+  SqlExec("insert into t_VoucherBalanceItem (FYear, FPeriod, FAccountID, FCustomerID, FEndAmount, FEndAmountFor)"
+          " values (2012, 12, 9301, 9601, 5, 5)");
+  auto w = open();
+  SqlExec("delete from t_VoucherBalanceItem");
+  setRow(*w, 0, "老客户", "0", "0", "7");
+  EXPECT_FALSE(w->SaveRecord());
+  EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("数据已被其他用户修改或删除")});
+  EXPECT_EQ(items(), "");
+  EXPECT_EQ(accounts(2012, 12), "");
+}
+
 TEST_F(ItemOpenings, TheOpeningsWindowShowsTheStoredSumsAtOnce) {
   auto w = std::make_unique<TFBaseForm_ListBaseInit_VoucherBalance>();
   w->BillType = 2035;

@@ -231,6 +231,52 @@ TEST_F(TwoWorkstations, OpeningsWaitForThePostingMonthAndKeepAnItemSaveMadeMeanw
   second("delete from t_VoucherForm where FID = 99001");
 }
 
+// Two workstations save the openings from windows open at the same time: a save writes only the
+// leaves changed at its window, and a leaf changed at both is refused at the later save.
+TEST_F(TwoWorkstations, AnOpeningsSaveWritesOnlyTheLeavesChangedAtItsWindow) {
+  const int parent = book().Account("9600", "两站上级");
+  const int one = book().Account("9600.01", "两站一", parent);
+  const int two = book().Account("9600.02", "两站二", parent);
+  TqvDialogScript script;
+  auto open = [] {
+    auto w = std::make_unique<TFBaseForm_ListBaseInit_VoucherBalance>();
+    w->BillType = 2035;
+    w->show();
+    return w;
+  };
+  auto type = [](TFBaseForm_ListBaseInit_VoucherBalance& w, int account, const char* amount) {
+    for (int r = 0; r < w.Rows.size(); ++r)
+      if (w.Rows[r].AccountID == account) w.SetAmount(r, TqvOpeningColumn::End, TqvDecimal::fromString(QString::fromLatin1(amount)));
+  };
+  auto stored = [] {
+    return committed("select group_concat(concat(a.FNo, ':', format(b.FEndAmount, 0)) order by a.FNo) from t_voucherbalance b"
+                     " join t_VoucherAccount a on a.FID = b.FAccountID where b.FYear = 2012 and a.FNo like '9600%'");
+  };
+  auto here = open();
+  auto there = AtSecond(open);
+  auto saveThere = [&] { return AtSecond([&] { return there->SaveRecord(); }); };
+
+  type(*there, one, "10");
+  ASSERT_TRUE(saveThere());
+  type(*here, two, "20");
+  ASSERT_TRUE(here->SaveRecord()) << script.LastText().toStdString();
+  EXPECT_EQ(stored(), "9600:30,9600.01:10,9600.02:20");
+
+  type(*there, one, "15");
+  ASSERT_TRUE(saveThere());
+  EXPECT_EQ(stored(), "9600:35,9600.01:15,9600.02:20") << "the other leaf is not set back";
+  type(*here, one, "12");
+  EXPECT_FALSE(here->SaveRecord());
+  EXPECT_EQ(script.LastText(), QStringLiteral("数据已被其他用户修改或删除(科目 9600.01 两站一)"));
+  EXPECT_EQ(stored(), "9600:35,9600.01:15,9600.02:20");
+  EXPECT_TRUE(here->Modified());
+
+  // The amount the other workstation stored, typed here too, is no conflict.
+  type(*here, one, "15");
+  EXPECT_TRUE(here->SaveRecord());
+  EXPECT_EQ(stored(), "9600:35,9600.01:15,9600.02:20");
+}
+
 // Two workstations add under one parent at once: the second waits for the first's code (and here
 // gives up), then draws the next one.
 TEST_F(TwoWorkstations, CodesDrawnUnderOneParentAtOnceDiffer) {

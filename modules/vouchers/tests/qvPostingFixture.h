@@ -47,6 +47,24 @@ protected:
                     {{QStringLiteral("y"), year}, {QStringLiteral("m"), month}, {QStringLiteral("a"), account}})
         .toString();
   }
+  // An account set from before a repeated item combination was refused: account 904's customer
+  // and department entered twice among the openings (1 and 2, one of them with empty ids), both
+  // carried into January, whose account row begins at 3; the set not yet merged.
+  static void SeedRepeatedItemOpenings() {
+    SqlExec("DELETE FROM t_comParameters WHERE FName='FItemBalanceMerged'");
+    SqlExec("INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,"
+            "FBeginAmount,FEndAmount,FBeginAmountFor,FEndAmountFor) VALUES (2025,12,904,901,0,901,0,1,1,1,1),"
+            "(2025,12,904,901,NULL,901,NULL,2,2,2,2),(2026,1,904,901,0,901,0,1,1,1,1),(2026,1,904,901,0,901,0,2,2,2,2)");
+    SqlExec("INSERT INTO t_voucherbalance (FYear,FPeriod,FAccountID,FBeginAmount,FEndAmount) VALUES (2026,1,904,3,3)");
+  }
+  // Account 904's item rows as "year-month begin/debit/credit/end", joined by "|".
+  static QString ItemRows() {
+    return SqlValue("SELECT GROUP_CONCAT(CONCAT(FYear,'-',FPeriod,' ',FORMAT(FBeginAmount,2),'/',FORMAT(FDebitAmount,2),'/',"
+                    "FORMAT(FCreditAmount,2),'/',FORMAT(FEndAmount,2)) ORDER BY FYear,FPeriod,FID SEPARATOR '|') "
+                    "FROM t_VoucherBalanceItem WHERE FAccountID=904")
+        .toString();
+  }
+  static int Merged() { return SqlCount("SELECT IFNULL(MAX(FBoolValue),0) FROM t_comParameters WHERE FName='FItemBalanceMerged'"); }
   static int Posted(int id) { return SqlCount(QStringLiteral("SELECT IFNULL(FIsPost,0) FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), id}}); }
   static void SetItems(int voucher, int sid, int customer, int supplier = 0, int dept = 0) {
     SqlExec(QStringLiteral("UPDATE t_VoucherList SET FCustomerID=:c, FSupplierID=:s, FDeptID=:d WHERE FFormID=:f AND FSID=:i"),

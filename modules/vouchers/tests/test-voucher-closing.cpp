@@ -2,7 +2,10 @@
 // one transaction, openings carried into the next month, 1059 after every attempt.
 #include "qvFBaseForm_VoucherCloseAcc.h"
 #include "qvPostingFixture.h"
+#include "qvTextLog.h"
 #include "qvVoucherPeriodClose.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +192,67 @@ TEST_F(VoucherClosing, AnAccountWithoutADirectionIsCarriedAsDebit) {
   EXPECT_EQ(Begin(970, 2026, 2), "70.00");
   EXPECT_EQ(Begin(971, 2026, 2), "30.00");
   EXPECT_EQ(Begin(Cash, 2026, 2), "-100.00");
+}
+
+// Such a set that the old version already posted into (the line in both repeated rows, once in
+// the account's row) is merged before the closing, once, in the closing's transaction.
+TEST_F(VoucherClosing, AnOldSetsRepeatedItemRowsAreMergedOnceBeforeClosing) {
+  SeedRepeatedItemOpenings();
+  const int id = StoreVoucher(QDate(2026, 1, 5), 1, {{CustomerDept, "5.00", ""}, {Cash, "", "5.00"}}, 1, 1);
+  SetItems(id, 1, Customer, 0, Dept);
+  SqlExec("UPDATE t_VoucherBalanceItem SET FDebitAmount=5, FEndAmount=FBeginAmount+5 WHERE FYear=2026");
+  SqlExec("UPDATE t_voucherbalance SET FDebitAmount=5, FEndAmount=8 WHERE FAccountID=904");
+  const QString old = ItemRows();
+  ASSERT_EQ(old, "2025-12 1.00/0.00/0.00/1.00|2025-12 2.00/0.00/0.00/2.00|2026-1 1.00/5.00/0.00/6.00|2026-1 2.00/5.00/0.00/7.00");
+
+  // A merge that fails refuses the closing and changes nothing.
+  SqlExec("CREATE TRIGGER fail_merge BEFORE DELETE ON t_VoucherBalanceItem FOR EACH ROW "
+          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='forced'");
+  const QStringList refused = Press(true, {mrYes});
+  SqlExec("DROP TRIGGER fail_merge");
+  EXPECT_EQ(refused, (QStringList{"确定对 2026年度第1期 进行结帐吗?", "期末结帐失败,数据没有改变：核算项目余额的重复行未能合并"}));
+  EXPECT_EQ(ItemRows(), old);
+  EXPECT_EQ(Merged(), 0);
+  EXPECT_EQ(OpenMonth(), "2026-01-01");
+
+  EXPECT_EQ(Press(true, {mrYes}), (QStringList{"确定对 2026年度第1期 进行结帐吗?", "期末结帐成功"}));
+  const QString merged = "2025-12 3.00/0.00/0.00/3.00|2026-1 3.00/5.00/0.00/8.00|2026-2 8.00/0.00/0.00/8.00";
+  EXPECT_EQ(ItemRows(), merged);
+  EXPECT_EQ(Balance(CustomerDept, 2026, 2), "0.00/0.00/8.00");
+  EXPECT_EQ(Merged(), 1);
+  QFile log(LogFilePath());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral(
+      "核算项目余额合并: 科目904 客户901 供应商0 部门901 职员0 2026年1月 行")));
+
+  // Merging again (the parameter gone) finds nothing to change.
+  SqlExec("DELETE FROM t_comParameters WHERE FName='FItemBalanceMerged'");
+  {
+    TqvTransaction again(*DM()->UniConnection1);
+    ASSERT_TRUE(LockPostPeriod(*DM()->UniConnection1).Locked());
+    again.commit();
+  }
+  EXPECT_EQ(ItemRows(), merged);
+  EXPECT_EQ(Merged(), 1);
+}
+
+// Repeated rows that each ended at 0 were not carried by the old closing, though the combination
+// ends at 5: the merge gives the open month its row back.
+TEST_F(VoucherClosing, AMergeGivesBackTheRowAnOldClosingDidNotCarry) {
+  SqlExec("DELETE FROM t_comParameters WHERE FName='FItemBalanceMerged'");
+  const int id = StoreVoucher(QDate(2026, 1, 5), 1, {{CustomerDept, "", "5.00"}, {Cash, "5.00", ""}}, 1, 1);
+  SetItems(id, 1, Customer, 0, Dept);
+  SqlExec("INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,"
+          "FBeginAmount,FDebitAmount,FCreditAmount,FEndAmount) VALUES (2025,12,904,901,0,901,0,5,0,0,5),"
+          "(2025,12,904,901,0,901,0,5,0,0,5),(2026,1,904,901,0,901,0,5,0,5,0),(2026,1,904,901,0,901,0,5,0,5,0)");
+  SetOpenMonth("2026-02-01");
+  {
+    TqvTransaction merge(*DM()->UniConnection1);
+    ASSERT_TRUE(LockPostPeriod(*DM()->UniConnection1).Locked());
+    merge.commit();
+  }
+  EXPECT_EQ(ItemRows(), "2025-12 10.00/0.00/0.00/10.00|2026-1 10.00/0.00/5.00/5.00|2026-2 5.00/0.00/0.00/5.00");
+  EXPECT_EQ(Merged(), 1);
 }
 
 // A refusal names what happened: a count that could not be read is no unchecked voucher, and a

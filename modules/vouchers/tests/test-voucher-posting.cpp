@@ -55,6 +55,24 @@ TEST_F(VoucherPosting, ItemRowsOnePerAccountAndCombination) {
   EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherBalanceItem"), 2);
 }
 
+// The first posting on such a set, after one the old version posted into both repeated rows,
+// merges them first (that line counted once) and adds its own line once.
+TEST_F(VoucherPosting, AnOldSetsRepeatedItemRowsAreMergedBeforeTheLineIsAdded) {
+  SeedRepeatedItemOpenings();
+  const int old = StoreVoucher(Jan, 1, {{CustomerDept, "5.00", ""}, {Cash, "", "5.00"}}, 1, 1);
+  SetItems(old, 1, Customer, 0, Dept);
+  SqlExec("UPDATE t_VoucherBalanceItem SET FDebitAmount=5, FEndAmount=FBeginAmount+5 WHERE FYear=2026");
+  SqlExec("UPDATE t_voucherbalance SET FDebitAmount=5, FEndAmount=8 WHERE FAccountID=904");
+  const int id = StoreVoucher(Jan, 2, {{CustomerDept, "2.00", ""}, {Cash, "", "2.00"}}, 1);
+  SetItems(id, 1, Customer, 0, Dept);
+  EXPECT_EQ(PostEach({id}).first(), PostDone);
+  EXPECT_EQ(ItemRows(), "2025-12 3.00/0.00/0.00/3.00|2026-1 3.00/7.00/0.00/10.00");
+  EXPECT_EQ(Balance(CustomerDept), "7.00/0.00/10.00");
+  EXPECT_EQ(SqlText("SELECT CONCAT(FBeginAmountFor,'/',FEndAmountFor) FROM t_VoucherBalanceItem WHERE FYear=2025"),
+            "3.000000/3.000000");
+  EXPECT_EQ(Merged(), 1);
+}
+
 TEST_F(VoucherPosting, AnswersInTheirTestOrder) {
   struct Case {
     const char* name;

@@ -1,0 +1,3 @@
+#include "qvAccountDirection.h"
+
+QString AccountDirectionSql(const QString& alias) { return QStringLiteral("IF(IFNULL(%1.FDC,1)<0,-1,1)").arg(alias); }
