@@ -88,6 +88,10 @@ void TqvUser::LoginUser(int seqID, int userID, const QString& hostName, const QS
   FUserList[i].LoginDate = FUserList[i].RefreshDate = TqvServerClock::Now();
 }
 
+int TqvUser::UsersOfServer(int serverID) const {
+  return int(std::count_if(FUserList.cbegin(), FUserList.cend(), [&](const TUser& u) { return u.ServerID == serverID; }));
+}
+
 QByteArray TqvUser::DropNotification(const TUser& user) {
   return qvToGBK(qvJoinFields({QString::number(user.SeqID), user.HostIP, user.HostName}));
 }

@@ -75,6 +75,8 @@ public:
   // The time-out check (takes the server lock).
   bool RefreshOverTimeUser();
 
+  // How many registered online users signed in with that server id (caller holds the lock).
+  int UsersOfServer(int serverID) const;
   // The registered online users in order of registration (caller holds the lock).
   const QList<TUser>& Users() const { return FUserList; }
 

@@ -17,6 +17,7 @@
 #include "qvAdminSettings.h"
 #include "qvServerContext.h"
 #include "qvServerData.h"
+#include "qvServerStore.h"
 #include "qvWindows.h"
 
 #include <QDateTime>
@@ -33,6 +34,10 @@ class TqvServerListener;
 class TqvUser;
 class TqvUserGrid;
 class TqvWorkSetSetup;
+
+// How many workstations of the registry are signed in to the set `dataName` of `rows` (the caller
+// holds the server lock).
+int qvSignedInTo(const TqvUser& registry, const QVector<TqvServerListRow>& rows, const QString& dataName);
 
 class TqvServerApp : public QObject {
   Q_OBJECT
@@ -82,6 +87,8 @@ public:
   void LoadAutoBackList();
   // The automatic backups' last results as the status bar shows them.
   QString AutoBackStateText();
+  // How many workstations are signed in to the set now.
+  int SignedInTo(const QString& dataName);
 
   // First-run creation of the work account set: answers whether it registered the set or started
   // its load (StartWorkSet unless a test replaces it).

@@ -5,5 +5,6 @@
 
 // The page of a topic.
 QString HelpTopicPath(const QString& topic);
-// Opens the topic's page; when it is missing or cannot be opened shows "没有找到对应的帮助文档".
+// Opens the topic's page; when it is missing shows "没有找到对应的帮助文档", when no program opens it
+// says that.
 bool ShowHelpTopic(const QString& topic);

@@ -7,7 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QHostAddress>
+#include <QHash>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -40,18 +40,25 @@ bool sendAll(int fd, const QByteArray& bytes, int timeoutMs) {
   return true;
 }
 
-// The peer's address as one text per machine: an IPv4 peer on a dual-stack socket counts as itself.
+// The peer's address as qvPeerKey counts it.
 QString peerKey(qintptr socket) {
   sockaddr_storage address{};
   socklen_t length = sizeof address;
   if (::getpeername(int(socket), reinterpret_cast<sockaddr*>(&address), &length) != 0) return QString();
-  QHostAddress peer(reinterpret_cast<const sockaddr*>(&address));
-  bool isV4 = false;
-  const quint32 v4 = peer.toIPv4Address(&isV4);
-  return isV4 ? QHostAddress(v4).toString() : peer.toString();
+  return qvPeerKey(QHostAddress(reinterpret_cast<const sockaddr*>(&address)));
 }
 
 }  // namespace
+
+QString qvPeerKey(const QHostAddress& address) {
+  bool isV4 = false;
+  const quint32 v4 = address.toIPv4Address(&isV4);
+  if (isV4) return QHostAddress(v4).toString();
+  if (address.protocol() != QAbstractSocket::IPv6Protocol) return address.toString();
+  Q_IPV6ADDR network = address.toIPv6Address();
+  for (int i = 8; i < 16; ++i) network[i] = 0;
+  return QHostAddress(network).toString() + QStringLiteral("/64");
+}
 
 TqvConnectionThread::TqvConnectionThread(TqvServerContext& context, qintptr socket, const QString& peer,
                                          const TqvConnectionLimits& limits, QObject* parent)
@@ -84,6 +91,7 @@ void TqvConnectionThread::serve(int fd) {
       if (outcome.Kind == TqvRequestOutcome::Close) return;
       if (outcome.Served) {
         served = true;
+        m_served = true;
         idle.restart();
       }
       // A reply the peer does not take in time ends the connection: half a line is no reply.
@@ -124,6 +132,9 @@ TqvServerListener::~TqvServerListener() { StopListener(); }
 bool TqvServerListener::StartListener(int port) {
   if (isListening() && port != 0 && serverPort() == port) return true;
   close();
+  // Room for a burst of connections (peers reconnecting without end among them): each one is
+  // taken at once, refused or served, and a workstation's connect never waits behind them.
+  setListenBacklogSize(1024);
   return listen(QHostAddress::Any, quint16(port));
 }
 
@@ -137,23 +148,54 @@ void TqvServerListener::StopListener() {
     if (t) delete t.data();
   m_threads.clear();
   m_active = 0;
-  m_perPeer.clear();
+}
+
+int TqvServerListener::UnservedConnections() const {
+  int unserved = 0;
+  for (const QPointer<TqvConnectionThread>& t : m_threads)
+    if (t && !t->StopRequested() && !t->Served()) ++unserved;
+  return unserved;
+}
+
+bool TqvServerListener::admit(const QString& peer) {
+  // Connections told to stop leave within a moment and count no more.
+  int open = 0, unserved = 0;
+  QHash<QString, int> unservedBy;
+  for (const QPointer<TqvConnectionThread>& t : m_threads) {
+    if (!t || t->StopRequested()) continue;
+    ++open;
+    if (t->Served()) continue;
+    ++unserved;
+    ++unservedBy[t->Peer()];
+  }
+  const int own = unservedBy.value(peer);
+  if (own >= MaxUnservedPerPeer) return false;
+  if (open < MaxConnections && unserved < MaxUnserved) return true;
+  QString fullest;
+  for (auto it = unservedBy.cbegin(); it != unservedBy.cend(); ++it)
+    if (fullest.isEmpty() || it.value() > unservedBy.value(fullest)) fullest = it.key();
+  // Taking a slot from an address with only one more than the newcomer's would just swap them.
+  if (fullest.isEmpty() || unservedBy.value(fullest) < own + 2) return false;
+  for (const QPointer<TqvConnectionThread>& t : m_threads)
+    if (t && !t->StopRequested() && !t->Served() && t->Peer() == fullest) {
+      t->RequestStop();  // the oldest of that address
+      return true;
+    }
+  return false;
 }
 
 void TqvServerListener::incomingConnection(qintptr socketDescriptor) {
   const QString peer = peerKey(socketDescriptor);
-  if (m_active.load() >= MaxConnections || m_perPeer.value(peer) >= MaxConnectionsPerPeer) {
+  m_threads.removeAll(nullptr);
+  if (!admit(peer)) {
     ::close(int(socketDescriptor));
     return;
   }
-  m_threads.removeAll(nullptr);
   auto* thread = new TqvConnectionThread(m_ctx, socketDescriptor, peer, Limits, this);
   ++m_active;
-  ++m_perPeer[peer];
   // The thread itself is the context: a stopped and deleted thread leaves no call behind.
-  connect(thread, &QThread::finished, thread, [this, thread, peer]() {
+  connect(thread, &QThread::finished, thread, [this, thread]() {
     --m_active;
-    if (--m_perPeer[peer] <= 0) m_perPeer.remove(peer);
     m_threads.removeAll(thread);
     thread->deleteLater();
   });

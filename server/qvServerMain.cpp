@@ -61,6 +61,7 @@ TqvServerAdminEnv TFServerMain::AdminEnv() {
   env.admin = m_app.Admin();
   env.backup = m_app.Backup();
   env.mainHandle = qvWindowHandle(this);
+  env.signedIn = [this](const QString& dataName) { return m_app.SignedInTo(dataName); };
   if (TqvWorkSetSetup* workSet = m_app.WorkSetSetup())
     env.registerWorkSet = [workSet](QString* why) { return workSet->registerExisting(why); };
   return env;

@@ -7,10 +7,11 @@
 
 #include <QTimer>
 
-TqvOnlineIdentity qvOnlineIdentityOf(const TqvDMBase& dm, int serverID) {
+TqvOnlineIdentity qvOnlineIdentityOf(const TqvDMBase& dm, int serverID, const QString& dataName) {
   TqvOnlineIdentity who;
   who.userID = dm.FUserID;
   who.serverID = serverID;
+  who.dataName = dataName;
   who.hostIP = dm.FIpAddr;
   who.hostName = dm.FHostName;
   who.userName = dm.FUserName;
@@ -68,12 +69,13 @@ void TqvOnlineSession::SignOff() {
 void TqvOnlineSession::beat() {
   if (m_signedOff) return;
   if (!m_registered) {
-    registerSession(true);
+    if (registerSession(true)) checkSet();
   } else if (const std::optional<QString> reply = ask(qvUserKeyRequest(qvRequest::Heartbeat, {m_seq, m_identity.hostIP, m_identity.hostName}))) {
     const QString known = QStringLiteral("%1:%2").arg(qvReply::Probe).arg(qvReply::HeartbeatKnown);
     if (*reply == known) {
+      checkSet();
       ++m_answeredBeats;
-      setState(true, QStringLiteral("在线"));
+      if (!m_setGone) setState(true, QStringLiteral("在线"));
     } else {
       // The server dropped the session (time-out) or never knew it: file it again under the
       // same number, as the server expects.
@@ -154,5 +156,29 @@ void TqvOnlineSession::setState(bool online, const QString& text) {
 
 void TqvOnlineSession::scheduleNext() {
   if (m_signedOff) return;
-  m_timer->start(m_online.load() ? HeartbeatMs : RetryMs);
+  m_timer->start(m_online.load() || m_setGone ? HeartbeatMs : RetryMs);
+}
+
+void TqvOnlineSession::checkSet() {
+  if (m_identity.dataName.isEmpty()) return;
+  const std::optional<QString> reply = ask(qvRequestText(qvRequest::AccountSetData));
+  if (!reply) return;
+  const TqvLineText line = qvSplitLineText(*reply);
+  if (line.Code != QString::number(qvReply::AccountSetData)) return;
+  const QList<TqvAccountSetData> sets = qvParseAccountSetData(line.Payload);
+  int place = 0;
+  for (int i = 0; i < sets.size() && place == 0; ++i)
+    if (sets.at(i).DataName.compare(m_identity.dataName, Qt::CaseInsensitive) == 0) place = i + 1;
+  if (place == 0) {
+    setState(false, QStringLiteral("帐套已被删除"));
+    if (!m_setGone) {
+      m_setGone = true;
+      emit SetRemoved();
+    }
+    return;
+  }
+  if (place != m_identity.serverID) {
+    m_identity.serverID = place;
+    registerSession(false);
+  }
 }

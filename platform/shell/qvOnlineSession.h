@@ -4,6 +4,10 @@
 // every 30 seconds, and the sign-off (62). The protocol runs on a thread of its own, so a server
 // that stops answering never blocks the user interface: the state shows through StateChanged and
 // the session tries again, registering anew when the server has dropped or forgotten it.
+//
+// With each answered heartbeat it also asks for the sets (22): a set no longer offered was deleted
+// (SetRemoved, once), and a set that moved to another place in the list is registered again under
+// its new place, the server id by which the server counts who works in a set.
 #include "qvClientSettings.h"
 
 #include <QObject>
@@ -20,6 +24,7 @@ class TqvLineClient;
 struct TqvOnlineIdentity {
   int userID = 0;
   int serverID = 0;
+  QString dataName;  // the set's database; empty: the set is not looked after
   QString hostIP;
   QString hostName;
   QString userName;
@@ -27,8 +32,8 @@ struct TqvOnlineIdentity {
 };
 
 class TqvDMBase;
-// The signed-in user and workstation of the shared data module; `serverID` names the set.
-TqvOnlineIdentity qvOnlineIdentityOf(const TqvDMBase& dm, int serverID);
+// The signed-in user and workstation of the shared data module; `serverID` and `dataName` name the set.
+TqvOnlineIdentity qvOnlineIdentityOf(const TqvDMBase& dm, int serverID, const QString& dataName = QString());
 
 class TqvOnlineSession : public QObject {
   Q_OBJECT
@@ -55,6 +60,8 @@ public:
 
 signals:
   void StateChanged(bool online, const QString& text);
+  // The set signed in to is no longer offered by the server.
+  void SetRemoved();
 
 private:
   // These run on the session's thread only.
@@ -64,6 +71,7 @@ private:
   std::optional<QString> ask(const QString& request);
   void setState(bool online, const QString& text);
   void scheduleNext();
+  void checkSet();
 
   TqvClientSettings m_settings;
   TqvOnlineIdentity m_identity;
@@ -74,6 +82,7 @@ private:
   int m_seq = 0;
   bool m_registered = false;
   bool m_signedOff = false;
+  bool m_setGone = false;
 
   std::atomic<bool> m_online{false};
   std::atomic<int> m_publicSeq{0};

@@ -63,10 +63,22 @@ void TFShellMain::AttachSession(std::unique_ptr<TqvOnlineSession> session) {
     lblServer->setText(QStringLiteral("服务器: ") + text);
     lblServer->setStyleSheet(online ? QString() : QStringLiteral("color: #b00000"));
   });
+  connect(m_session.get(), &TqvOnlineSession::SetRemoved, this, &TFShellMain::setRemoved);
   m_session->Start();
 }
 
+void TFShellMain::setRemoved() {
+  // Its windows would show empty lists from here on: nothing new opens, and the user is told why.
+  m_setRemoved = true;
+  RefreshMenu();
+  lblAccountSet->setText(QStringLiteral("帐套: %1 (已被删除)").arg(m_setName));
+  lblAccountSet->setStyleSheet(QStringLiteral("color: #b00000"));
+  MessageDlg(QStringLiteral("您登录的帐套[%1]已在服务器上被删除,不能再使用。请关闭已打开的窗口,退出后重新登录其他帐套。").arg(m_setName),
+             mtWarning, mbOK);
+}
+
 void TFShellMain::ShowSignedIn(const QString& setName) {
+  m_setName = setName;
   lblAccountSet->setText(QStringLiteral("帐套: ") + setName);
   lblUser->setText(QStringLiteral("用户: ") + m_dm.FUserName);
   setWindowTitle(QStringLiteral("Quorvel 财务与进销存管理 - %1 - %2").arg(setName, m_dm.FUserName));
@@ -94,7 +106,7 @@ void TFShellMain::buildMenus() {
 
 void TFShellMain::RefreshMenu() {
   for (const auto& [index, action] : m_actions) {
-    const QString problem = qvMenuEntryProblem(m_entries.at(index));
+    const QString problem = m_setRemoved ? QStringLiteral("帐套已被删除") : qvMenuEntryProblem(m_entries.at(index));
     action->setEnabled(problem.isEmpty());
     action->setToolTip(problem.isEmpty() ? m_entries.at(index).caption : problem);
     action->setStatusTip(problem);

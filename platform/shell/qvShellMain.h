@@ -86,6 +86,8 @@ private:
   void removeTab(int index);
   void tabChanged(int index);
   void updateClientArea();
+  // The server no longer offers the set signed in to.
+  void setRemoved();
 
   TqvDMBase& m_dm;
   QList<TqvMenuEntry> m_entries;
@@ -94,4 +96,6 @@ private:
   QList<QPair<int, QAction*>> m_actions;  // entry index, its action
   std::unique_ptr<TqvOnlineSession> m_session;
   bool m_closing = false;
+  QString m_setName;
+  bool m_setRemoved = false;
 };

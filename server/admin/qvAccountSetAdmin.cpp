@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
@@ -85,16 +87,29 @@ QString grantDatabase(const QString& dataName) {
   return QStringLiteral("`") + escaped + QStringLiteral("`");
 }
 
+// The addresses a host name or address text stands for; none when it cannot be resolved.
+QList<QHostAddress> addressesOf(const QString& host) {
+  QList<QHostAddress> out;
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &found) != 0) return out;
+  for (addrinfo* a = found; a; a = a->ai_next) out << QHostAddress(a->ai_addr);
+  freeaddrinfo(found);
+  return out;
+}
+
 bool isNewSetName(const QString& name) { return name != kqvWorkDataName && qvIsAccountSetDataName(name); }
 
-// Checks that `dataName` is a set's name and connects as the administrator; false (and `error`)
-// when either fails.
-bool openFor(const QString& dataName, const TqvAdminSettings& settings, TqvMySqlAdmin& mysql, QString* error) {
+// Checks that `dataName` is a set's name and connects as the administrator `admin`; false (and
+// `error`) when either fails.
+bool openFor(const QString& dataName, const TqvMySqlAccount& admin, TqvMySqlAdmin& mysql, QString* error) {
   if (!qvIsAccountSetDataName(dataName)) {
     if (error) *error = QStringLiteral("not an account-set name");
     return false;
   }
-  if (mysql.open(settings)) return true;
+  if (mysql.open(admin)) return true;
   if (error) *error = mysql.lastError();
   return false;
 }
@@ -105,12 +120,55 @@ QString identifiedBy(const QString& password) { return QStringLiteral(" IDENTIFI
 
 }  // namespace
 
+QString qvAdminText::ServerOutOfReach(const QString& dataCNName, const QString& host, int port, const QString& action) {
+  return QStringLiteral("帐套[%1]的数据库在另一台数据库服务器(%2:%3)上,本服务器的数据库管理员帐号无法登录该服务器,"
+                        "不能%4帐套。请在那台服务器上%4,或在帐套属性中改正服务器名称。")
+      .arg(dataCNName, host, QString::number(port), action);
+}
+
 TqvAccountSetAdmin::TqvAccountSetAdmin(const TqvAdminContext& context, TqvServerStore& store)
     : m_context(context), m_store(store) {}
 
+bool TqvAccountSetAdmin::isOwnServer(const QString& serverName, int port) const {
+  if (port > 0 && port != m_context.settings.port) return false;
+  const QString name = serverName.trimmed();
+  if (name.isEmpty() || name.compare(m_context.hostName, Qt::CaseInsensitive) == 0 ||
+      name.compare(m_context.settings.host, Qt::CaseInsensitive) == 0)
+    return true;
+  const QList<QHostAddress> own = QNetworkInterface::allAddresses();
+  for (const QHostAddress& address : addressesOf(name))
+    if (address.isLoopback() || own.contains(address)) return true;
+  return false;
+}
+
+std::optional<TqvMySqlAccount> TqvAccountSetAdmin::serverAdminOf(const TqvServerListRow& row, const QString& action,
+                                                                 QString* refusal, QString* detail) const {
+  struct Reach {
+    TqvMySqlAccount admin;
+    bool reached = true;
+    QString error;
+  };
+  // A name lookup and a login elsewhere may take seconds: the window's thread goes on meanwhile.
+  const Reach reach = qvRunOffThread<Reach>([this, row] {
+    Reach r;
+    r.admin = m_context.settings.adminAccount();
+    if (isOwnServer(row.ServerName, row.Port)) return r;
+    r.admin.host = row.ServerName.trimmed();
+    if (row.Port > 0) r.admin.port = row.Port;
+    TqvMySqlAdmin mysql;
+    r.reached = mysql.open(r.admin, QString(), 5);
+    if (!r.reached) r.error = QStringLiteral("%1:%2: ").arg(r.admin.host).arg(r.admin.port) + mysql.lastError();
+    return r;
+  });
+  if (reach.reached) return reach.admin;
+  if (refusal) *refusal = qvAdminText::ServerOutOfReach(row.DataCNName, reach.admin.host, reach.admin.port, action);
+  if (detail) *detail = reach.error;
+  return std::nullopt;
+}
+
 QString TqvAccountSetAdmin::createSetAccount(const QString& dataName, QString* error) {
   TqvMySqlAdmin mysql;
-  if (!openFor(dataName, m_context.settings, mysql, error)) return QString();
+  if (!openFor(dataName, m_context.settings.adminAccount(), mysql, error)) return QString();
   const QString account = QStringLiteral("'%1'@'%'").arg(dataName);
   const QString password = generatedPassword();
   if (!mysql.exec(QStringLiteral("DROP USER IF EXISTS ") + account) ||
@@ -125,8 +183,12 @@ QString TqvAccountSetAdmin::createSetAccount(const QString& dataName, QString* e
 }
 
 bool TqvAccountSetAdmin::dropSetAccount(const QString& dataName, QString* error) {
+  return dropSetAccount(m_context.settings.adminAccount(), dataName, error);
+}
+
+bool TqvAccountSetAdmin::dropSetAccount(const TqvMySqlAccount& admin, const QString& dataName, QString* error) {
   TqvMySqlAdmin mysql;
-  if (!openFor(dataName, m_context.settings, mysql, error)) return false;
+  if (!openFor(dataName, admin, mysql, error)) return false;
   if (mysql.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(dataName))) return true;
   if (error) *error = mysql.lastError();
   return false;
@@ -134,7 +196,7 @@ bool TqvAccountSetAdmin::dropSetAccount(const QString& dataName, QString* error)
 
 QString TqvAccountSetAdmin::renewSetPassword(const QString& dataName, QString* error) {
   TqvMySqlAdmin mysql;
-  if (!openFor(dataName, m_context.settings, mysql, error)) return QString();
+  if (!openFor(dataName, m_context.settings.adminAccount(), mysql, error)) return QString();
   const QString password = generatedPassword();
   if (!mysql.exec(QStringLiteral("ALTER USER '%1'@'%'").arg(dataName) + identifiedBy(password))) {
     if (error) *error = QString(mysql.lastError()).replace(password, QStringLiteral("***"));
@@ -217,7 +279,13 @@ bool TqvAccountSetAdmin::createDatabase(const QString& dataName, QString* error)
 }
 
 bool TqvAccountSetAdmin::dropDatabase(const QString& dataName, QString* error, bool* locked) {
+  return dropDatabase(m_context.settings.adminAccount(), dataName, error, locked);
+}
+
+bool TqvAccountSetAdmin::dropDatabase(const TqvMySqlAccount& admin, const QString& dataName, QString* error,
+                                      bool* locked, bool* existed) {
   if (locked) *locked = false;
+  if (existed) *existed = false;
   if (!qvIsAccountSetDataName(dataName)) {
     if (error) *error = QStringLiteral("not an account-set name");
     return false;
@@ -225,14 +293,16 @@ bool TqvAccountSetAdmin::dropDatabase(const QString& dataName, QString* error, b
   struct Drop {
     bool gone = false;
     bool locked = false;
+    bool existed = false;
     QString error;
   };
-  const TqvAdminSettings settings = m_context.settings;
   const int waitSeconds = qMax(1, m_context.dropLockWaitSeconds);
   const Drop drop = qvRunOffThread<Drop>([=] {
     Drop d;
     TqvMySqlAdmin mysql;
-    if (!mysql.open(settings)) {
+    bool listed = false;
+    if (mysql.open(admin)) d.existed = mysql.databaseExists(dataName, &listed);
+    if (!listed) {
       d.error = mysql.lastError();
       return d;
     }
@@ -250,6 +320,7 @@ bool TqvAccountSetAdmin::dropDatabase(const QString& dataName, QString* error, b
     return d;
   });
   if (locked) *locked = drop.locked;
+  if (existed) *existed = drop.existed;
   if (!drop.gone && error) *error = drop.error;
   return drop.gone;
 }
@@ -322,36 +393,45 @@ TqvAdminResult TqvAccountSetAdmin::createAccountSet(const QString& dataNameText,
 TqvAdminResult TqvAccountSetAdmin::deleteAccountSet(const QString& dataNameText) {
   using namespace qvAdminText;
   const QString dataName = dataNameText.trimmed();
+  // Each failure is logged here, once, with its reason.
+  auto failed = [&](const QString& message, const QString& why) {
+    m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(" failed: ") + why);
+    return TqvAdminResult::failure(message, TqvAdminField::None, why);
+  };
   bool ok = false;
   const auto row = m_store.serverByDataName(dataName, &ok);
-  if (!ok) return TqvAdminResult::failure(DeleteFailed, TqvAdminField::None, QStringLiteral("t_ServerList unreadable"));
+  if (!ok) return failed(DeleteFailed, QStringLiteral("t_ServerList unreadable"));
   if (dataName.compare(kqvWorkDataName, Qt::CaseInsensitive) == 0 || (row && row->IsSystem))
     return TqvAdminResult::failure(SystemSet);
-  if (!qvIsAccountSetDataName(dataName))
-    return TqvAdminResult::failure(DeleteFailed, TqvAdminField::None, QStringLiteral("not an account-set name"));
+  if (!qvIsAccountSetDataName(dataName)) return failed(DeleteFailed, QStringLiteral("not an account-set name"));
+  // The set's database lives on the set's own server; one this server cannot reach is left alone.
+  TqvMySqlAccount server = m_context.settings.adminAccount();
+  if (row) {
+    QString refusal, why;
+    const std::optional<TqvMySqlAccount> there = serverAdminOf(*row, QStringLiteral("删除"), &refusal, &why);
+    if (!there) return failed(refusal, why);
+    server = *there;
+  }
   // A prepared XA branch whose connection is gone holds InnoDB locks without metadata locks: the
   // drop would remove the tables before it and then stop at its table. Such branches go first
   // (one whose connection is just ending is waited for a moment), and while one is left (its
   // connection still there) nothing is dropped.
-  const TqvXaCleanup xa = qvRunOffThread<TqvXaCleanup>(
-      [admin = m_context.settings.adminAccount()] { return qvRollBackPreparedXa(admin, {}, 2000); });
+  const TqvXaCleanup xa = qvRunOffThread<TqvXaCleanup>([server] { return qvRollBackPreparedXa(server, {}, 2000); });
   for (const QString& xid : xa.rolledBack)
     m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(": prepared XA rolled back: ") + xid);
   QString why = xa.error;
-  if (!why.isEmpty()) {
-    m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(" failed: ") + why);
-    return TqvAdminResult::failure(xa.left.isEmpty() ? DeleteFailed : SetInUse, TqvAdminField::None, why);
-  }
-  bool locked = false;
-  if (!dropDatabase(dataName, &why, &locked)) {
-    m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(" failed: ") + why);
-    return TqvAdminResult::failure(locked ? SetInUse : DeleteFailed, TqvAdminField::None, why);
-  }
-  if (!dropSetAccount(dataName, &why))
+  if (!why.isEmpty()) return failed(xa.left.isEmpty() ? DeleteFailed : SetInUse, why);
+  bool locked = false, existed = false;
+  if (!dropDatabase(server, dataName, &why, &locked, &existed)) return failed(locked ? SetInUse : DeleteFailed, why);
+  if (!dropSetAccount(server, dataName, &why))
     m_store.writeLog(QStringLiteral("drop account ") + dataName + QStringLiteral(" failed: ") + why);
-  if (row && !m_store.deleteServer(dataName))
-    return TqvAdminResult::failure(DeleteFailed, TqvAdminField::None, QStringLiteral("t_ServerList row not deleted"));
-  return TqvAdminResult::success(DeleteSucceeded);
+  if (!row && !existed) return failed(DeleteFailed, QStringLiteral("neither a database nor a registration"));
+  if (row && !m_store.deleteServer(dataName)) return failed(DeleteFailed, QStringLiteral("t_ServerList row not deleted"));
+  if (existed) return TqvAdminResult::success(DeleteSucceeded);
+  // Only the registration went: say so rather than that a set was deleted.
+  m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(": no database on ") + server.host +
+                   QLatin1Char(':') + QString::number(server.port) + QStringLiteral(", registration deleted"));
+  return TqvAdminResult::success(DatabaseAlreadyGone);
 }
 
 TqvAdminResult TqvAccountSetAdmin::updateProperties(const QString& dataNameText, const QString& dataCNNameText,

@@ -2,6 +2,11 @@
 // Account sets on the local MySQL server: create one from the template dump, give it its own MySQL
 // account, register it in the settings store, delete it, check that it can be reached.
 //
+// A registered set may live on another MySQL server (its ServerName and Port, changed in the
+// property dialog or registered so). Deleting and backing it up act on that server, with this
+// server's administrator account; where that account does not log in there, they refuse before
+// anything is done, saying so.
+//
 // Operations run to their end (the tools run in processes of their own while the calling thread's
 // events go on being processed) and answer a TqvAdminResult: its message is the text the window
 // shows, and `field` names the editor that takes the focus after a refusal.
@@ -13,6 +18,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TqvMySqlTool;
 struct TqvXaCleanup;
@@ -46,10 +52,11 @@ struct TqvAdminResult {
   QString message;                       // shown to the operator
   TqvAdminField field = TqvAdminField::None;
   QString detail;                        // why, for the log (never a password)
-  static TqvAdminResult success(const QString& message) { return {true, message, TqvAdminField::None, {}}; }
+  QString reason;                        // the tool's own error, shown after the message
+  static TqvAdminResult success(const QString& message) { return {true, message, TqvAdminField::None, {}, {}}; }
   static TqvAdminResult failure(const QString& message, TqvAdminField field = TqvAdminField::None,
                                 const QString& detail = {}) {
-    return {false, message, field, detail};
+    return {false, message, field, detail, {}};
   }
 };
 
@@ -71,8 +78,10 @@ public:
   // New account set: blank number / blank name, connection, existing database, existing name,
   // missing template; then the build (qvAccountSetBuild) from the template.
   TqvAdminResult createAccountSet(const QString& dataName, const QString& dataCNName, const QString& note);
-  // Deletes the set's database and account and then its row. Refuses the work set; succeeds only
-  // when the database is really gone. Every prepared XA branch is rolled back first (they hold
+  // Deletes the set's database and account on the set's own server and then its row. Refuses the
+  // work set and a set whose server this server's administrator cannot reach; succeeds only when
+  // the database is really gone (one that was already gone: its row goes, and the message says
+  // that only the registration was deleted). Every prepared XA branch is rolled back first (they hold
   // locks no one else ends); a table still locked by a connection makes it give up after the short
   // lock wait with SetInUse.
   TqvAdminResult deleteAccountSet(const QString& dataName);
@@ -83,11 +92,22 @@ public:
   // Connects with the row's own server, account, password, database and port (5 s time limit).
   TqvConnectionCheck checkConnection(const TqvServerListRow& row);
 
+  // Whether `serverName`:`port` is this server's own MySQL server: the port of the settings and a
+  // name that is this machine's (its name, the settings' host, or an address of this machine).
+  bool isOwnServer(const QString& serverName, int port) const;
+  // The administrator account on the set's own server: this server's own for a set on it, else the
+  // same account on the set's ServerName and Port once a login there worked. Nothing when it does
+  // not: `refusal` then holds the operator's message (for the action named by `action`, "删除",
+  // "备份"), `detail` the login's error.
+  std::optional<TqvMySqlAccount> serverAdminOf(const TqvServerListRow& row, const QString& action, QString* refusal,
+                                               QString* detail = nullptr) const;
+
   // Creates (or replaces) the MySQL account of a set, limited to its database; answers the
   // generated password, empty on failure (`error` says why).
   QString createSetAccount(const QString& dataName, QString* error = nullptr);
-  // Drops the set's account when it exists.
+  // Drops the set's account when it exists (on the server of `admin`, by default this one's).
   bool dropSetAccount(const QString& dataName, QString* error = nullptr);
+  bool dropSetAccount(const TqvMySqlAccount& admin, const QString& dataName, QString* error = nullptr);
   // Gives the set's account a fresh generated password and logs in with it once; answers the
   // password, empty on failure. After a load whose file may have changed the password itself.
   QString renewSetPassword(const QString& dataName, QString* error = nullptr);
@@ -106,6 +126,9 @@ public:
   // "drop database" when it exists, off the calling thread, waiting at most dropLockWaitSeconds
   // for locks on its tables (`locked` then true); true when it is gone afterwards.
   bool dropDatabase(const QString& dataName, QString* error = nullptr, bool* locked = nullptr);
+  // The same on the server of `admin`; `existed` tells whether there was a database to drop.
+  bool dropDatabase(const TqvMySqlAccount& admin, const QString& dataName, QString* error, bool* locked,
+                    bool* existed = nullptr);
   // Whether the set's database exists and holds the marker table zzzz.
   bool isReady(const QString& dataName, QString* error = nullptr);
   // The client tool that loads `sqlFile` into the database as `account`: option file first, then
@@ -140,8 +163,11 @@ inline const QString CreateSucceeded = QStringLiteral("新建帐套成功!");
 inline const QString CreateFailed = QStringLiteral("新建帐套失败!");
 inline const QString SystemSet = QStringLiteral("系统默认的帐套,不允许删除!");
 inline const QString DeleteSucceeded = QStringLiteral("删除帐套成功!");
+inline const QString DatabaseAlreadyGone = QStringLiteral("帐套的数据库已不存在,只删除了帐套的登记!");
 inline const QString DeleteFailed = QStringLiteral("删除帐套失败!");
 inline const QString SetInUse = QStringLiteral("帐套的数据正被其他连接锁定,删除帐套失败,请稍后再试!");
 inline const QString ConnectionOk = QStringLiteral("连接检测状态正常");
 inline const QString SaveFailed = QStringLiteral("保存数据失败!");
+// A set on another server that this server's administrator account does not reach.
+QString ServerOutOfReach(const QString& dataCNName, const QString& host, int port, const QString& action);
 }  // namespace qvAdminText

@@ -121,5 +121,7 @@ TqvAdminResult TqvAccountSetBuild::run(const QString& file, int timeoutMs, const
   if (result.refusal == TqvDumpStream::Refusal::OtherDatabase) return refused(texts.otherDatabase);
   if (result.refusal == TqvDumpStream::Refusal::AccountOrXa || (result.ok() && m_leftXa)) return refused(texts.accountOrXa);
   const QString& message = result.timedOut ? texts.timedOut : m_registrationFailed ? texts.saveFailed : texts.failed;
-  return TqvAdminResult::failure(message, TqvAdminField::None, why);
+  TqvAdminResult failed = TqvAdminResult::failure(message, TqvAdminField::None, why);
+  if (!result.timedOut && !result.ok()) failed.reason = result.reason;
+  return failed;
 }

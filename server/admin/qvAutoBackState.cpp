@@ -13,14 +13,19 @@ QString qvAutoBackResultText(const std::optional<TqvAutoBackResult>& result) {
 QString qvAutoBackStateText(const QVector<TqvServerListRow>& rows, const QVector<TqvAutoBackResult>& results) {
   QStringList failed;
   QString firstFailure;
-  QDateTime latestSuccess;
+  const TqvAutoBackResult* latest = nullptr;
+  const TqvServerListRow* latestRow = nullptr;
   for (const TqvAutoBackResult& r : results) {
     const TqvServerListRow* row = nullptr;
     for (const TqvServerListRow& candidate : rows)
       if (candidate.DataName == r.DataName) row = &candidate;
-    if (!row) continue;
+    // A set no longer registered, or no longer backed up automatically, has nothing to report.
+    if (!row || !row->IsAutoBak) continue;
     if (r.Succeeded) {
-      if (!latestSuccess.isValid() || r.RunTime > latestSuccess) latestSuccess = r.RunTime;
+      if (!latest || r.RunTime > latest->RunTime) {
+        latest = &r;
+        latestRow = row;
+      }
     } else {
       if (failed.isEmpty()) firstFailure = row->DataCNName + QLatin1Char(' ') + moment(r.RunTime) + QLatin1Char(' ') + r.Message;
       failed << r.DataName;
@@ -31,6 +36,8 @@ QString qvAutoBackStateText(const QVector<TqvServerListRow>& rows, const QVector
     if (failed.size() > 1) text += QStringLiteral(" 等%1个帐套").arg(failed.size());
     return text;
   }
-  if (latestSuccess.isValid()) return QStringLiteral("自动备份成功：") + moment(latestSuccess);
+  if (latest)
+    return QStringLiteral("自动备份成功：") + latestRow->DataCNName + QLatin1Char(' ') + moment(latest->RunTime) +
+           QLatin1Char(' ') + latest->Message;
   return QString();
 }

@@ -65,6 +65,13 @@ TqvAdminResult TqvBackup::dump(const TqvServerListRow& row, const QString& folde
   if (targetPath) *targetPath = target;
   if (!qvIsAccountSetDataName(row.DataName))
     return TqvAdminResult::failure(BackupFailed, TqvAdminField::None, QStringLiteral("not an account-set name"));
+  // The dump reads the set where it lives; a server out of reach is refused before any file is made.
+  QString refusal, unreachable;
+  const std::optional<TqvMySqlAccount> server = m_admin.serverAdminOf(row, QStringLiteral("备份"), &refusal, &unreachable);
+  if (!server) {
+    m_admin.store().writeLog(QStringLiteral("backup ") + row.DataName + QStringLiteral(" refused: ") + unreachable);
+    return TqvAdminResult::failure(refusal, TqvAdminField::None, refusal);
+  }
   // The dump goes into a file of its own first, so that a failed run never leaves a broken
   // backup under the backup's name.
   const QString partial = QFileInfo(target + QStringLiteral(".part")).absoluteFilePath();
@@ -77,8 +84,8 @@ TqvAdminResult TqvBackup::dump(const TqvServerListRow& row, const QString& folde
   if (automatic) args << QStringLiteral("--skip-lock-tables");
   args << row.DataName;
   const TqvAdminContext& ctx = m_admin.context();
-  const TqvToolResult result = TqvMySqlTool::run(TqvMySqlToolKind::Dump, ctx.settings.adminAccount(), ctx.dumpTool(),
-                                                 args, QString(), partial, ctx.dumpTimeoutMs);
+  const TqvToolResult result =
+      TqvMySqlTool::run(TqvMySqlToolKind::Dump, *server, ctx.dumpTool(), args, QString(), partial, ctx.dumpTimeoutMs);
   QString why;
   if (!result.ok()) why = result.errorText.isEmpty() ? QStringLiteral("the dump tool failed") : result.errorText;
   else if (!qvDumpIsComplete(partial)) why = QStringLiteral("the dump has no completion line");
@@ -177,11 +184,14 @@ TqvAdminResult TqvBackup::restoreAccountSet(const QString& filePathText, const Q
   TqvServerStore& store = m_admin.store();
   {
     TqvMySqlAdmin mysql;
-    if (!mysql.open(m_admin.context().settings))
+    auto noConnection = [&] {
+      store.writeLog(QStringLiteral("restore ") + dataName + QStringLiteral(" failed: ") + mysql.lastError());
       return TqvAdminResult::failure(NoConnection, TqvAdminField::None, mysql.lastError());
+    };
+    if (!mysql.open(m_admin.context().settings)) return noConnection();
     bool ok = false;
     const bool exists = mysql.databaseExists(dataName, &ok);
-    if (!ok) return TqvAdminResult::failure(NoConnection, TqvAdminField::None, mysql.lastError());
+    if (!ok) return noConnection();
     if (exists || store.serverByDataName(dataName).has_value())
       return TqvAdminResult::failure(DataNameExists, TqvAdminField::DataName);
     const bool nameTaken = store.dataCNNameExists(dataCNName, &ok);

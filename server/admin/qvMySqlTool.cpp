@@ -34,11 +34,49 @@ QByteArray optionValue(const QString& value) {
   return out;
 }
 
-constexpr int kMaxErrorBytes = 64 * 1024;
+// Of the tool's error output only its first and last bytes are kept (qvToolErrorSummary).
+constexpr int kErrorHeadBytes = 4 * 1024;
+constexpr int kErrorTailBytes = 16 * 1024;
+// Lines of the error and of the echoed statement that a summary keeps, and their length.
+constexpr int kErrorLines = 5;
+constexpr int kErrorLineChars = 300;
+constexpr int kStatementChars = 120;
 // The filtered input goes to the tool in pieces, never more than this waiting in the pipe's buffer.
 constexpr qint64 kFeedPiece = 256 * 1024;
 
+QString cut(const QString& line, int chars) {
+  return line.size() > chars ? line.left(chars) + QStringLiteral("…") : line;
+}
+
+bool isEchoDelimiter(const QString& line) {
+  const QString t = line.trimmed();
+  return t.size() >= 10 && t.count(QLatin1Char('-')) == t.size();
+}
+
 }  // namespace
+
+QString qvToolErrorSummary(const QByteArray& head, const QByteArray& tail, bool whole, QString* reason) {
+  const QStringList tailLines = QString::fromUtf8(whole ? head : tail).split(QLatin1Char('\n'));
+  // The error follows the last echo of a statement; without an echo the last lines are the error.
+  qsizetype from = 0;
+  for (qsizetype i = tailLines.size() - 1; i >= 0; --i)
+    if (isEchoDelimiter(tailLines.at(i))) {
+      from = i + 1;
+      break;
+    }
+  QStringList error;
+  for (qsizetype i = from; i < tailLines.size(); ++i)
+    if (!tailLines.at(i).trimmed().isEmpty()) error << cut(tailLines.at(i).trimmed(), kErrorLineChars);
+  error = error.mid(qMax<qsizetype>(0, error.size() - kErrorLines));
+  if (reason) *reason = error.join(QLatin1Char('\n'));
+  const QString errorText = error.join(QStringLiteral(" | "));  // one line of the log
+  // The statement's first line, from the start of the output.
+  const QStringList headLines = QString::fromUtf8(head).split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i + 1 < headLines.size(); ++i)
+    if (isEchoDelimiter(headLines.at(i)) && !isEchoDelimiter(headLines.at(i + 1)))
+      return errorText + QStringLiteral(" | statement: ") + cut(headLines.at(i + 1).trimmed(), kStatementChars);
+  return errorText;
+}
 
 QString qvToolFileFolder() {
   const QString folder = qvProgramPath(QStringLiteral("tmp"));
@@ -126,7 +164,9 @@ void TqvMySqlTool::stopFeeding(const QString& why) {
 
 bool TqvMySqlTool::start(int timeoutMs) {
   m_result = TqvToolResult();
-  m_errors.clear();
+  m_errorHead.clear();
+  m_errorTail.clear();
+  m_errorBytes = 0;
   m_timedOut = false;
   if (m_running) {
     m_result.errorText = QStringLiteral("the tool is already running");
@@ -166,10 +206,7 @@ bool TqvMySqlTool::start(int timeoutMs) {
   if (!m_input.isEmpty() && !m_feed) m_process->setStandardInputFile(m_input);
   if (!m_output.isEmpty()) m_process->setStandardOutputFile(m_output, QIODevice::Truncate);
   if (m_feed) connect(m_process, &QProcess::bytesWritten, this, &TqvMySqlTool::feedInput);
-  connect(m_process, &QProcess::readyReadStandardError, this, [this] {
-    const QByteArray chunk = m_process->readAllStandardError();
-    if (m_errors.size() < kMaxErrorBytes) m_errors += chunk.left(kMaxErrorBytes - m_errors.size());
-  });
+  connect(m_process, &QProcess::readyReadStandardError, this, [this] { keepErrors(m_process->readAllStandardError()); });
   connect(m_process, &QProcess::finished, this, &TqvMySqlTool::onFinished);
   connect(m_process, &QProcess::errorOccurred, this, &TqvMySqlTool::onErrorOccurred);
 
@@ -217,17 +254,32 @@ void TqvMySqlTool::onFinished(int exitCode, QProcess::ExitStatus status) {
   m_result.exitCode = exitCode;
   m_result.crashed = status == QProcess::CrashExit && !m_timedOut;
   m_result.timedOut = m_timedOut;
-  m_errors += m_process->readAllStandardError();
-  const QString errors = QString::fromUtf8(m_errors.left(kMaxErrorBytes)).trimmed();
+  keepErrors(m_process->readAllStandardError());
+  QString reason;
+  const QString errors =
+      qvToolErrorSummary(m_errorHead, m_errorTail, m_errorBytes <= m_errorHead.size(), &reason).trimmed();
   if (m_stream && m_stream->refused()) {
     m_result.refusal = m_stream->refusal();
     m_result.offending = m_stream->offending();
   }
-  if (m_result.timedOut) m_result.errorText = QStringLiteral("time limit reached, the tool was stopped");
-  else if (!m_feedError.isEmpty()) m_result.errorText = m_feedError;
-  else if (!errors.isEmpty()) m_result.errorText = errors;
-  else if (exitCode != 0 || m_result.crashed) m_result.errorText = QStringLiteral("exit code %1").arg(exitCode);
+  if (m_result.timedOut) {
+    m_result.errorText = QStringLiteral("time limit reached, the tool was stopped");
+  } else if (!m_feedError.isEmpty()) {
+    m_result.errorText = m_feedError;
+  } else if (!errors.isEmpty()) {
+    m_result.errorText = errors;
+    m_result.reason = reason;
+  } else if (exitCode != 0 || m_result.crashed) {
+    m_result.errorText = QStringLiteral("exit code %1").arg(exitCode);
+  }
   finish();
+}
+
+void TqvMySqlTool::keepErrors(const QByteArray& chunk) {
+  m_errorBytes += chunk.size();
+  if (m_errorHead.size() < kErrorHeadBytes) m_errorHead += chunk.left(kErrorHeadBytes - m_errorHead.size());
+  m_errorTail += chunk;
+  if (m_errorTail.size() > kErrorTailBytes) m_errorTail = m_errorTail.right(kErrorTailBytes);
 }
 
 void TqvMySqlTool::finish() {

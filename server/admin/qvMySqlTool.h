@@ -33,12 +33,20 @@ struct TqvToolResult {
   bool timedOut = false;  // killed after its time limit
   bool crashed = false;   // ended by a signal
   int exitCode = -1;
-  QString errorText;      // why it failed: start error or the tool's own error output
+  QString errorText;      // why it failed, for the log: start error or qvToolErrorSummary of the tool's output
+  QString reason;         // the tool's own error lines (qvToolErrorSummary), for the operator
   // The input was refused by the dump stream (the tool was stopped): why, and where.
   TqvDumpStream::Refusal refusal = TqvDumpStream::Refusal::None;
   QString offending;
   bool ok() const { return started && !timedOut && !crashed && exitCode == 0 && refusal == TqvDumpStream::Refusal::None; }
 };
+
+// What the tools' error output says, made short. The client echoes a failing statement between
+// lines of dashes before its "ERROR … at line N: …" (a dump's INSERT is megabytes long): `head` and
+// `tail` are the first and last bytes of the output (the whole of it when `whole`). `reason` gets
+// the last lines after the echo, the error itself; the answer, one line for the log, adds the
+// first line of the echoed statement.
+QString qvToolErrorSummary(const QByteArray& head, const QByteArray& tail, bool whole, QString* reason = nullptr);
 
 // The folder of the tools' option files: "tmp/" in the program folder, made owner-only.
 QString qvToolFileFolder();
@@ -93,6 +101,7 @@ private:
   bool openOutputFile();
   void feedInput();
   void stopFeeding(const QString& why);
+  void keepErrors(const QByteArray& chunk);
 
   TqvMySqlToolKind m_kind;
   TqvMySqlAccount m_account;
@@ -105,7 +114,9 @@ private:
   QProcess* m_process = nullptr;
   QTimer* m_timer = nullptr;
   std::unique_ptr<QTemporaryFile> m_options;
-  QByteArray m_errors;
+  QByteArray m_errorHead;  // the first bytes of the tool's error output
+  QByteArray m_errorTail;  // its last bytes
+  qint64 m_errorBytes = 0;
   TqvToolResult m_result;
   bool m_running = false;
   bool m_timedOut = false;

@@ -140,6 +140,9 @@ bool TqvServerDataStore::updateServerProperties(const QString& dataName, const Q
 
 bool TqvServerDataStore::setAutoBackup(const QString& dataName, bool on, const QVariant& days,
                                        const QVariant& timeOfDay, const QVariant& folder) {
+  // Switched off, the set's last result goes with it: a new start begins with none.
+  if (!on && ensureResultTable())
+    exec(QStringLiteral("delete from t_AutoBackResult where DataName = :name"), {{QStringLiteral(":name"), dataName}});
   return exec(QStringLiteral("update t_ServerList set IsAutoBak = :on, AutoBackDay = :days, AutoBackTime = :time, "
                              "AutobackDir = :dir where DataName = :name"),
               {{QStringLiteral(":on"), on ? 1 : 0},

@@ -49,6 +49,18 @@ struct TqvRemoteAddress {
   QString Address;
 };
 
+// The server id a workstation signs in to a set with: the set's place among the active sets in
+// table order (as request 22 lists them), from 1; 0 when the set is not among them.
+inline int qvServerIdOf(const QVector<TqvServerListRow>& rows, const QString& dataName) {
+  int place = 0;
+  for (const TqvServerListRow& row : rows) {
+    if (!row.IsActive) continue;
+    ++place;
+    if (row.DataName.compare(dataName, Qt::CaseInsensitive) == 0) return place;
+  }
+  return 0;
+}
+
 class TqvServerStore {
 public:
   virtual ~TqvServerStore() = default;

@@ -7,6 +7,8 @@
 #include "qvBackupDialogs.h"
 #include "qvDialogScript.h"
 #include "qvFBaseFormDataBase.h"
+#include "qvOnlineUsers.h"
+#include "qvServerApp.h"
 #include "qvRecordingShell.h"
 #include "qvServerContext.h"
 #include "qvServerHelp.h"
@@ -265,7 +267,8 @@ TEST_F(AdminWindows, DeleteWithAndWithoutBackupAndNeverTheWorkSet) {
     EXPECT_EQ(window.RowCount(), 1);
   }
   {
-    // A set whose database was dropped outside: its row still goes.
+    // A set whose database was dropped outside: its row still goes, and the message says that only
+    // the registration went.
     const TqvServerListRow c = MakeSet(QStringLiteral("丙公司"));
     qvDropTestSet(c.DataName);
     window.LoadList();
@@ -273,8 +276,73 @@ TEST_F(AdminWindows, DeleteWithAndWithoutBackupAndNeverTheWorkSet) {
     dialogs.Answer(mrYes).Answer(mrNo);
     ASSERT_TRUE(window.SelectDataName(c.DataName));
     window.act_Del->trigger();
-    EXPECT_EQ(dialogs.LastText(), DeleteSucceeded);
+    EXPECT_EQ(dialogs.LastText(), DatabaseAlreadyGone);
     EXPECT_EQ(window.RowCount(), 1);
+  }
+}
+
+TEST_F(AdminWindows, DeleteAsksFirstWhenWorkstationsAreSignedInAndRefusesASetOutOfReach) {
+  const TqvServerListRow a = MakeSet(QStringLiteral("甲公司"));
+  const TqvServerListRow b = MakeSet(QStringLiteral("乙公司"));
+  // The online registry: workstations sign in with their set's server id.
+  QMutex lock;
+  TqvUser registry(&lock, NullHWND);
+  const QVector<TqvServerListRow> rows = store.allServers();
+  registry.UserReg(1, qvServerIdOf(rows, b.DataName), 1, QStringLiteral("10.0.0.1"), QStringLiteral("pc1"));
+  registry.UserReg(2, qvServerIdOf(rows, b.DataName), 2, QStringLiteral("10.0.0.2"), QStringLiteral("pc2"));
+  registry.UserReg(3, qvServerIdOf(rows, a.DataName), 1, QStringLiteral("10.0.0.3"), QStringLiteral("pc3"));
+  TqvServerAdminEnv env = Env();
+  env.signedIn = [&](const QString& dataName) {
+    const QVector<TqvServerListRow> now = store.allServers();
+    QMutexLocker locked(&lock);
+    return qvSignedInTo(registry, now, dataName);
+  };
+  TFBaseForm_DataBase window(nullptr, env);
+  window.show();
+  const QString question = QStringLiteral("帐套：[乙公司]现有2个工作站登录在用,删除后这些工作站将不能继续使用该帐套。是否仍要删除?");
+  {
+    TqvDialogScript dialogs;
+    dialogs.Answer(mrNo);
+    ASSERT_TRUE(window.SelectDataName(b.DataName));
+    window.act_Del->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{question});
+    EXPECT_EQ(dialogs.Shown().at(0).type, mtWarning);
+    EXPECT_TRUE(databaseExists(b.DataName));
+  }
+  {
+    TqvDialogScript dialogs;
+    dialogs.Answer(mrYes).Answer(mrYes).Answer(mrNo);
+    ASSERT_TRUE(window.SelectDataName(b.DataName));
+    window.act_Del->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList({question, QStringLiteral("确定要删除帐套：[乙公司]吗"),
+                                            QStringLiteral("删除帐套前是否备份：[乙公司]帐套"), DeleteSucceeded}));
+    EXPECT_FALSE(databaseExists(b.DataName));
+  }
+  {
+    // Nobody signed in: the usual questions only.
+    registry.DelUser(3, QStringLiteral("10.0.0.3"), QStringLiteral("pc3"));
+    TqvDialogScript dialogs;
+    dialogs.Answer(mrNo);
+    ASSERT_TRUE(window.SelectDataName(a.DataName));
+    window.act_Del->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("确定要删除帐套：[甲公司]吗")});
+  }
+  {
+    // A set on a server this server's administrator cannot reach: refused before any question.
+    TqvServerListRow far = a;
+    far.DataName = qvNewDataName(ctx.clock());
+    far.DataCNName = QStringLiteral("远方公司");
+    far.ServerName = QStringLiteral("127.0.0.1");
+    far.Port = FreeTcpPort();
+    made << far.DataName;
+    ASSERT_TRUE(store.insertServer(far));
+    window.LoadList();
+    TqvDialogScript dialogs;
+    ASSERT_TRUE(window.SelectDataName(far.DataName));
+    window.act_Del->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{ServerOutOfReach(QStringLiteral("远方公司"), QStringLiteral("127.0.0.1"), far.Port,
+                                                            QStringLiteral("删除"))});
+    EXPECT_TRUE(store.serverByDataName(far.DataName).has_value());
   }
 }
 
@@ -591,6 +659,36 @@ TEST_F(AdminWindows, FailedDumpAndUnsafeFileAreReportedAndStampNothing) {
   EXPECT_EQ(dialogs.Texts(), QStringList{ForeignStatements});
   EXPECT_FALSE(databaseExists(dialog.edt_DataName->text()));
   EXPECT_EQ(store.allServers().size(), 1);
+}
+
+TEST_F(AdminWindows, AFailedRestoreShowsTheToolsReasonAndLogsItOnce) {
+  // The client echoes a failing statement whole before its error line: here 300 KB of it.
+  QByteArray sql = "CREATE TABLE t_a (a int);\nINSERT INTO missing VALUES (0)";
+  for (int i = 1; i < 40000; ++i) sql += ",(" + QByteArray::number(i) + ")";
+  sql += ";\nCREATE TABLE zzzz (a int);\n";
+  const QString file = QDir(root.path()).filePath(QStringLiteral("B大文件_202501010101.qdb"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(sql);
+  f.close();
+  TFBaseForm_RestoreDatabase::ChooseFile = [&](QWidget*) { return file; };
+  TqvDialogScript dialogs;
+  TFBaseForm_RestoreDatabase dialog(nullptr, Env());
+  dialog.show();
+  dialog.btn_File->click();
+  const QString number = dialog.edt_DataName->text();
+  made << number;
+  dialog.btn_OK->click();
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_TRUE(dialogs.LastText().startsWith(RestoreFailed + QStringLiteral("\n原因：ERROR 1146"))) << dialogs.LastText().toStdString();
+  EXPECT_TRUE(dialogs.LastText().contains(QStringLiteral("at line 2"))) << dialogs.LastText().toStdString();
+  EXPECT_LT(dialogs.LastText().size(), 400);
+  const QStringList failures = store.log().filter(number).filter(QStringLiteral(" failed: "));
+  ASSERT_EQ(failures.size(), 1) << failures.join(QLatin1Char('\n')).left(2000).toStdString();
+  EXPECT_TRUE(failures.at(0).contains(QStringLiteral("ERROR 1146")));
+  EXPECT_TRUE(failures.at(0).contains(QStringLiteral("statement: INSERT INTO missing VALUES (0),(1),")));
+  for (const QString& line : store.log()) EXPECT_LT(line.size(), 2000);
+  EXPECT_FALSE(databaseExists(number));
 }
 
 TEST_F(AdminWindows, NewSetLoadThatTimesOutLeavesNothingAndTheDialogWaitsMeanwhile) {

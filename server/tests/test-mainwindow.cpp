@@ -9,6 +9,8 @@
 #include "qvWindows.h"
 #include "qvAccountSetDialogs.h"
 #include "qvAutoBackService.h"
+#include "qvBackup.h"
+#include "qvServerDataStore.h"
 #include "qvWindowDriver.h"
 
 #include <QAction>
@@ -161,6 +163,18 @@ TEST_F(MainWindow, FailedAutomaticBackupShowsInTheStatusBar) {
   window->lbl_AutoBackState->clear();
   app->LoadAutoBackList();
   EXPECT_EQ(window->lbl_AutoBackState->text(), state);
+  // Not for a set whose automatic backup is off, also when its failure is still stored …
+  Exec(*dm, QStringLiteral("update t_ServerList set IsAutoBak = 0"));
+  app->LoadAutoBackList();
+  EXPECT_TRUE(window->lbl_AutoBackState->text().isEmpty());
+  Exec(*dm, QStringLiteral("update t_ServerList set IsAutoBak = 1"));
+  app->LoadAutoBackList();
+  EXPECT_EQ(window->lbl_AutoBackState->text(), state);
+  // … and switching it off forgets the failure.
+  ASSERT_TRUE(app->Backup()->stopAutoBackup(QStringLiteral("qv_202501010103")).ok);
+  app->LoadAutoBackList();
+  EXPECT_TRUE(window->lbl_AutoBackState->text().isEmpty());
+  EXPECT_FALSE(app->Store()->autoBackResult(QStringLiteral("qv_202501010103")).has_value());
 }
 
 TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {
@@ -212,10 +226,13 @@ TEST_F(MainWindow, HelpTopicsOpenThroughOneRoutine) {
   EXPECT_EQ(opened.size(), 2);
   EXPECT_EQ(dialogs.Count(), 2);
 
-  // An opener that fails is reported like a missing page.
+  // A page that no program opens is not called missing: the message names the page.
   SetHelpOpener([](const QUrl&) { return false; });
   EXPECT_FALSE(ShowHelpTopic(QStringLiteral("服务端管理")));
   EXPECT_EQ(dialogs.Count(), 3);
+  EXPECT_NE(dialogs.LastText(), QStringLiteral("没有找到对应的帮助文档"));
+  EXPECT_TRUE(dialogs.LastText().contains(page.fileName())) << dialogs.LastText().toStdString();
+  EXPECT_TRUE(dialogs.LastText().contains(QStringLiteral("没有可以打开它的程序")));
   SetHelpOpener({});
 }
 

@@ -50,7 +50,9 @@ int TqvAdminDialog::showResult(const TqvAdminResult& result) {
   using namespace qvAdminText;
   const bool error =
       !result.ok && (result.message == SaveFailed || result.message == DeleteFailed || result.message == SetInUse);
-  const int answer = MessageDlg(result.message, error ? mtError : mtConfirmation, mbOK);
+  const QString text =
+      result.reason.isEmpty() ? result.message : result.message + QStringLiteral("\n原因：") + result.reason;
+  const int answer = MessageDlg(text, error ? mtError : mtConfirmation, mbOK);
   if (!result.ok) {
     const QPointer<QWidget> field = m_fields.value(result.field);
     if (field) field->setFocus();

@@ -45,8 +45,9 @@ protected:
 
   bool CloseQuery() override { return !m_busy; }
   void setBusy(bool busy);
-  // Shows the result's message (refusals and successes as confirmations, failures to save or to
-  // delete as errors) and puts the focus on the editor named for its field.
+  // Shows the result's message, followed by the tool's reason when there is one (refusals and
+  // successes as confirmations, failures to save or to delete as errors), and puts the focus on
+  // the editor named for its field.
   int showResult(const TqvAdminResult& result);
 
   QLabel* m_panel = nullptr;

@@ -214,7 +214,6 @@ void TFBaseForm_RestoreDatabase::btn_OKClick() {
     result = m_env.backup->restoreAccountSet(edt_SaveDir->text(), edt_DataName->text(), edt_DataCNName->text(),
                                              edt_Note->text());
   }
-  if (!result.detail.isEmpty()) m_env.store().writeLog(QStringLiteral("restore: ") + result.detail);
   // The restored set backs up automatically from now on, not only after the next start.
   if (result.ok) m_env.reloadSchedule();
   showResult(result);

@@ -185,7 +185,6 @@ void TFBaseForm_DataBase::deleteSet(const QString& dataName) {
     result = m_env.admin->deleteAccountSet(dataName);
     setEnabled(true);
   }
-  if (!result.detail.isEmpty()) m_env.store().writeLog(QStringLiteral("delete: ") + result.detail);
   if (result.ok) m_env.reloadSchedule();
   LoadList();
   showResult(result);
@@ -197,6 +196,19 @@ void TFBaseForm_DataBase::act_DelExecute() {
   if (row->IsSystem || row->DataName.compare(kqvWorkDataName, Qt::CaseInsensitive) == 0) {
     MessageDlg(SystemSet, mtInformation, mbOK);
     return;
+  }
+  // A set on another server that this server's administrator cannot reach: refused before asking.
+  QString refusal, why;
+  if (!m_env.admin->serverAdminOf(*row, QStringLiteral("删除"), &refusal, &why)) {
+    m_env.store().writeLog(QStringLiteral("delete ") + row->DataName + QStringLiteral(" refused: ") + why);
+    MessageDlg(refusal, mtWarning, mbOK);
+    return;
+  }
+  // Workstations signed in to the set would go on working in a set that is gone.
+  if (const int signedIn = m_env.signedIn ? m_env.signedIn(row->DataName) : 0; signedIn > 0) {
+    const QString question = QStringLiteral("帐套：[%1]现有%2个工作站登录在用,删除后这些工作站将不能继续使用该帐套。是否仍要删除?")
+                                 .arg(row->DataCNName, QString::number(signedIn));
+    if (MessageDlg(question, mtWarning, mbYesNo) != mrYes) return;
   }
   if (MessageDlg(QStringLiteral("确定要删除帐套：[") + row->DataCNName + QStringLiteral("]吗"), mtConfirmation, mbYesNo) != mrYes)
     return;

@@ -19,6 +19,8 @@ struct TqvServerAdminEnv {
   TqvBackup* backup = nullptr;
   HWND mainHandle = NullHWND;
   TqvWorkSetRegistrar registerWorkSet;
+  // How many workstations are signed in to a set (the online registry); none when not set.
+  std::function<int(const QString& dataName)> signedIn;
 
   TqvServerStore& store() const { return admin->store(); }
   const TqvAdminContext& context() const { return admin->context(); }

@@ -149,7 +149,7 @@ TEST_F(ShellSignIn, SignsInWithTheSetsAccountAndKeepsTheWorkstationOnline) {
     }
   }
 
-  shell.AttachSession(std::make_unique<TqvOnlineSession>(settings, qvOnlineIdentityOf(dm, signIn.ChosenServerID())));
+  shell.AttachSession(std::make_unique<TqvOnlineSession>(settings, qvOnlineIdentityOf(dm, signIn.ChosenServerID(), signIn.ChosenSet().DataName)));
   TqvOnlineSession* session = shell.Session();
   ASSERT_TRUE(WaitUntil([&] { return session->Online() && Grid().FindUserRow(session->SequenceID()) > 0; }, 10000));
   const int seq = session->SequenceID();
@@ -183,6 +183,42 @@ TEST_F(ShellSignIn, SignsInWithTheSetsAccountAndKeepsTheWorkstationOnline) {
   // Closing the shell signs off: the registry and the grid forget the workstation.
   EXPECT_TRUE(shell.close());
   ASSERT_TRUE(WaitUntil([&] { return Users() == 0 && Grid().FindUserRow(seq) == -1; }));
+}
+
+TEST_F(ShellSignIn, AWorkstationFollowsItsSetsPlaceAndSaysWhenTheSetIsDeleted) {
+  TFShellMain shell(dm);
+  shell.ShowSignedIn(QStringLiteral("测试帐套"));
+  shell.show();
+  TqvOnlineIdentity who;
+  who.userID = 2;
+  who.hostIP = QStringLiteral("10.1.1.1");
+  who.hostName = QStringLiteral("pc-gone");
+  who.dataName = s_db->name();
+  who.serverID = 5;  // a place the set no longer has
+  TqvDialogScript dialogs;
+  shell.AttachSession(std::make_unique<TqvOnlineSession>(settings, who));
+  auto filedUnder = [&] {
+    QMutexLocker lock(&app->Context().ServerLock);
+    return app->MyUser->Users().isEmpty() ? -1 : app->MyUser->Users().at(0).ServerID;
+  };
+  // Registered again under the set's place in reply 22, the server id the server counts by.
+  ASSERT_TRUE(WaitUntil([&] { return filedUnder() == 1; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return shell.lblServer->text() == QStringLiteral("服务器: 在线"); }));
+  EXPECT_EQ(dialogs.Count(), 0);
+
+  // The set is deleted on the server: the workstation says so once and opens nothing more.
+  Exec(*ServerFixture::dm, QStringLiteral("delete from t_ServerList where DataName = :db"), {{QStringLiteral(":db"), s_db->name()}});
+  shell.Session()->BeatNow();
+  ASSERT_TRUE(WaitUntil([&] { return dialogs.Count() == 1; }, 10000));
+  EXPECT_TRUE(dialogs.LastText().contains(QStringLiteral("[测试帐套]已在服务器上被删除"))) << dialogs.LastText().toStdString();
+  EXPECT_TRUE(shell.lblAccountSet->text().contains(QStringLiteral("已被删除")));
+  ASSERT_TRUE(WaitUntil([&] { return shell.lblServer->text() == QStringLiteral("服务器: 帐套已被删除"); }));
+  for (const TqvMenuEntry& entry : qvModuleMenuEntries()) EXPECT_FALSE(shell.EntryAction(entry.type, entry.kind)->isEnabled());
+  const int beats = shell.Session()->AnsweredBeats();
+  shell.Session()->BeatNow();
+  ASSERT_TRUE(WaitUntil([&] { return shell.Session()->AnsweredBeats() > beats; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs.Count(), 1);
 }
 
 TEST_F(ShellSignIn, AServerThatDoesNotAnswerNeverBlocksTheWindow) {

@@ -4,7 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -70,6 +74,43 @@ QString qvDatabaseContent(const QString& dataName) {
     }
   }
   return out.join(QLatin1Char('\n'));
+}
+
+TqvSecondMariaDb::TqvSecondMariaDb() {
+  // Beside the test database: the server runs as the "mysql" user, which must reach its folder.
+  QDir beside = QFileInfo(qvSettingsPath()).absoluteDir();
+  beside.cdUp();
+  m_folder = beside.filePath(QStringLiteral("second-db-%1").arg(QCoreApplication::applicationPid()));
+  QTcpServer probe;
+  if (!probe.listen(QHostAddress::LocalHost, 0)) {
+    m_error = QStringLiteral("no free port");
+    return;
+  }
+  const int port = probe.serverPort();
+  probe.close();
+  if (!script({QStringLiteral("start"), m_folder, QString::number(port), QStringLiteral("fast")}, 120000)) return;
+  m_settings = qvLoadAdminSettings(QDir(m_folder).filePath(QStringLiteral("quorvel.conf")));
+  if (!m_settings.loaded) m_error = m_settings.error;
+}
+
+TqvSecondMariaDb::~TqvSecondMariaDb() {
+  script({QStringLiteral("stop"), m_folder}, 90000);
+  QDir(m_folder).removeRecursively();
+}
+
+bool TqvSecondMariaDb::script(const QStringList& args, int timeoutMs) {
+  QProcess run;
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QStringLiteral(QUORVEL_SOURCE_DIR "/scripts/mariadb"), args);
+  if (!run.waitForFinished(timeoutMs)) {
+    run.kill();
+    run.waitForFinished();
+    m_error = QStringLiteral("scripts/mariadb %1 did not end in time").arg(args.value(0));
+    return false;
+  }
+  if (run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0) return true;
+  m_error = QString::fromUtf8(run.readAll());
+  return false;
 }
 
 void TqvAdminFixture::SetUp() { ctx = qvAdminTestContext(root.path()); }

@@ -27,6 +27,28 @@ int qvFileMode(const QString& path);
 // Rows of every table of a database, as text, table by table (for comparing two sets).
 QString qvDatabaseContent(const QString& dataName);
 
+// A second MariaDB server of its own (scripts/mariadb, in a folder beside the test database's, on a
+// free port), for sets that live on another server; stopped and removed with the object. Starting
+// takes a few seconds and gives up after two minutes.
+class TqvSecondMariaDb {
+public:
+  TqvSecondMariaDb();
+  ~TqvSecondMariaDb();
+  TqvSecondMariaDb(const TqvSecondMariaDb&) = delete;
+  TqvSecondMariaDb& operator=(const TqvSecondMariaDb&) = delete;
+
+  bool started() const { return m_settings.loaded; }
+  QString error() const { return m_error; }
+  // Its administrator account (from the settings file the script wrote).
+  const TqvAdminSettings& settings() const { return m_settings; }
+
+private:
+  bool script(const QStringList& args, int timeoutMs);
+  QString m_folder;
+  TqvAdminSettings m_settings;
+  QString m_error;
+};
+
 // The fixture of the administration tests: the context against the test MariaDB with backups
 // under a folder of its own, a settings store of its own, and at the end every set the test made
 // or registered (the work set excepted) dropped with its account.

@@ -162,11 +162,13 @@ TEST_F(AccountSets, DeleteRules) {
   }
   EXPECT_EQ(store.allServers().size(), 1);
 
-  // A set whose database was dropped outside: its row still goes, and that counts as success.
+  // A set whose database was dropped outside: its row still goes, and that counts as success, but
+  // never as a deleted set.
   const QString gone = newName();
   ASSERT_TRUE(store.insertServer(admin.registrationRow(gone, QStringLiteral("外部删除"), QString(), QStringLiteral("x"))));
   const TqvAdminResult r = admin.deleteAccountSet(gone);
   EXPECT_TRUE(r.ok) << r.detail.toStdString();
+  EXPECT_EQ(r.message, DatabaseAlreadyGone);
   EXPECT_FALSE(store.serverByDataName(gone).has_value());
 
   // Without a connection nothing counts as deleted: the row stays.

@@ -138,6 +138,34 @@ TEST(MySqlTool, FailuresAreReported) {
   EXPECT_FALSE(missing.ok());
 }
 
+TEST(MySqlTool, ErrorSummaryKeepsTheErrorAndTheStatementsStartOnly) {
+  const QByteArray echoed = "--------------\nINSERT INTO `t_comRight` (`FID`) VALUES\n(1),\n(2)\n--------------\n\n"
+                            "ERROR 1146 (42S02) at line 12: Table 'qv_1.t_comRight' doesn't exist\n";
+  const QByteArray error = "ERROR 1146 (42S02) at line 12: Table 'qv_1.t_comRight' doesn't exist";
+  // A statement of megabytes: only its first bytes and the last ones come in.
+  const QByteArray longLine = "INSERT INTO `t_big` VALUES " + QByteArray(300, 'x');
+  const QByteArray longEcho = "--------------\n" + longLine + "\n" + QByteArray(100000, 'y') + "\n--------------\n\n" + error + "\n";
+  struct Case {
+    const char* what;
+    QByteArray head, tail;
+    bool whole;
+    QString reason, summary;
+  } cases[] = {
+      {"echoed statement", echoed, {}, true, QString::fromUtf8(error),
+       QString::fromUtf8(error) + QStringLiteral(" | statement: INSERT INTO `t_comRight` (`FID`) VALUES")},
+      {"no echo", "mysqldump: Got error: 1045: Access denied\n", {}, true, QStringLiteral("mysqldump: Got error: 1045: Access denied"),
+       QStringLiteral("mysqldump: Got error: 1045: Access denied")},
+      {"cut in the middle", longEcho.left(4096), longEcho.right(16384), false, QString::fromUtf8(error),
+       QString::fromUtf8(error) + QStringLiteral(" | statement: ") + QString::fromUtf8(longLine.left(120)) + QStringLiteral("…")},
+      {"the last five lines", "1\n2\n3\n4\n5\n6\n7\n", {}, true, QStringLiteral("3\n4\n5\n6\n7"), QStringLiteral("3 | 4 | 5 | 6 | 7")},
+  };
+  for (const Case& c : cases) {
+    QString reason;
+    EXPECT_EQ(qvToolErrorSummary(c.head, c.tail, c.whole, &reason), c.summary) << c.what;
+    EXPECT_EQ(reason, c.reason) << c.what;
+  }
+}
+
 TEST(MySqlTool, OptionFilesLiveInTheServersOwnFolder) {
   const TqvAdminSettings settings = qvLoadAdminSettings();
   TqvMySqlTool tool(TqvMySqlToolKind::Client, settings.adminAccount());

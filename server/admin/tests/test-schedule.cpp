@@ -1,5 +1,6 @@
 // The due times of automatic backups, with a clock the test moves.
 #include "qvAutoBackSchedule.h"
+#include "qvAutoBackState.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +130,33 @@ TEST(AutoBackSchedule, DeletedSetIsLookedUpAtEveryTick) {
   EXPECT_EQ(schedule.tick(at(1, 10, 4), run), 0);
   EXPECT_EQ(runner.runs.size(), 2);
   EXPECT_EQ(schedule.entries().first().due, at(1, 10, 0));
+}
+
+TEST(AutoBackState, StatusBarNamesTheSetAndSkipsSetsNoLongerBackedUp) {
+  TqvServerListRow on = autoRow(QStringLiteral("qv_1"), {});
+  on.DataCNName = QStringLiteral("甲公司");
+  TqvServerListRow off = autoRow(QStringLiteral("qv_2"), {});
+  off.DataCNName = QStringLiteral("乙公司");
+  off.IsAutoBak = false;
+  auto result = [](const char* dataName, int day, bool ok, const char* message) {
+    return TqvAutoBackResult{QString::fromLatin1(dataName), at(day, 2, 0), ok, QString::fromUtf8(message), ok ? 0 : 1};
+  };
+  struct Case {
+    const char* what;
+    QVector<TqvAutoBackResult> results;
+    QString text;
+  } cases[] = {
+      {"nothing yet", {}, QString()},
+      {"a success names set, time and file",
+       {result("qv_1", 1, true, "/b/B甲公司_202603010200.qdb"), result("qv_1", 2, true, "/b/B甲公司_202603020200.qdb")},
+       QStringLiteral("自动备份成功：甲公司 2026-03-02 02:00 /b/B甲公司_202603020200.qdb")},
+      {"a failure of a set switched off is not shown", {result("qv_2", 3, false, "拒绝访问")}, QString()},
+      {"failures of sets switched off or gone do not hide a success",
+       {result("qv_1", 3, true, "/b/x.qdb"), result("qv_2", 3, false, "x"), result("qv_3", 3, false, "y")},
+       QStringLiteral("自动备份成功：甲公司 2026-03-03 02:00 /b/x.qdb")},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(qvAutoBackStateText({on, off}, c.results), c.text) << c.what;
+  EXPECT_EQ(qvAutoBackStateText({on, off}, {result("qv_1", 4, false, "拒绝访问")}),
+            QStringLiteral("自动备份失败：甲公司 2026-03-04 02:00 拒绝访问"));
 }
