@@ -384,24 +384,24 @@ TEST_F(TwoWorkstations, AnAccountRenamedElsewhereIsNotSavedOver) {
 TEST_F(TwoWorkstations, ACategoryRenumberedElsewhereIsNotSavedOver) {
   SqlExec("insert into t_VoucherNoteGroup (FID, FNo, FName, FParentID, FLevel) values"
           " (9761, '000.001.761', '并发类别', 2, 3), (9762, '000.001.761.001', '并发子类', 9761, 4)");
-  auto rename = [](const QString& name) {
-    TFBaseForm_ComBase_NoteGroup d;
-    d.IsAddEditDisplay = 2;
-    d.comID = 9761;
-    d.show();
-    d.edt_FName->SetText(name);
-    d.SaveCategory();
-    return d.FResultType;
+  auto open = [] {
+    auto d = std::make_unique<TFBaseForm_ComBase_NoteGroup>();
+    d->IsAddEditDisplay = 2;
+    d->comID = 9761;
+    d->show();
+    return d;
   };
   TqvDialogScript script;
-  TFBaseForm_ComBase_NoteGroup first;
-  first.IsAddEditDisplay = 2;
-  first.comID = 9761;
-  first.show();
-  ASSERT_TRUE(AtSecond([&] { return rename(QStringLiteral("他处改名")); }));
-  first.edt_FName->SetText(QStringLiteral("本站改名"));
-  first.SaveCategory();
-  EXPECT_FALSE(first.FResultType);
+  auto first = open();
+  ASSERT_TRUE(AtSecond([&] {
+    auto d = open();
+    d->edt_FName->SetText(QStringLiteral("他处改名"));
+    d->SaveCategory();
+    return d->FResultType;
+  }));
+  first->edt_FName->SetText(QStringLiteral("本站改名"));
+  first->SaveCategory();
+  EXPECT_FALSE(first->FResultType);
   EXPECT_EQ(script.Texts(), QStringList{kRecordGoneText});
   const QString code = committed("select FNo from t_VoucherNoteGroup where FID = 9761");
   EXPECT_NE(code, QStringLiteral("000.001.761"));
