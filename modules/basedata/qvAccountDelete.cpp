@@ -23,6 +23,15 @@ bool AccountReferenced(int accountID, bool lock) {
   return RecordReferenced(references, accountID, lock);
 }
 
+bool AccountCarriesAmounts(int accountID, bool lock) {
+  static const QList<TqvReference> amounts = {
+      {QStringLiteral("t_voucherlist"), QStringLiteral("FAccountID"), {}},
+      {QStringLiteral("t_voucherbalance"), QStringLiteral("FAccountID"), {}},
+      {QStringLiteral("t_VoucherBalanceItem"), QStringLiteral("FAccountID"), {}},
+  };
+  return RecordReferenced(amounts, accountID, lock);
+}
+
 bool AccountHasChildren(int accountID, bool lock) {
   return RecordReferenced({{QStringLiteral("t_VoucherAccount c join t_VoucherAccount p"
                                            " on LEFT(c.FNo, CHAR_LENGTH(p.FNo) + 1) = concat(p.FNo, '.')"),

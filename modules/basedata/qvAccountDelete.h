@@ -1,5 +1,6 @@
 #pragma once
-// Deleting one account of the chart, and the guards that keep referenced accounts and parents.
+// Deleting one account of the chart, and the guards that keep referenced accounts, parents and
+// accounts with amounts.
 #include <QString>
 
 // Whether anything refers to the account: a balance row (of the account or of its items), a
@@ -7,6 +8,9 @@
 // account column, or a voucher-template line. With lock (inside the caller's transaction) the
 // rows read stay locked. A read that fails counts as a reference.
 bool AccountReferenced(int accountID, bool lock = false);
+// Whether amounts were booked on the account: a voucher line, a balance row or an item balance
+// row (openings are balance rows too). With lock as above.
+bool AccountCarriesAmounts(int accountID, bool lock = false);
 // Whether accounts hang below it (by parent or by code). With lock as above.
 bool AccountHasChildren(int accountID, bool lock = false);
 

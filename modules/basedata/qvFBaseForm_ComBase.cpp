@@ -201,7 +201,9 @@ void TFBaseForm_ComBase::SetAddButtonCaption() {
 }
 
 void TFBaseForm_ComBase::LoadControls() {
+  m_loaded.Clear();
   if (OpenQuery(qryList, TableSQL) <= 0 || comID == -1) return;
+  KeepLoadedRecord(*qryList);
   for (QWidget* w : findChildren<QWidget*>()) {
     if (!w->objectName().startsWith(QLatin1String("edt_"))) continue;
     const int index = qryList->FieldIndex(EditorColumn(w));
@@ -220,6 +222,13 @@ void TFBaseForm_ComBase::LoadControls() {
     else if (auto* g = exactly<TqvGroupCheckBox>(w)) g->SetChecked(field.AsBoolean());
     else if (auto* r = exactly<TqvRadioButton>(w)) r->SetChecked(field.AsBoolean());
   }
+}
+
+void TFBaseForm_ComBase::KeepLoadedRecord(const TqvQuery& loaded) { m_loaded.Take(loaded, GuardedColumns); }
+
+bool TFBaseForm_ComBase::LockedRowAsLoaded(const TqvQuery& locked) {
+  m_stored.Take(locked, locked.FieldNames());
+  return m_loaded.ChangedIn(locked).isEmpty();
 }
 
 void TFBaseForm_ComBase::SetMaxLengths() {
@@ -358,7 +367,8 @@ int TFBaseForm_ComBase::StoreRecord() {
     qryList->SetParam(QStringLiteral("id"), comID);
     qryList->Open();
     qryList->SetUpdateTable(TableName, {QStringLiteral("FID")});
-    if (qryList->IsEmpty() && !adding) {
+    // Nor is one that another workstation changed in a guarded column since it was loaded.
+    if (!adding && (qryList->IsEmpty() || !LockedRowAsLoaded(*qryList))) {
       MessageDlg(kRecordGoneText, mtInformation, mbOK);
       return 1;
     }

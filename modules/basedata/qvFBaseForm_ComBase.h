@@ -8,6 +8,7 @@
 // names, exact classes and tags.
 #include "qvFBaseForm.h"
 #include "qvQuery.h"
+#include "qvRecordSnapshot.h"
 
 #include <QStringList>
 #include <memory>
@@ -33,6 +34,10 @@ public:
   int comID = -1;
   bool IsInterfaceAdd = false;
   bool FResultType = false;
+  // The columns of TableName that an edit compares, inside its transaction, with what the dialog
+  // loaded (set with TableSQL, whose result names them): a record another workstation changed in
+  // one of them meanwhile is not saved over.
+  QStringList GuardedColumns;
 
   QWidget* RZDialogButtons1;
   QPushButton* btnSave;
@@ -90,6 +95,15 @@ protected:
   // Shows the message of a row write that failed.
   static void ShowSaveFailed();
 
+  // Keeps the GuardedColumns of the query's current row as what the dialog loaded of the record.
+  void KeepLoadedRecord(const TqvQuery& loaded);
+  // The edited row as the save's transaction locked it, before anything is written into it: kept
+  // whole (StoredRecord), then compared with what the dialog loaded. False when another
+  // workstation changed a guarded column meanwhile; the caller refuses with kRecordGoneText.
+  bool LockedRowAsLoaded(const TqvQuery& locked);
+  const TqvRecordSnapshot& LoadedRecord() const { return m_loaded; }
+  const TqvRecordSnapshot& StoredRecord() const { return m_stored; }
+
 private:
   void LockReadOnlyControls();
   void MaskProtectedControls();
@@ -105,6 +119,8 @@ private:
 
   bool m_shown = false;
   int m_pendingID = 0;
+  TqvRecordSnapshot m_loaded;
+  TqvRecordSnapshot m_stored;
 };
 
 // The id of the record a base-data dialog saved last (lists select it after an insert).

@@ -1,5 +1,6 @@
 #include "qvFBaseForm_ComBase_Account.h"
 
+#include "qvAccountDelete.h"
 #include "qvBillType.h"
 #include "inputcode/IMCode.h"
 #include "loading/qvCallComm.h"
@@ -28,6 +29,9 @@ struct ItemFlag {
   const char* column;
 };
 const ItemFlag kItemFlags[] = {{"客户", "FIsCustomer"}, {"供应商", "FIsSupplier"}, {"部门", "FIsDept"}, {"职员", "FIsEmployee"}};
+
+const QString kLevelInUseText = QStringLiteral("已被引用过，不能修改科目级次");
+const QString kParentInUseText = QStringLiteral("已被引用过，不能修改上级科目");
 
 // The code before the last "." (empty when there is none).
 QString parentCode(const QString& code) {
@@ -165,6 +169,7 @@ void TFBaseForm_ComBase_Account::FormShow() {
                  " left join t_VoucherCash C2 on T1.FSubCashItemID = C2.FID where T1.FID = %1")
                  .arg(comID);
   TableName = QStringLiteral("t_VoucherAccount");
+  GuardedColumns = {QStringLiteral("FNo"), QStringLiteral("FName"), QStringLiteral("FParentID"), QStringLiteral("FLevel")};
   FResultType = false;
   CaptionText = QStringLiteral("会计科目");
   TFBaseForm_ComBase::FormShow();
@@ -270,24 +275,19 @@ bool TFBaseForm_ComBase_Account::resolveCashItem(TqvButtonEdit* editor, const QS
 }
 
 int TFBaseForm_ComBase_Account::ValidateRecord() {
-  const bool editing = comID != -1;
-  m_oldNo.clear();
-  m_oldFullName.clear();
-  if (editing && OpenQuery(qryTool, QStringLiteral("select FNo, FFullName, FLevel from t_VoucherAccount where FID = :id"),
-                           {{QStringLiteral("id"), comID}}) > 0) {
-    m_oldNo = qryTool->FieldByName(QStringLiteral("FNo")).AsString().trimmed();
-    m_oldFullName = qryTool->FieldByName(QStringLiteral("FFullName")).AsString().trimmed();
-    if (!gb_Fdc->isEnabled()) {
-      const int storedLevel = qryTool->FieldByName(QStringLiteral("FLevel")).AsInteger();
-      edt_FNo->SetText(edt_FNo->Text().trimmed());
-      if (levelOf(edt_FNo->Text()) != storedLevel) return refuse(edt_FNo, QStringLiteral("已被引用过，不能修改科目级次"));
-    }
+  // Checked against what the dialog loaded; the save compares that with the locked row.
+  const bool editing = comID != -1 && !LoadedRecord().IsEmpty();
+  const QString loadedNo = editing ? LoadedRecord().Value(QStringLiteral("FNo")).toString().trimmed() : QString();
+  if (editing && !gb_Fdc->isEnabled()) {
+    edt_FNo->SetText(edt_FNo->Text().trimmed());
+    if (levelOf(edt_FNo->Text()) != LoadedRecord().Value(QStringLiteral("FLevel")).toInt())
+      return refuse(edt_FNo, kLevelInUseText);
   }
   const QString code = edt_FNo->Text().trimmed();
   if (OpenQuery(qryTool, QStringLiteral("select 1 from t_VoucherAccount where FNo = :no and FID <> :id"),
                 {{QStringLiteral("no"), code}, {QStringLiteral("id"), comID}}) > 0)
     return refuse(edt_FNo, QStringLiteral("科目代码已经存在"));
-  if (editing && !m_oldNo.isEmpty() && code.startsWith(m_oldNo + QLatin1Char('.')))
+  if (editing && !loadedNo.isEmpty() && code.startsWith(loadedNo + QLatin1Char('.')))
     return refuse(edt_FNo, QStringLiteral("不能将科目移到它的下级科目之下"));
   if (code.contains(QLatin1Char('.')) &&
       OpenQuery(qryTool, QStringLiteral("select 1 from t_VoucherAccount where FNo = :no and FID <> :id"),
@@ -330,6 +330,10 @@ bool TFBaseForm_ComBase_Account::SetExtraFields() {
   const QString code = edt_FNo->Text().trimmed();
   const QString name = edt_FName->Text().trimmed();
   m_newNo = code;
+  // The descendants follow the code and full name the account has as its row is locked now.
+  const bool editing = comID != -1;
+  m_oldNo = editing ? StoredRecord().Value(QStringLiteral("FNo")).toString().trimmed() : QString();
+  m_oldFullName = editing ? StoredRecord().Value(QStringLiteral("FFullName")).toString().trimmed() : QString();
   int parentID = 0, level = 1, rootID = NewFID;
   QString fullName = name;
   if (code.contains(QLatin1Char('.'))) {
@@ -347,6 +351,13 @@ bool TFBaseForm_ComBase_Account::SetExtraFields() {
     level = qryTool->FieldByName(QStringLiteral("FLevel")).AsInteger() + 1;
     fullName = qryTool->FieldByName(QStringLiteral("FFullName")).AsString() + QLatin1Char('_') + name;
     rootID = qryTool->FieldByName(QStringLiteral("FRootID")).AsInteger();
+  }
+  if (editing) {
+    const QString refusal = inUseMoveRefusal(parentID, level);
+    if (!refusal.isEmpty()) {
+      refuse(edt_FNo, refusal);
+      return false;
+    }
   }
   set("FParentID", parentID);
   set("FLevel", level);
@@ -368,7 +379,7 @@ bool TFBaseForm_ComBase_Account::SetExtraFields() {
   set("FFullName", fullName);
   set("FRootID", rootID);
 
-  if (comID != -1 && !m_oldNo.isEmpty()) {
+  if (editing && !m_oldNo.isEmpty()) {
     const bool moved = ExecQuery(
         qryTool,
         QStringLiteral("update t_VoucherAccount set"
@@ -391,6 +402,18 @@ bool TFBaseForm_ComBase_Account::SetExtraFields() {
     }
   }
   return true;
+}
+
+QString TFBaseForm_ComBase_Account::inUseMoveRefusal(int parentID, int level) {
+  const int storedParent = StoredRecord().Value(QStringLiteral("FParentID")).toInt();
+  if (parentID == storedParent) return QString();
+  // A stored parent that names no account is a broken chart row (posting refuses it): the code's
+  // parent may take its place.
+  if (storedParent != 0 && OpenQuery(qryTool, QStringLiteral("select 1 from t_VoucherAccount where FID = :id"),
+                                     {{QStringLiteral("id"), storedParent}}) == 0)
+    return QString();
+  if (!AccountCarriesAmounts(comID, true)) return QString();
+  return level != StoredRecord().Value(QStringLiteral("FLevel")).toInt() ? kLevelInUseText : kParentInUseText;
 }
 
 int TFBaseForm_ComBase_Account::AfterStoreRecord() {

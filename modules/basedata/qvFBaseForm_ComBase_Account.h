@@ -3,7 +3,9 @@
 // direction, accounting items, cash and bank kind and default cash-flow items. Saving keeps the
 // tree consistent in the same transaction as the row: the parent and level follow from the
 // code, the descendants of an edited account follow its new code and name, and every affected
-// account's leaf flag is recomputed.
+// account's leaf flag is recomputed. An edit is refused when another workstation changed the
+// account's code, name, parent or level since the dialog loaded it, and an account with amounts
+// keeps its level and its parent.
 #include "qvFBaseForm_ComBase.h"
 
 class QGroupBox;
@@ -62,7 +64,11 @@ private:
   void pickCashItem(TqvButtonEdit* editor, const QString& filter);
   int refuse(QWidget* editor, const QString& text);
   bool resolveCashItem(TqvButtonEdit* editor, const QString& missing);
-  // Stored code and full name of the edited account, read before the save changes them.
+  // Inside the save's transaction: the refusal of moving the edited account to the parent and
+  // level when it carries amounts (their roll-up into the old ancestors would not move with it),
+  // or empty.
+  QString inUseMoveRefusal(int parentID, int level);
+  // Stored code and full name of the edited account, as its save locked the row.
   QString m_oldNo;
   QString m_oldFullName;
   QString m_newNo;

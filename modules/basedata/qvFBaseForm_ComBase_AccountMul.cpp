@@ -157,6 +157,7 @@ void TFBaseForm_ComBase_AccountMul::FormShow() {
                             " left join t_voucheraccount T2 on T1.FAccountID = T2.FID where T1.FID = %1")
                  .arg(comID);
   TableName = QStringLiteral("t_vouchermulform");
+  GuardedColumns = {QStringLiteral("FName"), QStringLiteral("FAccountID"), QStringLiteral("FItemType")};
   CaptionText = QStringLiteral("多栏式明细账定义");
   FResultType = false;
   TFBaseForm_ComBase::FormShow();

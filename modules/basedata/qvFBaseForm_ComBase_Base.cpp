@@ -34,6 +34,7 @@ void TFBaseForm_ComBase_Base::FormShow() {
   TableName = QStringLiteral("t_VoucherNote");
   FGroupTableName = QStringLiteral("t_VoucherNoteGroup");
   TableSQL = FiledRecordSql(TableName, FGroupTableName, comID);
+  GuardedColumns = {QStringLiteral("FNo"), QStringLiteral("FName"), QStringLiteral("FGroupID")};
   FResultType = false;
   CaptionText = QStringLiteral("摘要信息");
   TFBaseForm_ComBase::FormShow();

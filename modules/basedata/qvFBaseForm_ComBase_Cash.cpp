@@ -36,6 +36,7 @@ void TFBaseForm_ComBase_Cash::FormShow() {
   TableName = QStringLiteral("t_VoucherCash");
   FGroupTableName = QStringLiteral("t_VoucherCashGroup");
   TableSQL = FiledRecordSql(TableName, FGroupTableName, comID);
+  GuardedColumns = {QStringLiteral("FNo"), QStringLiteral("FName"), QStringLiteral("FGroupID")};
   FResultType = false;
   CaptionText = QStringLiteral("现金流量信息");
   TFBaseForm_ComBase::FormShow();

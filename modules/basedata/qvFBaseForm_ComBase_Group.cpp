@@ -78,6 +78,7 @@ void TFBaseForm_ComBase_Group::FormShow() {
   FResultType = false;
   const bool adding = IsAddEditDisplay == 1;
   TableSQL = QStringLiteral("select * from %1 where FID = :id").arg(TableName);
+  GuardedColumns = {QStringLiteral("FNo"), QStringLiteral("FName"), QStringLiteral("FParentID"), QStringLiteral("FLevel")};
   qryList->SetSQL(TableSQL);
   qryList->SetParam(QStringLiteral("id"), adding ? -1 : comID);
   try {
@@ -95,6 +96,7 @@ void TFBaseForm_ComBase_Group::FormShow() {
   if (adding) {
     edt_FName->SetText(QString());
   } else if (qryList->Active() && !qryList->IsEmpty()) {
+    KeepLoadedRecord(*qryList);
     edt_FName->SetText(qryList->FieldByName(QStringLiteral("FName")).AsString());
     FParentNo = qryList->FieldByName(QStringLiteral("FNo")).AsString();
     parent = qryList->FieldByName(QStringLiteral("FParentID")).AsInteger();
@@ -159,8 +161,9 @@ void TFBaseForm_ComBase_Group::SaveCategory() {
     row.SetParam(QStringLiteral("id"), id);
     row.Open();
     row.SetUpdateTable(TableName, {QStringLiteral("FID")});
-    // An edited category that another workstation deleted meanwhile is not stored again.
-    if (row.IsEmpty() && !adding) {
+    // An edited category that another workstation deleted, renamed or moved meanwhile is not
+    // stored again.
+    if (!adding && (row.IsEmpty() || !LockedRowAsLoaded(row))) {
       guard.rollback();
       MessageDlg(kRecordGoneText, mtInformation, mbYes);
       return;
@@ -180,13 +183,15 @@ void TFBaseForm_ComBase_Group::SaveCategory() {
       if (m_kind.CashFlow) row.SetFieldValue(QStringLiteral("FCode"), statementCode);
     }
     row.Post();
-    // The descendants follow: only the leading code is replaced, and a moved branch's levels shift.
-    if (IsUpdateEditFNo && !FParentNo.isEmpty() &&
+    // The descendants follow the code the category has as its row is locked: only the leading
+    // code is replaced, and a moved branch's levels shift.
+    const QString storedNo = adding ? QString() : StoredRecord().Value(QStringLiteral("FNo")).toString();
+    if (IsUpdateEditFNo && !storedNo.isEmpty() &&
         !ExecQuery(&q,
                    QStringLiteral("update %1 set FNo = concat(:new, substring(FNo, CHAR_LENGTH(:old) + 1)),"
                                   " FLevel = FLevel + :shift where LEFT(FNo, CHAR_LENGTH(:old) + 1) = concat(:old, '.')")
                        .arg(TableName),
-                   {{QStringLiteral("new"), treeCode}, {QStringLiteral("old"), FParentNo}, {QStringLiteral("shift"), level - oldLevel}}))
+                   {{QStringLiteral("new"), treeCode}, {QStringLiteral("old"), storedNo}, {QStringLiteral("shift"), level - oldLevel}}))
       throw EDatabaseError(QStringLiteral("descendant codes"));
     guard.commit();
     if (adding) LastSavedID = id;

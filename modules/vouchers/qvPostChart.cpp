@@ -22,20 +22,36 @@ bool TqvPostChart::Load(TqvConnection& connection) {
   return true;
 }
 
-bool TqvPostChart::Ancestors(int account, QList<int>& chain) const {
+TqvPostChart::Chain TqvPostChart::walk(int account, QList<int>& chain) const {
   chain.clear();
   QSet<int> seen;
-  for (int a = account; a != 0; a = m_accounts.value(a).parent) {
-    if (seen.contains(a)) return false;
+  for (int a = account; a != 0;) {
+    if (seen.contains(a)) return Chain::Cycle;
     seen.insert(a);
     chain.append(a);
+    const auto it = m_accounts.constFind(a);
+    if (it == m_accounts.cend()) return Chain::Whole;  // a line's own account missing: posted as it stands
+    a = it->parent;
+    if (a != 0 && !m_accounts.contains(a)) return Chain::MissingParent;
   }
-  return true;
+  return Chain::Whole;
 }
 
-QList<int> TqvPostChart::CycleAccounts() const {
-  QList<int> cyclic, chain;
+bool TqvPostChart::Ancestors(int account, QList<int>& chain) const { return walk(account, chain) == Chain::Whole; }
+
+QString TqvPostChart::ChainFault(int account) const {
+  QList<int> chain;
+  switch (walk(account, chain)) {
+    case Chain::Cycle: return QStringLiteral("科目上级循环");
+    case Chain::MissingParent: return QStringLiteral("科目上级不存在");
+    case Chain::Whole: break;
+  }
+  return QString();
+}
+
+QList<int> TqvPostChart::BrokenAccounts() const {
+  QList<int> broken, chain;
   for (auto it = m_accounts.cbegin(); it != m_accounts.cend(); ++it)
-    if (!Ancestors(it.key(), chain)) cyclic.append(it.key());
-  return cyclic;
+    if (!Ancestors(it.key(), chain)) broken.append(it.key());
+  return broken;
 }

@@ -164,12 +164,13 @@ int TqvVoucherPosting::postLocked(int voucherId, TqvPostResult& row) {
 
 int TqvVoucherPosting::PostAccountBalances(const QHash<int, Sums>& own, int sign) {
   // Each line reaches its own account and every ancestor up to the root, once each. A parent
-  // chain that comes back to an account already seen is a broken chart: the voucher fails.
+  // chain that comes back to an account already seen, or names a parent that is no account, is a
+  // broken chart: the voucher fails.
   QHash<int, Sums> total;
   QList<int> chain;
   for (auto it = own.cbegin(); it != own.cend(); ++it) {
     if (!m_chart.Ancestors(it.key(), chain)) {
-      fail(QStringLiteral("科目上级循环"), QStringLiteral("科目 FID ") + QString::number(it.key()));
+      fail(m_chart.ChainFault(it.key()), QStringLiteral("科目 FID ") + QString::number(it.key()));
       return PostRollUpFailed;
     }
     for (int account : chain) {

@@ -24,7 +24,7 @@ enum TqvPostAnswer : int {
   PostClosed = 3,            // unposting: the month is closed
   PostUnchecked = -3,        // the voucher is not checked
   PostLinesFailed = -5,      // the voucher or its lines could not be read
-  PostRollUpFailed = -6,     // an account's parents run in a cycle
+  PostRollUpFailed = -6,     // an account's parents run in a cycle or name no account
   PostItemsFailed = -7,      // the item balances or the posted flag could not be written
   PostBalancesFailed = -8,   // the account balances could not be written
   PostFailed = -9,           // the voucher's transaction or savepoint failed (deadlock, lost connection)

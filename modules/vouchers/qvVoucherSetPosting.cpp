@@ -116,7 +116,7 @@ int TqvSetPosting::Choose() {
       }
   }
   if (!candidates.isEmpty()) {
-    if (!refuseCycles(candidates)) return -1;
+    if (!refuseBrokenChains(candidates)) return -1;
     TqvQuery make(&m_connection);
     m_tables = true;
     if (!ExecQuery(&make, workTablesSql())) {
@@ -128,22 +128,22 @@ int TqvSetPosting::Choose() {
   return int(m_order.size());
 }
 
-// A voucher with a line on an account whose parents run in a cycle cannot be rolled up: it is
-// listed as failed and left out, as the per-voucher posting does.
-bool TqvSetPosting::refuseCycles(const QList<int>& candidates) {
-  const QList<int> cycle = m_chart.CycleAccounts();
-  if (cycle.isEmpty()) return true;
+// A voucher with a line on an account whose parents run in a cycle or name no account cannot be
+// rolled up: it is listed as failed and left out, as the per-voucher posting does.
+bool TqvSetPosting::refuseBrokenChains(const QList<int>& candidates) {
+  const QList<int> broken = m_chart.BrokenAccounts();
+  if (broken.isEmpty()) return true;
   TqvQuery q(&m_connection);
   if (OpenQuery(&q, QStringLiteral("SELECT FFormID, MIN(FAccountID) AS A FROM t_VoucherList WHERE FFormID IN (%1) AND "
                                    "FAccountID IN (%2) GROUP BY FFormID")
-                        .arg(VoucherIdList(candidates), VoucherIdList(cycle))) < 0) {
+                        .arg(VoucherIdList(candidates), VoucherIdList(broken))) < 0) {
     m_failure = QStringLiteral("凭证分录读取失败");
     return false;
   }
   for (q.First(); !q.Eof(); q.Next()) {
     Voucher& v = m_vouchers[q.FieldByName(QStringLiteral("FFormID")).AsInteger()];
     v.answer = PostRollUpFailed;
-    v.reason = QStringLiteral("科目上级循环");
+    v.reason = m_chart.ChainFault(q.FieldByName(QStringLiteral("A")).AsInteger());
     v.failure = v.reason + QStringLiteral(": 科目 FID ") + q.FieldByName(QStringLiteral("A")).AsString();
   }
   return true;
@@ -192,7 +192,7 @@ bool TqvSetPosting::buildClosure() {
   for (q.First(); !q.Eof(); q.Next()) {
     const int account = q.FieldByName(QStringLiteral("FAccountID")).AsInteger();
     if (!m_chart.Ancestors(account, chain)) {
-      m_failure = QStringLiteral("科目上级循环: 科目 FID ") + QString::number(account);
+      m_failure = m_chart.ChainFault(account) + QStringLiteral(": 科目 FID ") + QString::number(account);
       return false;
     }
     for (int ancestor : chain) rows << QStringLiteral("(%1,%2,%3)").arg(account).arg(ancestor).arg(m_chart.Direction(ancestor));

@@ -70,7 +70,7 @@ private:
     bool taken = false;
   };
   bool exec(const QString& sql, const QString& failure, int expectedRows = -1);
-  bool refuseCycles(const QList<int>& candidates);
+  bool refuseBrokenChains(const QList<int>& candidates);
   bool buildClosure();
   // The join of an item balance row B of the run's month with its sums row S.
   QString sameItem() const;

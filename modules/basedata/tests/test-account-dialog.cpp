@@ -47,6 +47,39 @@ TEST_F(AccountDialog, AnAccountInUseKeepsItsLevel) {
   EXPECT_EQ(account("9101.02"), QStringLiteral("9101.02 引用上级_引用下级 2 1"));
 }
 
+// An account with amounts keeps its parent: its balances were rolled up into the ancestors it has,
+// and none would move with it. The amounts may have come after the dialog loaded the account.
+// Without amounts it moves; a parent that names no account may be corrected.
+TEST_F(AccountDialog, AnAccountWithAmountsKeepsItsParent) {
+  const int from = book().Account("9151", "原上级");
+  const int to = book().Account("9152", "新上级");
+  const QString refused = QStringLiteral("已被引用过，不能修改上级科目");
+  struct Case { const char* code; const char* before; const char* meanwhile; QString message; };
+  const Case cases[] = {
+      {"9151.01", "", "insert into t_VoucherList (FID, FAccountID) values (915101, %1)", refused},
+      {"9151.02", "", "insert into t_voucherbalance (FYear, FPeriod, FAccountID) values (2013, 1, %1)", refused},
+      {"9151.03", "insert into t_VoucherBalanceItem (FYear, FPeriod, FAccountID) values (2012, 12, %1)", "", refused},
+      {"9151.04", "", "", QString()},
+      {"9151.05", "update t_VoucherAccount set FParentID = 915999 where FID = %1; "
+                  "insert into t_VoucherList (FID, FAccountID) values (915105, %1)", "", QString()},
+  };
+  for (const Case& c : cases) {
+    const QString code = QString::fromUtf8(c.code);
+    const int id = book().Account(code, QStringLiteral("移动") + code.right(2), from);
+    auto run = [id](const char* sql) {
+      if (*sql) SqlExec(QString::fromUtf8(sql).replace(QStringLiteral("%1"), QString::number(id)));
+    };
+    run(c.before);
+    auto d = open(2, id);
+    run(c.meanwhile);
+    const QString moved = QStringLiteral("9152.") + code.right(2);
+    EXPECT_EQ(save(*d, moved), c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << c.code;
+    EXPECT_EQ(SqlText(QStringLiteral("select concat(FNo, ' ', FParentID) from t_VoucherAccount where FID = %1").arg(id)),
+              c.message.isEmpty() ? QStringLiteral("%1 %2").arg(moved).arg(to) : QStringLiteral("%1 %2").arg(code).arg(from))
+        << c.code;
+  }
+}
+
 TEST_F(AccountDialog, CodeRulesRefuseWithTheirMessages) {
   struct Case { int mode; int id; const char* code; const char* message; };
   const Case cases[] = {

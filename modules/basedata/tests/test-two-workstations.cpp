@@ -1,6 +1,7 @@
 // Two workstations that really commit on one account set: a record gains a reference or a child
 // while the first deletes it, openings are saved while the second posts or saves item openings,
-// two workstations draw codes under one parent, and a record goes while the other edits it.
+// two workstations draw codes under one parent, and a record goes or is renamed while the other
+// edits it.
 #include "qvAccountDelete.h"
 #include "qvAccountOpenings.h"
 #include "qvBaseDataTestKit.h"
@@ -10,6 +11,7 @@
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
+#include "qvFBaseForm_ComBase_Account.h"
 #include "qvFBaseForm_ComBase_Base.h"
 #include "qvFBaseForm_ComBase_Cash.h"
 #include "qvFBaseForm_ComBase_Group.h"
@@ -29,6 +31,25 @@ namespace {
 const QString kQuestion = QStringLiteral("您确定删除当前选中的数据吗?");
 const QString kInUse = QStringLiteral("无法删除已发生业务的数据");
 
+// The account dialog with a hand between its checks and its save's transaction.
+class HookedAccountDialog : public TFBaseForm_ComBase_Account {
+public:
+  std::function<void()> afterChecks;
+  int ValidateRecord() override {
+    const int answer = TFBaseForm_ComBase_Account::ValidateRecord();
+    if (afterChecks) afterChecks();
+    return answer;
+  }
+};
+
+std::unique_ptr<HookedAccountDialog> openAccount(int id) {
+  auto d = std::make_unique<HookedAccountDialog>();
+  d->IsAddEditDisplay = 2;
+  d->comID = id;
+  d->show();
+  return d;
+}
+
 class TwoWorkstations : public TqvCommitSuite {
 protected:
   void SetUp() override {
@@ -40,6 +61,16 @@ protected:
   // A statement of the second workstation, committed.
   static void second(const QString& sql) { AtSecond([&] { SqlExec(sql); }); }
   static QString committed(const QString& sql) { return Committed(sql).toString(); }
+  // Saves the account with the code and name at the second workstation, through its dialog.
+  static bool renameAtSecond(int id, const QString& code, const QString& name) {
+    return AtSecond([&] {
+      auto d = openAccount(id);
+      d->edt_FNo->SetText(code);
+      d->edt_FName->SetText(name);
+      d->act_save->trigger();
+      return d->FResultType;
+    });
+  }
   // Runs the delete; when its question shows, the second workstation runs `meanwhile` (committed)
   // and the answer is Yes. Answers the texts of the dialogs shown.
   static QStringList deleteWhile(QAction* action, const std::function<void()>& meanwhile) {
@@ -354,6 +385,74 @@ TEST_F(TwoWorkstations, ARecordDeletedWhileAnotherEditsItIsNotStoredAgain) {
   EXPECT_EQ(script.Texts(), (QStringList{kRecordGoneText, kRecordGoneText}));
   EXPECT_EQ(committed("select count(*) from t_VoucherNote where FID = 9751"), "0");
   EXPECT_EQ(committed("select count(*) from t_VoucherNoteGroup where FID = 9752"), "0");
+}
+
+// The second workstation renames an account while the first edits it, between the first's checks
+// and its transaction or after the first opened it: the first's save is refused and the account
+// and its child keep the second's code and name (a save over it would leave 9501.01 with the
+// child 9501.02.01, or rename both back). A child added meanwhile does not stop the save and
+// follows the new name.
+TEST_F(TwoWorkstations, AnAccountRenamedElsewhereIsNotSavedOver) {
+  const int parent = book().Account("9501.01", "并发科目", book().Account("9501", "并发上级"));
+  const int child = book().Account("9501.01.01", "并发下级", parent);
+  const QString branch = QStringLiteral("select group_concat(concat(FNo, ' ', FFullName, ' ', FParentID = %1) order by FNo)"
+                                        " from t_VoucherAccount where FID = %1 or FParentID = %1")
+                             .arg(parent);
+  TqvDialogScript script;
+
+  auto narrow = openAccount(parent);
+  narrow->afterChecks = [&] { ASSERT_TRUE(renameAtSecond(parent, QStringLiteral("9501.02"), QStringLiteral("他处改名"))); };
+  narrow->edt_FName->SetText(QStringLiteral("本站改名"));
+  narrow->act_save->trigger();
+  EXPECT_FALSE(narrow->FResultType);
+  EXPECT_EQ(committed(branch), QStringLiteral("9501.02 并发上级_他处改名 0,9501.02.01 并发上级_他处改名_并发下级 1"));
+
+  auto wide = openAccount(parent);
+  ASSERT_TRUE(renameAtSecond(parent, QStringLiteral("9501.03"), QStringLiteral("再次改名")));
+  wide->edt_FName->SetText(QStringLiteral("本站改名"));
+  wide->act_save->trigger();
+  EXPECT_FALSE(wide->FResultType);
+  EXPECT_EQ(script.Texts(), (QStringList{kRecordGoneText, kRecordGoneText}));
+  EXPECT_EQ(committed(branch), QStringLiteral("9501.03 并发上级_再次改名 0,9501.03.01 并发上级_再次改名_并发下级 1"));
+
+  auto unrelated = openAccount(parent);
+  AtSecond([&] { book().Account("9501.03.02", "他处新增", parent); });
+  unrelated->edt_FName->SetText(QStringLiteral("本站改名"));
+  unrelated->act_save->trigger();
+  EXPECT_TRUE(unrelated->FResultType);
+  EXPECT_EQ(committed(branch), QStringLiteral("9501.03 并发上级_本站改名 0,9501.03.01 并发上级_本站改名_并发下级 1,"
+                                              "9501.03.02 并发上级_本站改名_他处新增 1"));
+  EXPECT_EQ(committed(QStringLiteral("select FParentID from t_VoucherAccount where FID = %1").arg(child)), QString::number(parent));
+}
+
+// A summary category renamed at the second workstation is renumbered with its child; the first,
+// which loaded the old code, is refused and leaves the child below its category.
+TEST_F(TwoWorkstations, ACategoryRenumberedElsewhereIsNotSavedOver) {
+  SqlExec("insert into t_VoucherNoteGroup (FID, FNo, FName, FParentID, FLevel) values"
+          " (9761, '000.001.761', '并发类别', 2, 3), (9762, '000.001.761.001', '并发子类', 9761, 4)");
+  auto open = [] {
+    auto d = std::make_unique<TFBaseForm_ComBase_NoteGroup>();
+    d->IsAddEditDisplay = 2;
+    d->comID = 9761;
+    d->show();
+    return d;
+  };
+  TqvDialogScript script;
+  auto first = open();
+  ASSERT_TRUE(AtSecond([&] {
+    auto d = open();
+    d->edt_FName->SetText(QStringLiteral("他处改名"));
+    d->SaveCategory();
+    return d->FResultType;
+  }));
+  first->edt_FName->SetText(QStringLiteral("本站改名"));
+  first->SaveCategory();
+  EXPECT_FALSE(first->FResultType);
+  EXPECT_EQ(script.Texts(), QStringList{kRecordGoneText});
+  const QString code = committed("select FNo from t_VoucherNoteGroup where FID = 9761");
+  EXPECT_NE(code, QStringLiteral("000.001.761"));
+  EXPECT_EQ(committed("select FName from t_VoucherNoteGroup where FID = 9761"), QStringLiteral("他处改名"));
+  EXPECT_EQ(committed("select FNo from t_VoucherNoteGroup where FID = 9762"), code + QStringLiteral(".001"));
 }
 
 }  // namespace

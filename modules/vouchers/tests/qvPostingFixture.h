@@ -1,7 +1,7 @@
 #pragma once
 // The posting suites' additions to the voucher fixture: a nine-level branch (9001 → … →
-// 9001.02.03.04.05.06.07.08.09), two accounts whose parents point at each other, empty balance
-// tables, and readers of the balance rows.
+// 9001.02.03.04.05.06.07.08.09), two accounts whose parents point at each other, one whose parent
+// is no account, empty balance tables, and readers of the balance rows.
 #include "qvFBaseForm_VoucherPost_Info.h"
 #include "qvVoucherFixture.h"
 #include <QTimer>
@@ -12,6 +12,7 @@ namespace fixture {
 constexpr int DeepRoot = 950;  // levels 1..9: FID 950..958
 constexpr int DeepLeaf = 958;
 constexpr int Cycle = 960;     // 960 ↔ 961
+constexpr int Orphan = 962;    // its parent 969 is no account
 }  // namespace fixture
 
 class TqvPostingSuite : public TqvVoucherSuite {
@@ -26,7 +27,8 @@ protected:
       rows << QStringLiteral("(%1,'%2','深%3','深%3',%3,%4,%5,%6,1,1)")
                   .arg(id).arg(no).arg(level).arg(level == 1 ? 0 : id - 1).arg(fixture::DeepRoot).arg(level == 9 ? 1 : 0);
     }
-    rows << QStringLiteral("(960,'9101','环甲','环甲',2,961,960,1,1,1)") << QStringLiteral("(961,'9102','环乙','环乙',2,960,961,0,1,1)");
+    rows << QStringLiteral("(960,'9101','环甲','环甲',2,961,960,1,1,1)") << QStringLiteral("(961,'9102','环乙','环乙',2,960,961,0,1,1)")
+         << QStringLiteral("(962,'9103.01','断链','断链',2,969,969,1,1,1)");
     SqlExec(QStringLiteral("INSERT IGNORE INTO t_voucheraccount (FID,FNo,FName,FFullName,FLevel,FParentID,FRootID,FDetail,"
                            "FGroupID,FDC) VALUES ") + rows.join(QLatin1Char(',')));
     SqlExec("DELETE FROM t_VoucherBalanceItem");

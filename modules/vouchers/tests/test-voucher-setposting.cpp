@@ -174,6 +174,20 @@ TEST_F(VoucherSetPosting, TheListedVouchersAsThePerVoucherPostingHandlesThem) {
   EXPECT_EQ(SetBased(listed, 1), perVoucher);
 }
 
+// A line on an account whose parent names no account cannot reach the top of its branch: both
+// runs list its voucher as failed with that reason and write nothing for it, and post the others.
+TEST_F(VoucherSetPosting, AVoucherOnAnAccountWithoutItsParentFailsInBothRuns) {
+  const QList<int> ids{StoreVoucher(Jan, 1, {{Orphan, "5.00", ""}, {Cash, "", "5.00"}}, 1),
+                       StoreVoucher(Jan, 2, {{Stationery, "3.00", ""}, {Cash, "", "3.00"}}, 1)};
+  const Book perVoucher = PerVoucher(ids, 1);
+  Reset();
+  EXPECT_EQ(SetBased(ids, 1), perVoucher);
+  EXPECT_TRUE(perVoucher.lines.contains("记 - 1  过帐失败：科目上级不存在"));
+  EXPECT_TRUE(perVoucher.lines.contains("成功过账的凭证共 1 张"));
+  EXPECT_EQ(perVoucher.balances.filter("|962|").size() + perVoucher.balances.filter("|969|").size(), 0);
+  EXPECT_TRUE(perVoucher.balances.contains("2026|1|1|1|1000.000000|0.000000|3.000000|997.000000|2|140.850000|0.000000|0.000000|140.850000"));
+}
+
 // A statement that fails in the middle of the run (here the item balances' insert) undoes the
 // whole run, which says so and lists nothing; the per-voucher posting undid that voucher alone.
 TEST_F(VoucherSetPosting, AFailingStatementUndoesTheWholeWindowRun) {

@@ -1,6 +1,7 @@
 // The dataset's local filter and in-place editing: rows fetched from a real MariaDB table, the
 // filter evaluated on them without SQL, and edits written back by key.
 #include "qvFilterExpr.h"
+#include "qvRecordSnapshot.h"
 #include "qvStoredRows.h"
 #include "qvTestDatabase.h"
 #include "qvTestSql.h"
@@ -242,6 +243,38 @@ TEST_F(DatasetTest, AnEditThatSetsTheValuesReadWritesNothing) {
   q.Cancel();
   EXPECT_EQ(Stored(QStringLiteral("SELECT FID, IFNULL(FAmount, '~'), FNote FROM qv_dataset_rows WHERE FID IN (1, 4) ORDER BY FID")),
             QStringList({"1|1.500000|别处", "4|~|别处"}));
+}
+
+// A snapshot of what a window read names the kept columns that differ in the row as read again:
+// a case or trailing space, '' over NULL and a decimal's last place count; a decimal written again
+// at its value and a column that was not kept do not.
+TEST_F(DatasetTest, ASnapshotNamesTheKeptColumnsThatChanged) {
+  const QString base = QStringLiteral("UPDATE qv_dataset_rows SET FNo = 'AB01', FName = '钢笔', FCode = 'GB', FAmount = 1.5,"
+                                      " FNote = NULL WHERE FID = 1");
+  SqlExec(base);
+  TqvQuery loaded = OpenRows();
+  TqvRecordSnapshot snapshot;
+  snapshot.Take(loaded, {QStringLiteral("fno"), QStringLiteral("FName"), QStringLiteral("FAmount"), QStringLiteral("FNote")});
+  EXPECT_EQ(snapshot.Value(QStringLiteral("FNO")).toString(), QStringLiteral("AB01"));
+  EXPECT_THROW(snapshot.Take(loaded, {QStringLiteral("FMissing")}), EDatabaseError);
+  EXPECT_EQ(snapshot.Columns().size(), 4) << "a failed take keeps what was kept";
+  struct Case {
+    const char* change;
+    QStringList changed;
+  } cases[] = {
+      {"FAmount = 1.50, FCode = 'XX'", {}},
+      {"FNo = 'ab01'", {"fno"}},
+      {"FNote = ''", {"FNote"}},
+      {"FName = '钢笔 ', FAmount = 1.500001", {"FName", "FAmount"}},
+  };
+  for (const Case& c : cases) {
+    SqlExec(base);
+    SqlExec(QStringLiteral("UPDATE qv_dataset_rows SET %1 WHERE FID = 1").arg(QString::fromUtf8(c.change)));
+    TqvQuery stored(DM()->UniConnection1);
+    stored.SetSQL(QStringLiteral("SELECT * FROM qv_dataset_rows WHERE FID = 1 FOR UPDATE"));
+    stored.Open();
+    EXPECT_EQ(snapshot.ChangedIn(stored), c.changed) << c.change;
+  }
 }
 
 TEST_F(DatasetTest, FailedPostRaisesAndKeepsTheEdit) {
