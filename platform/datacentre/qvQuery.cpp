@@ -552,20 +552,6 @@ bool bindsNull(const QVariant& v) {
   }
 }
 
-bool isNumber(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-      return true;
-    default:
-      return v.userType() == qMetaTypeId<TqvDecimal>();
-  }
-}
-
 bool sameDecimal(const QVariant& a, const QVariant& b) {
   bool aOk = false, bOk = false;
   const TqvDecimal x = TqvDecimal::fromVariant(a, &aOk), y = TqvDecimal::fromVariant(b, &bOk);
@@ -580,7 +566,7 @@ bool sameDecimal(const QVariant& a, const QVariant& b) {
 bool sameValue(const QVariant& set, const QVariant& read, int compare) {
   const bool setNull = bindsNull(set), readNull = bindsNull(read);
   if (setNull || readNull) return setNull && readNull;
-  if (compare == Decimal || (isNumber(set) && isNumber(read))) return sameDecimal(set, read);
+  if (compare == Decimal || (qvIsNumberVariant(set) && qvIsNumberVariant(read))) return sameDecimal(set, read);
   return set.userType() == read.userType() && set == read;
 }
 }  // namespace
