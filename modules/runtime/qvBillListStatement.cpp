@@ -46,6 +46,10 @@ TqvListStatement ComposeListStatement(const TqvBillListQuery& query, const TqvLi
       half += QStringLiteral(" AND ") + query.clientColumn + QStringLiteral("=:client") + n;
       out.params.append({QStringLiteral("client") + n, filter.clientId});
     }
+    if (filter.rowId != 0) {
+      half += QStringLiteral(" AND T1.FID=:row") + n;
+      out.params.append({QStringLiteral("row") + n, filter.rowId});
+    }
     halves << half;
   }
   if (halves.isEmpty()) return out;

@@ -12,6 +12,7 @@ struct TqvListFilter {
   QString findText;   // trimmed here; ASCII letters upper-cased; matched anywhere in each find column
   int checked = 0;    // 0 all, 1 checked only, 2 unchecked only
   int clientId = 0;   // pickers: 0 every counterparty
+  int rowId = 0;      // the rows of this one document (T1.FID) only; 0 every document
 };
 
 struct TqvListStatement {

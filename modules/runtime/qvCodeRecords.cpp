@@ -38,6 +38,27 @@ bool LockAddingTo(TqvConnection& connection, const QString& table) {
   return connection.HoldNamedLock(name, kAddLockSeconds);
 }
 
+int TextColumnLength(const QString& table, const QString& column) {
+  TqvQuery* q = ToolQuery();
+  if (!q) return 0;
+  try {
+    if (OpenQuery(q,
+                  QStringLiteral("select CHARACTER_MAXIMUM_LENGTH as FLength from information_schema.columns where "
+                                 "table_schema = database() and lower(table_name) = lower(:t) and lower(column_name) = lower(:c)"),
+                  {{QStringLiteral("t"), table}, {QStringLiteral("c"), column}}) <= 0)
+      return 0;
+    return q->FieldByName(QStringLiteral("FLength")).AsInteger();
+  } catch (const EDatabaseError&) {
+    return 0;
+  }
+}
+
+bool FitsColumn(const QString& text, const QString& table, const QString& column) {
+  const int length = TextColumnLength(table, column);
+  // The column counts characters, not UTF-16 units.
+  return length <= 0 || text.toUcs4().size() <= length;
+}
+
 int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query) {
   if (!query) query = ToolQuery();
   if (!query || !query->Connection() || lookup.table.trimmed().isEmpty() || lookup.keyColumn.trimmed().isEmpty() ||
@@ -68,6 +89,7 @@ int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query) {
       guard.commit();
       return id;
     }
+    if (!FitsColumn(lookup.value, lookup.table, QStringLiteral("FName"))) return 0;
     const int id = GetNextID(lookup.table, QStringLiteral("FID"), query);
     if (id <= 0) return 0;
     const QString insert =
@@ -144,6 +166,10 @@ int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& 
       return found;
     }
 
+    // Stored cut, the product would not be found by its name again: another one on every save.
+    if (!FitsColumn(productName, QStringLiteral("t_comProducts"), QStringLiteral("FName")) ||
+        !FitsColumn(productCode, QStringLiteral("t_comProducts"), QStringLiteral("FNo")))
+      return 0;
     const int newUnitId = unit.isEmpty() ? 0 : GetOrAddCodeID({.table = QStringLiteral("t_comUnit"),
                                                                  .keyColumn = QStringLiteral("FName"),
                                                                  .value = unit}, q);

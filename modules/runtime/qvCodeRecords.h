@@ -33,10 +33,17 @@ struct TqvCodeLookup {
   QString extraCondition = QString();  // program fragment beginning with " and ", or empty
 };
 
+// The characters a text column holds (its declared length); 0 when it has no length or the
+// length cannot be read.
+int TextColumnLength(const QString& table, const QString& column);
+// Whether the text fits the column without being cut (a column of unknown length takes any).
+bool FitsColumn(const QString& text, const QString& table, const QString& column);
+
 // The id of the row whose key column equals the value (extra condition appended); when none
 // exists, inserts FID = the next key, FNo = "", FName = value, FCode = its input code and the
-// extra columns, and answers the new id. 0 when the table, key column or value is blank, or the
-// lookup or insert fails. Runs on the query's connection (qvDMBase->qryTool when null).
+// extra columns, and answers the new id. 0 when the table, key column or value is blank, a value
+// not found is longer than FName holds (it would be stored cut, and added again on every save),
+// or the lookup or insert fails. Runs on the query's connection (qvDMBase->qryTool when null).
 int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query = nullptr);
 
 // The product of exactly that name (null, empty or blank variants count as ""), 0 for a blank
@@ -44,7 +51,8 @@ int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query = nullptr);
 // FSID 1; 0 when none), or, when a non-blank unit name differs from the base unit's name and the
 // product has a unit of that name, that unit. A product not found is added (FgroupID 2, FNo the
 // code, FStdUnitID the unit found or added by name in t_comUnit, FCode the name's input code)
-// with its base-unit row (FSID 1, ratio 1), both in one transaction. 0 when that fails.
+// with its base-unit row (FSID 1, ratio 1), both in one transaction. 0 when that fails, and
+// when the name or code of a product to add is longer than its column.
 int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& unitName, int& unitId);
 
 // The products of many typed names (a document's lines) found together in one statement, each

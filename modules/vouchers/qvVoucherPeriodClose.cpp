@@ -97,6 +97,12 @@ bool inPeriodTransaction(TqvConnection& connection, int year, int month, QString
   return reason.isEmpty();
 }
 
+// What a failed locking read of the month's vouchers says: another workstation held one of them
+// past the lock wait (its list action or posting), or the read itself failed.
+QString monthReadFailure(const TqvConnection& connection) {
+  return connection.LockConflict() ? QStringLiteral("另一工作站正在处理本期凭证,请稍后再试") : QStringLiteral("读取本期凭证失败");
+}
+
 bool warn(const QString& text) {
   MessageDlg(text, mtWarning, mbOK);
   return false;
@@ -116,15 +122,19 @@ bool CloseAccountPeriodData(TqvConnection& connection, int year, int month, QStr
                          {QStringLiteral("ny"), next.year()}, {QStringLiteral("nm"), next.month()}};
   return inPeriodTransaction(connection, year, month, failure, [&]() -> QString {
     // A locking read over the month's vouchers: a save that was still writing into the month has
-    // been waited for (the period lock) and is seen here, and none changes until the commit.
+    // been waited for (the period lock) and is seen here, and none changes until the commit. This
+    // and every write of the month's vouchers go through the period index: on a small book a
+    // table scan looks cheaper and would lock (and wait for) the vouchers of every month.
     TqvQuery q(&connection);
     if (OpenQuery(&q, QStringLiteral("SELECT IFNULL(SUM(IFNULL(FIsChecked,0)=0),0) AS U, IFNULL(SUM(IFNULL(FIsPost,0)=0),0) AS P "
-                                     "FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m FOR UPDATE"), params) <= 0)
-      return QStringLiteral("读取本期凭证失败");
+                                     "FROM t_VoucherForm FORCE INDEX (idx_Period) WHERE FYear=:y AND FPeriod=:m FOR UPDATE"),
+                  params) <= 0)
+      return monthReadFailure(connection);
     if (q.FieldByName(QStringLiteral("U")).AsInteger() > 0) return QStringLiteral("本期有未审核的凭证,不能结帐");
     if (q.FieldByName(QStringLiteral("P")).AsInteger() > 0) return QStringLiteral("本期有未过帐的凭证,不能结帐");
-    const QString lines = QStringLiteral("t_VoucherList L JOIN t_VoucherForm F ON F.FID=L.FFormID WHERE F.FYear=:y AND "
-                                         "F.FPeriod=:m AND ") + QLatin1String(kHasItems);
+    // From the month's vouchers to their lines, so that the lines' read locks no other month's.
+    const QString lines = QStringLiteral("t_VoucherForm F FORCE INDEX (idx_Period) STRAIGHT_JOIN t_VoucherList L FORCE "
+                                         "INDEX (idx_FormID) ON L.FFormID=F.FID WHERE F.FYear=:y AND F.FPeriod=:m AND ") + QLatin1String(kHasItems);
     QStringList statements{
         EndAmountStatement(QStringLiteral("t_voucherbalance")),
         // A next-month row that already exists has its opening replaced: never a second row.
@@ -132,7 +142,7 @@ bool CloseAccountPeriodData(TqvConnection& connection, int year, int month, QStr
                        "SELECT :ny,:nm,FAccountID,FDetail,FEndAmount,FEndAmount FROM t_voucherbalance WHERE FYear=:y AND "
                        "FPeriod=:m AND IFNULL(FEndAmount,0)<>0 ON DUPLICATE KEY UPDATE FDetail=VALUES(FDetail), "
                        "FBeginAmount=VALUES(FBeginAmount), FEndAmount=VALUES(FEndAmount)"),
-        QStringLiteral("UPDATE t_VoucherForm SET FIsCloseAcc=1 WHERE FYear=:y AND FPeriod=:m"),
+        QStringLiteral("UPDATE t_VoucherForm FORCE INDEX (idx_Period) SET FIsCloseAcc=1 WHERE FYear=:y AND FPeriod=:m"),
     };
     statements << closeItemWorkTables(true);
     statements << QStringList{
@@ -176,17 +186,19 @@ bool ReopenAccountPeriodData(TqvConnection& connection, int year, int month, boo
                          {QStringLiteral("py"), prior.year()}, {QStringLiteral("pm"), prior.month()}};
   return inPeriodTransaction(connection, year, month, failure, [&]() -> QString {
     // Reopening removes the open month's balances: its posted vouchers must be unposted first.
-    const int posted = QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FYear=:y AND FPeriod=:m AND "
-                                                             "IFNULL(FIsPost,0)=1 FOR UPDATE"), params);
-    if (posted < 0) return QStringLiteral("读取本期凭证失败");
+    const int posted = QueryCount(connection, QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm FORCE INDEX (idx_Period) WHERE "
+                                                             "FYear=:y AND FPeriod=:m AND IFNULL(FIsPost,0)=1 FOR UPDATE"),
+                                  params);
+    if (posted < 0) return monthReadFailure(connection);
     if (posted > 0) return QStringLiteral("本期有已过帐的凭证,请先反过帐");
     QStringList statements{
-        QStringLiteral("UPDATE t_VoucherForm SET FIsCloseAcc=0 WHERE FYear=:py AND FPeriod=:pm"),
+        QStringLiteral("UPDATE t_VoucherForm FORCE INDEX (idx_Period) SET FIsCloseAcc=0 WHERE FYear=:py AND FPeriod=:pm"),
         QStringLiteral("DELETE FROM t_voucherbalance WHERE FYear=:y AND FPeriod=:m"),
         QStringLiteral("DELETE FROM t_VoucherBalanceItem WHERE FYear=:y AND FPeriod=:m"),
     };
     if (unpost)
-      statements << QStringLiteral("UPDATE t_VoucherForm SET FIsPost=0, FPostID=NULL, FPostDate=NULL WHERE FYear=:py AND FPeriod=:pm")
+      statements << QStringLiteral("UPDATE t_VoucherForm FORCE INDEX (idx_Period) SET FIsPost=0, FPostID=NULL, FPostDate=NULL "
+                                   "WHERE FYear=:py AND FPeriod=:pm")
                  << QStringLiteral("UPDATE t_voucherbalance SET FDebitAmount=0, FCreditAmount=0, FEndAmount=FBeginAmount "
                                    "WHERE FYear=:py AND FPeriod=:pm")
                  << QStringLiteral("UPDATE t_VoucherBalanceItem SET FDebitAmount=0, FCreditAmount=0, FEndAmount=FBeginAmount "

@@ -538,17 +538,36 @@ bool bindsAsRead(const QVariant& v) {
   }
 }
 
-// Whether a value set in an edit is the one read, so that the column need not be written: nulls
-// of any type alike, a decimal by its value (a column reads back as text).
-bool sameValue(const QVariant& set, const QVariant& read) {
-  if (set.isNull() || read.isNull()) return set.isNull() == read.isNull();
-  const int decimal = qMetaTypeId<TqvDecimal>();
-  if (set.userType() == decimal || read.userType() == decimal) {
-    bool setOk = false, readOk = false;
-    const TqvDecimal a = TqvDecimal::fromVariant(set, &setOk), b = TqvDecimal::fromVariant(read, &readOk);
-    return setOk && readOk && a == b;
+// Null as a bound value: a null variant, or a null text, byte array, date or time (which the
+// driver binds as NULL).
+bool bindsNull(const QVariant& v) {
+  if (v.isNull()) return true;
+  switch (v.typeId()) {
+    case QMetaType::QString: return v.toString().isNull();
+    case QMetaType::QByteArray: return v.toByteArray().isNull();
+    case QMetaType::QDate: return v.toDate().isNull();
+    case QMetaType::QDateTime: return v.toDateTime().isNull();
+    case QMetaType::QTime: return v.toTime().isNull();
+    default: return false;
   }
-  return set == read;
+}
+
+bool sameDecimal(const QVariant& a, const QVariant& b) {
+  bool aOk = false, bOk = false;
+  const TqvDecimal x = TqvDecimal::fromVariant(a, &aOk), y = TqvDecimal::fromVariant(b, &bOk);
+  return aOk && bOk && x == y;
+}
+
+// Whether a value set in an edit is the one read, so that the column need not be written: nulls
+// as they bind (a null text is NULL, an empty one is not), a DECIMAL column by its exact value
+// (it reads back as text), numbers of any type by their value, anything else only as the same
+// type and equal. So a number over a text ('012' and 12) or a text over a number always counts
+// as a change and is written.
+bool sameValue(const QVariant& set, const QVariant& read, int compare) {
+  const bool setNull = bindsNull(set), readNull = bindsNull(read);
+  if (setNull || readNull) return setNull && readNull;
+  if (compare == Decimal || (qvIsNumberVariant(set) && qvIsNumberVariant(read))) return sameDecimal(set, read);
+  return set.userType() == read.userType() && set == read;
 }
 }  // namespace
 
@@ -670,7 +689,9 @@ void TqvQuery::Post() {
     QVariantList values;
     for (int f = 0; f < m_fieldNames.size(); ++f) {
       if (!m_modified.value(f) || !fieldInTable(f)) continue;
-      if (m_editState == dsEdit && sameValue(m_rows[row][f], m_editBackup.value(f))) continue;
+      if (m_editState == dsEdit &&
+          sameValue(m_rows[row][f], m_editBackup.value(f), m_columnCompare.value(m_fieldNames[f].toLower(), Plain)))
+        continue;
       names << m_fieldNames[f];
       values << bindable(m_rows[row][f]);
     }

@@ -183,6 +183,10 @@ public:
   void EnableSave();
   void SetToolState(int state);
   void SetBillState();
+  // After a refusal because the stored document changed meanwhile (checked, unchecked, given a
+  // voucher, closed or deleted at another workstation): its marks and tool state are read again
+  // from the stored row, so that the buttons offer what the row allows.
+  void ReloadStoredState();
   bool LoadBillType();
   bool ForceLoadData(int billID);
   // Picks one record of the list type from the common module and shows its name in the box;

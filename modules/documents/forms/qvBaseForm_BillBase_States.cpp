@@ -140,6 +140,13 @@ void TFBaseForm_BillBase::SetBillState() {
   lbl_FIsCreateVoucher->setVisible(voucher);
 }
 
+void TFBaseForm_BillBase::ReloadStoredState() {
+  if (FBillID == 0) return;
+  // As the stored row says, not as the window last showed it.
+  FBillStatusID = 2;
+  SetBillState();
+}
+
 void TFBaseForm_BillBase::SetReadOnlyState(int mode) {
   const QList<QWidget*> all = findChildren<QWidget*>();
   if (FBillStatusID == 3) {

@@ -342,6 +342,8 @@ private:
   TqvGridColumn* lineColumn(TqvLineCell cell) const;
   bool hasProduct(int record) const;
   bool saveDocument();
+  // Every line's product name, code and unit name fit their columns; else refused with a message.
+  bool checkLineTextLengths();
   // Narrows an open list editor of the column as its text is typed.
   void bindListEditor(TqvGridColumn* column, QWidget* editor);
   // Prints (1) or previews (2) the document and logs it.

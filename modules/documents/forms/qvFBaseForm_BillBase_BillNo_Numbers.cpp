@@ -78,12 +78,12 @@ bool TFBaseForm_BillBase_BillNo::CheckBillNo(const QString& number) {
   const int n = OpenQuery(ToolQuery(),
                           QStringLiteral("select FID from `%1` where FBillNo = :no and FID <> :id").arg(FFormTableName),
                           {{QStringLiteral("no"), number}, {QStringLiteral("id"), FBillID}});
-  if (n != 0) {
-    MessageDlg(QStringLiteral("单据编号已经存在,请修改"), mtInformation, mbOK);
-    edt_FBillNo->setFocus();
-    return false;
-  }
-  return true;
+  if (n == 0) return true;
+  // A read that failed tells nothing about the number: the user is told so, not that it is taken.
+  if (n < 0) MessageDlg(QStringLiteral("读取单据编号失败,不能保存,请重试"), mtWarning, mbOK);
+  else MessageDlg(QStringLiteral("单据编号已经存在,请修改"), mtInformation, mbOK);
+  edt_FBillNo->setFocus();
+  return false;
 }
 
 bool TFBaseForm_BillBase_BillNo::ConfirmBillDate() {

@@ -24,6 +24,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <exception>
 #include <unordered_map>
 
@@ -51,6 +52,7 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
   if (!CheckBill()) return false;
   if (useCheck() && IsBillChecked()) {
     MessageDlg(QStringLiteral("该单据已经被审核过了,不能进行保存,请先反审核操作"), mtInformation, mbOK);
+    ReloadStoredState();
     return false;
   }
   const bool numbered = FBillTypeID != qvBillType::VoucherModel;
@@ -63,6 +65,7 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
     if (!CheckBillNo(edt_FBillNo->text().trimmed())) return false;
   }
   if (!CheckProductUnits(cxGrid1, GTVList, R_ProductName->Index(), R_FUnitName->Index())) return false;
+  if (!checkLineTextLengths()) return false;
   const bool takesEffect = !useCheck() || saveCheck();
   if (takesEffect && !CheckStock()) return false;
   CalcBillTotal();
@@ -74,18 +77,25 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
   FSaveFailure.clear();
   const bool applies = FBillTypeID == qvBillType::SalePos || takesEffect;
   TqvStoredFlags written;
+  bool stale = false;  // refused because the stored document changed meanwhile
+  const auto refusedAsStale = [&](int code) {
+    stale = !UpdateRefusalText(code).isEmpty();
+    return code;
+  };
   const bool saved = RunGuarded(
       [&]() -> QString {
         // A stored document is saved only as this window showed it: checked, vouchered or closed
         // meanwhile by another workstation (or deleted), it is refused under its lock.
         if (FBillID != 0) {
           written = ReadStoredFlags(FFormTableName, FBillID, true);
+          stale = written != FShownFlags;
           if (written.found && written.checked && !FShownFlags.checked && useCheck())
             return QStringLiteral("该单据已经被审核过了,不能进行保存,请先反审核操作");
-          if (written != FShownFlags) return TqvQuery::RowChangedMessage();
+          if (stale) return TqvQuery::RowChangedMessage();
         }
         int code = 0;
-        if (!useCheck() && !UnCheckUpdate(code)) return UpdateFailureText(QStringLiteral("保存更新数据失败"), code);
+        if (!useCheck() && !UnCheckUpdate(code))
+          return UpdateFailureText(QStringLiteral("保存更新数据失败"), refusedAsStale(code));
         const int id = SaveFormData();
         if (id <= 0) return FSaveFailure.isEmpty() ? QStringLiteral("保存表头数据失败") : FSaveFailure;
         if (!SaveListData(id)) return QStringLiteral("保存明细数据失败");
@@ -94,7 +104,7 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
         FBillID = id;
         if (applies) {
           code = 0;
-          if (!CheckUpdate(FBillID, code)) return UpdateFailureText(QStringLiteral("保存更新数据失败"), code);
+          if (!CheckUpdate(FBillID, code)) return UpdateFailureText(QStringLiteral("保存更新数据失败"), refusedAsStale(code));
         }
         // What the window shows from now on: the marks as this transaction leaves them.
         written = ReadStoredFlags(FFormTableName, FBillID, true);
@@ -103,6 +113,7 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
       QStringLiteral("保存数据失败"));
   if (!saved) {
     FBillID = oldBillID;
+    if (stale) ReloadStoredState();
     return false;
   }
   FSaveIsFinish = true;
@@ -117,6 +128,32 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
   if (useCheck() && saveCheck()) SetToolState(qvToolState::Checked);
   ReloadStock();
   WriteSysLog(QStringLiteral("保存操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
+  return true;
+}
+
+bool TFBaseForm_BillBase_BillNo::checkLineTextLengths() {
+  if (!BillKind(FBillTypeID).lineColumns.productIds) return true;
+  // The save finds a line's product and unit by these texts and adds what it does not find; cut
+  // to its column, a text would not be found again and be added anew on every save.
+  struct Text {
+    TqvGridColumn* column;
+    const char* table;
+    const char* field;
+    const char* caption;
+  };
+  const Text texts[] = {{R_FProductName, "t_comProducts", "FName", "商品名称"},
+                        {R_FProductNo, "t_comProducts", "FNo", "商品编码"},
+                        {R_FUnitName, "t_comUnit", "FName", "单位名称"}};
+  for (const Text& t : texts) {
+    const int length = TextColumnLength(QString::fromLatin1(t.table), QString::fromLatin1(t.field));
+    if (length <= 0) continue;
+    for (int r = 0; r < FDC->RecordCount(); ++r) {
+      if (!hasProduct(r) || FDC->Values(r, t.column->Index()).toString().toUcs4().size() <= length) continue;
+      MessageDlg(QStringLiteral("第[%1]行的%2超过%3个字符,请修改").arg(r + 1).arg(QString::fromUtf8(t.caption)).arg(length),
+                 mtWarning, mbOK);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -336,6 +373,7 @@ bool TFBaseForm_BillBase_BillNo::IsBillChecked() {
 void TFBaseForm_BillBase_BillNo::actCheckedExecute() {
   if (IsBillChecked()) {
     MessageDlg(QStringLiteral("该单据已经审核过了,不能重复审核"), mtInformation, mbOK);
+    ReloadStoredState();
     return;
   }
   if (BillDateClosed(FFormTableName, QDateTime(edt_FBillDate->Date(), QTime()), true)) return;
@@ -352,7 +390,12 @@ void TFBaseForm_BillBase_BillNo::actCheckedExecute() {
         return {};
       },
       QStringLiteral("审核更新数据失败"));
-  if (!done) return;
+  if (!done) {
+    // Whatever refused it (another workstation's check, voucher, delete), the stored row decides
+    // what the window offers next.
+    ReloadStoredState();
+    return;
+  }
   FShownFlags = written;
   SetToolState(qvToolState::Checked);
   ReloadStock();
@@ -362,9 +405,13 @@ void TFBaseForm_BillBase_BillNo::actCheckedExecute() {
 void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
   if (!IsBillChecked()) {
     MessageDlg(QStringLiteral("该单据未审核,不能进行反审核"), mtInformation, mbOK);
+    ReloadStoredState();
     return;
   }
-  if (BillIsClosed(FFormTableName, FBillID, true)) return;
+  if (BillIsClosed(FFormTableName, FBillID, true)) {
+    ReloadStoredState();
+    return;
+  }
   // A document dated before the stock closing date keeps its effects.
   if (BillDateClosed(FFormTableName, QDateTime(edt_FBillDate->Date(), QTime()), true)) return;
   int code = 0;
@@ -379,7 +426,10 @@ void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
         return {};
       },
       QStringLiteral("反审核更新数据失败"));
-  if (!done) return;
+  if (!done) {
+    ReloadStoredState();
+    return;
+  }
   FShownFlags = written;
   SetToolState(qvToolState::UnChecked);
   ReloadStock();
@@ -464,10 +514,32 @@ bool TFBaseForm_BillBase_BillNo::CheckStock() {
     }
   }
 
+  // A stored document whose effects its last save applied gives them back before the new
+  // version is applied: what it holds counts as stock here.
+  TqvStoreMoves held;
+  if (readable && FBillID != 0) readable = AppliedStoreMoves(FBillTypeID, FBillID, FFormTableName, held);
+  const auto givenBack = [&](const Need& need, TqvDecimal& back) {
+    back = TqvDecimal();
+    if (held.isEmpty()) return true;
+    const int n = OpenQuery(q, QStringLiteral("select FID from t_comProducts where FName = :product"),
+                            {{QStringLiteral("product"), need.product}});
+    if (n < 0) return false;
+    QSet<int> products;
+    for (q->First(); !q->Eof(); q->Next()) products.insert(q->FieldByName(QStringLiteral("FID")).AsInteger());
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+      if (products.contains(it.key().second) && (need.storehouse == 0 || it.key().first == need.storehouse)) back -= it.value();
+    return true;
+  };
+
   QList<int> shortRows;
   QString shortProduct;
   for (const Need& need : needs) {
     if (!readable) break;
+    TqvDecimal back;
+    if (!givenBack(need, back)) {
+      readable = false;
+      break;
+    }
     QString sql = QStringLiteral("select count(*) as FRows, sum(T1.FNumber) as FNumber from t_balance T1 join "
                                  "t_comProducts T2 on T2.FID = T1.FProductID where T2.FName = :product");
     TqvParams params = {{QStringLiteral("product"), need.product}};
@@ -479,8 +551,8 @@ bool TFBaseForm_BillBase_BillNo::CheckStock() {
       readable = false;
       break;
     }
-    const bool none = q->FieldByName(QStringLiteral("FRows")).AsInteger() == 0;
-    if (none || q->FieldByName(QStringLiteral("FNumber")).AsDecimal() < need.quantity) {
+    const bool none = q->FieldByName(QStringLiteral("FRows")).AsInteger() == 0 && back.isZero();
+    if (none || q->FieldByName(QStringLiteral("FNumber")).AsDecimal() + back < need.quantity) {
       shortRows << need.rows;
       if (shortProduct.isEmpty()) shortProduct = need.product;
     }

@@ -201,6 +201,7 @@ void TFBaseForm_BillList::OpenList() {
   filter.end = dtp_End->Date();
   filter.findText = m_findText;
   filter.checked = useCheck() ? m_checked : 0;
+  m_filter = filter;
   const TqvListStatement statement = q ? ComposeListStatement(*q, filter) : TqvListStatement{};
   FormTableSQL = statement.sql;
   FormTableParams = statement.params;
@@ -296,6 +297,26 @@ void TFBaseForm_BillList::actRefreshExecute() {
     if (target >= 0) GTVList->SetFocusedRecordIndex(target);
   }
   QApplication::restoreOverrideCursor();
+}
+
+void TFBaseForm_BillList::ReloadRow(int id) {
+  const TqvBillListQuery* q = listQueryOf(FBillTypeID);
+  if (!q || id == 0 || FormTableSQL.isEmpty()) return;
+  TqvListFilter filter = m_filter;
+  filter.rowId = id;
+  const TqvListStatement statement = ComposeListStatement(*q, filter);
+  TqvQuery fresh(qvDMBase->UniConnection1);
+  if (OpenQuery(&fresh, statement.sql, statement.params) < 0) return;
+  TqvGridDataController* rows = GTVList->DataController();
+  QList<int> shown;
+  for (int r = 0; r < rows->RecordCount(); ++r)
+    if (rows->Value(r, QStringLiteral("FID")).toInt() == id) shown << r;
+  if (shown.size() == fresh.RecordCount()) {
+    for (int i = 0; i < shown.size(); ++i) rows->LoadRecordFromDataSet(shown[i], fresh, i);
+  } else {
+    actRefreshExecute();
+  }
+  UpdateButtonState();
 }
 
 void TFBaseForm_BillList::SetCursorFocus() {

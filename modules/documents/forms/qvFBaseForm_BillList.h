@@ -67,6 +67,10 @@ public:
   void actHelpExecute();
   void act_CloseExecute();
   void UpdateButtonState();
+  // The rows of one document read again (after a refusal because its stored state changed), so
+  // that they and the buttons show the stored row; the whole list when the document's rows came
+  // and went. A failed read keeps what the list shows.
+  void ReloadRow(int id);
 
   // The print window's arguments for print (1) or preview (2).
   TqvBillReportArgs ListReportArgs(int printOrPreview) const;
@@ -100,6 +104,7 @@ private:
   QString title() const { return lblCaption->text(); }
   bool gate(const QPushButton* button) const;
   bool m_initialised = false;
+  TqvListFilter m_filter;  // the filter the list was opened with
   QString m_findText;  // the find text of the last find, kept for refreshes and later periods
   int m_checked = 0;   // the checked-state choice of the last find
 };

@@ -135,8 +135,11 @@ void TFBaseForm_BillList::act_CheckExecute() {
             return UpdateDataOnCheck(type, id, FormTableName, error) ? QString()
                                                                       : UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
           },
-          QStringLiteral("审核更新数据失败")))
+          QStringLiteral("审核更新数据失败"))) {
+    // Checked, given a voucher or deleted meanwhile: the row shows what is stored.
+    ReloadRow(id);
     return;
+  }
   actRefreshExecute();
   UpdateButtonState();
   WriteSysLog(QStringLiteral("审核操作 - 单据号:") + number, title());
@@ -146,7 +149,10 @@ void TFBaseForm_BillList::act_UnCheckExecute() {
   if (!gate(advBtn_UnCheck) || FocusedRow() < 0 || KeptAsRebatePayment()) return;
   const int id = FocusedValue(QStringLiteral("FID")).toInt();
   const QString number = FocusedValue(QStringLiteral("FBillNo")).toString();
-  if (BillIsClosed(FormTableName, id, true)) return;
+  if (BillIsClosed(FormTableName, id, true)) {
+    ReloadRow(id);
+    return;
+  }
   // A document dated before the stock closing date stays checked as well.
   if (BillDateClosed(FormTableName, QDateTime(FocusedValue(QStringLiteral("FBillDate")).toDate(), QTime()), true)) return;
   const int type = UpdateBillType(FocusedRow());
@@ -159,8 +165,10 @@ void TFBaseForm_BillList::act_UnCheckExecute() {
                        ? QString()
                        : UpdateFailureText(QStringLiteral("反审核更新数据失败"), error);
           },
-          QStringLiteral("反审核更新数据失败")))
+          QStringLiteral("反审核更新数据失败"))) {
+    ReloadRow(id);
     return;
+  }
   actRefreshExecute();
   UpdateButtonState();
   WriteSysLog(QStringLiteral("反审核操作 - 单据号:") + number, title());
@@ -191,8 +199,12 @@ void TFBaseForm_BillList::actDelExecute() {
     if (ref.stops) return;
     deletable = false;
   }
-  if (BillIsClosed(FormTableName, id, false)) return inform(QStringLiteral("该单据已经结帐过,不能删除！"));
-  if (BillHasVoucher(FormTableName, id, false)) return inform(QStringLiteral("该单据已经生成凭证,不能删除！"));
+  const auto refuse = [&](const QString& text) {
+    inform(text);
+    ReloadRow(id);
+  };
+  if (BillIsClosed(FormTableName, id, false)) return refuse(QStringLiteral("该单据已经结帐过,不能删除！"));
+  if (BillHasVoucher(FormTableName, id, false)) return refuse(QStringLiteral("该单据已经生成凭证,不能删除！"));
   if (!deletable) return;
   const bool keepsChecked = useCheck() && !q->retail;
   if (keepsChecked && FocusedValue(QStringLiteral("FIsChecked")).toString().trimmed() == QLatin1String("1")) return;
@@ -219,7 +231,10 @@ void TFBaseForm_BillList::actDelExecute() {
       },
       QStringLiteral("删除数据失败,请重试"));
   QApplication::restoreOverrideCursor();
-  if (!done) return;
+  if (!done) {
+    ReloadRow(id);
+    return;
+  }
   WriteSysLog(QStringLiteral("删除操作 - 单据号:") + number, title());
   OpenList();
   if (GTVList->DataController()->RecordCount() > 0) GTVList->SetFocusedRecordIndex(0);

@@ -103,6 +103,29 @@ bool StepRunsFor(const TqvEffectStep& step, int billType) {
   return std::find(std::begin(step.onlyFor), std::end(step.onlyFor), billType) != std::end(step.onlyFor);
 }
 
+bool ReadChainStoreMoves(std::span<const TqvEffectStep> steps, const TqvEffectRun& run, TqvStoreMoves& moves) {
+  try {
+    for (const TqvEffectStep& s : steps) {
+      if (s.rows != TqvEffectRows::Document || !StepRunsFor(s, run.billType)) continue;
+      if (s.op != TqvEffectOp::StoreBalance && s.op != TqvEffectOp::StoreBalanceOfTable) continue;
+      bool ok = true;
+      if (!holds(s, run, ok)) {
+        if (!ok) return false;
+        continue;
+      }
+      const QString store = name(s.storehouse, "FStorehouseID"), product = name(s.product, "FProductID");
+      const QString qty = name(s.quantity, "FNumber"), key = keyOf(s);
+      const bool read = s.op == TqvEffectOp::StoreBalance
+                            ? ReadStoreBalanceMoves(name(s.table), name(s.lines), run.billId, s.sign, store, product, key, qty, moves)
+                            : ReadStoreBalanceMovesOfTable(name(s.table), run.billId, s.sign, store, product, key, qty, moves);
+      if (!read) return false;
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 bool RunEffectChain(std::span<const TqvEffectStep> steps, TqvEffectRun& run, int& errorCode) {
   for (const TqvEffectStep& step : steps) {
     if (!StepRunsFor(step, run.billType)) continue;

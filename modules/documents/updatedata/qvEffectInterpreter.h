@@ -1,6 +1,7 @@
 #pragma once
 // Runs the effect steps of a chain (qvEffectSteps.h) for one document.
 #include "catalogue/qvEffectSteps.h"
+#include "qvStockEffects.h"
 
 #include <QString>
 
@@ -18,3 +19,6 @@ bool RunEffectChain(std::span<const TqvEffectStep> steps, TqvEffectRun& run, int
 bool RunEffectStep(const TqvEffectStep& step, TqvEffectRun& run);
 // Whether a step of a shared chain runs for this bill type (its onlyFor list, when it has one).
 bool StepRunsFor(const TqvEffectStep& step, int billType);
+// What the chain's t_Balance steps (those that run for the bill type and whose condition holds)
+// move for the document, read without writing anything. False when a read failed.
+bool ReadChainStoreMoves(std::span<const TqvEffectStep> steps, const TqvEffectRun& run, TqvStoreMoves& moves);

@@ -33,12 +33,16 @@ Rows oneTable(const QString& table, const QString& key, const QString& store, co
 
 TqvParams idSign(int billId, int sign) { return {{QStringLiteral("id"), billId}, {QStringLiteral("sign"), sign}}; }
 
+// The rows' base quantity per storehouse S and product P, as Q.
+QString balancePairs(const Rows& rows, const QString& product, const QString& qty) {
+  return QStringLiteral("SELECT %1 AS S, L.`%2` AS P, SUM(%3) AS Q %4 GROUP BY 1, 2")
+      .arg(rows.store, product, BaseQuantity(QStringLiteral("L"), qty, QStringLiteral("U")), rows.from);
+}
+
 // Inserts the missing t_Balance rows of the rows' storehouse and product pairs, then moves them.
 bool storeBalance(const Rows& rows, int billId, int sign, const QString& product, const QString& qty,
                   bool emptyBatchColumns) {
-  const QString pairs = QStringLiteral("SELECT %1 AS S, L.`%2` AS P, SUM(%3) AS Q %4 GROUP BY 1, 2")
-                            .arg(rows.store, product, BaseQuantity(QStringLiteral("L"), qty, QStringLiteral("U")),
-                                 rows.from);
+  const QString pairs = balancePairs(rows, product, qty);
   const QString insert =
       emptyBatchColumns
           ? QStringLiteral("INSERT INTO t_Balance (FStorehouseID, FProductID, FBatchNo1, FBatchNo2, FBatchNo3) "
@@ -370,6 +374,34 @@ bool UpdateStoreBalanceOfTable(QString table, int billId, int sign, QString stor
   if (!Names({&table, &storehouseColumn, &productColumn, &keyColumn, &quantityColumn})) return false;
   return storeBalance(oneTable(table, keyColumn, storehouseColumn, productColumn), billId, sign, productColumn,
                       quantityColumn, true);
+}
+
+namespace {
+bool readMoves(const Rows& rows, int billId, int sign, const QString& product, const QString& qty, TqvStoreMoves& moves) {
+  TqvQuery* tool = ToolQuery();
+  if (OpenQuery(tool, QStringLiteral("SELECT G.S, G.P, G.Q FROM (%1) G WHERE G.P IS NOT NULL").arg(balancePairs(rows, product, qty)),
+                {{QStringLiteral("id"), billId}}) < 0)
+    return false;
+  for (tool->First(); !tool->Eof(); tool->Next())
+    moves[{tool->FieldByName(QStringLiteral("S")).AsInteger(), tool->FieldByName(QStringLiteral("P")).AsInteger()}] +=
+        tool->FieldByName(QStringLiteral("Q")).AsDecimal() * TqvDecimal(sign);
+  tool->Close();
+  return true;
+}
+}  // namespace
+
+bool ReadStoreBalanceMoves(QString headerTable, QString lineTable, int billId, int sign, QString storehouseColumn,
+                           QString productColumn, QString keyColumn, QString quantityColumn, TqvStoreMoves& moves) {
+  if (!Names({&headerTable, &lineTable, &storehouseColumn, &productColumn, &keyColumn, &quantityColumn})) return false;
+  return readMoves(headerAndLines(headerTable, lineTable, keyColumn, storehouseColumn, productColumn), billId, sign,
+                   productColumn, quantityColumn, moves);
+}
+
+bool ReadStoreBalanceMovesOfTable(QString table, int billId, int sign, QString storehouseColumn, QString productColumn,
+                                  QString keyColumn, QString quantityColumn, TqvStoreMoves& moves) {
+  if (!Names({&table, &storehouseColumn, &productColumn, &keyColumn, &quantityColumn})) return false;
+  return readMoves(oneTable(table, keyColumn, storehouseColumn, productColumn), billId, sign, productColumn, quantityColumn,
+                   moves);
 }
 
 bool AddBatchStock(QString headerTable, QString lineTable, int billId, int sign, QString storehouseColumn,

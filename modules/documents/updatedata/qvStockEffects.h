@@ -9,7 +9,10 @@
 // without a unit row the quantity counts unconverted, an empty ratio counts 0. An empty
 // storehouse counts as storehouse 0. Rows are selected by key column = bill id.
 #include "catalogue/qvEffectSteps.h"
+#include "qvDecimal.h"
 
+#include <QHash>
+#include <QPair>
 #include <QString>
 
 bool UpdateProductStock(QString table, int billId, int sign, QString keyColumn, QString productColumn,
@@ -20,6 +23,13 @@ bool UpdateStoreBalance(QString headerTable, QString lineTable, int billId, int 
 // Storehouse and product on the same rows of one table.
 bool UpdateStoreBalanceOfTable(QString table, int billId, int sign, QString storehouseColumn, QString productColumn,
                                QString keyColumn, QString quantityColumn);
+// What those two steps move in t_Balance for the document, read without writing: per storehouse
+// and product, the base quantity times the sign, added into `moves`. False when the read failed.
+using TqvStoreMoves = QHash<QPair<int, int>, TqvDecimal>;  // (storehouse, product) -> quantity
+bool ReadStoreBalanceMoves(QString headerTable, QString lineTable, int billId, int sign, QString storehouseColumn,
+                           QString productColumn, QString keyColumn, QString quantityColumn, TqvStoreMoves& moves);
+bool ReadStoreBalanceMovesOfTable(QString table, int billId, int sign, QString storehouseColumn, QString productColumn,
+                                  QString keyColumn, QString quantityColumn, TqvStoreMoves& moves);
 // Batch receipt (batch key: storehouse, product, batch number, production and expiry date) of the
 // batch-managed lines above 0; bySize: of every non-zero line by its size (a return's negative
 // lines), quantity and amount without sign.

@@ -92,6 +92,19 @@ bool UpdateDataOnUnCheck(int billType, int billId, const QString& headerTable, i
   return update(false, billType, billId, headerTable, errorCode, notChecked);
 }
 
+bool AppliedStoreMoves(int billType, int billId, const QString& headerTable, TqvStoreMoves& moves) {
+  moves.clear();
+  const TqvEffectFacts& effects = BillKind(billType).effects;
+  if (billId == 0 || effects.skipsCheck) return true;
+  try {
+    const TqvStoredFlags stored = ReadStoredFlags(headerTable.trimmed(), billId, false);
+    if (!stored.found || !stored.checked) return true;
+  } catch (...) {
+    return false;
+  }
+  return ReadChainStoreMoves(effects.check, TqvEffectRun{billType, billId, headerTable.trimmed(), 0}, moves);
+}
+
 QString UpdateRefusalText(int errorCode) {
   using namespace qvUpdateRefusal;
   switch (errorCode) {

@@ -14,6 +14,8 @@
 // without one leaves the entry value); 7 marking or unmarking; 8 no header table on check; 9 the
 // cost-recalculation flags could not be written. The guard's refusals have codes of their own,
 // whose texts UpdateRefusalText gives.
+#include "qvStockEffects.h"
+
 #include <QString>
 
 namespace qvUpdateRefusal {
@@ -41,6 +43,12 @@ bool UpdateDataOnCheck(int billType, int billId, const QString& headerTable, int
 // chain, clearing the checked mark.
 bool UpdateDataOnUnCheck(int billType, int billId, const QString& headerTable, int& errorCode,
                          TqvNotChecked notChecked = TqvNotChecked::Skip);
+
+// What the stored document's applied effects hold in t_Balance, per storehouse and product in base
+// units (a negative quantity was issued): what saving it again first gives back. Empty for a
+// document that is not stored or whose stored mark says nothing was applied. False when a read
+// failed. Reads without locking, as the stock test before a save does.
+bool AppliedStoreMoves(int billType, int billId, const QString& headerTable, TqvStoreMoves& moves);
 
 // The text of a guard's refusal code; empty for the code of an effect step.
 QString UpdateRefusalText(int errorCode);

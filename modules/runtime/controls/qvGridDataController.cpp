@@ -79,3 +79,13 @@ void TqvGridDataController::LoadFromDataSet(const TqvQuery& dataSet) {
   }
   m_model->replaceAll(std::move(records));
 }
+
+void TqvGridDataController::LoadRecordFromDataSet(int record, const TqvQuery& dataSet, int row) {
+  BeginUpdate();
+  for (int i = 0; i < m_view->ColumnCount(); ++i) {
+    const QString field = m_view->Column(i)->FieldName();
+    const int index = field.isEmpty() ? -1 : dataSet.FieldIndex(field);
+    if (index >= 0) m_model->setValue(record, i, dataSet.FieldValue(row, index));
+  }
+  EndUpdate();
+}

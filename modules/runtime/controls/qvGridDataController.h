@@ -40,6 +40,8 @@ public:
 
   // Replaces the records with the dataset's rows; each column takes its field's value.
   void LoadFromDataSet(const TqvQuery& dataSet);
+  // Replaces one record's values with the dataset's row `row` (each column its field's value).
+  void LoadRecordFromDataSet(int record, const TqvQuery& dataSet, int row);
 
 private:
   TqvGridView* m_view;

@@ -271,7 +271,46 @@ TEST_F(VoucherClosing, RefusalsNameTheirCause) {
     busy = Press(true, {mrYes});
     held.rollback();
   }
-  SetLockWait(*DM()->UniConnection1, 50);
   EXPECT_EQ(busy, (QStringList{"确定对 2026年度第1期 进行结帐吗?", "期末结帐失败,数据没有改变：另一工作站正在过帐或结帐,请稍后再试"}));
+
+  // A voucher of the month held by another workstation's list action past the lock wait.
+  const int held = StoreVoucher(QDate(2026, 1, 9), 1, {{Cash, "5.00", ""}, {Income, "", "5.00"}}, 1, 1);
+  QStringList voucherBusy;
+  {
+    TqvTransaction list(*SecondWorkstation()->UniConnection1);
+    TqvQuery lock(SecondWorkstation()->UniConnection1);
+    ASSERT_EQ(OpenQuery(&lock, QStringLiteral("SELECT FID FROM t_VoucherForm WHERE FID=:id FOR UPDATE"), {{"id", held}}), 1);
+    voucherBusy = Press(true, {mrYes});
+    list.rollback();
+  }
+  SetLockWait(*DM()->UniConnection1, 50);
+  EXPECT_EQ(voucherBusy,
+            (QStringList{"确定对 2026年度第1期 进行结帐吗?", "期末结帐失败,数据没有改变：另一工作站正在处理本期凭证,请稍后再试"}));
   EXPECT_EQ(OpenMonth(), "2026-01-01");
 }
+
+// Closing a month locks that month's vouchers only: a February voucher and its lines held by
+// another workstation's list action (on this small book a table scan would look cheaper than the
+// period index) do not hold up January's closing.
+TEST_F(VoucherClosing, ClosingAMonthWaitsForNoVoucherOfAnother) {
+  const int january = StoreVoucher(QDate(2026, 1, 9), 1, {{CustomerDept, "5.00", ""}, {Income, "", "5.00"}}, 1, 1);
+  SqlExec("UPDATE t_VoucherList SET FCustomerID=:c WHERE FFormID=:f AND FSID=1", {{"c", Customer}, {"f", january}});
+  const int february = StoreVoucher(QDate(2026, 2, 3), 1, {{Cash, "8.00", ""}, {Income, "", "8.00"}}, 0);
+  SetLockWait(*DM()->UniConnection1, 1);
+  QStringList texts;
+  {
+    TqvTransaction list(*SecondWorkstation()->UniConnection1);
+    TqvQuery lock(SecondWorkstation()->UniConnection1);
+    ASSERT_EQ(OpenQuery(&lock, QStringLiteral("SELECT FID FROM t_VoucherForm WHERE FID=:id FOR UPDATE"), {{"id", february}}), 1);
+    ASSERT_EQ(OpenQuery(&lock, QStringLiteral("SELECT FID FROM t_VoucherList FORCE INDEX (idx_FormID) WHERE FFormID=:id FOR UPDATE"), {{"id", february}}), 2);
+    texts = Press(true, {mrYes});
+    list.rollback();
+  }
+  SetLockWait(*DM()->UniConnection1, 50);
+  EXPECT_EQ(texts, (QStringList{"确定对 2026年度第1期 进行结帐吗?", "期末结帐成功"}));
+  EXPECT_EQ(OpenMonth(), "2026-02-01");
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherBalanceItem WHERE FYear=2026 AND FPeriod=1 AND FCustomerID=%1")
+                         .arg(Customer)),
+            1);
+}
+

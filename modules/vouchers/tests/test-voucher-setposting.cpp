@@ -239,3 +239,32 @@ TEST_F(VoucherSetPosting, AnotherWorkstationCannotUncheckAChosenVoucherWhileTheR
   ASSERT_EQ(info.texts.size(), 1);
   EXPECT_EQ(Committed(QStringLiteral("SELECT CONCAT(FIsChecked,FIsPost) FROM t_VoucherForm WHERE FID=%1").arg(later)).toString(), "11");
 }
+
+// The run locks its own month only: on this 10-voucher book, where a table scan looks cheaper
+// than the period index, another workstation's list actions on a February voucher go through
+// while a January run holds its vouchers: a check after the choice, an uncheck and a delete after
+// the lines were taken.
+TEST_F(VoucherSetPosting, AnotherMonthsVoucherStaysFreeWhileTheRunGoesOn) {
+  StoreBook();
+  const int february = m_ids[8];
+  SqlExec("UPDATE t_VoucherForm SET FIsChecked=0 WHERE FID=:f", {{"f", february}});
+  SetLockWait(*SecondWorkstation()->UniConnection1, 1);
+  QStringList februaryActions;
+  TqvSetPosting posting(*DM()->UniConnection1, 1);
+  const int answer = RunSetPosting(*DM()->UniConnection1, posting, [&] {
+    const auto atSecond = [&](QString (*action)(TqvConnection&, int)) {
+      februaryActions << AtSecond([&] { return action(*qvDMBase->UniConnection1, february); });
+    };
+    atSecond(CheckListVoucher);
+    if (!TakeAll(posting)) return false;
+    atSecond(UncheckListVoucher);
+    atSecond(DeleteListVoucher);
+    return true;
+  });
+  EXPECT_EQ(answer, PostDone) << posting.LastFailure().toStdString();
+  EXPECT_EQ(februaryActions, QStringList({"", "", ""}));
+  EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FID=%1").arg(february)).toInt(), 0);
+  EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm WHERE FPeriod=1 AND IFNULL(FIsPost,0)=0 AND FIsChecked=1 "
+                                     "AND FNumber<>7")).toInt(),
+            0);
+}

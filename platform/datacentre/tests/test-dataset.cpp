@@ -275,6 +275,38 @@ TEST_F(DatasetTest, ASnapshotNamesTheKeptColumnsThatChanged) {
     stored.Open();
     EXPECT_EQ(snapshot.ChangedIn(stored), c.changed) << c.change;
   }
+
+// A value of another kind than the one read is a change even where Qt would call the two equal:
+// a number over a text, a null text over an empty one, an empty text over a null.
+TEST_F(DatasetTest, AValueOfAnotherKindThanTheOneReadIsWritten) {
+  SqlExec(QStringLiteral("INSERT INTO qv_dataset_rows (FID, FNo, FName, FCode, FAmount) VALUES (5, '012', '', NULL, 12)"));
+  TqvQuery q = OpenRows();
+  q.SetUpdateTable(QStringLiteral("qv_dataset_rows"), {QStringLiteral("FID")});
+  ASSERT_TRUE(q.Locate({QStringLiteral("FID")}, {5}));
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FNo"), 12);
+  q.SetFieldValue(QStringLiteral("FName"), QVariant(QString()));
+  q.SetFieldValue(QStringLiteral("FCode"), QStringLiteral(""));
+  q.SetFieldValue(QStringLiteral("FAmount"), QStringLiteral("12.000"));  // the same amount as text: unchanged
+  q.Post();
+  EXPECT_EQ(Stored(QStringLiteral("SELECT FNo, IFNULL(FName, '~'), IFNULL(FCode, '~'), FAmount FROM qv_dataset_rows WHERE FID = 5")),
+            QStringList({"12|~||12.000000"}));
+
+  // Equal values of different number types stay unwritten: the other workstation's note is kept
+  // (a written row would be refused as changed).
+  {
+    TqvQuery other(&DM()->UniConnection1->AutocommitConnection());
+    other.SetSQL(QStringLiteral("UPDATE qv_dataset_rows SET FNote = '别处' WHERE FID = 5"));
+    other.ExecSQL();
+  }
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FID"), qlonglong(5));
+  q.SetFieldValue(QStringLiteral("FAmount"), QVariant::fromValue(TqvDecimal(12)));
+  EXPECT_NO_THROW(q.Post());
+  q.Edit();
+  q.SetFieldValue(QStringLiteral("FNo"), QStringLiteral("12 "));
+  EXPECT_THROW(q.Post(), EDatabaseError);
+  q.Cancel();
 }
 
 TEST_F(DatasetTest, FailedPostRaisesAndKeepsTheEdit) {

@@ -7,6 +7,7 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
 #include "qvBookBuilder.h"
+#include "qvCodeRecords.h"
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
 #include "qvDocumentTestKit.h"
@@ -191,6 +192,13 @@ TEST_F(BillNoWindowTest, NumbersAreProposedDrawnAtSaveKeptAndTyped) {
   }
   EXPECT_EQ(Value(QStringLiteral("select count(*) from t_LossGainForm")).toInt(), headers);
   EXPECT_EQ(counter(), QStringLiteral("44"));
+
+  // A number test that cannot read the table says so, not that the number is taken.
+  auto unread = open();
+  unread->FFormTableName = QStringLiteral("qv_no_such_form");
+  dialogs.Clear();
+  EXPECT_FALSE(unread->CheckBillNo(QStringLiteral("手工-2")));
+  EXPECT_EQ(dialogs.Texts(), QStringList{"读取单据编号失败,不能保存,请重试"});
 }
 
 TEST_F(BillNoWindowTest, ADateThreeYearsAwayIsConfirmed) {
@@ -629,6 +637,99 @@ TEST_F(BillNoWindowTest, StockShortageIsSummedPerProductAndRefusedOrAsked) {
   DM()->FNoNegativeStock = true;
   dialogs.Clear();
   EXPECT_TRUE(empty->CheckStock()) << dialogs.LastText().toStdString();
+}
+
+// Saved without the workflow, a loss has taken its quantity out of stock: saving it again first
+// gives that back, per product and storehouse, so an unchanged or smaller loss passes while more
+// than the stock (its own quantity included) is still refused.
+TEST_F(BillNoWindowTest, ASavedLossSavedAgainCountsItsOwnQuantityAsStock) {
+  const int product = AddProduct(QStringLiteral("报损商品"), false);
+  const int other = InsertRow(QStringLiteral("t_comStorehouse"), {{"FID", NextId("t_comStorehouse")}, {"FName", "报损分仓"}});
+  InsertRow(QStringLiteral("t_Balance"), {{"FStorehouseID", 1}, {"FProductID", product}, {"FNumber", 10}});
+  InsertRow(QStringLiteral("t_Balance"), {{"FStorehouseID", other}, {"FProductID", product}, {"FNumber", 0}});
+  DM()->FNoNegativeStock = true;
+  auto w = open(3022);
+  w->edt_FStorehouseName->SetText(QStringLiteral("总仓"));
+  line(*w, 0, QStringLiteral("报损商品"), QStringLiteral("8"), QStringLiteral("1"));
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish) << dialogs.LastText().toStdString();
+  const auto stockAt = [&](int store) {
+    return Number(QStringLiteral("select FNumber from t_Balance where FStorehouseID = :s and FProductID = :p"),
+                  {{"s", store}, {"p", product}})
+        .toShortString();
+  };
+  ASSERT_EQ(stockAt(1), "2");
+
+  struct Case {
+    const char* change;
+    const char* quantity;
+    const char* storehouse;
+    bool saved;
+    const char* stockHere;
+  } cases[] = {
+      {"only the note", "8", "总仓", true, "2"},
+      {"up to the whole stock", "10", "总仓", true, "0"},
+      {"beyond the stock", "11", "总仓", false, "0"},
+      {"to a storehouse it never left", "10", "报损分仓", false, "0"},
+      {"down again", "3", "总仓", true, "7"},
+  };
+  for (const Case& c : cases) {
+    dialogs.Clear();
+    w->edt_FNote->setPlainText(QString::fromUtf8(c.change));
+    w->edt_FStorehouseName->SetText(QString::fromUtf8(c.storehouse));
+    w->FDC->SetValues(0, w->R_FNumber->Index(), QVariant::fromValue(TqvDecimal::fromString(QLatin1String(c.quantity))));
+    w->SetModified();
+    w->actSave->trigger();
+    EXPECT_EQ(w->FSaveIsFinish, c.saved) << c.change;
+    EXPECT_EQ(dialogs.Texts(), c.saved ? QStringList() : QStringList{"第[1]行的商品库存不足"}) << c.change;
+    EXPECT_EQ(stockAt(1), QString::fromLatin1(c.stockHere)) << c.change;
+    EXPECT_EQ(stockAt(other), "0") << c.change;
+  }
+}
+
+// A product, code or unit name longer than its column would be stored cut and not found again,
+// so every save would add another product: the save refuses it with the row and the limit.
+TEST_F(BillNoWindowTest, ALineTextLongerThanItsColumnIsRefused) {
+  const QString longest = QString(200, QChar(0x957F));  // "长" × 200: fits
+  struct Case {
+    TqvGridColumn* Window::*column;
+    QString text;
+    QString message;
+  } cases[] = {
+      {&Window::R_FProductName, longest + QStringLiteral("品"), QStringLiteral("第[2]行的商品名称超过200个字符,请修改")},
+      {&Window::R_FProductNo, QString(101, QLatin1Char('9')), QStringLiteral("第[2]行的商品编码超过100个字符,请修改")},
+      {&Window::R_FUnitName, QString(201, QChar(0x7BB1)), QStringLiteral("第[2]行的单位名称超过200个字符,请修改")},
+  };
+  const int products = Value(QStringLiteral("select count(*) from t_comProducts")).toInt();
+  const int units = Value(QStringLiteral("select count(*) from t_comUnit")).toInt();
+  for (const Case& c : cases) {
+    auto w = open();
+    line(*w, 0, QStringLiteral("新长名商品"), QStringLiteral("1"), QStringLiteral("1"));
+    line(*w, 1, QStringLiteral("新长名商品二"), QStringLiteral("1"), QStringLiteral("1"));
+    w->FDC->SetValues(1, ((*w).*c.column)->Index(), c.text);
+    dialogs.Clear();
+    w->actSave->trigger();
+    EXPECT_FALSE(w->FSaveIsFinish);
+    EXPECT_EQ(dialogs.Texts(), QStringList{c.message});
+  }
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from t_comProducts")).toInt(), products);
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from t_comUnit")).toInt(), units);
+  // Nor can the find-or-add store one cut.
+  int unit = 0;
+  EXPECT_EQ(GetOrAddProduct(QString(), longest + QStringLiteral("品"), QString(), unit), 0);
+  EXPECT_EQ(GetOrAddCodeID({.table = QStringLiteral("t_comUnit"), .keyColumn = QStringLiteral("FName"),
+                            .value = QString(201, QChar(0x7BB1))}),
+            0);
+
+  // A name that just fits is stored whole, once, however often it is saved.
+  auto w = open();
+  line(*w, 0, longest, QStringLiteral("1"), QStringLiteral("1"));
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish) << dialogs.LastText().toStdString();
+  w->SetModified();
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish) << dialogs.LastText().toStdString();
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from t_comProducts where FName = :n"), {{"n", longest}}).toInt(), 1);
 }
 
 TEST_F(BillNoWindowTest, AFailingStaleLineDeleteRollsTheSaveBack) {

@@ -213,4 +213,67 @@ TEST_F(DocumentCommits, AWindowShownAgainKeepsItsDocumentAndSavesIntoIt) {
   EXPECT_NE(w->edt_FBillNo->text(), proposal);
   EXPECT_EQ(Committed(QStringLiteral("select FNumber from t_LossGainList where FFormID = %1").arg(id)).toString(), "4.000000");
 }
+
+// A refusal because another workstation changed the document meanwhile leaves the window and the
+// stale list showing the stored row: their buttons offer what it allows, without a refresh.
+TEST_F(DocumentCommits, AfterARefusalTheWindowAndTheListShowTheStoredState) {
+  const int loss = storedLoss("1");
+  auto w = openWindow(loss);
+  auto list = OpenList(kLoss, loss);
+  const auto atSecond = [&](bool checkIt) {
+    AtSecond([&] {
+      TqvTransaction guard(*qvDMBase->UniConnection1);
+      int code = 0;
+      ASSERT_TRUE(checkIt ? UpdateDataOnCheck(kLoss, loss, "t_LossGainForm", code)
+                          : UpdateDataOnUnCheck(kLoss, loss, "t_LossGainForm", code, TqvNotChecked::Refuse))
+          << code;
+      guard.commit();
+    });
+  };
+  // What each offers: 审核, 反审核 (and for the list its row's mark and 删除).
+  const auto window = [&] { return QString("%1%2").arg(w->advBtn_Check->isEnabled()).arg(w->advBtn_UnCheck->isEnabled()); };
+  const auto row = [&] {
+    return QString("%1:%2%3%4")
+        .arg(list->FocusedValue(QStringLiteral("FIsChecked")).toString())
+        .arg(list->advBtn_Check->isEnabled())
+        .arg(list->advBtn_UnCheck->isEnabled())
+        .arg(list->advBtn_Del->isEnabled());
+  };
+  ASSERT_EQ(window(), "10");
+  ASSERT_EQ(row(), "0:101");
+
+  // Checked elsewhere first: both checks are refused, and both now offer 反审核 only.
+  atSecond(true);
+  w->actChecked->trigger();
+  list->act_CheckExecute();
+  EXPECT_EQ(dialogs.Texts(), QStringList({"该单据已经审核过了,不能重复审核", "该单据已经审核过了,不能重复审核"}));
+  EXPECT_EQ(window(), "01");
+  EXPECT_EQ(row(), "1:010");
+
+  // Unchecked elsewhere: both unchecks are refused, and both offer 审核 (and 删除) again.
+  atSecond(false);
+  dialogs.Clear();
+  w->actUnChecked->trigger();
+  list->act_UnCheckExecute();
+  EXPECT_EQ(dialogs.Texts(), QStringList({"该单据未审核,不能进行反审核", "该单据未审核,不能进行反审核"}));
+  EXPECT_EQ(window(), "10");
+  EXPECT_FALSE(w->edt_FBillNo->isReadOnly());
+  EXPECT_EQ(row(), "0:101");
+
+  // Checked elsewhere while the window is being edited and the list still shows it unchecked: the
+  // save and the delete are refused, and both show it checked.
+  setLine(*w, 0, "2");
+  atSecond(true);
+  dialogs.Clear();
+  w->actSave->trigger();
+  dialogs.Answer(mrYes);
+  list->actDelExecute();
+  EXPECT_EQ(dialogs.Texts(), QStringList({"该单据已经被审核过了,不能进行保存,请先反审核操作", "确定要删除所选单据?",
+                                          "数据已被其他用户修改或删除"}));
+  EXPECT_FALSE(w->advBtn_Save->isEnabled());
+  EXPECT_EQ(window(), "01");
+  EXPECT_EQ(row(), "1:010");
+  EXPECT_EQ(checkedMark(loss).toInt(), 1);
+  EXPECT_EQ(stock(), "9");
+}
 }  // namespace
