@@ -275,6 +275,7 @@ TEST_F(DatasetTest, ASnapshotNamesTheKeptColumnsThatChanged) {
     stored.Open();
     EXPECT_EQ(snapshot.ChangedIn(stored), c.changed) << c.change;
   }
+}
 
 // A value of another kind than the one read is a change even where Qt would call the two equal:
 // a number over a text, a null text over an empty one, an empty text over a null.
