@@ -72,9 +72,10 @@ public:
   // missing template; then the build (qvAccountSetBuild) from the template.
   TqvAdminResult createAccountSet(const QString& dataName, const QString& dataCNName, const QString& note);
   // Deletes the set's database and account and then its row. Refuses the work set; succeeds only
-  // when the database is really gone. Every prepared XA branch is rolled back first (they hold
-  // locks no one else ends); a table still locked by a connection makes it give up after the short
-  // lock wait with SetInUse.
+  // when the database is really gone. The prepared XA branches that hold the set's tables are
+  // rolled back first (they hold locks no one else ends; see qvPreparedXa.h); a table still locked
+  // by a connection, or branches that cannot be told from other sets', make it give up (after the
+  // short lock wait) with SetInUse.
   TqvAdminResult deleteAccountSet(const QString& dataName);
   // The property dialog: number and name must not be blank, and the name must not belong to
   // another set; then name, server name and note (trimmed) are written.
