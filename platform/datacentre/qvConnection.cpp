@@ -33,25 +33,22 @@ bool endsTransaction(const QSqlError& error) {
   return isLockConflict(error) || code == QLatin1String("2006") || code == QLatin1String("2013");
 }
 
-// Makes the lock row `name` (and the lock table) where missing, on the second connection: a CREATE
-// TABLE on the connection itself would commit its open transaction. A plain read waits for no one;
-// only a missing row is inserted.
+// The lock table of HoldNamedLock. A transaction cannot read a table made after it began reading
+// (1412), so sets made before it existed get it when a connection opens, outside any transaction.
+const QString kLockTable = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS `t_qvLock` (`FName` varchar(64) NOT NULL COMMENT '锁名', PRIMARY KEY (`FName`)) "
+    "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci COMMENT='工作站之间的锁:每行一把'");
+
+// Makes the lock row `name` where missing, on the second connection, whose statements commit at
+// once. A plain read waits for no one; only a missing row is inserted.
 bool ensureLockRow(TqvConnection& connection, const QString& name) {
   try {
     const QSqlDatabase second = connection.AutocommitConnection().database();
     QSqlQuery found(second);
-    if (found.prepare(QStringLiteral("SELECT 1 FROM t_qvLock WHERE FName = ?"))) {
-      found.addBindValue(name);
-      if (!found.exec()) return false;
-      if (found.next()) return true;
-    } else if (found.lastError().nativeErrorCode() != QLatin1String("1146")) {
-      return false;
-    }
-    QSqlQuery make(second);
-    if (found.lastError().nativeErrorCode() == QLatin1String("1146") &&
-        !make.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t_qvLock (FName varchar(64) NOT NULL PRIMARY KEY) "
-                                  "ENGINE=InnoDB COMMENT '工作站之间的锁:每行一把'")))
-      return false;
+    found.prepare(QStringLiteral("SELECT 1 FROM t_qvLock WHERE FName = ?"));
+    found.addBindValue(name);
+    if (!found.exec()) return false;
+    if (found.next()) return true;
     QSqlQuery insert(second);
     insert.prepare(QStringLiteral("INSERT IGNORE INTO t_qvLock (FName) VALUES (?)"));
     insert.addBindValue(name);
@@ -101,6 +98,8 @@ void TqvConnection::Open(const TqvConnectionParams& params) {
   db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;CLIENT_FOUND_ROWS"));
   if (!db.open()) throw EDatabaseError(db.lastError().text());
   execOrThrow(QStringLiteral("SET NAMES utf8mb4"));
+  // Without the table (no database, no right to make it) a lock is refused when it is taken.
+  if (!params.database.isEmpty()) QSqlQuery(db).exec(kLockTable);
 }
 
 void TqvConnection::Close() {
@@ -257,8 +256,8 @@ TqvConnection& TqvConnection::AutocommitConnection() {
   return *m_autocommit;
 }
 
-// The "named lock" is the row `name` of the account set's lock table t_qvLock (made, with the row,
-// where missing), locked FOR UPDATE until the outermost guard ends. It lives in the set's own
+// The "named lock" is the row `name` of the account set's lock table t_qvLock (the row made where
+// missing), locked FOR UPDATE until the outermost guard ends. It lives in the set's own
 // database, so only the set's own connections meet on it: a named lock of the server (GET_LOCK) could
 // be held by any account on the server.
 bool TqvConnection::HoldNamedLock(const QString& name, int timeoutSeconds) {

@@ -109,3 +109,16 @@ TEST_F(VoucherNumber, TheNumberingLockIsTheAccountSetsOwn) {
   EXPECT_TRUE(ownLockFree()) << "released with the transaction";
   ASSERT_TRUE(ExecQuery(&otherQuery, "SELECT RELEASE_ALL_LOCKS()"));
 }
+
+// A set made before the lock table existed gets it when a workstation connects: a transaction
+// cannot read a table made after it began reading, so it must be there before the first save.
+TEST_F(VoucherNumber, ASetWithoutTheLockTableGetsItWhenAWorkstationConnects) {
+  SqlExec("DROP TABLE t_qvLock");
+  auto workstation = OpenSecondConnection();
+  TqvTransaction guard(*workstation);
+  TqvQuery read(workstation.get());
+  ASSERT_EQ(OpenQuery(&read, "SELECT COUNT(*) FROM t_VoucherForm"), 1);
+  EXPECT_EQ(TakeVoucherNumber(*workstation, 2026, 7, 0, 0), 1);
+  EXPECT_FALSE(workstation->TransactionFailed()) << workstation->FailureText().toStdString();
+  guard.rollback();
+}
