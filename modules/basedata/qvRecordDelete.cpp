@@ -32,9 +32,8 @@ QString DeleteLockedRecord(const QString& table, int id, const std::function<QSt
   try {
     TqvTransaction guard(connection);
     // Deletes from one table go one at a time: their tests read that table's rows locked and would
-    // otherwise wait for each other's locked row. Named locks are server-wide: the name carries
-    // the database.
-    const QString name = (QStringLiteral("qv.delete.") + connection.DatabaseName() + QLatin1Char('.') + table.toLower()).left(64);
+    // otherwise wait for each other's locked row.
+    const QString name = (QStringLiteral("delete.") + table.toLower()).left(64);
     if (!connection.HoldNamedLock(name, kDeleteLockSeconds)) return failed;
     TqvQuery q(&connection);
     const int found = OpenQuery(&q, QStringLiteral("select FID from %1 where FID = :id for update").arg(table),

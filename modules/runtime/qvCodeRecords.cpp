@@ -32,9 +32,9 @@ bool readCommitted(TqvConnection& connection, TqvQuery& committed) {
 
 // Adding by name is serialised per table with a named lock held until the transaction ends, so
 // a second workstation adding the same name waits and then finds the first one's row instead of
-// storing it twice. Named locks are server-wide: the name carries the database.
+// storing it twice.
 bool LockAddingTo(TqvConnection& connection, const QString& table) {
-  const QString name = (QStringLiteral("qv.add.") + connection.DatabaseName() + QLatin1Char('.') + table.toLower()).left(64);
+  const QString name = (QStringLiteral("add.") + table.toLower()).left(64);
   return connection.HoldNamedLock(name, kAddLockSeconds);
 }
 

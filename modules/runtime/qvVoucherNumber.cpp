@@ -7,7 +7,7 @@ constexpr int kLockSeconds = 30;
 }
 
 bool HoldVoucherNumberLock(TqvConnection& connection) {
-  return connection.HoldNamedLock((QStringLiteral("qv.vno.") + connection.DatabaseName()).left(64), kLockSeconds);
+  return connection.HoldNamedLock(QStringLiteral("vno"), kLockSeconds);
 }
 
 int TakeVoucherNumber(TqvConnection& connection, int year, int month, int wanted, int voucherId) {

@@ -6,8 +6,8 @@
 
 // Takes the named lock every voucher writer holds while it numbers (until its outermost guard
 // ends), so that concurrent savers wait for each other instead of deadlocking on the month's rows.
-// Named locks are server-wide: the name carries the account set's database, so another company's
-// numbering never holds this one up. False when no guard is open or the wait timed out.
+// The lock is a row of the set's own database, so no other company's account can hold it. False
+// when no guard is open or the wait timed out.
 bool HoldVoucherNumberLock(TqvConnection& connection);
 
 // Inside an open guard on the connection: takes the numbering lock, reads the month's

@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 QString nextConnectionName() {
   static QAtomicInt counter;
@@ -29,6 +31,31 @@ bool isLockConflict(const QSqlError& error) {
 bool endsTransaction(const QSqlError& error) {
   const QString code = error.nativeErrorCode();
   return isLockConflict(error) || code == QLatin1String("2006") || code == QLatin1String("2013");
+}
+
+// The lock table of HoldNamedLock. A transaction cannot read a table made after it began reading
+// (1412), so sets made before it existed get it when a connection opens, outside any transaction.
+const QString kLockTable = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS `t_qvLock` (`FName` varchar(64) NOT NULL COMMENT '锁名', PRIMARY KEY (`FName`)) "
+    "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci COMMENT='工作站之间的锁:每行一把'");
+
+// Makes the lock row `name` where missing, on the second connection, whose statements commit at
+// once. A plain read waits for no one; only a missing row is inserted.
+bool ensureLockRow(TqvConnection& connection, const QString& name) {
+  try {
+    const QSqlDatabase second = connection.AutocommitConnection().database();
+    QSqlQuery found(second);
+    found.prepare(QStringLiteral("SELECT 1 FROM t_qvLock WHERE FName = ?"));
+    found.addBindValue(name);
+    if (!found.exec()) return false;
+    if (found.next()) return true;
+    QSqlQuery insert(second);
+    insert.prepare(QStringLiteral("INSERT IGNORE INTO t_qvLock (FName) VALUES (?)"));
+    insert.addBindValue(name);
+    return insert.exec();
+  } catch (const EDatabaseError&) {
+    return false;
+  }
 }
 
 QString guardFailedMessage(const QString& reason) {
@@ -71,6 +98,8 @@ void TqvConnection::Open(const TqvConnectionParams& params) {
   db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;CLIENT_FOUND_ROWS"));
   if (!db.open()) throw EDatabaseError(db.lastError().text());
   execOrThrow(QStringLiteral("SET NAMES utf8mb4"));
+  // Without the table (no database, no right to make it) a lock is refused when it is taken.
+  if (!params.database.isEmpty()) QSqlQuery(db).exec(kLockTable);
 }
 
 void TqvConnection::Close() {
@@ -158,13 +187,7 @@ void TqvConnection::endOutermost(bool rollBack) {
   QSqlDatabase db = database();
   if (rollBack && !m_aborted && db.isOpen()) db.rollback();
   m_statements.Clear();
-  for (const QString& name : m_namedLocks) {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));
-    q.addBindValue(name);
-    q.exec();
-  }
-  m_namedLocks.clear();
+  m_namedLocks.clear();  // their rows' locks went with the transaction
   guardedConnections().remove(db.driver());
   m_levels.clear();
   m_aborted = false;
@@ -233,19 +256,29 @@ TqvConnection& TqvConnection::AutocommitConnection() {
   return *m_autocommit;
 }
 
+// The "named lock" is the row `name` of the account set's lock table t_qvLock (the row made where
+// missing), locked FOR UPDATE until the outermost guard ends. It lives in the set's own
+// database, so only the set's own connections meet on it: a named lock of the server (GET_LOCK) could
+// be held by any account on the server.
 bool TqvConnection::HoldNamedLock(const QString& name, int timeoutSeconds) {
   if (!InTransaction()) return false;
   if (m_namedLocks.contains(name)) return true;
+  if (!ensureLockRow(*this, name)) {
+    MarkFailed(QStringLiteral("lock row %1 not made").arg(name));
+    return false;
+  }
+  // The wait is the caller's, whatever the session's own lock wait is.
   QSqlQuery q(database());
-  q.prepare(QStringLiteral("SELECT GET_LOCK(?, ?)"));
+  q.prepare(QStringLiteral("SET STATEMENT innodb_lock_wait_timeout=%1 FOR "
+                           "SELECT FName FROM t_qvLock WHERE FName = ? FOR UPDATE")
+                .arg(std::max(0, timeoutSeconds)));
   q.addBindValue(name);
-  q.addBindValue(timeoutSeconds);
   if (!q.exec()) {
     NoteStatementFailure(q.lastError());
     return false;
   }
-  if (!q.next() || q.value(0).toInt() != 1) {
-    MarkFailed(QStringLiteral("named lock %1 not granted").arg(name));
+  if (!q.next()) {
+    MarkFailed(QStringLiteral("lock row %1 missing").arg(name));
     return false;
   }
   m_namedLocks << name;

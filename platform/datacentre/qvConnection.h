@@ -83,9 +83,10 @@ public:
   // transaction. Throws EDatabaseError for an adopted connection or when it cannot open.
   TqvConnection& AutocommitConnection();
 
-  // Takes the MySQL named lock (GET_LOCK) inside an open guard; it is held until the outermost
-  // guard ends. False when no guard is open, the wait timed out or the statement failed (the
-  // guard is then failed).
+  // Takes the named lock `name` inside an open guard: the row of that name in the account set's
+  // lock table t_qvLock, locked FOR UPDATE, so that no account of another set can hold it (a
+  // server-wide GET_LOCK could be). It is held until the outermost guard ends. False when no guard
+  // is open, the wait timed out or a statement failed (the guard is then failed).
   bool HoldNamedLock(const QString& name, int timeoutSeconds);
 
 private:

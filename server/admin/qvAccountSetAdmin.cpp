@@ -386,8 +386,9 @@ TqvAdminResult TqvAccountSetAdmin::createAccountSet(const QString& dataNameText,
   mysql.close();
 
   TqvAccountSetBuild build(*this, dataName, QStringLiteral("create"));
+  TqvBuildTexts texts{CreateError, CreateFailed, CreateFailed, CreateFailed, CreateSucceeded};
   return build.run(templateFile, m_context.createTimeoutMs, registrationRow(dataName, dataCNName, note, QString()),
-                   {CreateError, CreateFailed, CreateFailed, CreateFailed, CreateSucceeded, QString(), QString()});
+                   texts);
 }
 
 TqvAdminResult TqvAccountSetAdmin::deleteAccountSet(const QString& dataNameText) {
@@ -413,10 +414,10 @@ TqvAdminResult TqvAccountSetAdmin::deleteAccountSet(const QString& dataNameText)
     server = *there;
   }
   // A prepared XA branch whose connection is gone holds InnoDB locks without metadata locks: the
-  // drop would remove the tables before it and then stop at its table. Such branches go first
-  // (one whose connection is just ending is waited for a moment), and while one is left (its
-  // connection still there) nothing is dropped.
-  const TqvXaCleanup xa = qvRunOffThread<TqvXaCleanup>([server] { return qvRollBackPreparedXa(server, {}, 2000); });
+  // drop would remove the tables before it and then stop at its table. The set's own branches go
+  // first (qvRollBackDatabaseXa), on the set's own server, and while one is left nothing is dropped.
+  const TqvXaCleanup xa =
+      qvRunOffThread<TqvXaCleanup>([server, dataName] { return qvRollBackDatabaseXa(server, dataName); });
   for (const QString& xid : xa.rolledBack)
     m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(": prepared XA rolled back: ") + xid);
   QString why = xa.error;

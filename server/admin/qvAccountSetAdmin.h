@@ -81,9 +81,10 @@ public:
   // Deletes the set's database and account on the set's own server and then its row. Refuses the
   // work set and a set whose server this server's administrator cannot reach; succeeds only when
   // the database is really gone (one that was already gone: its row goes, and the message says
-  // that only the registration was deleted). Every prepared XA branch is rolled back first (they hold
-  // locks no one else ends); a table still locked by a connection makes it give up after the short
-  // lock wait with SetInUse.
+  // that only the registration was deleted). The prepared XA branches that hold the set's tables
+  // are rolled back first (they hold locks no one else ends; see qvPreparedXa.h); a table still
+  // locked by a connection, or branches that cannot be told from other sets', make it give up
+  // (after the short lock wait) with SetInUse.
   TqvAdminResult deleteAccountSet(const QString& dataName);
   // The property dialog: number and name must not be blank, and the name must not belong to
   // another set; then name, server name and note (trimmed) are written.

@@ -119,6 +119,7 @@ TqvAdminResult TqvAccountSetBuild::run(const QString& file, int timeoutMs, const
                           : TqvAdminResult::failure(text, TqvAdminField::BackupFile, why);
   };
   if (result.refusal == TqvDumpStream::Refusal::OtherDatabase) return refused(texts.otherDatabase);
+  if (result.refusal == TqvDumpStream::Refusal::Disguise) return refused(texts.disguise);
   if (result.refusal == TqvDumpStream::Refusal::AccountOrXa || (result.ok() && m_leftXa)) return refused(texts.accountOrXa);
   const QString& message = result.timedOut ? texts.timedOut : m_registrationFailed ? texts.saveFailed : texts.failed;
   TqvAdminResult failed = TqvAdminResult::failure(message, TqvAdminField::None, why);

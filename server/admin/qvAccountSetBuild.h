@@ -28,6 +28,7 @@ struct TqvBuildTexts {
   // The file was refused (the dump stream) or left a prepared XA transaction; empty: `failed`.
   QString otherDatabase;
   QString accountOrXa;
+  QString disguise;
 };
 
 class TqvAccountSetBuild {

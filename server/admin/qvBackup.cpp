@@ -207,6 +207,7 @@ TqvAdminResult TqvBackup::restoreAccountSet(const QString& filePathText, const Q
   TqvBuildTexts texts{RestoreError, RestoreFailed, RestoreTimedOut, SaveFailed, RestoreSucceeded};
   texts.otherDatabase = ForeignStatements;
   texts.accountOrXa = ForbiddenStatements;
+  texts.disguise = DisguisingStatements;
   return build.run(filePath, m_admin.context().restoreTimeoutMs,
                    m_admin.registrationRow(dataName, dataCNName, note, QString()), texts);
 }

@@ -39,8 +39,9 @@ public:
   // of the input (file, name, connection, existing database, existing name) comes before the
   // database is created; then the build of qvAccountSetBuild loads the file as the set's own
   // account through the dump stream: the stream's first refusal stops the load (ForeignStatements,
-  // ForbiddenStatements), whatever reaches beyond the set fails on privileges, and a load that left
-  // a prepared XA transaction fails too; a failed restore removes the half-made set.
+  // ForbiddenStatements, DisguisingStatements), whatever reaches beyond the set fails on
+  // privileges, and a load that left a prepared XA transaction fails too; a failed restore removes
+  // the half-made set.
   TqvAdminResult restoreAccountSet(const QString& filePath, const QString& dataName, const QString& dataCNName,
                                    const QString& note);
 
@@ -63,6 +64,9 @@ inline const QString NoBackupFile = QStringLiteral("请选择备份文件!");
 inline const QString BackupFileMissing = QStringLiteral("您选择备份文件不存在,请重新选择备份文件!");
 inline const QString ForeignStatements = QStringLiteral("备份文件中含有创建、删除或切换其它数据库的语句,不能恢复");
 inline const QString ForbiddenStatements = QStringLiteral("备份文件中含有修改帐户密码或分布式事务(XA)的语句,不能恢复");
+// Dynamic statements, or a change of the character set or SQL mode that the backup never makes.
+inline const QString DisguisingStatements =
+    QStringLiteral("备份文件中含有备份工具不会写出的语句(动态语句、字符集或SQL模式的切换),不能恢复");
 inline const QString RestoreError = QStringLiteral("恢复帐套出错,请检查");
 inline const QString RestoreTimedOut = QStringLiteral("帐套恢复失败，帐套恢复超时，请联系Quorvel软件客服!");
 inline const QString RestoreFailed = QStringLiteral("帐套恢复失败，请联系Quorvel软件客服!");

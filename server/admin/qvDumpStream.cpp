@@ -20,12 +20,13 @@ inline bool isWordChar(char c) { return kWordTable.word[static_cast<unsigned cha
 bool isKeywordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
 }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// The server reads every ASCII control character between words as a blank.
+bool isBlank(char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Outside words, in code: what starts nothing (no quote, comment, statement end or escape).
 bool isInert(char c) {
   switch (c) {
-    case '\'': case '"': case '`': case '#': case '-': case '/': case ';': case '\n': case '\\':
+    case '\'': case '"': case '`': case '#': case '-': case '/': case ';': case '\n': case '\\': case '@':
       return false;
     default:
       return true;
@@ -34,12 +35,8 @@ bool isInert(char c) {
 // The first letters of the words a statement is refused for, and of DEFINER.
 bool startsLookedAtWord(char c) {
   const char upper = char(c & ~0x20);
-  return upper == 'C' || upper == 'D' || upper == 'X' || upper == 'S' || upper == 'A';
+  return upper == 'C' || upper == 'D' || upper == 'X' || upper == 'S' || upper == 'A' || upper == 'E' || upper == 'P';
 }
-
-// How far the leading words of a statement are looked for: words of one statement further apart
-// than this are not seen.
-constexpr qsizetype kLookahead = 4096;
 
 // "--" followed by a blank (or the end) at i.
 bool startsLineComment(const QByteArray& s, qsizetype i) {
@@ -65,13 +62,11 @@ struct TqvWords {
 };
 
 // Reads up to `count` keywords from i, skipping blanks, "(", plain comments and the markers of
-// executable comments ("/*!40101" loses only its marker), within kLookahead. False when the text
-// ends before the words are known and more of it is still to come.
+// executable comments ("/*!40101" loses only its marker), however far apart they are. False when
+// the text ends before the words are known and more of it is still to come.
 bool leadingWords(const QByteArray& s, qsizetype i, bool last, int count, TqvWords& out) {
-  const qsizetype cap = i + kLookahead;
-  const qsizetype end = qMin(s.size(), cap);
-  // Running into `end` is undecided only when the text ends there and more may follow.
-  const bool more = s.size() < cap && !last;
+  const qsizetype end = s.size();
+  const bool more = !last;
   while (out.count < count) {
     if (i >= end) return !more;
     const char c = s[i];
@@ -114,6 +109,12 @@ bool createsOrDropsDatabase(const TqvWords& w) {
   return w.is(k, "DATABASE") || w.is(k, "SCHEMA");
 }
 
+// Statements the dump tool never writes that run text this reading cannot see: EXECUTE IMMEDIATE
+// and PREPARE (XA PREPARE is refused as XA).
+bool runsDynamicText(const TqvWords& w) {
+  return (w.is(0, "EXECUTE") && w.is(1, "IMMEDIATE")) || (w.is(0, "PREPARE") && w.count > 1);
+}
+
 // SET PASSWORD, ALTER USER, and the statements of an XA transaction.
 bool changesAccountOrXa(const TqvWords& w) {
   if (w.is(0, "SET")) return w.is(1, "PASSWORD");
@@ -128,12 +129,19 @@ bool changesAccountOrXa(const TqvWords& w) {
 // decides (USE, CONNECT, XA); inside one (a routine body, an executable comment) only a pair does.
 TqvDumpStream::Refusal refusalOf(const TqvWords& w, bool statementStart) {
   using R = TqvDumpStream::Refusal;
-  // Every statement refused starts with one of CREATE, DROP, USE, CONNECT, XA, SET or ALTER.
+  // Every statement refused starts with one of CREATE, DROP, USE, CONNECT, CHARSET, XA, SET, ALTER,
+  // EXECUTE or PREPARE.
   if (w.count == 0) return R::None;
   const char first = char(w.word[0].front() & ~0x20);
-  if (first != 'C' && first != 'D' && first != 'U' && first != 'X' && first != 'S' && first != 'A') return R::None;
+  if (first != 'C' && first != 'D' && first != 'U' && first != 'X' && first != 'S' && first != 'A' && first != 'E' &&
+      first != 'P')
+    return R::None;
   if (createsOrDropsDatabase(w)) return R::OtherDatabase;
   if (statementStart && (w.is(0, "USE") || w.is(0, "CONNECT"))) return R::OtherDatabase;
+  // The client's charset command ("charset x", not a table's "CHARSET=x"), and dynamic text
+  // (PREPARE alone at a statement's start).
+  if (statementStart && ((w.is(0, "CHARSET") && w.count > 1) || w.is(0, "PREPARE"))) return R::Disguise;
+  if (runsDynamicText(w)) return R::Disguise;
   if ((statementStart && w.is(0, "XA")) || changesAccountOrXa(w)) return R::AccountOrXa;
   return R::None;
 }
@@ -219,6 +227,49 @@ bool startsDefiner(const QByteArray& s, qsizetype i) {
   return i + 7 == s.size() || !isWordChar(s[i + 7]);
 }
 
+// The length of the user variable's name at i (after its "@"; quoted or not), kNeedMore when the
+// text ends first and more is to come. Quotes stay in the name: it is only ever forgotten.
+qsizetype userVariable(const QByteArray& s, qsizetype i, bool last) {
+  const qsizetype n = s.size();
+  if (i >= n) return last ? 0 : kNeedMore;
+  qsizetype k = i;
+  if (s[i] == '\'' || s[i] == '"' || s[i] == '`') {
+    const qsizetype close = s.indexOf(s[i], i + 1);
+    if (close < 0) return last ? n - i : kNeedMore;
+    return close + 1 - i;
+  }
+  while (k < n && isWordChar(s[k])) ++k;
+  if (k >= n && !last) return kNeedMore;
+  return k - i;
+}
+
+// Where the statement starting at i ends: its ";" or the client's delimiter, outside quotes and
+// comments, read with the session's quoting. kNeedMore when the text ends first and more is to come.
+qsizetype statementEnd(const QByteArray& s, qsizetype i, bool last, const QByteArray& delimiter,
+                       const TqvDumpSession& session) {
+  const qsizetype n = s.size();
+  while (i < n) {
+    const char c = s[i];
+    if (c == ';' || (c == delimiter.front() && s.mid(i, delimiter.size()) == delimiter)) return i;
+    if (c == '\'' || c == '"' || c == '`') {
+      const bool escapes = c != '`' && !session.noBackslashEscapes && !(c == '"' && session.ansiQuotes);
+      for (++i; i < n && s[i] != c; ++i)
+        if (escapes && s[i] == '\\') ++i;
+      if (i >= n) break;
+    } else if (c == '/' && i + 2 < n && s[i + 1] == '*' && s[i + 2] != '!' && s[i + 2] != 'M') {
+      const qsizetype close = s.indexOf("*/", i + 2);
+      if (close < 0) break;
+      i = close + 1;
+    } else if (c == '#' || (c == '-' && i + 2 < n && s[i + 1] == '-' && isBlank(s[i + 2]))) {
+      const qsizetype lineEnd = s.indexOf('\n', i);
+      if (lineEnd < 0) break;
+      i = lineEnd;
+    }
+    ++i;
+  }
+  return last ? n : kNeedMore;
+}
+
 }  // namespace
 
 QByteArray TqvDumpStream::feed(const QByteArray& piece) {
@@ -262,8 +313,11 @@ QByteArray TqvDumpStream::run(bool last) {
     switch (m_mode) {
       case Mode::Single:
       case Mode::Double: {
-        // The long run of a value: nothing to decide until its quote or an escape.
+        // The long run of a value: nothing to decide until its quote or an escape. Under the SQL
+        // mode the text set, a backslash may be a plain character ("…" quoting a name too).
         const char quote = m_mode == Mode::Single ? '\'' : '"';
+        const char escape =
+            m_session.noBackslashEscapes || (m_mode == Mode::Double && m_session.ansiQuotes) ? quote : '\\';
         while (i < n) {
           if (m_escaped) {
             m_escaped = false;
@@ -272,11 +326,11 @@ QByteArray TqvDumpStream::run(bool last) {
           }
           const char* p = s + i;
           const char* const e = s + n;
-          while (p < e && *p != quote && *p != '\\') ++p;
+          while (p < e && *p != quote && *p != escape) ++p;
           i = p - s;
           if (i >= n) break;
           ++i;
-          if (*p == '\\') {
+          if (*p != quote) {
             m_escaped = true;
           } else {
             m_mode = Mode::Code;
@@ -357,6 +411,30 @@ QByteArray TqvDumpStream::run(bool last) {
       TqvWords words;
       if (!leadingWords(text, i, last, 4, words)) return holdFrom(i);
       if (const Refusal why = refusalOf(words, true); why != Refusal::None) return refuse(i, why);
+      // A CREATE runs to its end (a routine's body to the client's delimiter): the SET statements
+      // of a body are not run while the text loads, but may be (several statements before the
+      // client's delimiter): what they set is not trusted, what they change is forgotten, and one
+      // that changes the quoting is refused.
+      const bool inBody = m_inCreate;
+      m_inCreate = m_inCreate || words.is(0, "CREATE");
+      m_inSet = words.is(0, "SET");
+      if (m_inSet) {
+        const qsizetype end = statementEnd(text, i, last, m_delimiter, m_session);
+        if (end == kNeedMore) return holdFrom(i);
+        TqvDumpSession body = m_session;
+        switch (qvReadSetStatement(text.mid(i, end - i), inBody ? body : m_session)) {
+          case TqvSetVerdict::Password:
+            return refuse(i, Refusal::AccountOrXa);
+          case TqvSetVerdict::Disguise:
+            return refuse(i, Refusal::Disguise);
+          case TqvSetVerdict::Fine:
+            break;
+        }
+        if (inBody && !m_session.keepOnlyWhatStays(body)) return refuse(i, Refusal::Disguise);
+      } else if (m_session.quotingChanged() && !m_inCreate && !words.is(0, "DELIMITER")) {
+        // The dump tool changes the quoting only for the CREATE statements that follow.
+        return refuse(i, Refusal::Disguise);
+      }
       if (words.is(0, "DELIMITER") && (c & ~0x20) == 'D') {
         QByteArray delimiter;
         if (!delimiterCommand(text, i, last, delimiter)) return holdFrom(i);
@@ -370,6 +448,7 @@ QByteArray TqvDumpStream::run(bool last) {
       if (i + m_delimiter.size() > n && !last) return holdFrom(i);
       if (QByteArrayView(s + i, qMin(m_delimiter.size(), n - i)) == QByteArrayView(m_delimiter)) {
         m_statementStart = true;
+        m_inCreate = false;
         i += m_delimiter.size();
         continue;
       }
@@ -429,13 +508,26 @@ QByteArray TqvDumpStream::run(bool last) {
         }
         break;
       case ';':
+        if (m_delimiter == ";") m_inCreate = false;
+        [[fallthrough]];
       case '\n':
         // A statement ends at ";"; the client's own commands (use, connect) start at a new line.
         m_statementStart = true;
         break;
       case '\\':
-        // The client's \u (use) and \r (reconnect).
+        // The client's \u (use), \r (reconnect) and \C (charset).
         if (i + 1 < n && ((s[i + 1] & ~0x20) == 'U' || (s[i + 1] & ~0x20) == 'R')) return refuse(i, Refusal::OtherDatabase);
+        if (i + 1 < n && s[i + 1] == 'C') return refuse(i, Refusal::Disguise);
+        break;
+      case '@':
+        // A user variable read or set outside the SET statements read whole may hold anything now.
+        if (!m_inSet) {
+          const qsizetype length = userVariable(text, i + 1, last);
+          if (length == kNeedMore) return holdFrom(i);
+          const QByteArray name = text.mid(i + 1, length);
+          const bool quoted = !name.isEmpty() && !isWordChar(name.front());
+          m_session.forget(quoted ? name.mid(1, name.size() - 2) : name);
+        }
         break;
       default:
         break;

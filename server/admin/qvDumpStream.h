@@ -3,10 +3,15 @@
 // backup of one account set never holds, and leaves the DEFINER= clauses out.
 //
 // Refused: statements that create, drop or switch to a database (CREATE/DROP DATABASE, USE,
-// CONNECT, the client's \u and \r), XA transactions, and password changes (SET PASSWORD, ALTER
-// USER). This is the early, friendly refusal: words of one statement further apart than the
-// look-ahead are not seen, and the restore's own account and its checks after the load are the
-// barrier.
+// CONNECT, the client's \u and \r), XA transactions, password changes (SET PASSWORD, PASSWORD in
+// any item of a SET list, ALTER USER), and what the dump tool never writes and would hide the rest
+// of the text from this reading: dynamic statements (EXECUTE IMMEDIATE, PREPARE), a client character
+// set whose characters may end in a backslash byte (qvDumpSetStatement.h; the client's charset
+// command and \C), and a SQL mode that changes quoting (ANSI_QUOTES, NO_BACKSLASH_ESCAPES) other
+// than for the CREATE statements that follow it, as the dump tool writes it for a routine made
+// in that mode (the text is then read in that mode). Every ASCII control character separates words
+// as a blank does. This is the early, friendly refusal; the restore's own account and its checks
+// after the load remain the barrier.
 //
 // DEFINER clauses go so that triggers, routines and views belong to the set's own account instead
 // of naming one (often the administrator) that the restore must not act as. Only code is touched:
@@ -16,12 +21,14 @@
 // The text comes in pieces of any size; a decision that needs text beyond a piece waits for the
 // next one, so only the undecided end of a piece is held back. Text is passed on only once it has
 // been read: nothing of a refused statement reaches the client.
+#include "qvDumpSetStatement.h"
+
 #include <QByteArray>
 #include <QString>
 
 class TqvDumpStream {
 public:
-  enum class Refusal { None, OtherDatabase, AccountOrXa };
+  enum class Refusal { None, OtherDatabase, AccountOrXa, Disguise };
 
   // The next piece of the text; answers what may go on to the client so far (nothing once refused).
   QByteArray feed(const QByteArray& piece);
@@ -47,6 +54,9 @@ private:
   char m_previous = '\n';         // the character before the pending text (word boundaries)
   QByteArray m_delimiter = ";";   // the client's statement delimiter (DELIMITER)
   QByteArray m_pending;
+  TqvDumpSession m_session;       // quoting and saved variables the text has set so far
+  bool m_inSet = false;           // in a SET statement already read whole
+  bool m_inCreate = false;        // in a CREATE statement that follows a change of quoting
   Refusal m_refusal = Refusal::None;
   QString m_offending;
 };

@@ -17,6 +17,9 @@ struct TqvStockAtDate {
   TqvDecimal amount;
 };
 
+// The row of the set's lock table (TqvConnection::HoldNamedLock) a recalculation holds for its run.
+inline const QString kCostLockName = QStringLiteral("cost");
+
 struct TqvCostOptions {
   // How long a run waits for another workstation's recalculation of the same account set.
   int lockTimeoutSeconds = 30;

@@ -7,25 +7,28 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
-// One recalculation at a time per account set: a server-wide named lock holding the database's
-// name, taken for the whole run and released on every exit.
+// One recalculation at a time per account set: the lock row kCostLockName, held for the whole run
+// (which commits month by month) on a connection of its own and released on every exit.
 class CostLock {
 public:
-  CostLock(TqvCostRun& run, int timeoutSeconds) : m_run(run) {
-    TqvQuery& q = run.Read(QStringLiteral("select GET_LOCK(concat('quorvel.cost.',database()),%1) as got").arg(std::max(0, timeoutSeconds)));
-    if (q.FieldByName(QStringLiteral("got")).AsInteger() != 1)
-      throw ECostError(QStringLiteral("另一工作站正在计算本帐套的成本，等待超时，请稍后再试"));
-  }
-  ~CostLock() {
+  CostLock(TqvCostRun& run, int timeoutSeconds) {
+    bool held = false;
     try {
-      m_run.Exec(QStringLiteral("select RELEASE_LOCK(concat('quorvel.cost.',database()))"));
-    } catch (...) {
+      m_connection.Open(run.connection()->Params());
+      m_guard = std::make_unique<TqvTransaction>(m_connection);
+      held = m_connection.HoldNamedLock(kCostLockName, std::max(0, timeoutSeconds));
+    } catch (const EDatabaseError&) {
     }
+    if (!held) throw ECostError(QStringLiteral("另一工作站正在计算本帐套的成本，等待超时，请稍后再试"));
   }
 
 private:
-  TqvCostRun& m_run;
+  TqvConnection m_connection;
+  std::unique_ptr<TqvTransaction> m_guard;  // rolled back when the lock goes: nothing was written
 };
 
 QDate dateOf(TqvQuery& q) {

@@ -80,24 +80,45 @@ TEST_F(VoucherNumber, PostingPeriodIsReadOrReportedMissing) {
   SqlExec("INSERT INTO t_comParameters (FName,FTypeID,FDatetimeValue,FNote) VALUES ('FVoucherAccDate',5,'2026-01-01','当前会计期间的第一天')");
 }
 
-// Named locks are server-wide: the numbering lock carries the account set's database, so another
-// company numbering its vouchers on the same database server holds nothing up here.
+// The numbering lock is a row of the set's own database: an account of another set can hold the
+// server's named locks (the names they had carried every set's database) but reaches nothing of it.
 TEST_F(VoucherNumber, TheNumberingLockIsTheAccountSetsOwn) {
   auto other = OpenSecondConnection();
   TqvQuery otherQuery(other.get());
-  ASSERT_EQ(OpenQuery(&otherQuery, "SELECT GET_LOCK('qv.vno.another_company', 0) AS got"), 1);
-  ASSERT_EQ(otherQuery.FieldValue(0, 0).toInt(), 1);
-  const QString ownLockUsed = QStringLiteral("SELECT IS_USED_LOCK(CONCAT('qv.vno.', DATABASE())) IS NOT NULL");
+  for (const char* name : {"qv.vno.", "quorvel.cost.", "qv.add.", "qv.delete."}) {
+    const QString held = QStringLiteral("SELECT GET_LOCK(CONCAT('%1', DATABASE()), 0) AS got").arg(QLatin1String(name));
+    ASSERT_EQ(OpenQuery(&otherQuery, held), 1);
+    ASSERT_EQ(otherQuery.FieldValue(0, 0).toInt(), 1) << name;
+  }
+  // Whether a workstation of the set could take the lock now.
+  auto ownLockFree = [&] {
+    TqvTransaction guard(*other);
+    const bool free = other->HoldNamedLock(QStringLiteral("vno"), 0);
+    guard.rollback();
+    return free;
+  };
   QElapsedTimer timer;
   timer.start();
   {
     TqvTransaction guard(*DM()->UniConnection1);
     EXPECT_EQ(TakeVoucherNumber(*DM()->UniConnection1, 2026, 3, 0, 0), 1);
     EXPECT_LT(timer.elapsed(), 5000);
-    ASSERT_EQ(OpenQuery(&otherQuery, ownLockUsed), 1);
-    EXPECT_EQ(otherQuery.FieldValue(0, 0).toInt(), 1);
+    EXPECT_FALSE(ownLockFree());
     guard.rollback();
   }
-  ASSERT_EQ(OpenQuery(&otherQuery, ownLockUsed), 1);
-  EXPECT_EQ(otherQuery.FieldValue(0, 0).toInt(), 0) << "released with the transaction";
+  EXPECT_TRUE(ownLockFree()) << "released with the transaction";
+  ASSERT_TRUE(ExecQuery(&otherQuery, "SELECT RELEASE_ALL_LOCKS()"));
+}
+
+// A set made before the lock table existed gets it when a workstation connects: a transaction
+// cannot read a table made after it began reading, so it must be there before the first save.
+TEST_F(VoucherNumber, ASetWithoutTheLockTableGetsItWhenAWorkstationConnects) {
+  SqlExec("DROP TABLE t_qvLock");
+  auto workstation = OpenSecondConnection();
+  TqvTransaction guard(*workstation);
+  TqvQuery read(workstation.get());
+  ASSERT_EQ(OpenQuery(&read, "SELECT COUNT(*) FROM t_VoucherForm"), 1);
+  EXPECT_EQ(TakeVoucherNumber(*workstation, 2026, 7, 0, 0), 1);
+  EXPECT_FALSE(workstation->TransactionFailed()) << workstation->FailureText().toStdString();
+  guard.rollback();
 }

@@ -477,7 +477,8 @@ TEST_F(Backups, CraftedFilesFailOnPrivilegesAndTouchNothingElse) {
     const QString name = newName();
     const TqvAdminResult r = backup->restoreAccountSet(file, name, QStringLiteral("外来公司"), QString());
     EXPECT_FALSE(r.ok) << r.detail.toStdString();
-    EXPECT_TRUE(r.message == RestoreFailed || r.message == ForeignStatements) << r.message.toStdString();
+    EXPECT_TRUE(r.message == RestoreFailed || r.message == ForeignStatements || r.message == DisguisingStatements)
+        << r.message.toStdString();
     // No half-made set, nothing registered, everything else as it was.
     EXPECT_FALSE(databaseExists(name));
     EXPECT_FALSE(accountExists(name));
@@ -602,83 +603,90 @@ TEST_F(Backups, BackupDuringWritesRestoresNoLineWithoutItsHeader) {
 }
 
 namespace {
-// A file whose statements the dump stream reads as one string: once the file turns backslash
-// escapes off, the client and the server see them as statements. The early refusal misses them;
-// what the restore does after the load must not.
-QByteArray pastTheStream(const QByteArray& statements) {
-  return "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\nSELECT 'a\\'; " + statements + " -- ';\n";
-}
-
 QStringList preparedXaNow(const TqvAdminSettings& settings) {
   TqvMySqlAdmin mysql;
   EXPECT_TRUE(mysql.open(settings)) << mysql.lastError().toStdString();
   bool ok = false;
-  const QStringList xids = qvPreparedXa(mysql, &ok);
-  EXPECT_TRUE(ok);
+  QString why;
+  const QStringList xids = qvPreparedXa(mysql, &ok, &why);
+  EXPECT_TRUE(ok) << why.toStdString();
   return xids;
 }
 
-// The identifier qvPreparedXa lists for XA START '<gtrid>'.
-QString xidOf(const QByteArray& gtrid) { return QStringLiteral("X'%1',X'',1").arg(QString::fromLatin1(gtrid.toHex().toUpper())); }
+// The identifier qvPreparedXa lists for XA START '<gtrid>'[, '<bqual>'[, format]].
+QString xidOf(const QByteArray& gtrid, const QByteArray& bqual = {}, int format = 1) {
+  return QStringLiteral("X'%1',X'%2',%3")
+      .arg(QString::fromLatin1(gtrid.toHex().toUpper()), QString::fromLatin1(bqual.toHex().toUpper()))
+      .arg(format);
+}
 }  // namespace
 
-TEST_F(Backups, ARestoredFileKeepsNoPreparedXaTransaction) {
+// A client tool that drains what the dump stream passes on and runs other statements instead: what
+// a file may hold that the stream does not see. What the restore does after the load must catch it.
+class HiddenStatements : public Backups {
+protected:
+  void SetUp() override {
+    Backups::SetUp();
+    hidden = tools.filePath(QStringLiteral("hidden.sql"));
+    const QString client = tools.filePath(QStringLiteral("qvmysql"));
+    writeFile(client, "#!/bin/sh\ncat >/dev/null\nexec mariadb \"$@\" < '" + hidden.toUtf8() + "'\n");
+    QFile::setPermissions(client, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ctx.clientProgram = client;
+    startAdmin();
+    file = root.filePath(QStringLiteral("plain.qdb"));
+    writeFile(file, "CREATE TABLE zzzz (a int);\n");
+  }
+  TqvAdminResult restoreRunning(const QByteArray& statements, const QString& name) {
+    writeFile(hidden, statements);
+    return backup->restoreAccountSet(file, name, QStringLiteral("隐藏公司"), QString());
+  }
+  QTemporaryDir tools;
+  QString hidden, file;
+};
+
+TEST_F(HiddenStatements, ARestoredFileKeepsNoPreparedXaTransaction) {
   const QByteArray marker = "CREATE TABLE zzzz (a int) ENGINE=InnoDB;\n";
+  const QByteArray holdMe = "EXECUTE IMMEDIATE 'XA START ''hold me''';\nINSERT INTO zzzz VALUES (1);\n"
+                            "EXECUTE IMMEDIATE 'XA END ''hold me''';\nEXECUTE IMMEDIATE 'XA PREPARE ''hold me''';\n";
   const struct {
     const char* what;
-    QByteArray gtrid;
+    QString xid;
     QByteArray sql;
     QString message;
   } cases[] = {
-      // Refused by the stream before the client gets the statement.
-      {"plain XA", "qvxa0", marker + "XA START 'qvxa0';\nINSERT INTO zzzz VALUES (1);\nXA END 'qvxa0';\nXA PREPARE 'qvxa0';\n",
-       ForbiddenStatements},
-      // Prepared past the stream, then the file fails: the set goes without waiting for the branch's locks.
-      {"prepared, then an error", "qvxa1",
-       marker + pastTheStream("XA START 'qvxa1'; INSERT INTO zzzz VALUES (1); XA END 'qvxa1'; XA PREPARE 'qvxa1'; "
-                              "INSERT INTO missing VALUES (1);"),
+      // A dynamic branch whose name is printable: XA RECOVER FORMAT='SQL' would list it as it is.
+      {"dynamic, and a good end", xidOf("hold me"), marker + holdMe, ForbiddenStatements},
+      // Prepared, then the file fails: the set goes without waiting for the branch's locks.
+      {"prepared, then an error", xidOf("a,b", "c d", 7),
+       marker + "XA START 'a,b','c d',7; INSERT INTO zzzz VALUES (1); XA END 'a,b','c d',7; XA PREPARE 'a,b','c d',7;\n"
+                "INSERT INTO missing VALUES (1);\n",
        RestoreFailed},
-      // Prepared past the stream, and the file ends well: the branch is rolled back and the set refused.
-      {"prepared, and a good end", "qvxa2",
-       marker + pastTheStream("XA START 'qvxa2'; INSERT INTO zzzz VALUES (1); XA END 'qvxa2'; XA PREPARE 'qvxa2';"),
+      {"binary name", xidOf(QByteArray("\x00\xff'\\", 4), "", 0),
+       marker + "XA START X'00FF275C','',0; INSERT INTO zzzz VALUES (1); XA END X'00FF275C','',0;\n"
+                "XA PREPARE X'00FF275C','',0;\n",
        ForbiddenStatements},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const QString file = root.filePath(QStringLiteral("xa.qdb"));
-    writeFile(file, c.sql);
     const QString name = newName();
     QElapsedTimer clock;
     clock.start();
-    const TqvAdminResult r = backup->restoreAccountSet(file, name, QStringLiteral("分布式公司"), QString());
+    const TqvAdminResult r = restoreRunning(c.sql, name);
     EXPECT_LT(clock.elapsed(), 20000) << "waited for the branch's locks";
     EXPECT_FALSE(r.ok) << r.detail.toStdString();
     EXPECT_EQ(r.message, c.message) << r.detail.toStdString();
-    EXPECT_FALSE(preparedXaNow(ctx.settings).contains(xidOf(c.gtrid)));
+    EXPECT_FALSE(preparedXaNow(ctx.settings).contains(c.xid));
     EXPECT_FALSE(databaseExists(name));
     EXPECT_FALSE(accountExists(name));
     EXPECT_FALSE(store.serverByDataName(name).has_value());
   }
+  EXPECT_TRUE(store.log().join('\n').contains(QStringLiteral("prepared XA rolled back: ") + xidOf("hold me")));
 }
 
-TEST_F(Backups, ARestoredFileCannotKeepAPasswordItSetItself) {
-  const QByteArray marker = "CREATE TABLE zzzz (a int);\n";
-  // Seen by the stream: refused.
-  const QString plain = root.filePath(QStringLiteral("password.qdb"));
-  writeFile(plain, marker + "SET PASSWORD = PASSWORD('Known-1');\n");
-  const QString refusedName = newName();
-  const TqvAdminResult refused = backup->restoreAccountSet(plain, refusedName, QStringLiteral("改密公司"), QString());
-  EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(refused.message, ForbiddenStatements);
-  EXPECT_EQ(refused.field, TqvAdminField::BackupFile);
-  EXPECT_FALSE(databaseExists(refusedName));
-  EXPECT_FALSE(accountExists(refusedName));
-
-  // Past the stream: the set is restored with a fresh password; the file's own one logs in nowhere.
-  const QString hidden = root.filePath(QStringLiteral("hidden-password.qdb"));
-  writeFile(hidden, marker + pastTheStream("SET PASSWORD = PASSWORD('Known-1');"));
+TEST_F(HiddenStatements, ARestoredFileCannotKeepAPasswordItSetItself) {
+  // The set is restored with a fresh password; the file's own one logs in nowhere.
   const QString name = newName();
-  const TqvAdminResult r = backup->restoreAccountSet(hidden, name, QStringLiteral("改密公司"), QString());
+  const TqvAdminResult r = restoreRunning("CREATE TABLE zzzz (a int);\nSET PASSWORD = PASSWORD('Known-1');\n", name);
   ASSERT_TRUE(r.ok) << r.message.toStdString() << r.detail.toStdString();
   const auto row = store.serverByDataName(name);
   ASSERT_TRUE(row.has_value());
@@ -687,6 +695,112 @@ TEST_F(Backups, ARestoredFileCannotKeepAPasswordItSetItself) {
   EXPECT_TRUE(own.open(ctx.settings.host, row->Port, row->UserName, row->Password, name, 5)) << own.lastError().toStdString();
   TqvMySqlAdmin author;
   EXPECT_FALSE(author.open(ctx.settings.host, row->Port, row->UserName, QStringLiteral("Known-1"), name, 5));
+}
+
+TEST_F(Backups, ARestoredFileCannotSetItsOwnPassword) {
+  const QString plain = root.filePath(QStringLiteral("password.qdb"));
+  writeFile(plain, "CREATE TABLE zzzz (a int);\nSET PASSWORD = PASSWORD('Known-1');\n");
+  const QString refusedName = newName();
+  const TqvAdminResult refused = backup->restoreAccountSet(plain, refusedName, QStringLiteral("改密公司"), QString());
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.message, ForbiddenStatements);
+  EXPECT_EQ(refused.field, TqvAdminField::BackupFile);
+  EXPECT_FALSE(databaseExists(refusedName));
+  EXPECT_FALSE(accountExists(refusedName));
+}
+
+class SetBranches : public Backups {
+protected:
+  // A branch a failed test leaves would hold up the deletes of the tests after it.
+  void TearDown() override {
+    TqvMySqlAdmin mysql;
+    if (mysql.open(ctx.settings))
+      for (const QString& xid : preparedXaNow(ctx.settings))
+        if (branches.contains(xid)) mysql.exec(QStringLiteral("XA ROLLBACK ") + xid);
+    Backups::TearDown();
+  }
+  // Leaves a prepared branch that changed row `row` of the set's table t_Demo, made with the set's
+  // own account, whose connection then ends. `xa` is the identifier as XA START takes it.
+  void prepareBranch(const QString& dataName, const QString& xa, int row) {
+    const auto set = store.serverByDataName(dataName);
+    ASSERT_TRUE(set.has_value());
+    const QStringList before = preparedXaNow(ctx.settings);
+    {
+      TqvMySqlAdmin own;
+      ASSERT_TRUE(own.open(ctx.settings.host, set->Port, set->UserName, set->Password, dataName, 5));
+      for (const QString& sql :
+           {QStringLiteral("XA START ") + xa, QStringLiteral("UPDATE t_Demo SET FName = 'xa' WHERE FID = %1").arg(row),
+            QStringLiteral("XA END ") + xa, QStringLiteral("XA PREPARE ") + xa})
+        ASSERT_TRUE(own.exec(sql)) << sql.toStdString() << own.lastError().toStdString();
+    }
+    for (const QString& xid : preparedXaNow(ctx.settings))
+      if (!before.contains(xid)) branches << xid;
+  }
+  void rollBack(const QString& xid) {
+    TqvMySqlAdmin mysql;
+    ASSERT_TRUE(mysql.open(ctx.settings));
+    EXPECT_TRUE(mysql.exec(QStringLiteral("XA ROLLBACK ") + xid)) << mysql.lastError().toStdString();
+  }
+  QStringList branches;  // made by this test
+};
+
+TEST_F(SetBranches, DeleteRollsBackTheSetsOwnBranchesOfAnyName) {
+  const QString name = createSet(QStringLiteral("悬挂公司"));
+  const QString other = createSet(QStringLiteral("旁边公司"));
+  prepareBranch(name, QStringLiteral("'a b'"), 1);
+  prepareBranch(name, QStringLiteral("'a,b', 'x''y', 3"), 2);
+  const QStringList xids{xidOf("a b"), xidOf("a,b", "x'y", 3)};
+  for (const QString& xid : xids) ASSERT_TRUE(preparedXaNow(ctx.settings).contains(xid)) << xid.toStdString();
+
+  // Another set's delete leaves them alone and is not held up by them.
+  const TqvAdminResult otherDeleted = admin->deleteAccountSet(other);
+  EXPECT_TRUE(otherDeleted.ok) << otherDeleted.detail.toStdString();
+  EXPECT_FALSE(databaseExists(other));
+  for (const QString& xid : xids) EXPECT_TRUE(preparedXaNow(ctx.settings).contains(xid)) << xid.toStdString();
+
+  QElapsedTimer clock;
+  clock.start();
+  const TqvAdminResult r = admin->deleteAccountSet(name);
+  EXPECT_LT(clock.elapsed(), 15000);
+  ASSERT_TRUE(r.ok) << r.message.toStdString() << r.detail.toStdString();
+  EXPECT_FALSE(databaseExists(name));
+  EXPECT_FALSE(accountExists(name));
+  for (const QString& xid : xids) {
+    EXPECT_FALSE(preparedXaNow(ctx.settings).contains(xid)) << xid.toStdString();
+    EXPECT_TRUE(store.log().join('\n').contains(QStringLiteral("prepared XA rolled back: ") + xid)) << xid.toStdString();
+  }
+}
+
+TEST_F(SetBranches, AnotherDatabasesBranchSurvivesADelete) {
+  const QString name = createSet(QStringLiteral("删除公司"));
+  const QString other = createSet(QStringLiteral("别家公司"));
+  prepareBranch(other, QStringLiteral("'other set'"), 1);
+  const QString otherXid = xidOf("other set");
+
+  // Only the other set's branch: the delete goes through and leaves it.
+  const TqvAdminResult deleted = admin->deleteAccountSet(name);
+  EXPECT_TRUE(deleted.ok) << deleted.detail.toStdString();
+  EXPECT_FALSE(databaseExists(name));
+  EXPECT_TRUE(preparedXaNow(ctx.settings).contains(otherXid));
+
+  // Branches of both sets: which is which cannot be told, so nothing is rolled back and the delete
+  // fails, naming them in the log.
+  const QString third = createSet(QStringLiteral("第三公司"));
+  prepareBranch(third, QStringLiteral("'third set'"), 1);
+  const TqvAdminResult refused = admin->deleteAccountSet(third);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.message, SetInUse) << refused.detail.toStdString();
+  EXPECT_TRUE(databaseExists(third));
+  EXPECT_TRUE(store.serverByDataName(third).has_value());
+  const QStringList now = preparedXaNow(ctx.settings);
+  EXPECT_TRUE(now.contains(otherXid));
+  EXPECT_TRUE(now.contains(xidOf("third set")));
+  EXPECT_TRUE(store.log().join('\n').contains(xidOf("third set")));
+
+  rollBack(otherXid);
+  const TqvAdminResult deletedNow = admin->deleteAccountSet(third);
+  EXPECT_TRUE(deletedNow.ok) << deletedNow.detail.toStdString();
+  EXPECT_FALSE(preparedXaNow(ctx.settings).contains(xidOf("third set")));
 }
 
 TEST_F(Backups, DeleteRollsBackPreparedXaAndDropsTheWholeSet) {

@@ -119,3 +119,88 @@ TEST(DumpStream, NothingOfARefusedStatementIsPassedOn) {
     }
   }
 }
+
+// What would hide the rest of a file from the stream: it is refused, wherever it stands and however
+// far apart its words are; what the dump tool itself writes passes.
+TEST(DumpStream, RefusesWhatWouldHideTheRest) {
+  using R = TqvDumpStream::Refusal;
+  const std::string far(6000, ' ');
+  const std::string routineHeader =
+      "/*!50003 SET @saved_sql_mode       = @@sql_mode */ ;\n"
+      "/*!50003 SET sql_mode              = 'NO_BACKSLASH_ESCAPES,ANSI_QUOTES' */ ;\nDELIMITER ;;\n";
+  const std::string routineFooter = "DELIMITER ;\n/*!50003 SET sql_mode              = @saved_sql_mode */ ;\n";
+  const struct {
+    std::string text;
+    R refusal;
+  } cases[] = {
+      // Control characters are blanks, between words and after "--".
+      {"XA\vSTART 'x';\n", R::AccountOrXa},
+      {"SELECT 1;\fXA\fSTART 'x';\n", R::AccountOrXa},
+      {"CREATE\x01" "DATABASE qv_1;\n", R::OtherDatabase},
+      {"SELECT 1 --\f'\nXA START 'x';\n", R::AccountOrXa},
+      // Words of any distance.
+      {"SELECT 1; DROP /*" + far + "*/ DATABASE qv_1;\n", R::OtherDatabase},
+      {"DELIMITER ;;\nCREATE PROCEDURE p() BEGIN SELECT 1 FROM t WHERE XA /*" + far + "*/ RECOVER; END;;\n", R::AccountOrXa},
+      // A password in any item of a SET list.
+      {"SET @a=1, PASSWORD='x';\n", R::AccountOrXa},
+      {"SET @a = 1,\n /* x */ password = PASSWORD('x');\n", R::AccountOrXa},
+      {"SET @a = 1,\vPASSWORD FOR 'qv_1'@'%' = 'x';\n", R::AccountOrXa},
+      // Dynamic statements.
+      {"EXECUTE IMMEDIATE 'XA START ''hold me''';\n", R::Disguise},
+      {"execute\timmediate concat('XA ', 'START 1');\n", R::Disguise},
+      {"PREPARE s FROM 'SELECT 1';\n", R::Disguise},
+      {"DELIMITER ;;\nCREATE PROCEDURE p() BEGIN SELECT 1; PREPARE s FROM @q; EXECUTE s; END;;\n", R::Disguise},
+      // Client character sets whose characters may end in 0x5C.
+      {"SET NAMES gbk;\nSELECT '\xbf\\'; XA START 'x'; -- ';\n", R::Disguise},
+      {"SET NAMES 'big5' COLLATE big5_bin;\n", R::Disguise},
+      {"SET CHARACTER SET sjis;\n", R::Disguise},
+      {"/*!40101 SET character_set_client = cp932 */;\n", R::Disguise},
+      {"SET @@session.character_set_client = 28;\n", R::Disguise},
+      {"SET @a = 1, SESSION character_set_client = gb18030;\n", R::Disguise},
+      {"SET @cs = 'gbk';\nSET character_set_client = @cs;\n", R::Disguise},
+      {"SET @saved_cs_client = @@character_set_client;\nSELECT 'gbk' INTO @saved_cs_client;\n"
+       "SET character_set_client = @saved_cs_client;\n", R::Disguise},
+      {"charset gbk\n", R::Disguise},
+      {"SELECT 1;\n\\C gbk\n", R::Disguise},
+      // Quoting the SQL mode changes, other than for the CREATE statements after it.
+      {"SET sql_mode = 'ANSI_QUOTES';\nSELECT \"a\\\"; XA START 'x'; -- \";\n", R::Disguise},
+      {"SET sql_mode = 'NO_BACKSLASH_ESCAPES';\nSELECT 'a\\'; DROP DATABASE x; -- ';\n", R::Disguise},
+      {"SET sql_mode = 'ANSI';\nINSERT INTO t VALUES (1);\n", R::Disguise},
+      {"SET SESSION sql_mode = CONCAT('NO_BACKSLASH', '_ESCAPES');\n", R::Disguise},
+      {"SET sql_mode = @unknown;\n", R::Disguise},
+      {"SET sql_mode = 'ORACLE';\n", R::Disguise},
+      {"SET STATEMENT sql_mode = 'NO_BACKSLASH_ESCAPES' FOR SELECT 'a\\';\n", R::Disguise},
+      // Read in the mode of its header, a routine hides nothing; after the routine the mode must
+      // come back.
+      {routineHeader + "CREATE PROCEDURE p() BEGIN SELECT 'C:\\'; XA START 'x'; END ;;\n" + routineFooter, R::AccountOrXa},
+      {routineHeader + "CREATE PROCEDURE p() BEGIN SELECT 1; END ;;\nDELIMITER ;\nINSERT INTO t VALUES (1);\n", R::Disguise},
+      // What the dump tool writes, and data or names that only look like the above.
+      {"/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\n/*!40101 SET NAMES utf8mb4 */;\n"
+       "/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */;\n"
+       "/*!40101 SET @saved_cs_client     = @@character_set_client */;\n/*!40101 SET character_set_client = utf8 */;\n"
+       "CREATE TABLE t (a int);\n/*!40101 SET character_set_client = @saved_cs_client */;\n"
+       "/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;\n/*!40101 SET CHARACTER_SET_CLIENT=@OLD_CHARACTER_SET_CLIENT */;\n", R::None},
+      {routineHeader + "CREATE PROCEDURE p() BEGIN SET @d = 'C:\\'; SELECT \"FID\" FROM t; SET x = 1; END ;;\n" +
+           routineFooter + "INSERT INTO t VALUES ('a\\'b');\n", R::None},
+      // Several statements before the client's delimiter run one after the other.
+      {"DELIMITER ;;\nCREATE TABLE t (a int);\nSET sql_mode = 'NO_BACKSLASH_ESCAPES';\nSELECT 'a\\'; XA START 'x'; -- ';;\n",
+       R::Disguise},
+      {"SET @cs = @@character_set_client;\nDELIMITER ;;\nCREATE TABLE t (a int);\nSET @cs = 'gbk';;\nDELIMITER ;\n"
+       "SET character_set_client = @cs;\n", R::Disguise},
+      {"DELIMITER ;;\nCREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.a = 1, NEW.b = 2; END;;\nDELIMITER ;\n",
+       R::None},
+      {"INSERT INTO t VALUES ('EXECUTE IMMEDIATE', 'PREPARE s FROM', 'SET NAMES gbk', '\v');\n", R::None},
+      {"CREATE TABLE t (`prepare` int, executed int);\nSET @a = 1, @b = 'password';\nSET NAMES latin1;\n", R::None},
+  };
+  for (const auto& c : cases) {
+    const QByteArray text = QByteArray::fromStdString(c.text);
+    EXPECT_EQ(qvScanDumpText(text).refusal, c.refusal) << c.text;
+    // The same in pieces: nothing is decided before the words that decide it have come.
+    for (int size : {1, 5, 4096}) {
+      TqvDumpStream stream;
+      for (qsizetype i = 0; i < text.size() && !stream.refused(); i += size) stream.feed(text.mid(i, size));
+      stream.finish();
+      EXPECT_EQ(stream.refusal(), c.refusal) << c.text << " in pieces of " << size;
+    }
+  }
+}

@@ -245,14 +245,13 @@ TEST_F(AdCostWindowTest, AStoppedRecalculationIsLoggedAndShownOnceAndLeavesTheLi
   EXPECT_EQ(at(*w, 0, w->R_FNumber), D("12"));
   EXPECT_EQ(dialogs.Count(), 1);
   std::unique_ptr<TqvConnection> other = OpenSecondConnection();
-  TqvQuery lock(other.get());
-  ASSERT_EQ(OpenQuery(&lock, "select GET_LOCK(concat('quorvel.cost.',database()),0) as got"), 1);
+  auto running = std::make_unique<TqvTransaction>(*other);
+  ASSERT_TRUE(other->HoldNamedLock(kCostLockName, 0));
   Flag(q, QDate(2026, 3, 3));
   w->FCostOptions.lockTimeoutSeconds = 1;
   w->RefreshRowCost(0);
   EXPECT_EQ(dialogs.LastText(), QStringLiteral("成本计算失败：另一工作站正在计算本帐套的成本，等待超时，请稍后再试"));
   EXPECT_EQ(dialogs.Count(), 2);
-  ASSERT_TRUE(ExecQuery(&lock, "select RELEASE_LOCK(concat('quorvel.cost.',database()))"));
 }
 
 TEST_F(AdCostWindowTest, BarCodesAddTheirUnitOrSayTheyAreUnknown) {

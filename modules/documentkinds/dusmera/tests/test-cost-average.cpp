@@ -119,12 +119,11 @@ TEST_F(AverageCostTest, SecondWorkstationWaitsForTheLockThenGivesUp) {
   Checked(3002, QDate(2026, 3, 2), {Line(p, 1, "10", "7")});
   Flag(p, QDate(2026, 3, 2));
   std::unique_ptr<TqvConnection> other = OpenSecondConnection();
-  TqvQuery q(other.get());
-  ASSERT_EQ(OpenQuery(&q, "select GET_LOCK(concat('quorvel.cost.',database()),0) as got"), 1);
-  ASSERT_EQ(q.FieldByName("got").AsInteger(), 1);
+  auto running = std::make_unique<TqvTransaction>(*other);
+  ASSERT_TRUE(other->HoldNamedLock(kCostLockName, 0));
   EXPECT_FALSE(Recalculate(1));
   EXPECT_EQ(FlagCount(), 1);
-  ASSERT_TRUE(ExecQuery(&q, "select RELEASE_LOCK(concat('quorvel.cost.',database()))"));
+  running.reset();
   EXPECT_TRUE(Recalculate(1));
   EXPECT_EQ(FlagCount(), 0);
 }
