@@ -9,8 +9,9 @@
 // JOIN InnoDB reads as they stand, under shared locks held until the read ends, so a write to rows
 // the read has read waits for its end (or gives up after the lock wait) and no commit of another
 // connection changes them in between. Inside the read only temporary tables may be created or
-// dropped: any other DDL commits at once and ends it. A write guard (TqvTransaction) cannot begin while it is open; a read begun inside a
-// guard reads in the guard's own transaction, and one begun inside another read joins it.
+// dropped: any other DDL commits at once and ends it. A write guard (TqvTransaction) cannot begin
+// while it is open; a read begun inside a guard reads in the guard's own transaction, and one begun
+// inside another read joins it.
 //
 //   { TqvReadSnapshot read(*connection);   // START TRANSACTION WITH CONSISTENT SNAPSHOT
 //     ... the statements of one report ...
