@@ -1,7 +1,8 @@
 # quorvel_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One test program per component suite, run by ctest as one test. Each program gets its own fresh
-# account set (see tests/support), so suites run side by side. A program's golden files live in
-# the folder golden/ beside its first source (tests/support/qvGolden.h).
+# account set and, for each run, its own program folder under <build>/test-home (see
+# tests/support/qvTestMain.cpp), so suites run side by side and in any order. A program's golden
+# files live in the folder golden/ beside its first source (tests/support/qvGolden.h).
 function(quorvel_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -15,7 +16,7 @@ function(quorvel_add_test)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_HOME=${CMAKE_BINARY_DIR}/test-home/${T_NAME}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST_HOMES=${CMAKE_BINARY_DIR}/test-home"
     TIMEOUT 600)
 endfunction()
 

@@ -2,7 +2,10 @@
 
 #include "qvDBHelpers.h"
 #include "qvQuery.h"
+#include "qvReadSnapshot.h"
 #include "qvTextLog.h"
+
+#include <QHash>
 
 QString GTemporary = QStringLiteral(" temporary ");
 
@@ -11,13 +14,57 @@ TqvReportRunner::TqvStatementRecorder& recorder() {
   static TqvReportRunner::TqvStatementRecorder r;
   return r;
 }
+
+// Per connection, the runner whose read is open (runners are used on the thread of the connection).
+QHash<const TqvConnection*, TqvReportRunner*>& readers() {
+  static QHash<const TqvConnection*, TqvReportRunner*> r;
+  return r;
+}
 }  // namespace
 
 void TqvReportRunner::SetRecorder(TqvStatementRecorder r) { recorder() = std::move(r); }
 
 bool qvReportLogMode() { return GTemporary.trimmed().isEmpty(); }
 
-TqvReportRunner::TqvReportRunner(TqvQuery* query) : m_query(query ? query : ToolQuery()) {}
+TqvReportRunner::TqvReportRunner(TqvQuery* query) : m_query(query ? query : ToolQuery()), m_tables(&m_ownTables) {
+  TqvConnection* connection = m_query ? m_query->Connection() : nullptr;
+  if (!connection) return;
+  if (TqvReportRunner* reader = readers().value(connection)) {
+    m_tables = reader->m_tables;
+    return;
+  }
+  try {
+    m_read = std::make_unique<TqvReadSnapshot>(*connection);
+  } catch (const EDatabaseError& e) {
+    throw TqvReportFailure(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT: ") + e.text());
+  }
+  if (m_read->Owns()) readers().insert(connection, this);
+}
+
+TqvReportRunner::~TqvReportRunner() {
+  if (!m_read || !m_read->Owns()) return;
+  readers().remove(m_query->Connection());
+  m_read.reset();
+  if (!qvReportLogMode()) return;
+  try {
+    keepPlain();
+  } catch (...) {
+    // The report is built; only the copies for inspection are missing (the statement is in the log).
+  }
+}
+
+void TqvReportRunner::keepPlain() {
+  for (const QString& table : m_ownTables.dropped) Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+  // The temporary table hides a plain one of the same name: it steps aside while that is replaced.
+  for (const QString& table : m_ownTables.live) {
+    const QString kept = table + QStringLiteral("_kept");
+    Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table, kept));
+    Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+    Exec(QStringLiteral("CREATE TABLE %1 LIKE %2").arg(table, kept));
+    Exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(table, kept));
+    Exec(QStringLiteral("DROP TEMPORARY TABLE %1").arg(kept));
+  }
+}
 
 void TqvReportRunner::Exec(const TqvSqlFragment& statement) {
   if (recorder()) recorder()(statement);
@@ -57,11 +104,16 @@ void TqvReportRunner::DropTable(const QString& name) {
   const QString table = Table(name);
   if (!IsPlainIdentifier(table)) throw TqvReportFailure(table);
   // A temporary drop never reaches another connection's plain table of the same name.
-  Exec(QStringLiteral("DROP %1 TABLE IF EXISTS %2").arg(qvReportLogMode() ? QString() : QStringLiteral("TEMPORARY"), table));
+  Exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS %1").arg(table));
+  m_tables->live.removeAll(table);
+  if (!m_tables->dropped.contains(table)) m_tables->dropped << table;
 }
 
 void TqvReportRunner::CreateTable(const QString& name, const QString& columns, TqvWorkEngine engine) {
   DropTable(name);
-  Exec(QStringLiteral("CREATE %1 TABLE %2 (%3) ENGINE=%4")
-           .arg(GTemporary, Table(name), columns, engine == TqvWorkEngine::Memory ? QStringLiteral("MEMORY") : QStringLiteral("Aria")));
+  const QString table = Table(name);
+  Exec(QStringLiteral("CREATE TEMPORARY TABLE %1 (%2) ENGINE=%3")
+           .arg(table, columns, engine == TqvWorkEngine::Memory ? QStringLiteral("MEMORY") : QStringLiteral("Aria")));
+  m_tables->dropped.removeAll(table);
+  m_tables->live << table;
 }

@@ -1,17 +1,27 @@
 #pragma once
 // Runs the statements of one report build on the shared connection and fails closed: the first
 // statement that fails ends the build with TqvReportFailure (its text is in the daily log), so a
-// report never shows partial figures. It also makes the build's work tables: temporary tables
-// normally; with the report log switch on (GTemporary empty) plain tables that stay behind for
-// inspection, named with the connection's id so that other workstations keep their own.
+// report never shows partial figures.
+//
+// A build reads the books in one consistent read (TqvReadSnapshot), begun when the runner is made
+// and ended when it goes (a runner made while another lives on the connection joins its read), so
+// a posting another workstation commits meanwhile is in none of its figures or in all of them (a
+// posting that writes rows the build has read waits for the build's end).
+// Its work tables are temporary tables, since any other DDL would end the read. With the report
+// log switch on (GTemporary empty) the runner that began the read leaves them behind as plain
+// tables for inspection once the read has ended, named with the connection's id so that other
+// workstations keep their own.
 #include "qvSqlFragment.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class TqvQuery;
+class TqvReadSnapshot;
 
 // " temporary " normally, "" while the report log switch FReportLog is on.
 extern QString GTemporary;
@@ -29,8 +39,12 @@ enum class TqvWorkEngine { Memory, Disk };
 
 class TqvReportRunner {
 public:
-  // Statements run on the query (qvDMBase->qryTool when null).
+  // Statements run on the query (qvDMBase->qryTool when null). Throws TqvReportFailure when the
+  // read cannot begin.
   explicit TqvReportRunner(TqvQuery* query = nullptr);
+  ~TqvReportRunner();
+  TqvReportRunner(const TqvReportRunner&) = delete;
+  TqvReportRunner& operator=(const TqvReportRunner&) = delete;
 
   void Exec(const TqvSqlFragment& statement);
   // Opens the query with the statement and answers its record count.
@@ -54,8 +68,18 @@ public:
   static void SetRecorder(TqvStatementRecorder recorder);
 
 private:
+  // The work tables of the read, in the order they were made; made plain when it ends (log switch).
+  struct TqvWorkTables {
+    QStringList live;     // temporary tables there now
+    QStringList dropped;  // dropped and not made again: a plain one of an earlier build goes too
+  };
+  void keepPlain();
+
   TqvQuery* m_query;
   QString m_suffix;  // "_c<connection id>" for plain tables, read once
+  std::unique_ptr<TqvReadSnapshot> m_read;
+  TqvWorkTables m_ownTables;
+  TqvWorkTables* m_tables;  // those of the runner that began the read
 };
 
 // Whether work tables are plain tables now (the report log switch).

@@ -2,6 +2,7 @@
 
 #include "qvDMBase.h"
 #include "qvKeyCounter.h"
+#include "qvReadSnapshot.h"
 #include "qvTextLog.h"
 
 #include <QRegularExpression>
@@ -110,7 +111,9 @@ int GetNextIDs(const QString& table, const QString& keyColumn, int count, TqvQue
 
 bool DropTempTable(const QString& table) {
   if (!qvDMBase || !IsPlainIdentifier(table)) return false;
-  const bool inTransaction = qvDMBase->UniConnection1 && qvDMBase->UniConnection1->InTransaction();
+  // A consistent read is a transaction too: a plain DROP would end it.
+  const TqvConnection* connection = qvDMBase->UniConnection1;
+  const bool inTransaction = connection && (connection->InTransaction() || qvInReadSnapshot(*connection));
   const QString sql = inTransaction ? QStringLiteral("DROP TEMPORARY TABLE IF EXISTS `%1`").arg(table)
                                     : QStringLiteral("DROP TABLE IF EXISTS `%1`").arg(table);
   return ExecQuery(ToolQuery(), sql);

@@ -1,5 +1,7 @@
 #include "qvConnection.h"
 
+#include "qvReadSnapshot.h"
+
 #include <QAtomicInt>
 #include <QHash>
 #include <QSqlDriver>
@@ -165,6 +167,8 @@ void TqvConnection::abortTransaction(const QString& reason) {
 
 int TqvConnection::beginLevel() {
   if (m_aborted) throw EDatabaseError(guardFailedMessage(m_failure));
+  // Its BEGIN would end the read's transaction, and the rest of the read would see other commits.
+  if (qvInReadSnapshot(*this)) throw EDatabaseError(QStringLiteral("a write cannot begin inside a consistent read"));
   QSqlDatabase db = database();
   if (m_levels.empty()) {
     if (!db.transaction()) throw EDatabaseError(db.lastError().text());

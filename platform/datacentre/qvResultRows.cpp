@@ -1,5 +1,7 @@
 #include "qvResultRows.h"
 
+#include "qvClientLibrary.h"
+
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -11,9 +13,14 @@
 
 namespace {
 
-// The client library's stored result behind a plain-text query of the MariaDB driver, else null.
+// The client library's stored result behind a plain-text query of the MariaDB driver whose values
+// the reader makes as the driver does, else null. Under a low precision policy the driver makes its
+// numbers through a double (a DECIMAL of 12345678901234567 becomes 12345678901234568), which the
+// reader would not: such a result is the driver's alone, as is every result while another client
+// library than the one built against runs.
 MYSQL_RES* clientResult(const QSqlQuery& q, bool plainText) {
   if (!plainText || !q.driver() || q.driver()->dbmsType() != QSqlDriver::MySqlServer || !q.result()) return nullptr;
+  if (q.numericalPrecisionPolicy() != QSql::HighPrecision || !qvRunningBuiltClientLibrary()) return nullptr;
   const QVariant handle = q.result()->handle();
   // The driver names the type by its structure's tag or by its typedef, depending on its headers.
   if (qstrcmp(handle.typeName(), "st_mysql_res*") != 0 && qstrcmp(handle.typeName(), "MYSQL_RES*") != 0) return nullptr;

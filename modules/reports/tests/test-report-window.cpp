@@ -171,6 +171,9 @@ TEST_F(ReportWindow, ReportLogKeepsPlainTables) {
                      {{QStringLiteral("t"), QStringLiteral("tmp_table_c") + id}})
                 .toInt(),
             1);
+  // Made plain once the build's read ended, with the rows the report shows.
+  EXPECT_EQ(SqlValue(QStringLiteral("SELECT COUNT(*) FROM tmp_table_c%1").arg(id)).toInt(), Rows(4035));
+  EXPECT_EQ(SqlValue(QStringLiteral("SELECT @@in_transaction")).toInt(), 0);
   QFile log(LogFilePath(QStringLiteral("总分类账")));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_TRUE(log.readAll().contains("tmp_gl_Acount_c"));

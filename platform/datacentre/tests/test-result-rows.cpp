@@ -1,6 +1,8 @@
 // A dataset reads a plain-text result from the client library's rows: every value must be the one
 // Qt's MariaDB driver gives for it (type, null and value), for every column type, in every row.
+#include "qvClientLibrary.h"
 #include "qvQuery.h"
+#include "qvResultRows.h"
 #include "qvTestDatabase.h"
 #include "qvTestSql.h"
 
@@ -8,6 +10,8 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <mysql.h>
 
 namespace {
 
@@ -41,9 +45,10 @@ protected:
 
   // The driver's own values of the statement, read as a dataset reads a plain-text result.
   // With a parameter the statement is prepared, as the dataset runs it.
-  static QVector<QVector<QVariant>> DriverRows(const QString& sql, const QVariant& parameter = {}) {
+  static QVector<QVector<QVariant>> DriverRows(const QString& sql, const QVariant& parameter = {},
+                                               QSql::NumericalPrecisionPolicy policy = QSql::HighPrecision) {
     QSqlQuery q(DM()->UniConnection1->database());
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.setNumericalPrecisionPolicy(policy);
     q.setForwardOnly(true);
     if (parameter.isValid()) {
       EXPECT_TRUE(q.prepare(sql));
@@ -109,6 +114,47 @@ TEST_F(ResultRowsTest, ComputedColumnsLaterResultsAndPreparedStatementsAlike) {
   q.SetParam(QStringLiteral("first"), 2);
   q.Open();
   ExpectSameValues(q, DriverRows(QStringLiteral("SELECT * FROM qv_result_types WHERE FID >= ? ORDER BY FID"), 2));
+}
+
+// The reader makes values as the driver does under the high precision policy only; it reads
+// nothing itself from a client library other than the one it was built against.
+TEST_F(ResultRowsTest, OtherPrecisionPoliciesAndOtherClientLibrariesAreLeftToTheDriver) {
+  // A DECIMAL whose first value reads as an integer, and a later one a double cannot hold.
+  const QString select =
+      QStringLiteral("SELECT FID, cast(case when FID=1 then 1 else 12345678901234567 end as decimal(20,0)) n FROM qv_result_types ORDER BY FID");
+  auto read = [&select](QSql::NumericalPrecisionPolicy policy, QVector<QVector<QVariant>>& rows) {
+    QSqlQuery q(DM()->UniConnection1->database());
+    q.setNumericalPrecisionPolicy(policy);
+    q.setForwardOnly(true);
+    EXPECT_TRUE(q.exec(select));
+    return qvReadResultRows(q, true, rows);
+  };
+  for (QSql::NumericalPrecisionPolicy policy : {QSql::LowPrecisionInt32, QSql::LowPrecisionInt64, QSql::LowPrecisionDouble}) {
+    SCOPED_TRACE(int(policy));
+    QVector<QVector<QVariant>> rows;
+    EXPECT_EQ(read(policy, rows), nullptr);
+    const QVector<QVector<QVariant>> driver = DriverRows(select, {}, policy);
+    ASSERT_EQ(rows.size(), driver.size());
+    for (int r = 0; r < rows.size(); ++r) EXPECT_TRUE(rows[r] == driver[r]) << "row " << r;
+  }
+  QVector<QVector<QVariant>> rows;
+  read(QSql::LowPrecisionInt64, rows);
+  ASSERT_EQ(rows.size(), 6);
+  EXPECT_EQ(rows[1][1].toLongLong(), 12345678901234568LL) << "the driver's value, through a double";
+
+  // The library running is the one this was built against, so a high-precision result is the
+  // reader's; another version of either number is not.
+  QVector<QVector<QVariant>> high;
+  const auto stored = read(QSql::HighPrecision, high);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->Value(1, 1).toString(), QStringLiteral("12345678901234567"));
+  size_t id = 0;
+  ASSERT_EQ(mariadb_get_infov(nullptr, MARIADB_CLIENT_VERSION_ID, &id), 0);
+  const unsigned long client = mysql_get_client_version();
+  EXPECT_TRUE(qvRunningBuiltClientLibrary());
+  EXPECT_TRUE(qvClientLibraryMatches(client, id));
+  EXPECT_FALSE(qvClientLibraryMatches(client + 1, id));
+  EXPECT_FALSE(qvClientLibraryMatches(client, id + 1));
 }
 
 }  // namespace

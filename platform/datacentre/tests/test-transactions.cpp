@@ -1,5 +1,6 @@
 // The transaction guard on a real MariaDB: nesting, failing closed, deadlocks and lock-wait
 // time-outs between connections, and writes by key that must hit their one row.
+#include "qvReadSnapshot.h"
 #include "qvTestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,43 @@ TEST_F(TransactionTest, FailedStatementMakesCommitThrowAndWritesNothing) {
   Insert(4);
   next.commit();
   EXPECT_EQ(Rows(), QStringList({"1:old", "4:"}));
+}
+
+// A consistent read sees the rows as they were when it began, whatever another connection commits
+// meanwhile, and ends with its scope, also when an exception leaves it. A write cannot begin inside
+// it; inside a write's guard it reads in the guard's transaction and leaves it open.
+TEST_F(TransactionTest, ConsistentReadSeesOneStateAndNestsWithGuards) {
+  Insert(1, QStringLiteral("a"));
+  auto other = OpenSecondConnection();
+  try {
+    TqvReadSnapshot read(Main());
+    EXPECT_TRUE(read.Owns());
+    Insert(2, QStringLiteral("b"), other.get());  // before the read's first statement
+    EXPECT_EQ(Rows(), QStringList({"1:a"}));
+    {
+      TqvReadSnapshot inner(Main());
+      EXPECT_FALSE(inner.Owns());
+    }
+    EXPECT_THROW(TqvTransaction write(Main()), EDatabaseError);
+    Insert(3, QStringLiteral("c"), other.get());
+    EXPECT_EQ(Rows(), QStringList({"1:a"}));
+    throw std::runtime_error("the build failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(qvInReadSnapshot(Main()));
+  EXPECT_EQ(Exec1(QStringLiteral("SELECT @@in_transaction")), QStringLiteral("0"));
+  EXPECT_EQ(Rows(), QStringList({"1:a", "2:b", "3:c"}));
+
+  TqvTransaction write(Main());
+  Insert(4, QStringLiteral("d"));
+  {
+    TqvReadSnapshot read(Main());
+    EXPECT_FALSE(read.Owns());
+    EXPECT_EQ(Rows().size(), 4);
+  }
+  EXPECT_TRUE(Main().InTransaction());
+  write.rollback();
+  EXPECT_EQ(Rows().size(), 3);
 }
 
 TEST_F(TransactionTest, DeadlockLeavesNeitherHalfAWriteNorASuccess) {
