@@ -133,7 +133,6 @@ int main(int argc, char** argv) {
   QTextStream out(stdout);
   try {
     TqvBenchDatabase bench(QStringLiteral("qvbench"));
-    TqvDMBase& dm = bench.dm;
     generate();
     out << "accounts 5000, balance and item rows 100000\n";
 

@@ -100,7 +100,6 @@ int main(int argc, char** argv) {
   QTextStream out(stdout);
   try {
     TqvBenchDatabase bench(QStringLiteral("qvbenchopen"));
-    TqvDMBase& dm = bench.dm;
     const QStringList inserts = generate();
     out << "accounts 5000, openings on 4200 leaves\n";
 
