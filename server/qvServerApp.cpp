@@ -18,16 +18,17 @@
 #include <QHostInfo>
 
 TqvServerApp::TqvServerApp(QObject* parent)
-    : QObject(parent), m_store(std::make_unique<TqvServerDataStore>(m_dm, &m_ctx.ServerLock)) {
+    : QObject(parent),
+      m_listener(std::make_unique<TqvServerListener>(m_ctx)),
+      m_store(std::make_unique<TqvServerDataStore>(m_dm, &m_ctx.ServerLock)) {
   m_ctx.DataModule = &m_dm;
-  TCPServer = new TqvServerListener(m_ctx);
-  TCPServer->setObjectName(QStringLiteral("TCPServer"));
+  m_listener->setObjectName(QStringLiteral("TCPServer"));
   CreateWorkDatabase = [this] { return StartWorkSet(); };
 }
 
 TqvServerApp::~TqvServerApp() {
   Shutdown();
-  delete TCPServer;
+  m_listener.reset();
   m_workSet.reset();
   m_autoBack.reset();
   m_backup.reset();
@@ -44,47 +45,75 @@ bool TqvServerApp::Start(HWND mainHandle, TqvUserGrid* grid) {
 
   // Settings; the key goes to the request handler.
   const TqvAdminSettings settings = loadSettings();
-  m_ctx.DesKey = FDesKey;
   RegisterAutoStart(QCoreApplication::applicationFilePath());
   ReadHostInfo();
-  FStartTime = QDateTime::currentDateTime();
+  m_startTime = QDateTime::currentDateTime();
 
   // Store (and, on the first start, the work set).
   buildAdministration(settings);
+  bool tried = false;
+  bool made = false;
+  std::function<bool()> createWorkSet;
+  if (CreateWorkDatabase) {
+    createWorkSet = [&] {
+      tried = true;
+      made = CreateWorkDatabase();
+      return made;
+    };
+  }
   try {
-    const TqvLocalStoreInfo info = m_dm.InitLocalStore(sHostName, CreateWorkDatabase);
+    const TqvLocalStoreInfo info = m_dm.InitLocalStore(m_hostName, createWorkSet);
+    noteWorkSet(info.WorkSetRegistered, tried, made);
     QMutexLocker lock(&m_ctx.ServerLock);
     m_ctx.FIsActiveRemoteAddr = info.IsActiveRemoteAddr;
     m_ctx.FRemoteAddr = info.RemoteAddr;
   } catch (const std::exception& e) {
-    StartError = QString::fromUtf8(e.what());
+    m_startError = QString::fromUtf8(e.what());
+    m_status.error = m_startError;
+    writeStatus();
     return false;
   }
 
   // Registry, then the listener that serves it.
-  MyUser = new TqvUser(&m_ctx.ServerLock, mainHandle, this);
+  m_users = std::make_unique<TqvUser>(&m_ctx.ServerLock, mainHandle);
   {
     QMutexLocker lock(&m_ctx.ServerLock);
-    m_ctx.MyUser = MyUser;
+    m_ctx.MyUser = m_users.get();
   }
   ReadListenPort();
   StartListener();
 
   // Backup schedule.
   LoadAutoBackList();
+  writeStatus();
   return true;
+}
+
+void TqvServerApp::noteWorkSet(bool registered, bool tried, bool made) {
+  if (registered || (made && !(m_workSet && m_workSet->isLoading()))) {
+    m_status.workSet = TqvWorkSetState::Ready;
+  } else if (made) {
+    m_status.workSet = TqvWorkSetState::Loading;
+  } else if (tried) {
+    m_status.workSet = TqvWorkSetState::Failed;
+    m_status.workSetError = m_workSet ? m_workSet->failure() : QString();
+  } else {
+    m_status.workSet = TqvWorkSetState::Missing;
+  }
+}
+
+void TqvServerApp::writeStatus() {
+  QString why;
+  if (!qvWriteServerStatus(m_status, &why))
+    m_dm.WriteLog(QStringLiteral("status file %1 not written: %2").arg(qvServerStatusPath(), why));
 }
 
 TqvAdminSettings TqvServerApp::loadSettings() {
   const TqvAdminSettings settings = qvLoadAdminSettings();
-  SettingsError.clear();
-  if (settings.loaded) {
-    FDesKey = settings.protocolKey;
-    FUserName = settings.adminUser;
-    FPassword = settings.adminPassword;
-    FMySQLPort = settings.port;
-  } else {
-    SettingsError = settings.error;
+  m_settingsError.clear();
+  m_ctx.DesKey = settings.loaded ? settings.protocolKey : QString();
+  if (!settings.loaded) {
+    m_settingsError = settings.error;
     m_dm.WriteLog(settings.error);
   }
   return settings;
@@ -94,22 +123,22 @@ void TqvServerApp::ReadHostInfo() {
   // The full host name (no fixed buffer); the last IPv4 address the name resolves to.
   const QString name = QHostInfo::localHostName();
   if (name.isEmpty()) {
-    sHostName = QStringLiteral("localhost");
-    sHostIP = QStringLiteral("127.0.0.1");
+    m_hostName = QStringLiteral("localhost");
+    m_hostIP = QStringLiteral("127.0.0.1");
     return;
   }
-  sHostName = name;
-  sHostIP.clear();
+  m_hostName = name;
+  m_hostIP.clear();
   const QHostInfo info = QHostInfo::fromName(name);
   for (const QHostAddress& a : info.addresses())
-    if (a.protocol() == QAbstractSocket::IPv4Protocol) sHostIP = a.toString();
+    if (a.protocol() == QAbstractSocket::IPv4Protocol) m_hostIP = a.toString();
 }
 
 void TqvServerApp::buildAdministration(const TqvAdminSettings& settings) {
   if (m_admin) return;
   TqvAdminContext context;
   context.settings = settings;
-  context.hostName = sHostName;
+  context.hostName = m_hostName;
   m_admin = std::make_unique<TqvAccountSetAdmin>(context, *m_store);
   m_backup = std::make_unique<TqvBackup>(*m_admin);
   m_autoBack = std::make_unique<TqvAutoBackService>(*m_backup);
@@ -117,25 +146,35 @@ void TqvServerApp::buildAdministration(const TqvAdminSettings& settings) {
   m_workSet = std::make_unique<TqvWorkSetSetup>(*m_admin);
   connect(m_workSet.get(), &TqvWorkSetSetup::loadFinished, this, [this](bool registered) {
     emit workSetLoading(false);
+    m_status.workSet = registered ? TqvWorkSetState::Ready : TqvWorkSetState::Failed;
+    m_status.workSetError = registered ? QString() : m_workSet->failure();
+    writeStatus();
     if (registered) LoadAutoBackList();
   });
 }
 
 bool TqvServerApp::StartWorkSet() {
   if (!m_workSet) return false;
-  FCreateWordTime = QDateTime::currentDateTime();
   const bool ok = m_workSet->start();
   if (ok && m_workSet->isLoading()) emit workSetLoading(true);
   return ok;
 }
 
 int TqvServerApp::ReadListenPort() {
-  FPort = m_store->listenPort().value_or(DefaultPort);
-  return FPort;
+  m_port = m_store->listenPort().value_or(DefaultPort);
+  return m_port;
 }
 
 bool TqvServerApp::StartListener() {
-  m_listening = !FDesKey.isEmpty() && TCPServer->StartListener(FPort);
+  // Without a key no request could be read: the listener stays stopped.
+  if (m_ctx.DesKey.isEmpty()) {
+    m_listening = false;
+    m_status.listenError = m_settingsError.isEmpty() ? QStringLiteral("no protocol key") : m_settingsError;
+  } else {
+    m_listening = m_listener->StartListener(m_port);
+    m_status.listenError = m_listening ? QString() : m_listener->errorString();
+  }
+  m_status.port = m_listening ? int(m_listener->serverPort()) : 0;
   return m_listening;
 }
 
@@ -170,12 +209,11 @@ QString TqvServerApp::AutoBackStateText() {
 void TqvServerApp::Shutdown() {
   if (m_autoBack) m_autoBack->stop();
   if (m_workSet) m_workSet->cancel();
-  TCPServer->StopListener();
+  m_listener->StopListener();
   m_listening = false;
   {
     QMutexLocker lock(&m_ctx.ServerLock);
     m_ctx.MyUser = nullptr;
   }
-  delete MyUser;
-  MyUser = nullptr;
+  m_users.reset();
 }

@@ -9,6 +9,8 @@
 //   registry   the online users, before the listener, so that the first request finds it
 //   listener   on the port stored in t_Port
 //   schedule   the automatic backups
+//   status     quorvelServer.status in the program folder: the port it listens on and the work
+//              set's state (written again when the work set's load ends)
 //
 // A store that cannot be opened stops the start (StartError says why); a missing key only leaves
 // the listener stopped. The main window shows what the application holds and asks it to do
@@ -17,6 +19,7 @@
 #include "qvAdminSettings.h"
 #include "qvServerContext.h"
 #include "qvServerData.h"
+#include "qvServerStatus.h"
 #include "qvServerStore.h"
 #include "qvWindows.h"
 
@@ -54,23 +57,21 @@ public:
   // Stops the schedule, a running template load and the listener, and frees the registry.
   void Shutdown();
 
-  // Settings and state after Start().
-  QString FDesKey;
-  QString FUserName;
-  QString FPassword;
-  int FMySQLPort = kqvDefaultDatabasePort;
-  QString sHostName;
-  QString sHostIP;
-  int FPort = DefaultPort;
-  QDateTime FStartTime;
-  QDateTime FCreateWordTime;
+  // State after Start().
+  const QString& HostName() const { return m_hostName; }
+  const QString& HostIP() const { return m_hostIP; }
+  // The port the listener was started on (the stored one, 1566 when none is stored).
+  int Port() const { return m_port; }
+  const QDateTime& StartTime() const { return m_startTime; }
   // Why the settings file was refused (empty when it was read); the server runs without a key.
-  QString SettingsError;
+  const QString& SettingsError() const { return m_settingsError; }
   // Why the start stopped (Start() answered false).
-  QString StartError;
+  const QString& StartError() const { return m_startError; }
 
-  TqvServerListener* TCPServer = nullptr;
-  TqvUser* MyUser = nullptr;
+  TqvServerListener* TCPServer() const { return m_listener.get(); }
+  // The online-user registry while the server runs (null before Start() and after Shutdown()).
+  TqvUser* MyUser() const { return m_users.get(); }
+  // What the connection threads share; its DesKey is the only copy of the protocol key.
   TqvServerContext& Context() { return m_ctx; }
   TServerDataModule& DataModule() { return m_dm; }
   // Whether the listener started (panel 0: "就绪" or "服务未启动").
@@ -111,10 +112,23 @@ signals:
 private:
   TqvAdminSettings loadSettings();
   void buildAdministration(const TqvAdminSettings& settings);
+  // The work set's state at the start: registered, made or loading, failed, or left to the repair.
+  void noteWorkSet(bool registered, bool tried, bool made);
+  // Rewrites the status file the start scripts wait for (qvServerStatus.h).
+  void writeStatus();
 
   TqvServerContext m_ctx;
   TServerDataModule m_dm;  // outlives the listener and the administration (destroyed after them)
+  QString m_hostName;
+  QString m_hostIP;
+  int m_port = DefaultPort;
+  QDateTime m_startTime;
+  QString m_settingsError;
+  QString m_startError;
   bool m_listening = false;
+  TqvServerStatus m_status;
+  std::unique_ptr<TqvServerListener> m_listener;
+  std::unique_ptr<TqvUser> m_users;
   std::unique_ptr<TqvServerDataStore> m_store;
   std::unique_ptr<TqvAccountSetAdmin> m_admin;
   std::unique_ptr<TqvBackup> m_backup;

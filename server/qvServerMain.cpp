@@ -136,14 +136,14 @@ bool TFServerMain::FormShow() {
   m_rememberedSize = QSize(0, 0);
   RzStringGrid2->SetGridHeaders();
   if (!m_app.Start(qvWindowHandle(this), RzStringGrid2)) {
-    MessageDlg(m_app.StartError, mtError, mbOK);
+    MessageDlg(m_app.StartError(), mtError, mbOK);
     return false;
   }
   setPanel(0, m_app.Listening() ? QStringLiteral("就绪") : QStringLiteral("服务未启动"));
-  setPanel(1, QStringLiteral("服务器名：") + m_app.sHostName);
-  setPanel(2, QStringLiteral("服务器IP：") + m_app.sHostIP);
-  setPanel(3, QStringLiteral("启动时间：") + qvGridMoment(m_app.FStartTime));
-  if (!m_app.SettingsError.isEmpty()) MessageDlg(m_app.SettingsError, mtError, mbOK);
+  setPanel(1, QStringLiteral("服务器名：") + m_app.HostName());
+  setPanel(2, QStringLiteral("服务器IP：") + m_app.HostIP());
+  setPanel(3, QStringLiteral("启动时间：") + qvGridMoment(m_app.StartTime()));
+  if (!m_app.SettingsError().isEmpty()) MessageDlg(m_app.SettingsError(), mtError, mbOK);
   showTrayOnly();
   return true;
 }

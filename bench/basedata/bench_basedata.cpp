@@ -10,7 +10,7 @@
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"
 #include "qvFBaseForm_TreeList_Account.h"
-#include "qvTestDatabase.h"
+#include "qvBenchDatabase.h"
 #include "qvVoucher.h"
 #include "qvWindowDriver.h"
 
@@ -132,11 +132,7 @@ int main(int argc, char** argv) {
   TqvApplication app(argc, argv);
   QTextStream out(stdout);
   try {
-    TqvTestDatabase database(QStringLiteral("qvbench"));
-    TqvDMBase dm;
-    qvDMBase = &dm;
-    dm.UniConnection1->Open(database.connectionParams());
-    dm.FUserID = 1;
+    TqvBenchDatabase bench(QStringLiteral("qvbench"));
     generate();
     out << "accounts 5000, balance and item rows 100000\n";
 

@@ -9,7 +9,7 @@
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"
 #include "qvFBaseForm_ListBaseInit_VoucherBalance.h"
-#include "qvTestDatabase.h"
+#include "qvBenchDatabase.h"
 #include "qvVoucher.h"
 
 #include <QElapsedTimer>
@@ -99,11 +99,7 @@ int main(int argc, char** argv) {
   TqvApplication app(argc, argv);
   QTextStream out(stdout);
   try {
-    TqvTestDatabase database(QStringLiteral("qvbenchopen"));
-    TqvDMBase dm;
-    qvDMBase = &dm;
-    dm.UniConnection1->Open(database.connectionParams());
-    dm.FUserID = 1;
+    TqvBenchDatabase bench(QStringLiteral("qvbenchopen"));
     const QStringList inserts = generate();
     out << "accounts 5000, openings on 4200 leaves\n";
 

@@ -13,7 +13,7 @@
 #include "qvDialogScript.h"
 #include "qvFBaseForm_BillList.h"
 #include "qvRecordingShell.h"
-#include "qvTestDatabase.h"
+#include "qvBenchDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,11 +59,8 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
   QTextStream out(stdout);
   try {
-    TqvTestDatabase database(QStringLiteral("qvbenchlist"));
-    TqvDMBase dm;
-    qvDMBase = &dm;
-    dm.UniConnection1->Open(database.connectionParams());
-    dm.FUserID = 1;
+    TqvBenchDatabase bench(QStringLiteral("qvbenchlist"));
+    TqvDMBase& dm = bench.dm;
     dm.FUseCheck = true;
     TqvDialogScript dialogs;
     const qint64 generation = timed([&] { GeneratePurchases(*dm.UniConnection1, options); });

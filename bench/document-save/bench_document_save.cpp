@@ -17,9 +17,9 @@
 #include "qvDialogScript.h"
 #include "qvDocumentTestKit.h"
 #include "qvFBaseForm_BillBase_BillNo_LossGainTest.h"
-#include "qvTestDatabase.h"
-#include "../qvBenchStatementCount.h"
-#include "../qvBenchStockReference.h"
+#include "qvBenchDatabase.h"
+#include "qvBenchStatementCount.h"
+#include "qvBenchStockReference.h"
 
 #include <QAction>
 #include <QApplication>
@@ -234,11 +234,8 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
   QTextStream out(stdout);
   try {
-    TqvTestDatabase database(QStringLiteral("qvbenchsave"));
-    TqvDMBase dm;
-    qvDMBase = &dm;
-    dm.UniConnection1->Open(database.connectionParams());
-    dm.FUserID = 1;
+    TqvBenchDatabase bench(QStringLiteral("qvbenchsave"));
+    TqvDMBase& dm = bench.dm;
     dm.FUseCheck = true;
     TqvDialogScript dialogs;
     {

@@ -9,9 +9,9 @@
 // Every run is rolled back; the account set is dropped at the end.
 #include "qvDocumentTestKit.h"
 #include "qvBillType.h"
-#include "qvTestDatabase.h"
-#include "../qvBenchStatementCount.h"
-#include "../qvBenchStockReference.h"
+#include "qvBenchDatabase.h"
+#include "qvBenchStatementCount.h"
+#include "qvBenchStockReference.h"
 #include "qvUpdateData.h"
 
 #include <QCoreApplication>
@@ -107,11 +107,8 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5;
   QTextStream out(stdout);
   try {
-    TqvTestDatabase database(QStringLiteral("qvbench"));
-    TqvDMBase dm;
-    qvDMBase = &dm;
-    dm.UniConnection1->Open(database.connectionParams());
-    dm.FUserID = 1;
+    TqvBenchDatabase bench(QStringLiteral("qvbench"));
+    TqvDMBase& dm = bench.dm;
     QList<Scenario> scenarios;
     seed(lines, scenarios);
     out << lines << " lines, best of " << rounds << " rounds\n";

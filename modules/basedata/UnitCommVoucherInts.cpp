@@ -1,5 +1,6 @@
 #include "UnitCommVoucherInts.h"
 
+#include "qvBillInterfact.h"
 #include "qvBillType.h"
 #include "qvCommListForm.h"
 #include "qvCommLists.h"
@@ -11,12 +12,6 @@
 #include <memory>
 
 namespace {
-
-constexpr qint32 kOpen = 1001;
-constexpr qint32 kIsOpen = 1010;
-constexpr qint32 kClose = 1020;
-constexpr qint32 kHasUnsaved = 1021;
-constexpr qint32 kPick = qvPickCommand;
 
 // The maintenance windows by list type, and the modal pickers by slot.
 TqvOpenWindows<TqvCommListForm>& maintenanceWindows() {
@@ -46,7 +41,7 @@ qint32 TCommVoucherService::comList(qint32 CmdIndex, HWND MainHandle, HWND Sheel
     const TqvCommListKind* kind = CommListKind(BillTypeID);
     if (!kind || !kind->MakeForm) return 0;
     switch (CmdIndex) {
-      case kOpen:
+      case qvCmd::Open:
         maintenanceWindows().Open(BillTypeID, [&] {
           TqvCommListForm* window = kind->MakeForm(nullptr, SheelHandle);
           window->BillType = BillTypeID;
@@ -55,12 +50,12 @@ qint32 TCommVoucherService::comList(qint32 CmdIndex, HWND MainHandle, HWND Sheel
           return window;
         });
         return 0;
-      case kIsOpen:
+      case qvCmd::IsOpen:
         return maintenanceWindows().IsOpen(BillTypeID) ? 1 : 0;
-      case kClose:
+      case qvCmd::Close:
         maintenanceWindows().Close(BillTypeID);
         return 0;
-      case kHasUnsaved: {
+      case qvCmd::HasUnsaved: {
         const TqvCommListForm* window = maintenanceWindows().Find(BillTypeID);
         return window && window->Modified() ? 1 : 0;
       }
@@ -74,7 +69,7 @@ qint32 TCommVoucherService::comSelect(qint32 CmdIndex, HWND MainHandle, HWND, qi
                                       qint32 OperationTypeID, bool, const QString& InFilter, const QString&) {
   return qvGuardCall(qint32(1), [&]() -> qint32 {
     const TqvCommListKind* kind = CommListKind(BillTypeID);
-    if (CmdIndex != kPick || !kind || !kind->MakeForm || kind->PickerSlot < 0) return 1;
+    if (CmdIndex != qvPickCommand || !kind || !kind->MakeForm || kind->PickerSlot < 0) return 1;
     if (OperationTypeID != qvPickOne && OperationTypeID != qvPickSeveral) return 1;
     if (!CommFilterAccepted(*kind, InFilter)) {
       logRefusedFilter(BillTypeID, InFilter);

@@ -6,7 +6,7 @@
 #include "qvFBaseForm_ComReport.h"
 #include "qvMessageDlg.h"
 #include "qvQuery.h"
-#include "printing/qvReportFiles.h"
+#include "printing/qvReportsPath.h"
 
 #include <QFileInfo>
 #include <memory>

@@ -1,14 +1,9 @@
 #include "qvInputCodeLink.h"
 
-#if __has_include("inputcode/IMCode.h")
 #include "inputcode/IMCode.h"
-#define QV_INPUT_CODE_DEFAULT (&GetIMCode)
-#else
-#define QV_INPUT_CODE_DEFAULT nullptr
-#endif
 
 namespace {
-const TqvInputCodeRule kDefaultRule = QV_INPUT_CODE_DEFAULT;
+const TqvInputCodeRule kDefaultRule = &GetIMCode;
 TqvInputCodeRule g_rule = kDefaultRule;
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // The input code (FCode) that a new code-table record gets from its name. The find-or-add
-// routines ask here. The rule is the input-code unit's GetIMCode whenever that unit is part of
-// the library; SetInputCodeRule replaces it (tests, or a module with a rule of its own).
+// routines ask here. The rule is the input-code unit's GetIMCode; SetInputCodeRule replaces it
+// (tests, or a module with a rule of its own).
 #include <QString>
 
 using TqvInputCodeRule = QString (*)(const QString& name);

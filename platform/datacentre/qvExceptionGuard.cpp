@@ -1,9 +1,8 @@
 #include "qvExceptionGuard.h"
 
+#include "qvChineseFonts.h"
 #include "qvMessageDlg.h"
 
-#include <QFont>
-#include <QFontDatabase>
 #include <stdexcept>
 
 void ShowExceptionMessage(const QString& text) {
@@ -33,17 +32,4 @@ bool TqvApplication::notify(QObject* receiver, QEvent* event) {
     ShowExceptionMessage(ExceptionText(std::current_exception()));
     return false;
   }
-}
-
-void InstallChineseFonts() {
-  // Under a C locale fontconfig would pick the Japanese variant; name the Simplified one first.
-  const QStringList cjk = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"),
-                           QStringLiteral("WenQuanYi Zen Hei")};
-  QFont::insertSubstitutions(QStringLiteral("宋体"), cjk);
-  QFont::insertSubstitutions(QStringLiteral("SimSun"), cjk);
-  QFont font = QApplication::font();
-  QStringList families = cjk;
-  families << font.families();
-  font.setFamilies(families);
-  QApplication::setFont(font);
 }

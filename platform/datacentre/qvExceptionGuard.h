@@ -34,12 +34,9 @@ R qvGuardCall(R fallback, F&& f) {
 }
 
 // The application object of every program: an exception thrown by an event handler is shown,
-// and the event loop goes on.
+// and the event loop goes on. It sets up the Chinese fonts (qvChineseFonts.h) when made.
 class TqvApplication : public QApplication {
 public:
   TqvApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// Font set-up shared by every program: "宋体" and the default family map to an installed CJK font.
-void InstallChineseFonts();

@@ -1,5 +1,6 @@
 #include "qvFBaseForm.h"
 
+#include "qvChineseFonts.h"
 #include "qvExceptionGuard.h"
 
 #include <QApplication>

@@ -29,6 +29,7 @@ bool TqvWorkSetSetup::isNeeded(TqvServerStore& store, bool firstStart) {
 bool TqvWorkSetSetup::fail(const QString& logLine) {
   TqvServerStore& store = m_admin.store();
   if (!logLine.isEmpty()) store.writeLog(logLine);
+  m_failure = logLine;
   store.setErrorType(1);
   return false;
 }
@@ -79,6 +80,7 @@ bool TqvWorkSetSetup::registerExisting(QString* why) {
 }
 
 bool TqvWorkSetSetup::start() {
+  m_failure.clear();
   const TqvAdminContext& ctx = m_admin.context();
   TqvServerStore& store = m_admin.store();
   const QString where = ctx.settings.host + QStringLiteral(" name:") + ctx.settings.adminUser + QStringLiteral("Port:") +
@@ -137,6 +139,7 @@ void TqvWorkSetSetup::onLoadFinished() {
   // A failed finish has dropped the database this run created: the set stays unregistered.
   QString why;
   m_registered = build->finish(result, workSetRow(NoteCreated, false), &why);
+  if (!m_registered) m_failure = why;
   emit loadFinished(m_registered);
 }
 

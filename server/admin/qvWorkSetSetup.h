@@ -28,6 +28,8 @@ public:
   bool registerExisting(QString* why);
   bool isLoading() const;
   bool isRegistered() const { return m_registered; }
+  // Why the last start() or template load did not register the work set (the logged line).
+  const QString& failure() const { return m_failure; }
   // Waits (processing events) until a running load has ended; answers isRegistered().
   bool waitForDone();
   // Ends a running template load (the server is ending): the loader is stopped and the database
@@ -54,4 +56,5 @@ private:
   std::unique_ptr<TqvMySqlTool> m_loader;
   int m_loadTimeoutMs = 60000;
   bool m_registered = false;
+  QString m_failure;
 };

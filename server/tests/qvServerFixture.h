@@ -48,7 +48,7 @@ protected:
     }
     // A port found free can be taken by another test's client before the server binds it (the
     // suites run side by side and open hundreds of connections): try a few.
-    for (int attempt = 0; attempt < 5 && !(app && app->TCPServer->isListening()); ++attempt) {
+    for (int attempt = 0; attempt < 5 && !(app && app->TCPServer()->isListening()); ++attempt) {
       window.reset();
       app.reset();
       Port = FreeTcpPort();
@@ -62,7 +62,7 @@ protected:
       window->Terminate = [this] { ++terminated; };
       window->FormShow();
     }
-    ASSERT_TRUE(app->TCPServer->isListening());
+    ASSERT_TRUE(app->TCPServer()->isListening());
   }
 
   void TearDown() override {
@@ -95,7 +95,7 @@ protected:
 
   int Users() {
     QMutexLocker lock(&app->Context().ServerLock);
-    return int(app->MyUser->Users().size());
+    return int(app->MyUser()->Users().size());
   }
   TqvUserGrid& Grid() { return *window->RzStringGrid2; }
 

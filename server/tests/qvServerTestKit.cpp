@@ -1,6 +1,7 @@
 #include "qvServerTestKit.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QThread>
@@ -42,3 +43,14 @@ int FreeTcpPort() {
   return s.serverPort();
 }
 
+
+QMap<QString, QString> ReadServerStatus(const QString& folder) {
+  QMap<QString, QString> values;
+  QFile f(QDir(folder).filePath(QStringLiteral("quorvelServer.status")));
+  if (!f.open(QIODevice::ReadOnly)) return values;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    const qsizetype eq = line.indexOf('=');
+    if (eq > 0) values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+  }
+  return values;
+}

@@ -4,6 +4,7 @@
 #include "qvLineClient.h"
 #include "qvProtocolTestKit.h"
 
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -26,6 +27,10 @@ R OffMainThread(std::function<R()> work);
 
 // A TCP port on 127.0.0.1 that is free right now.
 int FreeTcpPort();
+
+// The server's status file in `folder` (quorvelServer.status) as key -> value, read the way the
+// start scripts read it; empty when there is none.
+QMap<QString, QString> ReadServerStatus(const QString& folder);
 
 #include <future>
 #include <QCoreApplication>

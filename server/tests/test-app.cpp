@@ -4,7 +4,13 @@
 #include "qvServerDataStore.h"
 #include "qvServerFixture.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
+#include <QTcpServer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,8 +44,8 @@ TEST_F(ServerApp, TheFirstRunStepComesAfterTheStoreAndBeforeRegistryAndListener)
     seen.keyHanded = app.Context().DesKey == Key;
     seen.storeComplete = app.DataModule().TableExists(QStringLiteral("t_ServerList"));
     seen.administration = app.Admin() != nullptr;
-    seen.registry = app.MyUser != nullptr;
-    seen.listening = app.TCPServer->isListening();
+    seen.registry = app.MyUser() != nullptr;
+    seen.listening = app.TCPServer()->isListening();
     return false;  // the work set could not be made
   };
   ASSERT_TRUE(app.Start());
@@ -54,7 +60,7 @@ TEST_F(ServerApp, TheFirstRunStepComesAfterTheStoreAndBeforeRegistryAndListener)
   // stored port, and without a window or a grid.
   EXPECT_EQ(app.Store()->errorType(), 1);
   EXPECT_TRUE(app.Listening());
-  EXPECT_EQ(app.FPort, port);
+  EXPECT_EQ(app.Port(), port);
   EXPECT_EQ(OffMainThread<std::optional<QString>>([&] {
               return TqvLineClient(Key, QStringLiteral("127.0.0.1"), port).Ask(QStringLiteral("61:"));
             }).value_or("none"),
@@ -63,8 +69,8 @@ TEST_F(ServerApp, TheFirstRunStepComesAfterTheStoreAndBeforeRegistryAndListener)
   EXPECT_FALSE(app.AutoBackService()->isActive());
 
   app.Shutdown();
-  EXPECT_FALSE(app.TCPServer->isListening());
-  EXPECT_EQ(app.MyUser, nullptr);
+  EXPECT_FALSE(app.TCPServer()->isListening());
+  EXPECT_EQ(app.MyUser(), nullptr);
 }
 
 TEST_F(ServerApp, AStoreThatCannotBeOpenedStopsTheStartBeforeAnythingServes) {
@@ -76,11 +82,120 @@ TEST_F(ServerApp, AStoreThatCannotBeOpenedStopsTheStartBeforeAnythingServes) {
     return true;
   };
   EXPECT_FALSE(app.Start());
-  EXPECT_TRUE(app.StartError.contains(QStringLiteral("无法打开数据文件"))) << app.StartError.toStdString();
+  EXPECT_TRUE(app.StartError().contains(QStringLiteral("无法打开数据文件"))) << app.StartError().toStdString();
   EXPECT_EQ(workSetRuns, 0);
-  EXPECT_EQ(app.MyUser, nullptr);
+  EXPECT_EQ(app.MyUser(), nullptr);
   EXPECT_FALSE(app.Listening());
-  EXPECT_FALSE(app.TCPServer->isListening());
+  EXPECT_FALSE(app.TCPServer()->isListening());
   EXPECT_TRUE(app.AutoBackService()->schedule().isEmpty());
   EXPECT_FALSE(app.AutoBackService()->isActive());
+}
+
+// The status file the start scripts wait for: the port it listens on and what became of the work
+// set, replaced whole at each start.
+TEST_F(ServerApp, TheStatusFileSaysWhereItListensAndWhatBecameOfTheWorkSet) {
+  const int port = FreeTcpPort();
+  StorePort(port);
+  const QString path = home.filePath(QStringLiteral("quorvelServer.status"));
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  ino_t firstFile = 0;
+  {
+    // The first start could not make the work set.
+    TqvServerApp app;
+    app.CreateWorkDatabase = [] { return false; };
+    ASSERT_TRUE(app.Start());
+    const auto status = ReadServerStatus(home.path());
+    EXPECT_EQ(status.value(QStringLiteral("pid")), pid);
+    EXPECT_EQ(status.value(QStringLiteral("port")), QString::number(port));
+    EXPECT_FALSE(status.contains(QStringLiteral("listen_error")));
+    EXPECT_EQ(status.value(QStringLiteral("workset")), QStringLiteral("failed"));
+    EXPECT_FALSE(status.contains(QStringLiteral("error")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    firstFile = st.st_ino;
+  }
+  {
+    // A later start leaves the set to the repair; the file is a new one put in the old one's place
+    // (a reader never meets it half written), and no temporary file stays beside it.
+    TqvServerApp app;
+    int workSetRuns = 0;
+    app.CreateWorkDatabase = [&] {
+      ++workSetRuns;
+      return true;
+    };
+    ASSERT_TRUE(app.Start());
+    EXPECT_EQ(workSetRuns, 0);
+    const auto status = ReadServerStatus(home.path());
+    EXPECT_EQ(status.value(QStringLiteral("port")), QString::number(port));
+    EXPECT_EQ(status.value(QStringLiteral("workset")), QStringLiteral("missing"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_NE(st.st_ino, firstFile);
+    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("quorvelServer.status*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("quorvelServer.status")});
+  }
+  // The file outlives the server: its pid says whose state it was.
+  EXPECT_EQ(ReadServerStatus(home.path()).value(QStringLiteral("pid")), pid);
+}
+
+TEST_F(ServerApp, TheStatusFileSaysWhyTheServerDoesNotListenOrDidNotStart) {
+  struct Case {
+    const char* name;
+    std::function<void(QTcpServer&)> prepare;
+    bool starts;
+    QString listenError;  // a part of it; empty: no listen_error
+    QString error;        // a part of it; empty: no error
+  };
+  const QList<Case> cases = {
+      {"port taken",
+       [this](QTcpServer& other) {
+         ASSERT_TRUE(other.listen(QHostAddress::Any, 0));
+         StorePort(other.serverPort());
+       },
+       true, QStringLiteral("address"), {}},
+      {"settings refused",
+       [](QTcpServer&) {
+         QFile::setPermissions(qEnvironmentVariable("QUORVEL_SETTINGS"),
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+       },
+       true, QStringLiteral("0600"), {}},
+      {"store not a database",
+       [this](QTcpServer&) { WriteNotADatabase(home.filePath(QStringLiteral("data.db"))); },
+       false, {}, QStringLiteral("无法打开数据文件")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(home.filePath(QStringLiteral("data.db")));
+    QFile::remove(home.filePath(QStringLiteral("quorvelServer.status")));
+    WriteSettingsFile(qEnvironmentVariable("QUORVEL_SETTINGS"), Key);
+    QTcpServer other;
+    c.prepare(other);
+    TqvServerApp app;
+    app.CreateWorkDatabase = [] { return false; };
+    EXPECT_EQ(app.Start(), c.starts);
+    const auto status = ReadServerStatus(home.path());
+    EXPECT_EQ(status.value(QStringLiteral("port")), QStringLiteral("0"));
+    const QString listenError = status.value(QStringLiteral("listen_error"));
+    if (c.listenError.isEmpty()) {
+      EXPECT_TRUE(listenError.isEmpty()) << listenError.toStdString();
+    } else {
+      EXPECT_TRUE(listenError.contains(c.listenError, Qt::CaseInsensitive)) << listenError.toStdString();
+    }
+    const QString error = status.value(QStringLiteral("error"));
+    if (c.error.isEmpty()) {
+      EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    } else {
+      EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+      EXPECT_EQ(error, app.StartError());
+    }
+  }
+}
+
+TEST(ServerStatus, EveryValueStaysOnItsOwnLine) {
+  TqvServerStatus status;
+  status.port = 1566;
+  status.workSet = TqvWorkSetState::Failed;
+  status.workSetError = QStringLiteral("载入失败\nERROR 1064 (42000) at line 2\r\n");
+  EXPECT_EQ(status.Text(42), QByteArray("pid=42\nport=1566\nworkset=failed\nworkset_error=") +
+                                 QStringLiteral("载入失败 ERROR 1064 (42000) at line 2  \n").toUtf8());
 }

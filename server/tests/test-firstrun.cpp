@@ -75,6 +75,8 @@ protected:
     EXPECT_TRUE(mysql.open(admin));
     return mysql.databaseExists(kqvWorkDataName);
   }
+  // The work set's state in the status file.
+  QString WorkSetStatus() { return ReadServerStatus(home.path()).value(QStringLiteral("workset")); }
   QString Log() {
     QString text;
     for (const QString& name : QDir(home.filePath(QStringLiteral("log"))).entryList(QDir::Files)) {
@@ -98,15 +100,17 @@ TEST_F(FirstRun, WithoutTheWorkDatabaseCreatesAndRegistersIt) {
   // The template loads while the server already serves; the panel says so.
   ASSERT_TRUE(app->WorkSetSetup()->isLoading());
   EXPECT_TRUE(window->pnl_Createdata->isVisible());
+  EXPECT_EQ(WorkSetStatus(), QStringLiteral("loading"));
   EXPECT_TRUE(WaitUntil([&] { return !app->WorkSetSetup()->isLoading(); }, 60000));
   EXPECT_FALSE(window->pnl_Createdata->isVisible());
+  EXPECT_EQ(WorkSetStatus(), QStringLiteral("ready"));
   const auto rows = Rows();
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows.at(0).DataCNName, QStringLiteral("工作帐套"));
   EXPECT_EQ(rows.at(0).DataName, kqvWorkDataName);
   EXPECT_TRUE(rows.at(0).IsSystem);
   EXPECT_EQ(rows.at(0).Note, QStringLiteral("系统自动创建的工作帐套"));
-  EXPECT_EQ(rows.at(0).ServerName, app->sHostName);
+  EXPECT_EQ(rows.at(0).ServerName, app->HostName());
   EXPECT_EQ(ErrorType(), 0);
   EXPECT_TRUE(app->Admin()->isReady(kqvWorkDataName));
   EXPECT_TRUE(app->Admin()->checkConnection(rows.at(0)).connected);
@@ -127,6 +131,7 @@ TEST_F(FirstRun, WithoutTheWorkDatabaseCreatesAndRegistersIt) {
   Start();
   EXPECT_FALSE(app->WorkSetSetup()->isLoading());
   EXPECT_EQ(Rows().size(), 1);
+  EXPECT_EQ(WorkSetStatus(), QStringLiteral("ready"));
 }
 
 TEST_F(FirstRun, CompleteWorkDatabaseIsRegisteredAtOnceWithItsSchedule) {
@@ -145,6 +150,7 @@ TEST_F(FirstRun, CompleteWorkDatabaseIsRegisteredAtOnceWithItsSchedule) {
   Start();
   EXPECT_FALSE(app->WorkSetSetup()->isLoading());
   EXPECT_FALSE(window->pnl_Createdata->isVisible());
+  EXPECT_EQ(WorkSetStatus(), QStringLiteral("ready"));
   const auto rows = Rows();
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows.at(0).Note, QStringLiteral("系统创建的帐套"));
@@ -173,6 +179,10 @@ TEST_F(FirstRun, IncompleteWorkDatabaseIsLeftAloneAndTheRepairOffered) {
   EXPECT_EQ(ErrorType(), 1);
   EXPECT_TRUE(qvDatabaseContent(kqvWorkDataName).contains(QStringLiteral("[t_keep]\n7")));
   EXPECT_TRUE(Log().contains(QStringLiteral("qvworkquor missing or without table zzzz")));
+  EXPECT_EQ(WorkSetStatus(), QStringLiteral("failed"));
+  EXPECT_TRUE(ReadServerStatus(home.path())
+                  .value(QStringLiteral("workset_error"))
+                  .contains(QStringLiteral("qvworkquor missing or without table zzzz")));
   WhenShown<TFBaseForm_DataBase>([&](TFBaseForm_DataBase* w) {
     EXPECT_EQ(w->RowCount(), 0);
     EXPECT_TRUE(w->act_NoDataRestore->isVisible());

@@ -32,12 +32,12 @@ TEST_F(MainWindow, StartsServingWithoutATrayAndShowsItsState) {
   EXPECT_EQ(window->geometry().topLeft(), QPoint(150, 150));
   EXPECT_EQ(window->size(), QSize(800, 500));
   EXPECT_EQ(window->PanelText(0), QStringLiteral("就绪"));
-  EXPECT_EQ(window->PanelText(1), QStringLiteral("服务器名：") + app->sHostName);
-  EXPECT_EQ(window->PanelText(2), QStringLiteral("服务器IP：") + app->sHostIP);
+  EXPECT_EQ(window->PanelText(1), QStringLiteral("服务器名：") + app->HostName());
+  EXPECT_EQ(window->PanelText(2), QStringLiteral("服务器IP：") + app->HostIP());
   EXPECT_TRUE(window->PanelText(3).startsWith(QStringLiteral("启动时间：")));
-  EXPECT_FALSE(app->sHostName.isEmpty());
-  EXPECT_EQ(app->FDesKey, Key);
-  EXPECT_EQ(app->FPort, Port);
+  EXPECT_FALSE(app->HostName().isEmpty());
+  EXPECT_EQ(app->Context().DesKey, Key);
+  EXPECT_EQ(app->Port(), Port);
   EXPECT_EQ(AskOnce(QStringLiteral("64:a@***@b@***@")).value_or("none"), QStringLiteral("64:1"));
 }
 
@@ -80,7 +80,7 @@ TEST_F(MainWindow, PortDialogAcceptsOnly100To10000) {
     EXPECT_EQ(after, c.accepted ? c.typed.trimmed().toInt() : before);
   }
   // The listener keeps its port until the next start.
-  EXPECT_EQ(app->TCPServer->serverPort(), Port);
+  EXPECT_EQ(app->TCPServer()->serverPort(), Port);
 }
 
 TEST_F(MainWindow, RemoteAddressDialogWritesTheRowAndTheWindowRereadsIt) {
@@ -180,7 +180,7 @@ TEST_F(MainWindow, FailedAutomaticBackupShowsInTheStatusBar) {
 TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {
   window->close();
   EXPECT_FALSE(window->isHidden() && !window->isMinimized());  // minimised (no tray), not closed
-  EXPECT_TRUE(app->TCPServer->isListening());
+  EXPECT_TRUE(app->TCPServer()->isListening());
   EXPECT_EQ(AskOnce(QStringLiteral("61:")).value_or("none"), QStringLiteral("161:1"));
 
   {
@@ -190,7 +190,7 @@ TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {
     EXPECT_EQ(dialogs.LastText(), QStringLiteral("退出服务端将导致客户端无法使用,确定要退出程序？"));
     EXPECT_EQ(dialogs.Shown().at(0).type, mtConfirmation);
     EXPECT_EQ(terminated, 0);
-    EXPECT_TRUE(app->TCPServer->isListening());
+    EXPECT_TRUE(app->TCPServer()->isListening());
     EXPECT_EQ(AskOnce(QStringLiteral("61:")).value_or("none"), QStringLiteral("161:2"));
   }
   {
@@ -198,8 +198,8 @@ TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {
     dialogs.Answer(mrYes);
     window->act_Close->trigger();
     EXPECT_EQ(terminated, 1);
-    EXPECT_FALSE(app->TCPServer->isListening());
-    EXPECT_EQ(app->MyUser, nullptr);
+    EXPECT_FALSE(app->TCPServer()->isListening());
+    EXPECT_EQ(app->MyUser(), nullptr);
   }
 }
 
@@ -311,7 +311,7 @@ TEST(MainWindowSettings, NoKeyNoListener) {
   TqvServerApp server;
   TFServerMain w(server);
   ASSERT_TRUE(w.FormShow());
-  EXPECT_FALSE(server.TCPServer->isListening());
+  EXPECT_FALSE(server.TCPServer()->isListening());
   EXPECT_EQ(w.PanelText(0), QStringLiteral("服务未启动"));
   EXPECT_EQ(dialogs.Count(), 1);
   EXPECT_TRUE(dialogs.LastText().contains(QStringLiteral("0600")));

@@ -76,7 +76,7 @@ TEST_F(Protocol, RegistrationHeartbeatAndTimeOut) {
   ASSERT_TRUE(WaitUntil([&] { return Grid().FindUserRow(1) == 1; }));
   {
     QMutexLocker lock(&app->Context().ServerLock);
-    const TUser& u = app->MyUser->Users().at(0);
+    const TUser& u = app->MyUser()->Users().at(0);
     EXPECT_EQ(u.SeqID, 1);
     EXPECT_EQ(u.UserID, 6);
     EXPECT_EQ(u.ServerID, 3);
@@ -85,16 +85,16 @@ TEST_F(Protocol, RegistrationHeartbeatAndTimeOut) {
 
   // 59 seconds after the last heartbeat: kept.
   TqvServerClock::Advance(59);
-  app->MyUser->RefreshOverTimeUser();
+  app->MyUser()->RefreshOverTimeUser();
   EXPECT_EQ(Users(), 2);
   EXPECT_EQ(Grid().FindUserRow(1), 1);
   // 61 seconds: dropped, its grid row with it, and the one without a user id as well.
   TqvServerClock::Advance(2);
-  app->MyUser->RefreshOverTimeUser();
+  app->MyUser()->RefreshOverTimeUser();
   EXPECT_EQ(Users(), 0);
   EXPECT_EQ(Grid().FindUserRow(1), -1);
   EXPECT_EQ(Grid().rowCount(), 2);
-  EXPECT_TRUE(app->MyUser->FUserTimer->isActive());
+  EXPECT_TRUE(app->MyUser()->FUserTimer->isActive());
 
   const auto after = OffMainThread<QStringList>([&] {
     auto c = Connect();
@@ -268,18 +268,18 @@ TEST_F(Protocol, ThirtyClientsAtOnceKeepTheRegistryConsistent) {
   EXPECT_EQ(Users(), 15);
   ASSERT_TRUE(WaitUntil([&] { return Grid().rowCount() == 15 + 2; }));
   QMutexLocker lock(&app->Context().ServerLock);
-  for (const TUser& u : app->MyUser->Users()) {
+  for (const TUser& u : app->MyUser()->Users()) {
     EXPECT_EQ(u.UserID % 2, 1);  // only the odd clients stayed
     EXPECT_GT(Grid().FindUserRow(u.SeqID), 0);
   }
 }
 
 TEST_F(Protocol, IdleConnectionsAndTheConnectionCap) {
-  app->TCPServer->Limits.IdleTimeoutMs = 300;
+  app->TCPServer()->Limits.IdleTimeoutMs = 300;
   EXPECT_TRUE(OffMainThread<bool>([&] { return Connect()->ClosedByPeer(3000); }));
-  ASSERT_TRUE(WaitUntil([&] { return app->TCPServer->ActiveConnections() == 0; }));
-  app->TCPServer->Limits.IdleTimeoutMs = 60000;
-  app->TCPServer->MaxConnections = 2;
+  ASSERT_TRUE(WaitUntil([&] { return app->TCPServer()->ActiveConnections() == 0; }));
+  app->TCPServer()->Limits.IdleTimeoutMs = 60000;
+  app->TCPServer()->MaxConnections = 2;
   auto a = Connect();
   auto b = Connect();
   EXPECT_EQ(OffMainThread<std::optional<QString>>([&] { return a->Ask(QStringLiteral("61:")); }).value_or("none"), "161:1");
@@ -287,12 +287,12 @@ TEST_F(Protocol, IdleConnectionsAndTheConnectionCap) {
   EXPECT_TRUE(OffMainThread<bool>([&] { return Connect()->ClosedByPeer(3000); }));
   a.reset();
   b.reset();
-  ASSERT_TRUE(WaitUntil([&] { return app->TCPServer->ActiveConnections() == 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return app->TCPServer()->ActiveConnections() == 0; }));
   EXPECT_EQ(AskOnce(QStringLiteral("61:")).value_or("none"), QStringLiteral("161:3"));
 }
 
 TEST_F(Protocol, ARegistryFloodStaysBounded) {
-  app->MyUser->MaxUsers = 50;
+  app->MyUser()->MaxUsers = 50;
   Grid().MaxUserRows = 40;
   // One peer with the key registers numbers it never took, without a user id, and describes them.
   const bool served = OffMainThread<bool>([&] {
@@ -316,7 +316,7 @@ TEST_F(Protocol, ARegistryFloodStaysBounded) {
 
   // Every entry ends by the time-out, also without a user id; so does every grid row.
   TqvServerClock::Advance(61);
-  app->MyUser->RefreshOverTimeUser();
+  app->MyUser()->RefreshOverTimeUser();
   Grid().RemoveStaleRows();
   EXPECT_EQ(Users(), 0);
   EXPECT_EQ(Grid().rowCount(), 2);
@@ -337,8 +337,8 @@ TEST_F(Protocol, OnePeerCannotHoldEverySlot) {
     const auto reply = ConnectFrom(QStringLiteral("127.0.0.2"))->Ask(QStringLiteral("61:"));
     return reply == QStringLiteral("161:1") ? open : -1;
   });
-  EXPECT_EQ(opened, app->TCPServer->MaxUnservedPerPeer);
-  ASSERT_TRUE(WaitUntil([&] { return app->TCPServer->ActiveConnections() == 0; }));
+  EXPECT_EQ(opened, app->TCPServer()->MaxUnservedPerPeer);
+  ASSERT_TRUE(WaitUntil([&] { return app->TCPServer()->ActiveConnections() == 0; }));
 }
 
 TEST(PeerKey, AnIPv6PeerCountsByItsNetwork) {
@@ -429,7 +429,7 @@ TEST_F(Protocol, KeylessPeersReconnectingDoNotLockOutWorkstations) {
   TqvKeylessFlood flood(Port, 10, 17, 16, 60000);
   int mostUnserved = 0;
   QTimer sampler;
-  QObject::connect(&sampler, &QTimer::timeout, [&] { mostUnserved = std::max(mostUnserved, app->TCPServer->UnservedConnections()); });
+  QObject::connect(&sampler, &QTimer::timeout, [&] { mostUnserved = std::max(mostUnserved, app->TCPServer()->UnservedConnections()); });
   sampler.start(20);
   struct Outcome {
     int beats = 0, beatsAnswered = 0, newcomers = 0, newcomersServed = 0;
@@ -467,7 +467,7 @@ TEST_F(Protocol, KeylessPeersReconnectingDoNotLockOutWorkstations) {
   // The flood really kept at it: far more connections than it holds at once, closed by the server.
   EXPECT_GT(flood.Opens(), 17 * 16 * 2);
   EXPECT_GT(flood.ClosedByServer(), 17 * 16);
-  EXPECT_LE(mostUnserved, app->TCPServer->MaxUnserved);
+  EXPECT_LE(mostUnserved, app->TCPServer()->MaxUnserved);
   EXPECT_GT(mostUnserved, 0);
 }
 
@@ -490,7 +490,7 @@ TEST_F(Protocol, FortyWorkstationsBehindOneAddressAreAllServed) {
 }
 
 TEST_F(Protocol, AnUnfinishedLineEndsTheConnectionSoonAfterItsFirstByte) {
-  app->TCPServer->Limits.LineTimeoutMs = 300;
+  app->TCPServer()->Limits.LineTimeoutMs = 300;
   const auto closed = OffMainThread<QList<bool>>([&] {
     auto begun = Connect();
     auto silent = Connect();
@@ -531,8 +531,8 @@ TEST_F(Protocol, ARequestFollowedByTheEndOfSendingGetsItsReply) {
 }
 
 TEST_F(Protocol, OnlyServedRequestsKeepAConnection) {
-  app->TCPServer->Limits.FirstRequestTimeoutMs = 500;
-  app->TCPServer->Limits.IdleTimeoutMs = 2000;
+  app->TCPServer()->Limits.FirstRequestTimeoutMs = 500;
+  app->TCPServer()->Limits.IdleTimeoutMs = 2000;
   const auto outcome = OffMainThread<QList<bool>>([&] {
     auto silent = Connect();
     auto blanks = Connect();
@@ -561,11 +561,11 @@ TEST_F(Protocol, OnlyServedRequestsKeepAConnection) {
     return out;
   });
   EXPECT_EQ(outcome, QList<bool>({true, true, true, true, true, true, true}));
-  ASSERT_TRUE(WaitUntil([&] { return app->TCPServer->ActiveConnections() == 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return app->TCPServer()->ActiveConnections() == 0; }));
 }
 
 TEST_F(Protocol, OnePeerCannotFillTheRegistry) {
-  app->MyUser->MaxUsersPerPeer = 20;
+  app->MyUser()->MaxUsersPerPeer = 20;
   const auto replies = OffMainThread<QStringList>([&] {
     QStringList out;
     // One peer registers 30 numbers: 20 are filed.
@@ -613,7 +613,7 @@ protected:
 
 TEST_F(ActiveSets, ListsAndConnectionData) {
   // The work set follows this machine's name at start.
-  const QString host = app->sHostName;
+  const QString host = app->HostName();
   EXPECT_EQ(AskOnce(QStringLiteral("21:")).value_or("none"), QStringLiteral("121:工作帐套@###@分公司@###@"));
   const QString plain = QStringLiteral("122:") +
                         Fields({"工作帐套", "qvWorkQuor", host, "qv_work", "pw-work", "3302", host}) + "@###@" +

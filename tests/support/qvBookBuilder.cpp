@@ -1,6 +1,10 @@
 #include "qvBookBuilder.h"
 
+#include "qvDMBase.h"
 #include "qvDecimal.h"
+#include "qvTestSql.h"
+
+#include <gtest/gtest.h>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -142,3 +146,22 @@ int TqvBookBuilder::ItemBalance(int year, int period, int accountId, int custome
        {id, year, period, accountId, customer, supplier, dept, amount(a.begin), amount(a.debit), amount(a.credit), amount(a.end)});
   return id;
 }
+
+namespace qvBooks {
+
+TqvBookBuilder Book() { return TqvBookBuilder(*qvDMBase->UniConnection1); }
+
+int AccountId(const QString& no) {
+  const int id = Book().AccountByNo(no);
+  EXPECT_NE(id, 0) << no.toStdString();
+  return id;
+}
+
+void SetPeriods(const QString& start, const QString& open) {
+  SqlExec(QStringLiteral("UPDATE t_comParameters SET FDatetimeValue = :d WHERE FName = 'FVoucherStartDate'"),
+          {{QStringLiteral("d"), start}});
+  SqlExec(QStringLiteral("UPDATE t_comParameters SET FDatetimeValue = :d WHERE FName = 'FVoucherAccDate'"),
+          {{QStringLiteral("d"), open}});
+}
+
+}  // namespace qvBooks

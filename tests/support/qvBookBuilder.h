@@ -86,3 +86,12 @@ private:
 
   TqvConnection& m_connection;
 };
+
+// The suite's books on the shared connection of qvDMBase: the builder, an account's FID by its
+// number (the test fails when the chart has none), and the books' first month and open month
+// ("yyyy-MM-dd"). A kit takes them in with `using`.
+namespace qvBooks {
+TqvBookBuilder Book();
+int AccountId(const QString& no);
+void SetPeriods(const QString& start, const QString& open);
+}  // namespace qvBooks

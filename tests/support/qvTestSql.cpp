@@ -44,3 +44,15 @@ int SqlCount(const QString& sql, const TqvSqlParams& params, TqvConnection* conn
 TqvDecimal SqlNumber(const QString& sql, const TqvSqlParams& params, TqvConnection* connection) {
   return TqvDecimal::fromVariant(SqlValue(sql, params, connection));
 }
+
+QStringList SqlRows(const QString& sql, const TqvSqlParams& params, TqvConnection* connection, QChar separator) {
+  TqvQuery q(orShared(connection));
+  run(q, sql, params, true);
+  QStringList rows;
+  for (int r = 0; r < q.RecordCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < q.FieldCount(); ++c) cells << q.FieldValue(r, c).toString();
+    rows << cells.join(separator);
+  }
+  return rows;
+}

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // {{"name", value}, ...}; the runtime's TqvParams is the same type.
@@ -23,3 +24,7 @@ QVariant SqlValue(const QString& sql, const TqvSqlParams& params = {}, TqvConnec
 QString SqlText(const QString& sql, const TqvSqlParams& params = {}, TqvConnection* connection = nullptr);
 int SqlCount(const QString& sql, const TqvSqlParams& params = {}, TqvConnection* connection = nullptr);
 TqvDecimal SqlNumber(const QString& sql, const TqvSqlParams& params = {}, TqvConnection* connection = nullptr);
+// Every row as text, in the statement's order: its cells as the dataset gives them (null as ""),
+// joined with `separator`.
+QStringList SqlRows(const QString& sql, const TqvSqlParams& params = {}, TqvConnection* connection = nullptr,
+                    QChar separator = QLatin1Char('|'));

@@ -17,18 +17,7 @@
 #include <functional>
 
 // The rows of a query, cells joined by " ", rows by "|".
-inline QString rowsSql(const QString& sql) {
-  TqvQuery q(qvDMBase->UniConnection1);
-  q.SetSQL(sql);
-  q.Open();
-  QStringList rows;
-  for (int r = 0; r < q.RecordCount(); ++r) {
-    QStringList cells;
-    for (int f = 0; f < q.FieldCount(); ++f) cells << q.FieldValue(r, f).toString();
-    rows << cells.join(QLatin1Char(' '));
-  }
-  return rows.join(QLatin1Char('|'));
-}
+inline QString rowsSql(const QString& sql) { return SqlRows(sql, {}, nullptr, QLatin1Char(' ')).join(QLatin1Char('|')); }
 
 // Seeds base records on the suite's account set (accounts of the chart: book().Account(...)).
 inline TqvBookBuilder book() { return TqvBookBuilder(*qvDMBase->UniConnection1); }

@@ -8,7 +8,7 @@
 #include "qvFBaseForm_ComReport.h"
 #include "qvPrintViewer.h"
 #include "qvRecordingShell.h"
-#include "printing/qvReportFiles.h"
+#include "printing/qvReportsPath.h"
 #include "qvSettings.h"
 #include "qvTestDatabase.h"
 

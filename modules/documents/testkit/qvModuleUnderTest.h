@@ -2,6 +2,7 @@
 // A document module's real library loaded by full path the way the shell loads it, with its
 // service; opens and closes a document window through BillEdit and the document list through
 // BillList, and finds them in the shell's area.
+#include "qvBillInterfact.h"
 #include "qvModuleLoader.h"
 #include "qvRecordingShell.h"
 
@@ -23,13 +24,13 @@ struct TqvModuleUnderTest {
   // Shows the shell and opens a new document of the type; the window of that class, or nullptr.
   QWidget* Open(TqvRecordingShell& shell, int billType, const char* className) {
     shell.show();
-    if (Edit(shell, 1001, billType) != 0) return nullptr;
+    if (Edit(shell, qvCmd::Open, billType) != 0) return nullptr;
     return Window(shell, className);
   }
   // Asks whether the document may close (1), closes it (0) and lets deferred deletes run; true
   // when both answered so.
   bool Close(TqvRecordingShell& shell, int billType) {
-    const bool ok = Edit(shell, 1010, billType, 0) == 1 && Edit(shell, 1020, billType, 0) == 0;
+    const bool ok = Edit(shell, qvCmd::IsOpen, billType, 0) == 1 && Edit(shell, qvCmd::Close, billType, 0) == 0;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ok;
   }
@@ -39,7 +40,7 @@ struct TqvModuleUnderTest {
   // Shows the shell and opens the document list of the type; the list window, or nullptr.
   QWidget* OpenList(TqvRecordingShell& shell, int billType) {
     shell.show();
-    if (List(shell, 1001, billType) != 0) return nullptr;
+    if (List(shell, qvCmd::Open, billType) != 0) return nullptr;
     return Window(shell, "TFBaseForm_BillList");
   }
   // Presses the list's 新增 and opens what it asked the shell for, the way the shell does: the

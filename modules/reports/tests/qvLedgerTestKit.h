@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers of the ledger suites: an emptied chart and voucher book, vouchers and balance rows
-// with accounts named by their code (written by the book builder), and tables read back as text.
+// with accounts named by their code (written by the book builder, whose Book, AccountId and
+// SetPeriods the suites use), and tables read back as text.
 #include "qvBookBuilder.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
@@ -19,6 +20,10 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace ledgerkit {
+
+using qvBooks::AccountId;
+using qvBooks::Book;
+using qvBooks::SetPeriods;
 
 // Every row of the select, its fields joined with "|", numbers without trailing zeros.
 inline QStringList Rows(const QString& sql, const TqvParams& params = {}) {
@@ -46,18 +51,10 @@ inline void EmptyBooks() {
     SqlExec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
 }
 
-inline void SetPeriods(const QString& start, const QString& open) {
-  SqlExec(QStringLiteral("UPDATE t_comParameters SET FDatetimeValue=:d WHERE FName='FVoucherStartDate'"), {{QStringLiteral("d"), start}});
-  SqlExec(QStringLiteral("UPDATE t_comParameters SET FDatetimeValue=:d WHERE FName='FVoucherAccDate'"), {{QStringLiteral("d"), open}});
-}
-
 // Sets account flags by code: "FIsCash=1,FDetailID=1".
 inline void Flags(const QString& no, const QString& assignments) {
   SqlExec(QStringLiteral("UPDATE t_voucheraccount SET %1 WHERE FNo=:no").arg(assignments), {{QStringLiteral("no"), no}});
 }
-
-inline TqvBookBuilder Book() { return TqvBookBuilder(*qvDMBase->UniConnection1); }
-inline int AccountId(const QString& no) { return Book().AccountByNo(no); }
 
 // A voucher line in the ledgers' notation: the account by its code.
 struct Line {

@@ -7,7 +7,7 @@
 #include "catalogue/qvPrintDataSets.h"
 #include "qvPrintViewer.h"
 #include "qvQuery.h"
-#include "qvReportFiles.h"
+#include "qvReportsPath.h"
 #include "qvSettings.h"
 
 #include <QAction>

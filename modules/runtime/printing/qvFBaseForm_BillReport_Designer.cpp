@@ -5,7 +5,7 @@
 #include "qvMessageDlg.h"
 #include "qvReport.h"
 #include "qvReportDesigner.h"
-#include "qvReportFiles.h"
+#include "qvReportsPath.h"
 
 #include <QAction>
 #include <QDir>

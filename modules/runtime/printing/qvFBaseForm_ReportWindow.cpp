@@ -8,7 +8,7 @@
 #include "qvMessageDlg.h"
 #include "qvPrintViewer.h"
 #include "qvQuery.h"
-#include "qvReportFiles.h"
+#include "qvReportsPath.h"
 
 #include <QAction>
 #include <QFile>

@@ -11,7 +11,7 @@ public:
   TTestBillService() { ++g_liveServices; }
   ~TTestBillService() override { --g_liveServices; }
   qint32 BillEdit(qint32 CmdIndex, HWND, HWND, qint32 BillTypeID, qint32, qint32, qint32, const QString&, qint32) override {
-    return CmdIndex == 1010 ? BillTypeID : 1;
+    return CmdIndex == qvCmd::IsOpen ? BillTypeID : 1;
   }
   qint32 BillDisplay(qint32, qint32, qint32, const QString&, qint32, const QString&) override { return 1; }
   qint32 BillList(qint32, HWND, HWND, qint32) override { return 1; }

@@ -9,7 +9,7 @@
 #include <QTableWidget>
 #include "qvPrintViewer.h"
 #include "qvRecordingShell.h"
-#include "printing/qvReportFiles.h"
+#include "printing/qvReportsPath.h"
 #include "qvSettings.h"
 #include "qvTestDatabase.h"
 

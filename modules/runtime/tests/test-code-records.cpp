@@ -25,18 +25,7 @@ protected:
   }
   void TearDown() override { SetInputCodeRule(nullptr); }
 
-  static QStringList Rows(const QString& sql) {
-    TqvQuery q(DM()->UniConnection1);
-    q.SetSQL(sql);
-    q.Open();
-    QStringList out;
-    for (int r = 0; r < q.RecordCount(); ++r) {
-      QStringList cells;
-      for (int c = 0; c < q.FieldCount(); ++c) cells << q.FieldValue(r, c).toString();
-      out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-  }
+  static QStringList Rows(const QString& sql) { return SqlRows(sql, {}, DM()->UniConnection1); }
 };
 
 TEST_F(CodeRecordsTest, UnitFoundOrAddedOnce) {
@@ -212,7 +201,6 @@ TEST_F(CodeRecordsTest, ProductsLookedUpTogetherAnswerAsGetOrAddProductOrLeaveTh
   EXPECT_EQ(GetOrAddProduct(QVariant(), QStringLiteral("TEST BOLT"), QVariant(), unitId), 9403);
 }
 
-#if __has_include("IMCode.h")
 TEST_F(CodeRecordsTest, NewRecordsGetTheInputCodeOfTheirName) {
   SetInputCodeRule(nullptr);
   SqlExec(QStringLiteral("delete from t_comClient where FName = '中国'"));
@@ -221,7 +209,6 @@ TEST_F(CodeRecordsTest, NewRecordsGetTheInputCodeOfTheirName) {
   ASSERT_GT(id, 0);
   EXPECT_EQ(Rows(QStringLiteral("select FCode from t_comClient where FID = %1").arg(id)), QStringList({QStringLiteral("ZG")}));
 }
-#endif
 
 TEST_F(CodeRecordsTest, NewProductInsideTheCallersTransactionRollsBackWithIt) {
   SqlExec(QStringLiteral("delete from t_comProducts where FName = '测试回滚商品'"));

@@ -6,7 +6,7 @@
 #include "qvRecordingShell.h"
 #include "qvReport.h"
 #include "qvReportDesigner.h"
-#include "printing/qvReportFiles.h"
+#include "printing/qvReportsPath.h"
 
 #include <gtest/gtest.h>
 

@@ -56,9 +56,9 @@ qint32 openWindow(int type, Kind kind, HWND main, HWND sheel) {
 qint32 command(qint32 cmd, int type, Kind kind, bool ask) {
   TFakeWindow* w = window(type, kind);
   switch (cmd) {
-    case 1010: return w ? 1 : 0;
-    case 1021: return w && g_dirty.contains(type) ? 1 : 0;
-    case 1020:
+    case qvCmd::IsOpen: return w ? 1 : 0;
+    case qvCmd::HasUnsaved: return w && g_dirty.contains(type) ? 1 : 0;
+    case qvCmd::Close:
       if (!w) return 0;
       if (ask && g_dirty.contains(type) &&
           MessageDlg(QStringLiteral("数据未保存,是否确认要关闭吗?"), mtConfirmation, mbYesNo, mbNo) != mrYes)
@@ -76,7 +76,7 @@ public:
   qint32 BillEdit(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID, qint32 OperationTypeID,
                   qint32 BillID, qint32, const QString& ParamValue, qint32) override {
     log(QStringLiteral("BillEdit %1 %2 op=%3 id=%4 param=%5").arg(CmdIndex).arg(BillTypeID).arg(OperationTypeID).arg(BillID).arg(ParamValue));
-    if (CmdIndex == 1001) return openWindow(BillTypeID, EditKind, MainHandle, SheelHandle);
+    if (CmdIndex == qvCmd::Open) return openWindow(BillTypeID, EditKind, MainHandle, SheelHandle);
     return command(CmdIndex, BillTypeID, EditKind, true);
   }
   qint32 BillDisplay(qint32 BillID, qint32 BillTypeID, qint32 OperationTypeID, const QString&, qint32, const QString&) override {
@@ -85,7 +85,7 @@ public:
   }
   qint32 BillList(qint32 FormType, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID) override {
     log(QStringLiteral("BillList %1 %2").arg(FormType).arg(BillTypeID));
-    if (FormType == 1001) return openWindow(BillTypeID, ListKind, MainHandle, SheelHandle);
+    if (FormType == qvCmd::Open) return openWindow(BillTypeID, ListKind, MainHandle, SheelHandle);
     return command(FormType, BillTypeID, ListKind, false);
   }
   qint32 BillDetailList(qint32 FormType, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID, const QString& InFilter) override {
@@ -103,8 +103,8 @@ public:
   qint32 ReportList(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID, bool IsPenetrate,
                     const QString& FilterSQL, const QString&) override {
     log(QStringLiteral("ReportList %1 %2 penetrate=%3 filter=%4").arg(CmdIndex).arg(BillTypeID).arg(int(IsPenetrate)).arg(FilterSQL));
-    if (CmdIndex == 1001) return openWindow(BillTypeID, ReportKind, MainHandle, SheelHandle);
-    if (CmdIndex == 1021) return 0;
+    if (CmdIndex == qvCmd::Open) return openWindow(BillTypeID, ReportKind, MainHandle, SheelHandle);
+    if (CmdIndex == qvCmd::HasUnsaved) return 0;
     return command(CmdIndex, BillTypeID, ReportKind, false);
   }
   qint32 ReportLoadData(qint32 BillTypeID, bool IsPenetrate, const QString& FilterSQL, const QString&) override {

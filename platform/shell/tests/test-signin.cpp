@@ -168,13 +168,13 @@ TEST_F(ShellSignIn, SignsInWithTheSetsAccountAndKeepsTheWorkstationOnline) {
   session->BeatNow();
   ASSERT_TRUE(WaitUntil([&] { return session->AnsweredBeats() > beats; }));
   TqvServerClock::Advance(45);
-  app->MyUser->RefreshOverTimeUser();
+  app->MyUser()->RefreshOverTimeUser();
   EXPECT_EQ(Users(), 1);
   EXPECT_EQ(Grid().FindUserRow(seq), row);
 
   // Without heartbeats the server drops it; the next heartbeat files it again under its number.
   TqvServerClock::Advance(61);
-  app->MyUser->RefreshOverTimeUser();
+  app->MyUser()->RefreshOverTimeUser();
   EXPECT_EQ(Users(), 0);
   EXPECT_EQ(Grid().FindUserRow(seq), -1);
   session->BeatNow();
@@ -276,13 +276,13 @@ TEST_F(ShellSignIn, AServerThatDoesNotAnswerNeverBlocksTheWindow) {
 
 TEST_F(ShellSignIn, ASignInWindowOpenedBeforeTheServerListensWaitsForItQuietly) {
   // The server is started a moment after the window opened, as when both start together.
-  app->TCPServer->StopListener();
+  app->TCPServer()->StopListener();
   TqvDialogScript dialogs;
   TFShellSignIn signIn(settings, dm);
   WhenShown<TFShellSignIn>([&](TFShellSignIn* f) {
     QTest::qWait(400);
     EXPECT_TRUE(f->Fetching());
-    ASSERT_TRUE(app->TCPServer->StartListener(Port));
+    ASSERT_TRUE(app->TCPServer()->StartListener(Port));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f->Fetching(); }, 10000));
     EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
     ASSERT_EQ(f->cboAccountSet->count(), 1);

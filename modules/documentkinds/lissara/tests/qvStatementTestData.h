@@ -1,6 +1,6 @@
 #pragma once
-// Seeding for the statements' database tests: the open period, balance rows written by the book
-// builder, accounts looked up by number.
+// Seeding for the statements' database tests: balance rows written by the book builder (whose
+// Book, AccountId and SetPeriods the tests use).
 #include "qvBookBuilder.h"
 #include "qvDMBase.h"
 #include "qvTestSql.h"
@@ -9,21 +9,9 @@
 
 #include <QString>
 
-inline TqvBookBuilder Book() { return TqvBookBuilder(*qvDMBase->UniConnection1); }
-
-inline int AccountId(const QString& no) {
-  const int id = Book().AccountByNo(no);
-  EXPECT_NE(id, 0) << no.toStdString();
-  return id;
-}
-
-// Sets the books' first month and the open month ("yyyy-MM-dd").
-inline void SetPeriods(const QString& start, const QString& open) {
-  SqlExec(QStringLiteral("UPDATE t_comParameters SET FDatetimeValue = :d WHERE FName = 'FVoucherStartDate'"),
-          {{QStringLiteral("d"), start}});
-  SqlExec(QStringLiteral("UPDATE t_comParameters SET FDatetimeValue = :d WHERE FName = 'FVoucherAccDate'"),
-          {{QStringLiteral("d"), open}});
-}
+using qvBooks::AccountId;
+using qvBooks::Book;
+using qvBooks::SetPeriods;
 
 // One balance row; amounts as decimal text.
 inline void Balance(int year, int period, const QString& accountNo, const char* begin, const char* debit,

@@ -4,7 +4,7 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
 #include "printing/qvDefaultBillTemplates.h"
-#include "printing/qvReportFiles.h"
+#include "printing/qvReportsPath.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
