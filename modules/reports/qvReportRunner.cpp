@@ -55,7 +55,7 @@ QString TqvReportRunner::Table(const QString& name) {
 
 void TqvReportRunner::DropTable(const QString& name) {
   const QString table = Table(name);
-  if (!IsPlainIdentifier(table)) throw TqvReportFailure(table);
+  if (!qvIsPlainIdentifier(table)) throw TqvReportFailure(table);
   // A temporary drop never reaches another connection's plain table of the same name.
   Exec(QStringLiteral("DROP %1 TABLE IF EXISTS %2").arg(qvReportLogMode() ? QString() : QStringLiteral("TEMPORARY"), table));
 }

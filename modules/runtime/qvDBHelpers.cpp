@@ -4,7 +4,6 @@
 #include "qvKeyCounter.h"
 #include "qvTextLog.h"
 
-#include <QRegularExpression>
 
 namespace {
 // The statement log must never disturb the statement.
@@ -29,11 +28,6 @@ TqvQuery* ToolQuery() {
   } catch (...) {
   }
   return qvDMBase->qryTool;
-}
-
-bool IsPlainIdentifier(const QString& name) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  return re.match(name).hasMatch();
 }
 
 int OpenQuery(TqvQuery* query, const QString& sql, const TqvParams& params) {
@@ -69,7 +63,7 @@ int GetNextID(const QString& table, const QString& keyColumn, TqvQuery* query) {
 
 int GetNextIDs(const QString& table, const QString& keyColumn, int count, TqvQuery* query) {
   if (!query) query = ToolQuery();
-  if (count < 1 || !query || !query->Connection() || !IsPlainIdentifier(table) || !IsPlainIdentifier(keyColumn))
+  if (count < 1 || !query || !query->Connection() || !qvIsPlainIdentifier(table) || !qvIsPlainIdentifier(keyColumn))
     return 0;
   TqvConnection& connection = *query->Connection();
   // Keys are 32-bit: past the top there is no key to give, never a wrapped one.
@@ -109,7 +103,7 @@ int GetNextIDs(const QString& table, const QString& keyColumn, int count, TqvQue
 }
 
 bool DropTempTable(const QString& table) {
-  if (!qvDMBase || !IsPlainIdentifier(table)) return false;
+  if (!qvDMBase || !qvIsPlainIdentifier(table)) return false;
   const bool inTransaction = qvDMBase->UniConnection1 && qvDMBase->UniConnection1->InTransaction();
   const QString sql = inTransaction ? QStringLiteral("DROP TEMPORARY TABLE IF EXISTS `%1`").arg(table)
                                     : QStringLiteral("DROP TABLE IF EXISTS `%1`").arg(table);
