@@ -58,7 +58,7 @@ QString NextStatementCode(const QString& parentCode, const QStringList& codesBel
 }
 
 QString ReadNextTreeCode(const QString& table, int parentID) {
-  if (!IsPlainIdentifier(table) || !qvDMBase) return QString();
+  if (!qvIsPlainIdentifier(table) || !qvDMBase) return QString();
   TqvQuery q(qvDMBase->UniConnection1);
   const std::optional<QString> parentNo =
       lockParent(q, QStringLiteral("select FNo from %1 where FID = :id for update").arg(table), parentID);

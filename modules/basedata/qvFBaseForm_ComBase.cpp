@@ -232,7 +232,7 @@ bool TFBaseForm_ComBase::LockedRowAsLoaded(const TqvQuery& locked) {
 }
 
 void TFBaseForm_ComBase::SetMaxLengths() {
-  if (!IsPlainIdentifier(TableName)) return;
+  if (!qvIsPlainIdentifier(TableName)) return;
   TqvQuery sizes(qvDMBase ? qvDMBase->UniConnection1 : nullptr);
   if (OpenQuery(&sizes,
                 QStringLiteral("select COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH from information_schema.columns"
@@ -274,7 +274,7 @@ bool TFBaseForm_ComBase::IsValueTaken(QWidget* w) {
   if (auto* cur = exactly<TqvCurrencyEdit>(w)) value = cur->EditValue().toString();
   else if (!editorText(w, value)) return false;
   const QString column = EditorColumn(w);
-  if (!IsPlainIdentifier(TableName) || !IsPlainIdentifier(column))
+  if (!qvIsPlainIdentifier(TableName) || !qvIsPlainIdentifier(column))
     throw EDatabaseError(QStringLiteral("not a plain identifier"));
   QString sql = QStringLiteral("select 1 from %1 where %2 = :v").arg(TableName, column);
   TqvParams params = {{QStringLiteral("v"), value.trimmed()}};
@@ -359,7 +359,7 @@ int TFBaseForm_ComBase::StoreRecord() {
       return 1;
     }
     NewFID = id;
-    if (!IsPlainIdentifier(TableName)) throw EDatabaseError(QStringLiteral("not a plain identifier"));
+    if (!qvIsPlainIdentifier(TableName)) throw EDatabaseError(QStringLiteral("not a plain identifier"));
     // An edited record is read locked; one that another workstation deleted meanwhile is not
     // stored again.
     qryList->SetSQL(QStringLiteral("select * from %1 where FID = :id").arg(TableName) +

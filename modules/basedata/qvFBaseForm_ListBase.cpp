@@ -346,7 +346,7 @@ void TFBaseForm_ListBase::actDeleteExecute() {
   }
   TqvWaitCursor wait;
   if (MessageDlg(QStringLiteral("您确定删除当前选中的数据吗?"), mtConfirmation, mbYesNo) != mrYes) return;
-  if (FormTableName.trimmed().isEmpty() || !IsPlainIdentifier(FormTableName)) return;
+  if (FormTableName.trimmed().isEmpty() || !qvIsPlainIdentifier(FormTableName)) return;
   const QString logText = currentRecordLogText();
   const TqvParams params = {{QStringLiteral("id"), id}};
   QString refusedInUse;
@@ -359,7 +359,7 @@ void TFBaseForm_ListBase::actDeleteExecute() {
       [&] {
         return ExecQuery(qryTool, QStringLiteral("delete from %1 where FID = :id").arg(FormTableName), params) &&
                (list->DependentTable.isEmpty() ||
-                (IsPlainIdentifier(list->DependentTable) && IsPlainIdentifier(list->DependentKey) &&
+                (qvIsPlainIdentifier(list->DependentTable) && qvIsPlainIdentifier(list->DependentKey) &&
                  ExecQuery(qryTool, QStringLiteral("delete from %1 where %2 = :id").arg(list->DependentTable, list->DependentKey),
                            params)));
       },

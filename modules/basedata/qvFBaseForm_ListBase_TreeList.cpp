@@ -224,7 +224,7 @@ QString TFBaseForm_ListBase_TreeList::deleteRefusal(int id, bool lock) {
 }
 
 void TFBaseForm_ListBase_TreeList::actDelGroupExecute() {
-  if (!locateCurrent() || !qvDMBase || !IsPlainIdentifier(FormTreeTable)) return;
+  if (!locateCurrent() || !qvDMBase || !qvIsPlainIdentifier(FormTreeTable)) return;
   const int id = CurrentCategoryID();
   const QString kind = kindWord();
   if (id == 1 || id == 2) return refuse(QStringLiteral("系统默认的") + kind + QStringLiteral("类型,不允许被删除!"));

@@ -27,7 +27,7 @@ const TqvReference* FindReference(const QList<TqvReference>& references, int id,
 
 QString DeleteLockedRecord(const QString& table, int id, const std::function<QString()>& refusal,
                            const std::function<bool()>& remove, const QString& failed) {
-  if (!qvDMBase || !IsPlainIdentifier(table)) return failed;
+  if (!qvDMBase || !qvIsPlainIdentifier(table)) return failed;
   TqvConnection& connection = *qvDMBase->UniConnection1;
   try {
     TqvTransaction guard(connection);

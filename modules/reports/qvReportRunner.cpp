@@ -102,7 +102,7 @@ QString TqvReportRunner::Table(const QString& name) {
 
 void TqvReportRunner::DropTable(const QString& name) {
   const QString table = Table(name);
-  if (!IsPlainIdentifier(table)) throw TqvReportFailure(table);
+  if (!qvIsPlainIdentifier(table)) throw TqvReportFailure(table);
   // A temporary drop never reaches another connection's plain table of the same name.
   Exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS %1").arg(table));
   m_tables->live.removeAll(table);

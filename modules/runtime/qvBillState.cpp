@@ -10,7 +10,7 @@ enum class FlagState { NoColumn, Off, On, Unreadable };
 
 // Whether the header table has the flag column, and whether the document has the flag set.
 FlagState readFlag(const QString& table, const char* column, int billId) {
-  if (!qvDMBase || !IsPlainIdentifier(table)) return FlagState::Unreadable;
+  if (!qvDMBase || !qvIsPlainIdentifier(table)) return FlagState::Unreadable;
   TqvQuery* q = ToolQuery();
   const QString flag = QString::fromLatin1(column);
   const int described = OpenQuery(q, QStringLiteral("desc `%1` %2").arg(table, flag));
@@ -56,7 +56,7 @@ bool BillHasVoucher(const QString& headerTable, int billId, bool showMessage) {
 
 TqvStoredFlags ReadStoredFlags(const QString& headerTable, int billId, bool lock) {
   const QString table = headerTable.trimmed();
-  if (!qvDMBase || !IsPlainIdentifier(table)) throw EDatabaseError(QStringLiteral("no header table: ") + headerTable);
+  if (!qvDMBase || !qvIsPlainIdentifier(table)) throw EDatabaseError(QStringLiteral("no header table: ") + headerTable);
   // Every column, so that a table lacking one of the marks is read in the same statement.
   TqvQuery q(qvDMBase->UniConnection1);
   q.SetSQL(QStringLiteral("select * from `%1` where FID = :id%2").arg(table, lock ? QStringLiteral(" for update") : QString()));
@@ -79,7 +79,7 @@ bool BillDateClosed(const QString& headerTable, bool showMessage, const QDateTim
   if (!qvDMBase) return false;
   // Only a table known to lack the column is let through at once; a failing describe goes on to
   // the date comparison.
-  if (IsPlainIdentifier(headerTable) &&
+  if (qvIsPlainIdentifier(headerTable) &&
       OpenQuery(ToolQuery(), QStringLiteral("desc `%1` FIsCloseAcc").arg(headerTable)) == 0)
     return false;
   // A closing date that cannot be read refuses: passing every bill would let dates into a

@@ -64,7 +64,7 @@ int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query) {
   if (!query || !query->Connection() || lookup.table.trimmed().isEmpty() || lookup.keyColumn.trimmed().isEmpty() ||
       lookup.value.trimmed().isEmpty())
     return 0;
-  if (!IsPlainIdentifier(lookup.table) || !IsPlainIdentifier(lookup.keyColumn) || !IsPlainIdentifier(lookup.idColumn))
+  if (!qvIsPlainIdentifier(lookup.table) || !qvIsPlainIdentifier(lookup.keyColumn) || !qvIsPlainIdentifier(lookup.idColumn))
     return 0;
   TqvConnection& connection = *query->Connection();
   const QString select = QStringLiteral("select `%1`, FName from `%2` where `%3` = :value")

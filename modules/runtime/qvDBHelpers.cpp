@@ -5,7 +5,6 @@
 #include "qvReadSnapshot.h"
 #include "qvTextLog.h"
 
-#include <QRegularExpression>
 
 namespace {
 // The statement log must never disturb the statement.
@@ -30,11 +29,6 @@ TqvQuery* ToolQuery() {
   } catch (...) {
   }
   return qvDMBase->qryTool;
-}
-
-bool IsPlainIdentifier(const QString& name) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  return re.match(name).hasMatch();
 }
 
 int OpenQuery(TqvQuery* query, const QString& sql, const TqvParams& params) {
@@ -70,7 +64,7 @@ int GetNextID(const QString& table, const QString& keyColumn, TqvQuery* query) {
 
 int GetNextIDs(const QString& table, const QString& keyColumn, int count, TqvQuery* query) {
   if (!query) query = ToolQuery();
-  if (count < 1 || !query || !query->Connection() || !IsPlainIdentifier(table) || !IsPlainIdentifier(keyColumn))
+  if (count < 1 || !query || !query->Connection() || !qvIsPlainIdentifier(table) || !qvIsPlainIdentifier(keyColumn))
     return 0;
   TqvConnection& connection = *query->Connection();
   // Keys are 32-bit: past the top there is no key to give, never a wrapped one.
@@ -110,7 +104,7 @@ int GetNextIDs(const QString& table, const QString& keyColumn, int count, TqvQue
 }
 
 bool DropTempTable(const QString& table) {
-  if (!qvDMBase || !IsPlainIdentifier(table)) return false;
+  if (!qvDMBase || !qvIsPlainIdentifier(table)) return false;
   // A consistent read is a transaction too: a plain DROP would end it.
   const TqvConnection* connection = qvDMBase->UniConnection1;
   const bool inTransaction = connection && (connection->InTransaction() || qvInReadSnapshot(*connection));

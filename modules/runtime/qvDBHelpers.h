@@ -4,14 +4,12 @@
 // failing statement text (never its values) in the daily text log. Routines that take no dataset
 // use qvDMBase->qryTool, so none of them may run while a caller is still reading qryTool.
 #include "qvQuery.h"
+#include "qvSqlText.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
-
-// Values bound to ":name" markers of the text: {{"name", value}, ...}.
-using TqvParams = QList<QPair<QString, QVariant>>;
 
 // Record count of the result (0 when empty); -1 for a text that is blank after trimming (the
 // dataset is not touched) or any failure. Nothing is logged on failure.
@@ -45,6 +43,3 @@ bool DropTempTable(const QString& table);
 // on it switched off (a filtered maximum would hand out a key in use); null without qvDMBase.
 TqvQuery* ToolQuery();
 
-// Whether the name is a plain SQL identifier (letters, digits, "_"; not starting with a digit):
-// table and column names spliced into statements are checked with it.
-bool IsPlainIdentifier(const QString& name);

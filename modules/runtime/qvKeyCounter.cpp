@@ -22,7 +22,7 @@ bool createCounterTable(QSqlDatabase db) {
 TqvKeyDraw DrawCountedKey(TqvConnection& autocommit, const QString& table, const QString& keyColumn, qint64 floor,
                           qint64& key, int count) {
   key = 0;
-  if (count < 1 || !IsPlainIdentifier(table) || !IsPlainIdentifier(keyColumn)) return TqvKeyDraw::Failed;
+  if (count < 1 || !qvIsPlainIdentifier(table) || !qvIsPlainIdentifier(keyColumn)) return TqvKeyDraw::Failed;
   QSqlDatabase db = autocommit.database();
   QSqlQuery q(db);
   // The largest committed key, read without locks so that no save in progress is waited for.

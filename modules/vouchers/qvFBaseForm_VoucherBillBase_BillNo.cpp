@@ -336,7 +336,7 @@ void TFBaseForm_VoucherBillBase_BillNo::StartNewVoucher(int rows) {
 }
 
 bool TFBaseForm_VoucherBillBase_BillNo::SaveListData(int FormID) {
-  if (!IsPlainIdentifier(FListTableName)) return false;
+  if (!qvIsPlainIdentifier(FListTableName)) return false;
   const int key = R_KeyID ? R_KeyID->Index() : -1;
   int k = 0;
   try {

@@ -64,7 +64,7 @@ QString DeleteListVoucher(TqvConnection& connection, int voucherId) {
     TqvQuery q(&connection);
     // A voucher made from a business document frees that document again.
     const TqvBillTables source = f.fromType > 0 ? GetBillTableName(f.fromType) : TqvBillTables();
-    if (source.known() && IsPlainIdentifier(source.headerTable.trimmed()) &&
+    if (source.known() && qvIsPlainIdentifier(source.headerTable.trimmed()) &&
         !ExecQuery(&q, QStringLiteral("UPDATE %1 SET FIsCreateVoucher=NULL, FVoucherID=NULL WHERE FID=:id").arg(source.headerTable.trimmed()),
                    {{QStringLiteral("id"), f.fromId}}))
       return QStringLiteral("删除数据失败,请重试");
@@ -105,7 +105,7 @@ bool BatchCheckVouchers(TqvConnection& connection, const QList<int>& ids) {
   if (ids.isEmpty()) return true;
   TqvQuery q(&connection);
   return ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FIsChecked=1, FCheckerID=:u, FCheckerDate=NOW() WHERE FID IN (%1) "
-                                      "AND IFNULL(FIsChecked,0)=0").arg(VoucherIdList(ids)),
+                                      "AND IFNULL(FIsChecked,0)=0").arg(qvIdList(ids)),
                    {{QStringLiteral("u"), qvDMBase ? qvDMBase->FUserID : 0}});
 }
 
@@ -114,7 +114,7 @@ bool BatchUncheckVouchers(TqvConnection& connection, const QList<int>& ids) {
   TqvQuery q(&connection);
   return ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FIsChecked=0, FCheckerID=NULL, FCheckerDate=NULL WHERE FID IN (%1) "
                                       "AND IFNULL(FIsChecked,0)=1 AND IFNULL(FIsPost,0)=0 AND IFNULL(FIsCloseAcc,0)=0")
-                              .arg(VoucherIdList(ids)));
+                              .arg(qvIdList(ids)));
 }
 
 int PostListVouchers(TqvConnection& connection, TqvVoucherPosting& posting, const QList<int>& ids) {
@@ -173,7 +173,7 @@ int RenumberOpenMonth(TqvConnection& connection, int year, int month) {
         cases += QStringLiteral(" WHEN %1 THEN %2").arg(id).arg(number);
         ids << id;
       }
-      if (!ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FNumber=CASE FID%1 END WHERE FID IN (%2)").arg(cases, VoucherIdList(ids)))) {
+      if (!ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FNumber=CASE FID%1 END WHERE FID IN (%2)").arg(cases, qvIdList(ids)))) {
         guard.rollback();
         return -1;
       }

@@ -283,12 +283,6 @@ void LogPostingFailure(const QString& action, const QString& reason) {
   }
 }
 
-QString VoucherIdList(const QList<int>& ids) {
-  QStringList parts;
-  for (int id : ids) parts << QString::number(id);
-  return parts.join(QLatin1Char(','));
-}
-
 int QueryCount(TqvConnection& connection, const QString& sql, const TqvParams& params) {
   TqvQuery q(&connection);
   if (OpenQuery(&q, sql, params) <= 0) return -1;

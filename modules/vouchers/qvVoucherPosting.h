@@ -7,6 +7,7 @@
 // when the caller holds one, so a failure undoes that voucher alone. The posting window and the
 // voucher list's 全部过帐/全部反过帐 post many at once with TqvSetPosting, to the same amounts.
 #include "qvConnection.h"
+#include "qvSqlText.h"
 #include "qvDecimal.h"
 #include "qvOpenMonth.h"
 #include "qvPostChart.h"
@@ -119,8 +120,6 @@ bool ApplyEndAmounts(TqvConnection& connection, int year, int month);
 // Leaves "action：reason" in the daily text log; a log that cannot be written changes nothing.
 void LogPostingFailure(const QString& action, const QString& reason);
 
-// "1,2,3" from the ids, integers only: a list spliced into IN (…).
-QString VoucherIdList(const QList<int>& ids);
 
 // The first column of the first row of a count query as an integer; -1 when it fails.
 int QueryCount(TqvConnection& connection, const QString& sql, const QList<QPair<QString, QVariant>>& params);

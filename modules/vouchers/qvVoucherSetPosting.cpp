@@ -78,7 +78,7 @@ int TqvSetPosting::Choose() {
   // the run ends. It reads through the period index only: on a small book a table scan would
   // look cheaper and lock the vouchers of every month, holding other months' list actions.
   TqvQuery q(&m_connection);
-  const QString chosen = m_ids ? QStringLiteral("FID IN (%1)").arg(VoucherIdList(*m_ids)) : QStringLiteral("IFNULL(FIsPost,0)=0");
+  const QString chosen = m_ids ? QStringLiteral("FID IN (%1)").arg(qvIdList(*m_ids)) : QStringLiteral("IFNULL(FIsPost,0)=0");
   if (OpenQuery(&q, QStringLiteral("SELECT FID, FDate, FYear, FPeriod, FNumber, FVoucherTypeID, IFNULL(FIsChecked,0) AS C, "
                                    "IFNULL(FIsPost,0) AS P, IFNULL(FIsCloseAcc,0) AS A FROM t_VoucherForm FORCE INDEX (idx_Period) WHERE FYear=%1 AND "
                                    "FPeriod=%2 AND %3 ORDER BY FNumber, FID FOR UPDATE")
@@ -137,7 +137,7 @@ bool TqvSetPosting::refuseBrokenChains(const QList<int>& candidates) {
   TqvQuery q(&m_connection);
   if (OpenQuery(&q, QStringLiteral("SELECT FFormID, MIN(FAccountID) AS A FROM t_VoucherList WHERE FFormID IN (%1) AND "
                                    "FAccountID IN (%2) GROUP BY FFormID")
-                        .arg(VoucherIdList(candidates), VoucherIdList(broken))) < 0) {
+                        .arg(qvIdList(candidates), qvIdList(broken))) < 0) {
     m_failure = QStringLiteral("凭证分录读取失败");
     return false;
   }
@@ -161,7 +161,7 @@ bool TqvSetPosting::Take(const QList<int>& ids) {
     if (FillPostResult(it->row, m_mode, it->answer, it->reason, it->failure)) m_results.append(it->row);
   }
   if (accepted.isEmpty()) return true;
-  const QString list = VoucherIdList(accepted);
+  const QString list = qvIdList(accepted);
   // The lines and the flags are reached through the vouchers' keys: a scan, cheaper-looking on a
   // small book, would lock the rows of other months too.
   if (!exec(QStringLiteral("INSERT INTO tmp_PostLines SELECT IFNULL(FAccountID,0), IFNULL(FCustomerID,0), IFNULL(FSupplierID,0), "

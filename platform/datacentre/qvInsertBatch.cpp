@@ -1,13 +1,11 @@
 #include "qvInsertBatch.h"
 
 #include "qvQuery.h"
-
-#include <QRegularExpression>
+#include "qvSqlText.h"
 
 namespace {
 void requirePlainIdentifier(const QString& name) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  if (!re.match(name).hasMatch()) throw EDatabaseError(QStringLiteral("Invalid name '%1'").arg(name));
+  if (!qvIsPlainIdentifier(name)) throw EDatabaseError(QStringLiteral("Invalid name '%1'").arg(name));
 }
 QString quoted(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
 }  // namespace

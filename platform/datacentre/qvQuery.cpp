@@ -2,8 +2,8 @@
 
 #include "qvInsertBatch.h"
 #include "qvResultRows.h"
+#include "qvSqlText.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlField>
@@ -501,10 +501,6 @@ void TqvQuery::SetFilterCaseInsensitive(bool on) {
 // ---- editing ----
 
 namespace {
-bool isPlainIdentifier(const QString& name) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  return re.match(name).hasMatch();
-}
 QString quoted(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
 
 // How an edit compares a column with the value read, by the server's type of the column.
@@ -572,10 +568,10 @@ bool sameValue(const QVariant& set, const QVariant& read, int compare) {
 }  // namespace
 
 void TqvQuery::SetUpdateTable(const QString& table, const QStringList& keyFields) {
-  if (!isPlainIdentifier(table)) throw EDatabaseError(QStringLiteral("Invalid update table name '%1'").arg(table));
+  if (!qvIsPlainIdentifier(table)) throw EDatabaseError(QStringLiteral("Invalid update table name '%1'").arg(table));
   if (keyFields.isEmpty()) throw EDatabaseError(QStringLiteral("The update table '%1' needs key fields").arg(table));
   for (const QString& k : keyFields)
-    if (!isPlainIdentifier(k)) throw EDatabaseError(QStringLiteral("Invalid key field name '%1'").arg(k));
+    if (!qvIsPlainIdentifier(k)) throw EDatabaseError(QStringLiteral("Invalid key field name '%1'").arg(k));
   // The columns read for a table stay known while the dataset writes to the same table.
   if (table.compare(m_updateTable, Qt::CaseInsensitive) != 0) m_tableColumns.clear();
   m_updateTable = table;

@@ -7,7 +7,7 @@
 
 namespace {
 // Runs or opens the statement; a failure is reported with the statement and thrown on.
-void run(TqvQuery& q, const QString& sql, const TqvSqlParams& params, bool open) {
+void run(TqvQuery& q, const QString& sql, const TqvParams& params, bool open) {
   q.SetSQL(sql);
   for (const auto& p : params) q.SetParam(p.first, p.second);
   try {
@@ -22,30 +22,30 @@ void run(TqvQuery& q, const QString& sql, const TqvSqlParams& params, bool open)
 TqvConnection* orShared(TqvConnection* connection) { return connection ? connection : qvDMBase->UniConnection1; }
 }  // namespace
 
-void SqlExec(const QString& sql, const TqvSqlParams& params, TqvConnection* connection) {
+void SqlExec(const QString& sql, const TqvParams& params, TqvConnection* connection) {
   TqvQuery q(orShared(connection));
   run(q, sql, params, false);
 }
 
-QVariant SqlValue(const QString& sql, const TqvSqlParams& params, TqvConnection* connection) {
+QVariant SqlValue(const QString& sql, const TqvParams& params, TqvConnection* connection) {
   TqvQuery q(orShared(connection));
   run(q, sql, params, true);
   return q.IsEmpty() ? QVariant() : q.FieldValue(0, 0);
 }
 
-QString SqlText(const QString& sql, const TqvSqlParams& params, TqvConnection* connection) {
+QString SqlText(const QString& sql, const TqvParams& params, TqvConnection* connection) {
   return SqlValue(sql, params, connection).toString();
 }
 
-int SqlCount(const QString& sql, const TqvSqlParams& params, TqvConnection* connection) {
+int SqlCount(const QString& sql, const TqvParams& params, TqvConnection* connection) {
   return SqlValue(sql, params, connection).toInt();
 }
 
-TqvDecimal SqlNumber(const QString& sql, const TqvSqlParams& params, TqvConnection* connection) {
+TqvDecimal SqlNumber(const QString& sql, const TqvParams& params, TqvConnection* connection) {
   return TqvDecimal::fromVariant(SqlValue(sql, params, connection));
 }
 
-QStringList SqlRows(const QString& sql, const TqvSqlParams& params, TqvConnection* connection, QChar separator) {
+QStringList SqlRows(const QString& sql, const TqvParams& params, TqvConnection* connection, QChar separator) {
   TqvQuery q(orShared(connection));
   run(q, sql, params, true);
   QStringList rows;

@@ -6,25 +6,21 @@
 // and throws EDatabaseError so that nothing runs on after it.
 #include "qvConnection.h"
 #include "qvDecimal.h"
+#include "qvSqlText.h"
 
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-// {{"name", value}, ...}; the runtime's TqvParams is the same type.
-using TqvSqlParams = QList<QPair<QString, QVariant>>;
-
-void SqlExec(const QString& sql, const TqvSqlParams& params = {}, TqvConnection* connection = nullptr);
+void SqlExec(const QString& sql, const TqvParams& params = {}, TqvConnection* connection = nullptr);
 // The first column of the first row; a null variant when there is no row.
-QVariant SqlValue(const QString& sql, const TqvSqlParams& params = {}, TqvConnection* connection = nullptr);
+QVariant SqlValue(const QString& sql, const TqvParams& params = {}, TqvConnection* connection = nullptr);
 // The same read as text ("" for no row or null), as a number (a count; 0 for none) and as an exact
 // decimal (0 for none).
-QString SqlText(const QString& sql, const TqvSqlParams& params = {}, TqvConnection* connection = nullptr);
-int SqlCount(const QString& sql, const TqvSqlParams& params = {}, TqvConnection* connection = nullptr);
-TqvDecimal SqlNumber(const QString& sql, const TqvSqlParams& params = {}, TqvConnection* connection = nullptr);
+QString SqlText(const QString& sql, const TqvParams& params = {}, TqvConnection* connection = nullptr);
+int SqlCount(const QString& sql, const TqvParams& params = {}, TqvConnection* connection = nullptr);
+TqvDecimal SqlNumber(const QString& sql, const TqvParams& params = {}, TqvConnection* connection = nullptr);
 // Every row as text, in the statement's order: its cells as the dataset gives them (null as ""),
 // joined with `separator`.
-QStringList SqlRows(const QString& sql, const TqvSqlParams& params = {}, TqvConnection* connection = nullptr,
+QStringList SqlRows(const QString& sql, const TqvParams& params = {}, TqvConnection* connection = nullptr,
                     QChar separator = QLatin1Char('|'));

@@ -86,12 +86,6 @@ bool qvCostAttempt(const std::function<void()>& f, QString& failure) {
   return false;
 }
 
-QString qvIdList(const QList<int>& ids) {
-  QStringList parts;
-  for (int id : ids) parts << QString::number(id);
-  return parts.join(QLatin1Char(','));
-}
-
 QString qvDateText(const QString& column) {
   return QStringLiteral("ifnull(date_format(%1,'%Y-%m-%d'),'')").arg(column);
 }

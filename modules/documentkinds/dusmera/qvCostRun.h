@@ -98,8 +98,6 @@ private:
 // "成本计算失败：" + reason.
 bool qvCostAttempt(const std::function<void()>& f, QString& failure);
 
-// "a, b, c" of integers, for IN lists (integers are the only values formatted into statements).
-QString qvIdList(const QList<int>& ids);
 // A production date column as text: "" for NULL.
 QString qvDateText(const QString& column);
 // The non-empty conditions joined with "and"; "1=1" when there is none.

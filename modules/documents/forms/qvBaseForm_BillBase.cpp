@@ -751,7 +751,7 @@ void TFBaseForm_BillBase::act_CreateVoucherExecute() {
 }
 
 void TFBaseForm_BillBase::act_DisplayVoucherExecute() {
-  if (FBillID == 0 || !IsPlainIdentifier(FFormTableName)) return;
+  if (FBillID == 0 || !qvIsPlainIdentifier(FFormTableName)) return;
   TqvQuery* q = ToolQuery();
   if (OpenQuery(q, QStringLiteral("desc `%1` FIsCreateVoucher").arg(FFormTableName)) <= 0) return;
   if (OpenQuery(q,

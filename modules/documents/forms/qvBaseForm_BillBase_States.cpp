@@ -103,7 +103,7 @@ void TFBaseForm_BillBase::SetBillState() {
   bool closed = false;
   bool voucher = false;
   FShownFlags = TqvStoredFlags();
-  if (FBillID != 0 && IsPlainIdentifier(FFormTableName)) {
+  if (FBillID != 0 && qvIsPlainIdentifier(FFormTableName)) {
     try {
       FShownFlags = ReadStoredFlags(FFormTableName, FBillID, false);
     } catch (...) {
@@ -114,7 +114,7 @@ void TFBaseForm_BillBase::SetBillState() {
   if (FBillStatusID == 1) {
     SetToolState(qvToolState::New);
   } else if (FBillStatusID == 2 && useCheck()) {
-    if (!IsPlainIdentifier(FFormTableName)) return;
+    if (!qvIsPlainIdentifier(FFormTableName)) return;
     TqvQuery* q = ToolQuery();
     const int n = OpenQuery(q, QStringLiteral("select FIsChecked from `%1` where FID = :id").arg(FFormTableName),
                             {{QStringLiteral("id"), FBillID}});

@@ -82,7 +82,7 @@ bool TBillCreateVoucher::CreateVoucherMain(const TqvVoucherRun& run) {
   for (const QString& part : run.billIDs.split(QLatin1Char(','), Qt::SkipEmptyParts))
     if (!FSLBillID.contains(part.trimmed())) FSLBillID << part.trimmed();
   // The table names are spliced into statements: only plain names of the program's own tables.
-  if (!qvDMBase || !IsPlainIdentifier(FFormTableName) || !IsPlainIdentifier(FListTableName)) return false;
+  if (!qvDMBase || !qvIsPlainIdentifier(FFormTableName) || !qvIsPlainIdentifier(FListTableName)) return false;
 
   WorkTablesGuard dropOnExit;
   dropWorkTables();
@@ -198,7 +198,7 @@ bool TBillCreateVoucher::BuildVoucherLines() {
       const QPair<QString, QVariant> lineParam{QStringLiteral("line"), line};
       // Names read from the template are used only as plain names on the run's own tables;
       // anything else leaves the line without an amount.
-      if (IsPlainIdentifier(field) && formOrList == 1 &&
+      if (qvIsPlainIdentifier(field) && formOrList == 1 &&
           qryModel->FieldByName(QStringLiteral("FFromTableName")).AsString().trimmed().compare(
               FFormTableName, Qt::CaseInsensitive) == 0) {
         exec(QStringLiteral("update TmpVoucher v, %1 f set v.FListDebitAmount = IfNull(f.`%2`,0), "
@@ -206,7 +206,7 @@ bool TBillCreateVoucher::BuildVoucherLines() {
                             "v.FModelListID = :line")
                  .arg(form, field),
              {lineParam});
-      } else if (IsPlainIdentifier(field) && formOrList == 2 &&
+      } else if (qvIsPlainIdentifier(field) && formOrList == 2 &&
                  qryModel->FieldByName(QStringLiteral("FListTableName")).AsString().trimmed().compare(
                      FListTableName, Qt::CaseInsensitive) == 0) {
         exec(QStringLiteral("update TmpVoucher v, (select FFormID, Sum(IfNull(`%2`,0)) as FAmount from %1 where "
@@ -218,7 +218,7 @@ bool TBillCreateVoucher::BuildVoucherLines() {
       }
       // Items the line's account needs, from the header columns the bill type names for them.
       auto fillItem = [&](const char* flag, const QString& column, const char* target) {
-        if (qryModel->FieldByName(QString::fromLatin1(flag)).AsInteger() != 1 || !IsPlainIdentifier(column)) return;
+        if (qryModel->FieldByName(QString::fromLatin1(flag)).AsInteger() != 1 || !qvIsPlainIdentifier(column)) return;
         exec(QStringLiteral("update TmpVoucher v, %1 f set v.%2 = IfNull(f.`%3`,0) where f.FID = v.FFromBillID and "
                             "v.FModelListID = :line")
                  .arg(form, QString::fromLatin1(target), column),

@@ -238,7 +238,7 @@ void TFBaseForm_BillBase_BillNo::LoadLayoutLists() {
 
 int TFBaseForm_BillBase_BillNo::SaveLayoutHeader(const TqvDocumentLayout& layout) {
   try {
-    if (!IsPlainIdentifier(FFormTableName)) throw std::runtime_error("header table");
+    if (!qvIsPlainIdentifier(FFormTableName)) throw std::runtime_error("header table");
     const bool isNew = FBillID == 0;
     const int id = isNew ? GetNextID(FFormTableName, QStringLiteral("FID")) : FBillID;
     if (id <= 0) throw std::runtime_error("no header key");

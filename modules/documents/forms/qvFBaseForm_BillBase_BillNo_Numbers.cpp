@@ -47,7 +47,7 @@ QString TFBaseForm_BillBase_BillNo::MakeBillNo(const QString& number) {
   const bool proposal = FBillStatusID == 1 && FBillID == 0 && number == FInitBillNo;
   if (!proposal) {
     // A typed or stored number is tested again under a lock, so two saves cannot both take it.
-    if (!IsPlainIdentifier(FFormTableName)) return {};
+    if (!qvIsPlainIdentifier(FFormTableName)) return {};
     TqvQuery* q = ToolQuery();
     const int n = OpenQuery(q,
                             QStringLiteral("select FID from `%1` where FBillNo = :no and FID <> :id for update")
@@ -74,7 +74,7 @@ bool TFBaseForm_BillBase_BillNo::CheckBillNo(const QString& number) {
     return false;
   }
   if (number == FInitBillNo) return true;
-  if (!IsPlainIdentifier(FFormTableName)) return false;
+  if (!qvIsPlainIdentifier(FFormTableName)) return false;
   const int n = OpenQuery(ToolQuery(),
                           QStringLiteral("select FID from `%1` where FBillNo = :no and FID <> :id").arg(FFormTableName),
                           {{QStringLiteral("no"), number}, {QStringLiteral("id"), FBillID}});

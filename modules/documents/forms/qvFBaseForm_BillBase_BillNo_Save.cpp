@@ -221,7 +221,7 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
   const bool tax = money && groups.tax && qvDMBase && qvDMBase->FPriceIncludeTax;
   const TqvDecimal sign(FReturn);
   try {
-    if (!IsPlainIdentifier(FListTableName)) throw std::runtime_error("line table");
+    if (!qvIsPlainIdentifier(FListTableName)) throw std::runtime_error("line table");
     // The stored lines, read once: a line saved again under its row number keeps its key and is
     // updated where it changed; the new ones are written together at the end.
     qryList->Close();
@@ -363,7 +363,7 @@ bool TFBaseForm_BillBase_BillNo::CheckUpdate(int billID, int& errorCode) {
 // ---- check and uncheck ----
 
 bool TFBaseForm_BillBase_BillNo::IsBillChecked() {
-  if (!useCheck() || FBillID == 0 || !IsPlainIdentifier(FFormTableName)) return false;
+  if (!useCheck() || FBillID == 0 || !qvIsPlainIdentifier(FFormTableName)) return false;
   TqvQuery* q = ToolQuery();
   return OpenQuery(q, QStringLiteral("select FIsChecked from `%1` where FID = :id").arg(FFormTableName),
                    {{QStringLiteral("id"), FBillID}}) > 0 &&

@@ -429,7 +429,7 @@ void TFBaseForm_BillList::act_CreateVoucherExecute() {
 }
 
 void TFBaseForm_BillList::act_DisplayVoucherExecute() {
-  if (FocusedRow() < 0 || !IsPlainIdentifier(FormTableName)) return;
+  if (FocusedRow() < 0 || !qvIsPlainIdentifier(FormTableName)) return;
   TqvQuery q(qvDMBase->UniConnection1);
   if (OpenQuery(&q, QStringLiteral("select 1 from information_schema.columns where table_schema = database() and "
                                    "table_name = :t and column_name = 'FIsCreateVoucher'"),

@@ -74,7 +74,7 @@ bool TFBaseForm_BillList::CheckListStock() {
     MessageDlg(QStringLiteral("读取商品库存失败,不能继续执行"), mtWarning, mbOK);
     return false;
   };
-  if (!IsPlainIdentifier(q->headerTable) || !IsPlainIdentifier(q->lineTable)) return unreadable();
+  if (!qvIsPlainIdentifier(q->headerTable) || !qvIsPlainIdentifier(q->lineTable)) return unreadable();
   const bool single = q->headerProductLeaves;
   const QString store = q->stockStorehouse.isEmpty() ? QStringLiteral("0") : q->stockStorehouse;
   const QString source = single ? QStringLiteral("T1.FProductID, T1.FUnitID, T1.FNumber from ") + q->headerTable +
@@ -179,12 +179,12 @@ void TFBaseForm_BillList::actDelExecute() {
   const int id = FocusedValue(QStringLiteral("FID")).toInt();
   const QString number = FocusedValue(QStringLiteral("FBillNo")).toString();
   const TqvBillListQuery* q = BillKind(FBillTypeID).listQuery;
-  if (id == 0 || !q || !IsPlainIdentifier(FormTableName) || !IsPlainIdentifier(ListTableName)) return;
+  if (id == 0 || !q || !qvIsPlainIdentifier(FormTableName) || !qvIsPlainIdentifier(ListTableName)) return;
   if (KeptAsRebatePayment()) return;
   bool deletable = true;
   TqvQuery* tool = ToolQuery();
   for (const TqvDeleteReference& ref : q->deleteReferences) {
-    if (!IsPlainIdentifier(ref.column)) return;
+    if (!qvIsPlainIdentifier(ref.column)) return;
     const QString sql = ref.onHeader ? QStringLiteral("select 1 from ") + FormTableName + QStringLiteral(" where FID = :id and IfNull(") +
                                            ref.column + QStringLiteral(",0) > 0")
                                      : QStringLiteral("select 1 from ") + ListTableName + QStringLiteral(" where FFormID = :id and IfNull(") +

@@ -132,8 +132,8 @@ void TFBaseForm_ProductHistoryPrice::LoadClientPrices() {
 
 void TFBaseForm_ProductHistoryPrice::LoadHistoryPrices() {
   const TqvBillListQuery* kind = BillKind(FBillTypeID).listQuery;
-  if (!kind || kind->priceHistoryClient.isEmpty() || !IsPlainIdentifier(kind->headerTable) ||
-      !IsPlainIdentifier(kind->lineTable) || !IsPlainIdentifier(kind->priceHistoryClient))
+  if (!kind || kind->priceHistoryClient.isEmpty() || !qvIsPlainIdentifier(kind->headerTable) ||
+      !qvIsPlainIdentifier(kind->lineTable) || !qvIsPlainIdentifier(kind->priceHistoryClient))
     return;
   const QString sql =
       QStringLiteral("select distinct T1.FID, T1.FBillDate, T1.FBillNo, T4.FNo as FProductNo, T4.FName as FProductName, "

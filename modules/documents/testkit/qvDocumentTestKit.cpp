@@ -107,12 +107,12 @@ QStringList Rows(const QString& sql, const QVariantMap& params) {
 }
 
 int NextId(const QString& table) {
-  if (!IsPlainIdentifier(table)) throw std::runtime_error("bad table name");
+  if (!qvIsPlainIdentifier(table)) throw std::runtime_error("bad table name");
   return Value(QStringLiteral("SELECT IFNULL(MAX(FID),0) + 1 FROM `%1`").arg(table)).toInt();
 }
 
 int InsertRow(const QString& table, const QVariantMap& values) {
-  if (!IsPlainIdentifier(table)) throw std::runtime_error("bad table name");
+  if (!qvIsPlainIdentifier(table)) throw std::runtime_error("bad table name");
   const QHash<QString, QString> columns = columnsOf(table);
   QStringList names, marks;
   QVariantMap params;

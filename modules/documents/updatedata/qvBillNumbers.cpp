@@ -76,7 +76,7 @@ bool DrawBillNo(const QString& letterCode, const QString& headerTable, QString& 
   number.clear();
   connection = connectionOr(connection);
   const QString table = headerTable.trimmed();
-  if (!connection || !IsPlainIdentifier(table)) return false;
+  if (!connection || !qvIsPlainIdentifier(table)) return false;
   try {
     QString yearMonth;
     if (!GetServerDate(yearMonth, connection).isValid()) return false;

@@ -5,7 +5,7 @@ namespace qvEffectSql {
 bool Names(std::initializer_list<QString*> names) {
   for (QString* name : names) {
     *name = name->trimmed();
-    if (!IsPlainIdentifier(*name)) return false;
+    if (!qvIsPlainIdentifier(*name)) return false;
   }
   return true;
 }

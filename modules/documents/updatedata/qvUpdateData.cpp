@@ -13,7 +13,7 @@ constexpr int kNoTable = 8;
 constexpr int kCostFlagsFailed = 9;
 
 bool setMark(const QString& table, int billId, bool checked) {
-  if (!IsPlainIdentifier(table)) return false;
+  if (!qvIsPlainIdentifier(table)) return false;
   if (checked)
     return qvEffectSql::Exec(QStringLiteral("UPDATE `%1` SET FIsChecked = 1, FCheckerID = :user, FCheckerDate = now() WHERE FID = :id")
                                  .arg(table),

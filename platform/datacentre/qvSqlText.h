@@ -1,0 +1,42 @@
+#pragma once
+// The floor of every statement text the program builds. Names that cannot be bound (tables,
+// columns) enter a text only when they are plain identifiers; integers the program computed may be
+// written into it; everything else travels as a bound value. A fragment is a piece of text with
+// the values it binds: every bound value gets a marker name of its own, so pieces join freely.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+
+// Values bound to ":name" markers of the text: {{"name", value}, ...}.
+using TqvParams = QList<QPair<QString, QVariant>>;
+
+// A letter or "_" first, then letters, digits and "_": a table or column name the program made.
+bool qvIsPlainIdentifier(const QString& name);
+
+// "1,2,3" of program-made integers, for "in (…)"; empty for none.
+QString qvIdList(const QList<int>& ids);
+
+struct TqvSqlFragment {
+  QString text;
+  TqvParams binds;
+
+  TqvSqlFragment() = default;
+  TqvSqlFragment(const QString& t) : text(t) {}                  // NOLINT: plain text reads as a fragment
+  TqvSqlFragment(const char* t) : text(QString::fromUtf8(t)) {}  // NOLINT
+  TqvSqlFragment(QString t, TqvParams b) : text(std::move(t)), binds(std::move(b)) {}
+
+  TqvSqlFragment& operator+=(const TqvSqlFragment& other);
+  bool IsEmpty() const { return text.trimmed().isEmpty(); }
+};
+
+TqvSqlFragment operator+(TqvSqlFragment a, const TqvSqlFragment& b);
+
+// One bound value, written as its marker.
+TqvSqlFragment qvBind(const QVariant& value);
+// An integer the program computed, written into the text.
+TqvSqlFragment qvInt(qint64 value);
+// "(id1,id2,…)" of program-made integers; "(-1)" for none, which matches nothing.
+TqvSqlFragment qvIntList(const QList<int>& ids);
