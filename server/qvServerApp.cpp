@@ -199,7 +199,7 @@ int TqvServerApp::SignedInTo(const QString& dataName) {
   if (!m_store) return 0;
   const QVector<TqvServerListRow> rows = m_store->allServers();
   QMutexLocker lock(&m_ctx.ServerLock);
-  return MyUser ? qvSignedInTo(*MyUser, rows, dataName) : 0;
+  return m_users ? qvSignedInTo(*m_users, rows, dataName) : 0;
 }
 
 QString TqvServerApp::AutoBackStateText() {

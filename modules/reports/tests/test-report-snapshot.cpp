@@ -89,7 +89,7 @@ TEST_F(ReportSnapshot, APostingCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
     const QStringList during = c.build();
     TqvReportRunner::SetRecorder({});
     ASSERT_TRUE(hooked);
-    if (!postedDuring) ASSERT_TRUE(post());
+    if (!postedDuring) { ASSERT_TRUE(post()); }
     ASSERT_EQ(Committed(QStringLiteral("SELECT FIsPost FROM t_VoucherForm WHERE FID=%1").arg(voucher)).toInt(), 1);
     const QStringList after = c.build();
     EXPECT_NE(before, after);

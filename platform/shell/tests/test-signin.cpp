@@ -199,7 +199,7 @@ TEST_F(ShellSignIn, AWorkstationFollowsItsSetsPlaceAndSaysWhenTheSetIsDeleted) {
   shell.AttachSession(std::make_unique<TqvOnlineSession>(settings, who));
   auto filedUnder = [&] {
     QMutexLocker lock(&app->Context().ServerLock);
-    return app->MyUser->Users().isEmpty() ? -1 : app->MyUser->Users().at(0).ServerID;
+    return app->MyUser()->Users().isEmpty() ? -1 : app->MyUser()->Users().at(0).ServerID;
   };
   // Registered again under the set's place in reply 22, the server id the server counts by.
   ASSERT_TRUE(WaitUntil([&] { return filedUnder() == 1; }, 10000));
