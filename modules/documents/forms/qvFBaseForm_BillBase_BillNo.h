@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <memory>
 #include <functional>
 
@@ -310,6 +311,8 @@ protected:
   void BuildLayout();
   void ApplyLayoutColumns();
   void LoadLayoutLists();
+  void LoadLayoutList(const TqvHeaderBox& box, TqvComboBox* combo);
+  void reloadBoxList(const TqvHeaderBox& box);
   // The described save: the header in the layout's column order (its id, -1 on failure, logged
   // as "[caption] 保存表头失败：…"), and the document's own columns of one line (false on
   // failure, logged as "[caption] 保存明细扩展失败：…").
@@ -324,6 +327,8 @@ private:
   int FLayoutSlots = 0;
   // The pick list of each described box with a list statement, kept for typing to narrow.
   QHash<QString, std::shared_ptr<TqvQuery>> FBoxLists;
+  QSet<QString> FListsOnDropDown;  // header boxes whose list is read afresh when it drops down
+  QSet<QString> FNarrowedBoxes;    // header boxes whose list the typed text narrowed
   QHash<TqvGridColumn*, TqvQuery*> FColumnLists;
   bool FFilteringBox = false;
   void narrowBox(const TqvHeaderBox& box, const QString& text);

@@ -215,23 +215,42 @@ void TFBaseForm_BillBase_BillNo::LoadLayoutLists() {
   if (!layout) return;
   for (const TqvHeaderBox& box : layout->boxes) {
     auto* combo = qobject_cast<TqvComboBox*>(HeaderBox(box.column));
-    if (!combo) continue;
-    QStringList names;
-    if (box.creates == TqvNamedRecord::Product) {
-      for (int r = 0; r < qryProducts->RecordCount(); ++r)
-        names << qryProducts->FieldValue(r, qryProducts->FieldIndex(QStringLiteral("FName"))).toString();
-    } else if (!box.listStatement.isEmpty()) {
-      auto& list = FBoxLists[box.column];
-      if (!list) list = std::make_shared<TqvQuery>(qvDMBase->UniConnection1);
-      if (OpenQuery(list.get(), box.listStatement) < 0) continue;
-      for (list->First(); !list->Eof(); list->Next()) names << list->FieldByName(QStringLiteral("FName")).AsString();
-    } else {
-      continue;
-    }
-    const QString shown = combo->currentText();
-    combo->SetItems(names);
-    combo->SetText(shown);
+    if (!combo || (box.creates != TqvNamedRecord::Product && box.listStatement.isEmpty())) continue;
+    LoadLayoutList(box, combo);
+    // A record added in another window (the common module's lists, another workstation) is
+    // offered the next time the list drops down, without reopening the document.
+    if (box.listStatement.isEmpty() || FListsOnDropDown.contains(box.column)) continue;
+    FListsOnDropDown.insert(box.column);
+    const TqvHeaderBox* listed = &box;
+    connect(combo, &TqvComboBox::DropDown, this, [this, listed] { reloadBoxList(*listed); });
   }
+}
+
+void TFBaseForm_BillBase_BillNo::reloadBoxList(const TqvHeaderBox& box) {
+  auto* combo = qobject_cast<TqvComboBox*>(HeaderBox(box.column));
+  const std::shared_ptr<TqvQuery> list = FBoxLists.value(box.column);
+  if (!combo || !list || InitType) return;
+  // A list the typed text narrowed stays narrowed, now over the records read afresh.
+  const bool narrowed = FNarrowedBoxes.contains(box.column);
+  if (OpenQuery(list.get(), box.listStatement) < 0) return;
+  if (narrowed) narrowBox(box, combo->currentText());
+  else refillBox(box);
+}
+
+void TFBaseForm_BillBase_BillNo::LoadLayoutList(const TqvHeaderBox& box, TqvComboBox* combo) {
+  QStringList names;
+  if (box.creates == TqvNamedRecord::Product) {
+    for (int r = 0; r < qryProducts->RecordCount(); ++r)
+      names << qryProducts->FieldValue(r, qryProducts->FieldIndex(QStringLiteral("FName"))).toString();
+  } else {
+    auto& list = FBoxLists[box.column];
+    if (!list) list = std::make_shared<TqvQuery>(qvDMBase->UniConnection1);
+    if (OpenQuery(list.get(), box.listStatement) < 0) return;
+    for (list->First(); !list->Eof(); list->Next()) names << list->FieldByName(QStringLiteral("FName")).AsString();
+  }
+  const QString shown = combo->currentText();
+  combo->SetItems(names);
+  combo->SetText(shown);
 }
 
 // ---- save ----
@@ -452,12 +471,14 @@ void TFBaseForm_BillBase_BillNo::narrowBox(const TqvHeaderBox& box, const QStrin
   FilterComboBox(list.get(), combo, QStringLiteral("FName"), text, QStringLiteral("FCode"), QStringLiteral("FName"),
                  QStringLiteral("FNo"));
   FFilteringBox = false;
+  FNarrowedBoxes.insert(box.column);
 }
 
 void TFBaseForm_BillBase_BillNo::refillBox(const TqvHeaderBox& box) {
   auto* combo = qobject_cast<TqvComboBox*>(HeaderBox(box.column));
   const std::shared_ptr<TqvQuery> list = FBoxLists.value(box.column);
   if (!combo || !list || InitType) return;
+  FNarrowedBoxes.remove(box.column);
   const QString shown = combo->currentText();
   FFilteringBox = true;
   FillComboBox(combo, QStringLiteral("FName"), list.get());

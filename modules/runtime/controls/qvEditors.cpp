@@ -270,6 +270,11 @@ void TqvComboBox::SetText(const QString& text) {
   else setCurrentIndex(findText(text));
 }
 
+void TqvComboBox::showPopup() {
+  emit DropDown();
+  QComboBox::showPopup();
+}
+
 void TqvComboBox::hidePopup() {
   QComboBox::hidePopup();
   emit CloseUp();

@@ -184,10 +184,14 @@ public:
   void SetItems(const QStringList& items);
   int ItemIndex() const { return currentIndex(); }
   void SetItemIndex(int index) { setCurrentIndex(index); }
+  void showPopup() override;
   void hidePopup() override;
 signals:
   void Entered();
   void Exited();
+  // The drop-down list is about to open: whoever fills the items may read them afresh (a record
+  // another window added meanwhile).
+  void DropDown();
   // The drop-down list closed. Emitted before a clicked item becomes the current one: whoever
   // changes the items in answer connects queued.
   void CloseUp();

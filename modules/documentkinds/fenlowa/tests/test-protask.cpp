@@ -222,6 +222,29 @@ TEST_F(ProtaskTest, ClosingAHeaderListOffersEveryEntryAgainAfterThePickIsTaken) 
   EXPECT_EQ(dept->currentText(), QStringLiteral("喷漆车间"));
 }
 
+// Records added while the window is open (in the common module's list, at another workstation)
+// are offered when a list drops down; a list the typed text narrowed stays narrowed.
+TEST_F(ProtaskTest, AHeaderListDroppedDownOffersRecordsAddedMeanwhile) {
+  auto w = open();
+  auto* customer = qobject_cast<TqvComboBox*>(w->HeaderBox(QStringLiteral("FClientName")));
+  ASSERT_NE(customer, nullptr);
+  EXPECT_FALSE(customer->Items().contains(QStringLiteral("新来的客户")));
+  AddClient(QStringLiteral("新来的客户"));
+  customer->showPopup();
+  customer->hidePopup();
+  EXPECT_TRUE(customer->Items().contains(QStringLiteral("新来的客户")));
+
+  auto* dept = qobject_cast<TqvComboBox*>(w->HeaderBox(QStringLiteral("FDeptName")));
+  InsertRow(QStringLiteral("t_comdepartment"), {{"FID", NextId("t_comdepartment")}, {"FName", "装配一车间"}, {"FCode", "ZPYCJ"}});
+  dept->setEditText(QStringLiteral("ZP"));
+  InsertRow(QStringLiteral("t_comdepartment"), {{"FID", NextId("t_comdepartment")}, {"FName", "装配二车间"}, {"FCode", "ZPECJ"}});
+  InsertRow(QStringLiteral("t_comdepartment"), {{"FID", NextId("t_comdepartment")}, {"FName", "喷涂车间"}, {"FCode", "PTCJ"}});
+  dept->showPopup();
+  EXPECT_EQ(dept->Items(), QStringList({"装配一车间", "装配二车间"}));
+  EXPECT_EQ(dept->currentText(), QStringLiteral("ZP"));
+  dept->hidePopup();
+}
+
 TEST_F(ProtaskTest, AProductWithEarlierTasksTakesTheNewestMaterialsScaled) {
   const int bike = AddProduct(QStringLiteral("自行车"), false);
   const int frame = AddProduct(QStringLiteral("车架"), false);
