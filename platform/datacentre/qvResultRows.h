@@ -7,7 +7,9 @@
 // library received (TqvResultRows), and a value is made when it is read: exactly the value the
 // driver gives, because each column's first value is read both ways and the column is converted
 // here only when the two agree (integers and texts). Any other column, and a value the conversion
-// here cannot read, is taken from the driver while reading and kept as it gave it.
+// here cannot read, is taken from the driver while reading and kept as it gave it. A query whose
+// numerical precision policy is not the high one, or a client library at run time other than the
+// one built against (qvClientLibrary.h), is read through the driver alone.
 #include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
