@@ -3,6 +3,7 @@
 #include "qvConnection.h"
 #include "qvDMBase.h"
 #include "qvMessageDlg.h"
+#include "qvSaveCloseButtons.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -35,21 +36,9 @@ TFShellCompany::TFShellCompany(TqvDMBase& dm, QWidget* owner) : TFBaseForm(owner
     form->addRow(label + QStringLiteral(":"), edit);
     m_editors.insert(column, edit);
   }
-  btnSave = new QPushButton(QStringLiteral("保存"), this);
-  btnSave->setObjectName(QStringLiteral("btnSave"));
-  btnClose = new QPushButton(QStringLiteral("关闭"), this);
-  btnClose->setObjectName(QStringLiteral("btnClose"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnSave);
-  buttons->addWidget(btnClose);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addLayout(buttons);
-  connect(btnSave, &QPushButton::clicked, this, [this] {
-    if (SaveData()) accept();
-  });
-  connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+  layout->addLayout(qvSaveCloseButtons(this, btnSave, btnClose, [this] { return SaveData(); }));
 }
 
 bool TFShellCompany::LoadData() {

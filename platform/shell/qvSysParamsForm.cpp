@@ -4,6 +4,7 @@
 #include "qvDMBase.h"
 #include "qvMessageDlg.h"
 #include "qvQuery.h"
+#include "qvSaveCloseButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,19 +176,7 @@ TFShellSysParams::TFShellSysParams(TqvDMBase& dm, QWidget* owner) : TFBaseForm(o
   lbl_Note = new QLabel(QStringLiteral("修改后的系统参数在下次登录时生效。"), this);
   lbl_Note->setObjectName(QStringLiteral("lbl_Note"));
   layout->addWidget(lbl_Note);
-  btnSave = new QPushButton(QStringLiteral("保存"), this);
-  btnSave->setObjectName(QStringLiteral("btnSave"));
-  btnClose = new QPushButton(QStringLiteral("关闭"), this);
-  btnClose->setObjectName(QStringLiteral("btnClose"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnSave);
-  buttons->addWidget(btnClose);
-  layout->addLayout(buttons);
-  connect(btnSave, &QPushButton::clicked, this, [this] {
-    if (SaveData()) accept();
-  });
-  connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+  layout->addLayout(qvSaveCloseButtons(this, btnSave, btnClose, [this] { return SaveData(); }));
 }
 
 bool TFShellSysParams::isAdministrator(bool locked) {

@@ -45,6 +45,8 @@ TqvComboBox* unitBox(QWidget* parent) {
 
 TFSorvantaEditForm::TFSorvantaEditForm(const TSorvantaList& list) : TFBaseForm_ComBase(nullptr), m_list(list) {
   setObjectName(QStringLiteral("FSorvantaEditForm"));
+  // The base's save re-reads the row under lock and refuses when these changed since the load.
+  GuardedColumns = {QStringLiteral("FNo"), QStringLiteral("FName")};
   auto* grid = new QGridLayout(Panel1);
   int row = 0;
   edt_FNo = new TqvTextEdit(Panel1);
@@ -99,8 +101,6 @@ void TFSorvantaEditForm::FillChoices() {
 }
 
 void TFSorvantaEditForm::AfterLoadRecord() {
-  m_loadedNo = edt_FNo->Text();
-  m_loadedName = edt_FName->Text();
   if (!edt_FBaseUnit || comID == -1) return;
   // The count method is what the cost engine reads (FcountMethodID), not its stored caption.
   if (auto* method = findChild<TqvComboBox*>(QStringLiteral("edt_FCountMethodName"));
@@ -140,26 +140,12 @@ int TFSorvantaEditForm::ValidateRecord() {
 }
 
 int TFSorvantaEditForm::StoreRecord() {
-  const bool adding = comID == -1;
   const QString listCondition = m_list.condition.isEmpty() ? QString() : QStringLiteral(" and ") + m_list.condition;
   TqvQuery q(qvDMBase->UniConnection1);
   // Saves to one table go one at a time, with the documents' adds by name.
   if (!LockAddingTo(*qvDMBase->UniConnection1, m_list.table)) {
     ShowSaveFailed();
     return 1;
-  }
-  if (!adding) {
-    const int found = OpenQuery(&q, QStringLiteral("select FNo, FName from %1 where FID = :id%2 for update").arg(m_list.table, listCondition),
-                                {{QStringLiteral("id"), comID}});
-    if (found < 0) {
-      ShowSaveFailed();
-      return 1;
-    }
-    if (found == 0 || q.FieldByName(QStringLiteral("FNo")).AsString() != m_loadedNo ||
-        q.FieldByName(QStringLiteral("FName")).AsString() != m_loadedName) {
-      MessageDlg(kRecordGoneText, mtInformation, mbOK);
-      return 1;
-    }
   }
   // A locking read sees the newest committed rows and waits for a code another workstation is
   // still writing.

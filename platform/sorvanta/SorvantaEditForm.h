@@ -41,8 +41,6 @@ private:
   TSorvantaProductUnits typedUnits() const;
 
   TSorvantaList m_list;
-  QString m_loadedNo;
-  QString m_loadedName;
 };
 
 // Opens the edit window of the list for a new record (id -1) or the record; `fromPicker` closes it
