@@ -1,6 +1,6 @@
 #pragma once
 // The base of every document entry window: the skeleton (header panel, detail grid GTVList,
-// toolbar, row tool strip, bottom bar), loading a stored document into the editors and the grid
+// toolbar, row tool strip, bottom bar; built in qvBaseForm_BillBase_Build.cpp), loading a stored document into the editors and the grid
 // by name ("edt_" + header column, "R_" + line column), the required-field and line checks, the
 // tool states and rights (qvBaseForm_BillBase_States.cpp) and the requests to the shell. A
 // document overrides the numbered steps and any handler; every handler is virtual, so an
@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAction;
+class QBoxLayout;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -257,7 +258,15 @@ private slots:
 
 private:
   bool m_opened = false;
+  // The window, panel by panel (qvBaseForm_BillBase_Build.cpp).
   void buildForm();
+  void createActions();
+  void createMenus();
+  void buildToolBar(QBoxLayout* root);
+  void buildHeaderPanel(QBoxLayout* root);
+  void buildRowToolStrip(QBoxLayout* middle);
+  void buildGrid(QBoxLayout* middle);
+  void buildBottomPanels(QBoxLayout* root);
   void bindActions();
   void bindGridValidation();
   QToolButton* toolButton(QWidget* parent, const char* name, const QString& caption, QAction* action);

@@ -2,9 +2,10 @@
 // The numbered stock document: a header with date, bill number and biller over a grid of product
 // lines with units, quantities, prices, discounts, tax, batches and shelf life. Every document
 // window of the document modules derives from it, adds its own header editors and overrides the
-// numbered steps. Bill numbers (qvFBaseForm_BillBase_BillNo_Numbers.cpp), the save, check and
-// stock test (qvFBaseForm_BillBase_BillNo_Save.cpp) and the line arithmetic (qvLineArithmetic)
-// live in their own files.
+// numbered steps. The window's panels (qvFBaseForm_BillBase_BillNo_Build.cpp), bill numbers
+// (qvFBaseForm_BillBase_BillNo_Numbers.cpp), the save, check and stock test
+// (qvFBaseForm_BillBase_BillNo_Save.cpp) and the line arithmetic (qvLineArithmetic) live in their
+// own files.
 #include "controls/qvGridColumn.h"
 #include "qvBaseForm_BillBase.h"
 #include "qvDecimal.h"
@@ -342,7 +343,18 @@ private:
   QString FMadeBillNo;
   QString FSaveFailure;
 
+  // The window, panel by panel (qvFBaseForm_BillBase_BillNo_Build.cpp).
   void buildBillNoForm();
+  void buildHeaderStrip();
+  void buildLineColumns();
+  void buildGridFooter();
+  void bindCellColours();
+  void buildUnderGridPanel();
+  void buildSalePriceHint();
+  void adjustToolBars();
+  void createBillNoActions();
+  void adjustBottomBar();
+  void bindGridEvents();
   TqvGridColumn* addColumn(const char* name, const QString& caption, TqvValueType type);
   TqvGridColumn* lineColumn(TqvLineCell cell) const;
   bool hasProduct(int record) const;
