@@ -6,11 +6,14 @@
 #include "printing/qvFBaseForm_BillReport.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
+#include "qvLineWriter.h"
 #include "qvMessageDlg.h"
 #include "qvSysLog.h"
 #include "qvTextLog.h"
 #include "qvUpdateData.h"
 #include "qvVoucherPostFun.h"
+
+#include <functional>
 
 namespace {
 bool info(const QString& text) {
@@ -201,28 +204,35 @@ bool TFBaseForm_VoucherBillBase_BillNo::Save() {
   const QString typedNumber = edt_FNumber->Text();
   int id = -1;
   Refusal refusal;
-  QString failure;
   try {
     TqvTransaction guard(Connection());
-    // One lock order for every writer of the month: the period, the numbering, the voucher's row.
     TqvOpenMonth month;
-    refusal = lockMonth(Frame::Save, month);
-    if (refusal.text.isEmpty() && !BeforeSaveData()) failure = QStringLiteral("保存数据失败");
-    if (refusal.text.isEmpty() && failure.isEmpty()) refusal = lockedStateRefusal(Frame::Save, month);
-    if (refusal.text.isEmpty() && failure.isEmpty()) refusal.text = LockReferencedRecords();
-    const bool goOn = refusal.text.isEmpty() && failure.isEmpty();
-    if (goOn) id = SaveFormData();
-    if (goOn && id <= 0) failure = QStringLiteral("保存表头数据失败");
-    if (goOn && failure.isEmpty() && !SaveListData(id)) failure = QStringLiteral("保存明细数据失败");
-    if (goOn && failure.isEmpty() && !AfterSaveData(id)) failure = QStringLiteral("保存现金流量数据失败");
-    if (goOn && failure.isEmpty()) guard.commit();
+    // A failed write: a warning with its text.
+    const auto failed = [](bool done, const char* text) { return done ? Refusal{} : Refusal{QString::fromUtf8(text), true}; };
+    // The steps in order, each answering its refusal; the first one refused ends the save. One
+    // lock order for every writer of the month: the period, the numbering, the voucher's row.
+    const std::function<Refusal()> steps[] = {
+        [&] { return lockMonth(Frame::Save, month); },
+        [&] { return failed(BeforeSaveData(), "保存数据失败"); },
+        [&] { return lockedStateRefusal(Frame::Save, month); },
+        [&] { return Refusal{LockReferencedRecords()}; },
+        [&] {
+          id = SaveFormData();
+          return failed(id > 0, "保存表头数据失败");
+        },
+        [&] { return failed(SaveListData(id), "保存明细数据失败"); },
+        [&] { return failed(AfterSaveData(id), "保存现金流量数据失败"); },
+    };
+    for (const auto& step : steps)
+      if (refusal = step(); !refusal.text.isEmpty()) break;
+    if (refusal.text.isEmpty()) guard.commit();
     else guard.rollback();
   } catch (const std::exception&) {
-    if (failure.isEmpty() && refusal.text.isEmpty()) failure = QStringLiteral("保存数据失败");
+    if (refusal.text.isEmpty()) refusal = {QStringLiteral("保存数据失败"), true};
   }
-  if (!refusal.text.isEmpty() || !failure.isEmpty()) {
+  if (!refusal.text.isEmpty()) {
     edt_FNumber->SetText(typedNumber);
-    return refusal.text.isEmpty() ? warn(failure) : refuse(refusal);
+    return refuse(refusal);
   }
   FBillID = id;
   FBillStatusID = 2;
@@ -337,41 +347,14 @@ void TFBaseForm_VoucherBillBase_BillNo::StartNewVoucher(int rows) {
 
 bool TFBaseForm_VoucherBillBase_BillNo::SaveListData(int FormID) {
   if (!qvIsPlainIdentifier(FListTableName)) return false;
+  // Every line with an account is stored, numbered in grid order.
   const int key = R_KeyID ? R_KeyID->Index() : -1;
-  int k = 0;
+  QList<int> rows;
+  for (int row = 0; row < FDC->RecordCount(); ++row)
+    if (!VarIsBlank(FDC->Values(row, key))) rows << row;
   try {
-    for (int row = 0; row < FDC->RecordCount(); ++row) {
-      if (VarIsBlank(FDC->Values(row, key))) continue;
-      ++k;
-      qryList->SetSQL(QStringLiteral("SELECT * FROM %1 WHERE FSID=:k AND FFormID=:f").arg(FListTableName));
-      qryList->SetParam(QStringLiteral("k"), k);
-      qryList->SetParam(QStringLiteral("f"), FormID);
-      qryList->Open();
-      qryList->SetUpdateTable(FListTableName, {QStringLiteral("FID")});
-      if (qryList->IsEmpty()) {
-        const int id = GetNextID(FListTableName, QStringLiteral("FID"), qryList);
-        if (id <= 0) return false;
-        qryList->SetSQL(QStringLiteral("SELECT * FROM %1 WHERE FID=:id").arg(FListTableName));
-        qryList->SetParam(QStringLiteral("id"), -1);
-        qryList->Open();
-        qryList->SetUpdateTable(FListTableName, {QStringLiteral("FID")});
-        qryList->Append();
-        qryList->SetFieldValue(QStringLiteral("FID"), id);
-      } else {
-        qryList->Edit();
-      }
-      qryList->SetFieldValue(QStringLiteral("FSID"), k);
-      qryList->SetFieldValue(QStringLiteral("FFormID"), FormID);
-      if (!SaveListRow(FormID, row)) return false;
-      qryList->Post();
-    }
-    if (FBillID != 0) {
-      qryList->SetSQL(QStringLiteral("DELETE FROM %1 WHERE FFormID=:f AND (FSID<1 OR FSID>:k)").arg(FListTableName));
-      qryList->SetParam(QStringLiteral("f"), FormID);
-      qryList->SetParam(QStringLiteral("k"), k);
-      qryList->ExecSQL();
-    }
-    return true;
+    return WriteFormLines(*qryList, {FListTableName, QStringLiteral("FFormID"), FormID, FBillID != 0}, rows,
+                          [&](int row, TqvQuery&) { return SaveListRow(FormID, row); });
   } catch (const std::exception& e) {
     LogSaveFailure(QStringLiteral("保存明细失败"), e);
     return false;

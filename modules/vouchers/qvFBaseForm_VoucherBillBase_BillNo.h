@@ -72,7 +72,7 @@ private:
   enum class Frame { Save, Check, UnCheck };
   struct Refusal {
     QString text;          // empty: the frame may go on
-    bool warning = false;  // the period could not be locked; the other refusals are information
+    bool warning = false;  // a failed write, or the period could not be locked; the others are information
   };
   // The first step inside the frame's transaction: the open month locked shared, so that no
   // closing moves it until the commit; a save's date is tested against it.

@@ -16,13 +16,12 @@
 #include "qvDMBase.h"
 #include "qvFBaseForm_BillBase_BillNo.h"
 #include "qvGuardedRun.h"
-#include "qvInsertBatch.h"
+#include "qvLineWriter.h"
 #include "qvMessageDlg.h"
 #include "qvSysLog.h"
 #include "qvTextLog.h"
 #include "qvUpdateData.h"
 
-#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <exception>
@@ -221,47 +220,18 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
   const bool tax = money && groups.tax && qvDMBase && qvDMBase->FPriceIncludeTax;
   const TqvDecimal sign(FReturn);
   try {
-    if (!qvIsPlainIdentifier(FListTableName)) throw std::runtime_error("line table");
-    // The stored lines, read once: a line saved again under its row number keeps its key and is
-    // updated where it changed; the new ones are written together at the end.
-    qryList->Close();
-    qryList->SetSQL(QStringLiteral("select * from `%1` where FFormID = :form order by FSID, FID").arg(FListTableName));
-    qryList->SetParam(QStringLiteral("form"), formID);
-    qryList->Open();
-    qryList->SetUpdateTable(FListTableName, {QStringLiteral("FID")});
-    QHash<int, int> storedRecord;  // FSID -> record number of its first stored line
-    for (qryList->First(); !qryList->Eof(); qryList->Next())
-      if (const int sid = qryList->FieldByName(QStringLiteral("FSID")).AsInteger(); !storedRecord.contains(sid))
-        storedRecord.insert(sid, qryList->RecNo());
-    int newLines = 0;
-    for (int r = 0, sid = 0; r < FDC->RecordCount(); ++r)
-      if (!VarIsBlank(FDC->Values(r, R_KeyID->Index())) && !storedRecord.contains(++sid)) ++newLines;
-    int nextKey = newLines > 0 ? GetNextIDs(FListTableName, QStringLiteral("FID"), newLines) : 0;
-    if (newLines > 0 && nextKey <= 0) throw std::runtime_error("no line key");
+    // The lines stored: every one with a product, numbered in grid order.
+    QList<int> records;
+    for (int r = 0; r < FDC->RecordCount(); ++r)
+      if (!VarIsBlank(FDC->Values(r, R_KeyID->Index()))) records << r;
     // The lines' products found together; a name not found is added line by line below.
     QVariantList productNames;
     if (groups.productIds)
-      for (int r = 0; r < FDC->RecordCount(); ++r)
-        if (!VarIsBlank(FDC->Values(r, R_KeyID->Index()))) productNames << FDC->Values(r, R_FProductName->Index());
+      for (int r : std::as_const(records)) productNames << FDC->Values(r, R_FProductName->Index());
     const TqvProductLookup products(productNames);
-    TqvInsertBatch added(qryList->Connection(), FListTableName);
-    QStringList written;
     // Every line sets the same fields: each is found by its name once.
     std::unordered_map<const char*, TqvField> fields;
-    int sid = 0;
-    for (int r = 0; r < FDC->RecordCount(); ++r) {
-      if (VarIsBlank(FDC->Values(r, R_KeyID->Index()))) continue;
-      ++sid;
-      int id = 0;
-      const bool stored = storedRecord.contains(sid);
-      if (stored) {
-        qryList->SetRecNo(storedRecord.value(sid));
-        id = qryList->FieldByName(QStringLiteral("FID")).AsInteger();
-        qryList->Edit();
-      } else {
-        id = nextKey++;
-        qryList->Append();
-      }
+    const auto fill = [&](int r, TqvQuery& line) {
       const auto cell = [&](TqvGridColumn* c) { return FDC->Values(r, c->Index()); };
       const auto text = [&](TqvGridColumn* c) {
         const QVariant v = cell(c);
@@ -269,16 +239,13 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
       };
       const auto set = [&](const char* field, const QVariant& v) {
         auto known = fields.find(field);
-        if (known == fields.end()) known = fields.emplace(field, qryList->FieldByName(QString::fromLatin1(field))).first;
+        if (known == fields.end()) known = fields.emplace(field, line.FieldByName(QString::fromLatin1(field))).first;
         known->second.SetValue(v);
       };
       const auto rounded = [&](TqvGridColumn* c, int decimals, bool signedValue) {
         const TqvDecimal d = cellDecimal(r, c);
         return QVariant::fromValue((signedValue ? d * sign : d).rounded(decimals));
       };
-      set("FID", id);
-      set("FSID", sid);
-      set("FFormID", formID);
       if (groups.productIds) {
         int unitID = 0;
         int productID = products.Find(cell(R_FProductName), cell(R_UnitName), unitID);
@@ -326,23 +293,9 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
         set("FSquare", QVariant::fromValue(cellDecimal(r, R_FSquare)));
       }
       set("FNote", text(R_FNote));
-      if (!SaveListRow(formID, r)) {
-        qryList->Cancel();
-        qryList->Close();
-        return false;
-      }
-      if (stored) qryList->Post();
-      else qryList->PostInto(added);
-      written << QString::number(sid);
-    }
-    added.Flush();
-    qryList->Close();
-    if (FBillID != 0) {
-      QString sql = QStringLiteral("delete from `%1` where FFormID = :form").arg(FListTableName);
-      if (!written.isEmpty()) sql += QStringLiteral(" and FSID NOT IN(") + written.join(QLatin1Char(',')) + QLatin1Char(')');
-      if (!ExecQuery(ToolQuery(), sql, {{QStringLiteral("form"), formID}})) throw std::runtime_error("stale lines");
-    }
-    return true;
+      return SaveListRow(formID, r);
+    };
+    return WriteFormLines(*qryList, {FListTableName, QStringLiteral("FFormID"), formID, FBillID != 0}, records, fill);
   } catch (const std::exception& e) {
     WriteLogFile(QStringLiteral("[") + FBillCaption + QStringLiteral("] 保存明细失败：") + QString::fromUtf8(e.what()));
   } catch (...) {

@@ -105,6 +105,60 @@ TEST_F(VoucherSave, ReducingFiveLinesToThreeDeletesTheRest) {
             QStringLiteral("1:903:10.000000,2:903:30.000000,3:906:40.000000"));
 }
 
+TEST_F(VoucherSave, ResavedLinesKeepTheirKeysAndOnlyChangedOnesAreWritten) {
+  // A stored voucher of three lines saved again with its second line changed, and with a line
+  // added or one taken away: a line keeps its key under its number, an unchanged one is not
+  // written at all (the trigger refuses any write of line 1), a new one gets a key of its own.
+  struct Case {
+    const char* name;
+    bool grow;
+    const char* stored;  // number:account:amount, with K1..K3 the keys read before and N a new key
+  };
+  const Case cases[] = {
+      {"a line added", true, "1:K1:903:10.000000,2:K2:903:15.000000,3:K3:906:30.000000,4:N:903:5.000000"},
+      {"a line taken away", false, "1:K1:903:10.000000,2:K2:906:10.000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int id = StoreVoucher({2026, 1, 10}, 1,
+                                {{fixture::Stationery, "10", ""}, {fixture::Stationery, "20", ""}, {fixture::Income, "", "30"}});
+    const TqvParams form = {{QStringLiteral("id"), id}};
+    const QString keys = SqlText(QStringLiteral("SELECT GROUP_CONCAT(FID ORDER BY FSID) FROM t_VoucherList WHERE FFormID=:id"), form);
+    const int largestKey = SqlCount(QStringLiteral("SELECT MAX(FID) FROM t_VoucherList"));
+    auto* entry = OpenEntry(id);
+    if (c.grow) {
+      Lines()->SetValue(1, QStringLiteral("R_FDebitAmount"), QVariant::fromValue(TqvDecimal(15)));
+      while (Lines()->RecordCount() < 4) Lines()->AppendRecord();
+      TypeLine(3, QStringLiteral("5602.01.01"), "5");
+    } else {
+      Lines()->DeleteRecord(1);
+      Lines()->SetValue(1, QStringLiteral("R_FCreditAmount"), QVariant::fromValue(TqvDecimal(10)));
+    }
+    SqlExec("CREATE TRIGGER qv_keep_line BEFORE UPDATE ON t_VoucherList FOR EACH ROW "
+            "BEGIN IF OLD.FSID=1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='line 1 rewritten'; END IF; END");
+    TqvDialogScript dialogs;
+    const bool saved = entry->Save();
+    SqlExec("DROP TRIGGER qv_keep_line");
+    ASSERT_TRUE(saved) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+    QString expected = QString::fromLatin1(c.stored);
+    const QStringList before = keys.split(QLatin1Char(','));
+    for (int k = 0; k < before.size(); ++k) expected.replace(QStringLiteral("K%1").arg(k + 1), before[k]);
+    const QString stored = SqlText(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(FSID,':',FID,':',FAccountID,':',FDebitAmount+FCreditAmount+0)"
+                                                  " ORDER BY FSID) FROM t_VoucherList WHERE FFormID=:id"),
+                                   form);
+    if (c.grow) {
+      const int added = SqlCount(QStringLiteral("SELECT FID FROM t_VoucherList WHERE FFormID=:id AND FSID=4"), form);
+      EXPECT_GT(added, largestKey);
+      expected.replace(QStringLiteral("N"), QString::number(added));
+    }
+    EXPECT_EQ(stored.toStdString(), expected.toStdString());
+    TearDown();
+    m_form = nullptr;
+    SqlExec("DELETE FROM t_VoucherForm");
+    SqlExec("DELETE FROM t_VoucherList");
+  }
+}
+
 TEST_F(VoucherSave, LineAndBalanceRules) {
   struct Case {
     const char* debit;
