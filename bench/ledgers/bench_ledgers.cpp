@@ -3,7 +3,8 @@
 //            posted: the detail ledger of that account with unposted vouchers, time to the first
 //            screen, against one indexed select of the same lines in ledger order read through the
 //            QMYSQL driver with the running sum in C++ from the t_voucherbalance opening. Goal ≤ 2×.
-//   general  20,000 vouchers, months 1–11 posted and closed, month 12 unposted, customers and
+//   general  60,000 and 200,000 vouchers (each on books of its own, then the two side by side),
+//            months 1–11 posted and closed, month 12 unposted, customers and
 //            suppliers in two levels of groups: the general ledger (all levels; posted only, with
 //            unposted, with items and groups), time to the first screen, against an independent
 //            set-based computation of the same figures (qvGeneralLedgerReference.h), every figure
@@ -13,7 +14,7 @@
 //            output (posted only, with unposted) and the cash-flow statement, each against its own
 //            statements run bare; then 20,000 more customers with a year of balances: their item
 //            summary as continuous output against one grouped select with the year's sums in C++,
-//            every figure compared exactly. Goal ≤ 2× each.
+//            every figure compared exactly. Goal ≤ 2× each, at every size.
 // The session is set as the report window sets it (temporary and memory tables of 64 and 32 MB).
 // Each line gives the machine's load (the one-minute average) when it was measured. The last
 // balance and period totals (detail), every general-ledger figure, the closing balances (general,
@@ -23,7 +24,7 @@
 // "statements" runs the general books without the general ledger. QV_BENCH_TRACE=1 prints the time
 // of each statement of the timed builds.
 //
-//   QUORVEL_SETTINGS=build/test-db/quorvel.conf build/bin/bench_ledgers [detail|general|statements|all] [detail vouchers] [general vouchers]
+//   QUORVEL_SETTINGS=build/test-db/quorvel.conf build/bin/bench_ledgers [detail|general|statements|all] [detail vouchers] [general vouchers, comma-separated]
 #include "qvAccountBalanceReport.h"
 #include "qvBenchDatagen.h"
 #include "qvCashFlowStatement.h"
@@ -37,6 +38,7 @@
 #include "qvVoucherPeriodClose.h"
 #include "qvVoucherPostFun.h"
 #include "qvVoucherPosting.h"
+#include "qvVoucherSetPosting.h"
 #include "qvQuery.h"
 #include "qvReportData.h"
 
@@ -123,8 +125,20 @@ QString load() {
   return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 0) : QStringLiteral("?");
 }
 
+// Every report line of the general books, by the size of the books it ran on, for the summary
+// that sets the sizes side by side.
+struct Measured {
+  int vouchers;
+  QString name;
+  double module, reference;
+};
+QList<Measured> measured;
+int generalSize = 0;  // the general books' vouchers while they run, else 0
+
 void report(const QString& name, qint64 moduleNs, qint64 referenceNs) {
   const double ratio = double(moduleNs) / double(referenceNs);
+  // The name without its counts in brackets: they differ from size to size.
+  if (generalSize > 0) measured.append({generalSize, name.section(QStringLiteral(" ("), 0, 0), moduleNs / 1e9, referenceNs / 1e9});
   out << QStringLiteral("%1: module %2 s, reference %3 s, ratio %4 (goal at most 2), load %5\n")
              .arg(name)
              .arg(moduleNs / 1e9, 0, 'f', 3)
@@ -383,14 +397,16 @@ void generalBench(const TqvConnectionParams& params, int vouchers, bool ledgers)
   options.vouchers = vouchers;
   const TqvGenSummary s = GenerateBooks(*qvDMBase->UniConnection1, options);
   out << QStringLiteral("general: %1 vouchers, %2 lines\n").arg(s.vouchers).arg(s.lines);
+  out.flush();
   windowSession();
-  TqvVoucherPosting posting(*qvDMBase->UniConnection1, 1);
+  // Posted month by month through the posting window's set-based run (the per-voucher posting
+  // writes the same balances, far slower on 200,000 vouchers), each month closed after it.
   for (int month = 0; month < 11; ++month) {
     const QDate m = s.firstMonth.addMonths(month);
-    LoadPostPeriod();
-    QSqlQuery ids = bare(QStringLiteral("select FID from t_VoucherForm where FYear=%1 and FPeriod=%2").arg(m.year()).arg(m.month()));
-    while (ids.next())
-      if (posting.PostVoucher(ids.value(0).toInt()) != PostDone) throw std::runtime_error("posting failed");
+    TqvSetPosting posting(*qvDMBase->UniConnection1, 1);
+    if (RunSetPosting(*qvDMBase->UniConnection1, posting) != PostDone) throw std::runtime_error("posting failed: " + posting.LastFailure().toStdString());
+    for (const TqvPostResult& r : posting.Results())
+      if (r.error) throw std::runtime_error("posting refused a voucher: " + r.info.toStdString());
     QString failure;
     if (!CloseAccountPeriodData(*qvDMBase->UniConnection1, m.year(), m.month(), &failure)) throw std::runtime_error(failure.toStdString());
   }
@@ -552,13 +568,42 @@ void generalBench(const TqvConnectionParams& params, int vouchers, bool ledgers)
   qvDMBase->UniConnection1->Close();
 }
 
+// The general books' reports, one line each, the sizes side by side: module and reference time
+// and their ratio, and how the module's time grew against the reference's.
+void printSizes(const QList<int>& sizes) {
+  if (sizes.size() < 2) return;
+  out << QStringLiteral("\nthe general books by size (module s / reference s = ratio):\n");
+  QStringList names;
+  for (const Measured& m : measured)
+    if (!names.contains(m.name)) names << m.name;
+  for (const QString& name : names) {
+    QStringList cells;
+    double firstModule = 0, firstReference = 0, lastModule = 0, lastReference = 0;
+    for (int size : sizes)
+      for (const Measured& m : measured)
+        if (m.vouchers == size && m.name == name) {
+          cells << QStringLiteral("%1: %2 / %3 = %4").arg(size).arg(m.module, 0, 'f', 2).arg(m.reference, 0, 'f', 2).arg(m.module / m.reference, 0, 'f', 2);
+          if (firstModule == 0) firstModule = m.module, firstReference = m.reference;
+          lastModule = m.module, lastReference = m.reference;
+        }
+    out << QStringLiteral("  %1\n    %2; grew %3× (reference %4×)\n")
+               .arg(name, cells.join(QStringLiteral("; ")))
+               .arg(lastModule / firstModule, 0, 'f', 2)
+               .arg(lastReference / firstReference, 0, 'f', 2);
+  }
+  out.flush();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("all");
   const int detailVouchers = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 200000;
-  const int generalVouchers = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 20000;
+  // One size or several, comma-separated: each runs on books of its own, then side by side.
+  QList<int> generalSizes;
+  for (const QString& size : QString::fromLocal8Bit(argc > 3 ? argv[3] : "60000,200000").split(QLatin1Char(',')))
+    generalSizes << size.toInt();
   try {
     TqvDMBase dm;
     qvDMBase = &dm;
@@ -568,8 +613,13 @@ int main(int argc, char** argv) {
       detailBench(set.connectionParams(), detailVouchers);
     }
     if (mode == QLatin1String("all") || mode == QLatin1String("general") || mode == QLatin1String("statements")) {
-      TqvTestDatabase set(QStringLiteral("qvblg"));
-      generalBench(set.connectionParams(), generalVouchers, mode != QLatin1String("statements"));
+      for (int size : generalSizes) {
+        TqvTestDatabase set(QStringLiteral("qvblg"));
+        generalSize = size;
+        generalBench(set.connectionParams(), size, mode != QLatin1String("statements"));
+        generalSize = 0;
+      }
+      printSizes(generalSizes);
     }
     qvDMBase = nullptr;
   } catch (const std::exception& e) {

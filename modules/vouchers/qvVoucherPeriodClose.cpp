@@ -8,6 +8,8 @@
 #include "qvVoucherPosting.h"
 
 namespace {
+// Every read and write of a month's item rows goes through the table's period index: the
+// optimiser takes a scan of the whole table for them, a cost that grows with every month closed.
 // The work tables of closing's item step, temporary tables of the connection keyed by account
 // and item combination (a missing id counts as 0), so that every balance row finds its
 // combination by key instead of being compared with every combination of its account:
@@ -151,22 +153,22 @@ bool CloseAccountPeriodData(TqvConnection& connection, int year, int month, QStr
                        "IFNULL(L.FDeptID,0),IFNULL(L.FEmployeeID,0),SUM(IFNULL(L.FDebitAmount,0)),SUM(IFNULL(L.FCreditAmount,0)) "
                        "FROM ") + lines + QStringLiteral(" GROUP BY 1,2,3,4,5"),
         QStringLiteral("INSERT IGNORE INTO tmp_CloseThis SELECT ") + normalisedKey("I") +
-            QStringLiteral(" FROM t_VoucherBalanceItem I WHERE I.FYear=:y AND I.FPeriod=:m"),
+            QStringLiteral(" FROM t_VoucherBalanceItem I FORCE INDEX (idx_Period) WHERE I.FYear=:y AND I.FPeriod=:m"),
         QStringLiteral("INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID) "
                        "SELECT :y,:m,S.FAccountID,S.FCustomerID,S.FSupplierID,S.FDeptID,S.FEmployeeID FROM tmp_CloseLines S "
                        "LEFT JOIN tmp_CloseThis T ON ") + sameKey("T", "S") + QStringLiteral(" WHERE T.FAccountID IS NULL"),
-        QStringLiteral("UPDATE t_VoucherBalanceItem SET FDebitAmount=0, FCreditAmount=0, FEndAmount=0 WHERE FYear=:y AND FPeriod=:m"),
-        QStringLiteral("UPDATE t_VoucherBalanceItem I STRAIGHT_JOIN tmp_CloseLines S ON ") + keyOfRow("S", "I") +
+        QStringLiteral("UPDATE t_VoucherBalanceItem FORCE INDEX (idx_Period) SET FDebitAmount=0, FCreditAmount=0, FEndAmount=0 WHERE FYear=:y AND FPeriod=:m"),
+        QStringLiteral("UPDATE t_VoucherBalanceItem I FORCE INDEX (idx_Period) STRAIGHT_JOIN tmp_CloseLines S ON ") + keyOfRow("S", "I") +
             QStringLiteral(" SET I.FDebitAmount=S.FDebit, I.FCreditAmount=S.FCredit WHERE I.FYear=:y AND I.FPeriod=:m"),
         EndAmountStatement(QStringLiteral("t_VoucherBalanceItem")),
         // The month's closing balances open the next month: an existing row takes them, else a new one.
         QStringLiteral("INSERT INTO tmp_CloseEnd SELECT ") + normalisedKey("I") +
-            QStringLiteral(",SUM(I.FEndAmount) FROM t_VoucherBalanceItem I WHERE I.FYear=:y AND I.FPeriod=:m AND "
+            QStringLiteral(",SUM(I.FEndAmount) FROM t_VoucherBalanceItem I FORCE INDEX (idx_Period) WHERE I.FYear=:y AND I.FPeriod=:m AND "
                            "IFNULL(I.FEndAmount,0)<>0 GROUP BY 1,2,3,4,5"),
-        QStringLiteral("UPDATE t_VoucherBalanceItem N STRAIGHT_JOIN tmp_CloseEnd E ON ") + keyOfRow("E", "N") +
+        QStringLiteral("UPDATE t_VoucherBalanceItem N FORCE INDEX (idx_Period) STRAIGHT_JOIN tmp_CloseEnd E ON ") + keyOfRow("E", "N") +
             QStringLiteral(" SET N.FBeginAmount=E.FEndAmount, N.FEndAmount=E.FEndAmount WHERE N.FYear=:ny AND N.FPeriod=:nm"),
         QStringLiteral("INSERT IGNORE INTO tmp_CloseNext SELECT ") + normalisedKey("N") +
-            QStringLiteral(" FROM t_VoucherBalanceItem N WHERE N.FYear=:ny AND N.FPeriod=:nm"),
+            QStringLiteral(" FROM t_VoucherBalanceItem N FORCE INDEX (idx_Period) WHERE N.FYear=:ny AND N.FPeriod=:nm"),
         QStringLiteral("INSERT INTO t_VoucherBalanceItem (FYear,FPeriod,FAccountID,FCustomerID,FSupplierID,FDeptID,"
                        "FEmployeeID,FBeginAmount,FEndAmount) SELECT :ny,:nm,E.FAccountID,E.FCustomerID,E.FSupplierID,E.FDeptID,"
                        "E.FEmployeeID,E.FEndAmount,E.FEndAmount FROM tmp_CloseEnd E LEFT JOIN tmp_CloseNext X ON ") +

@@ -261,10 +261,13 @@ bool TqvVoucherPosting::setPostedFlag(int voucherId) {
 }
 
 QString EndAmountStatement(const QString& table) {
-  return QStringLiteral("UPDATE %1 B JOIN t_voucheraccount A ON A.FID=B.FAccountID SET B.FEndAmount="
+  // From the month's rows through the table's period index to their accounts: a scan of the table
+  // (or a walk from each account to its rows of every month) costs the whole year, every month.
+  const QLatin1String periodIndex(table.compare(QLatin1String("t_voucherbalance"), Qt::CaseInsensitive) == 0 ? "PRIMARY" : "idx_Period");
+  return QStringLiteral("UPDATE %1 B FORCE INDEX (%3) STRAIGHT_JOIN t_voucheraccount A ON A.FID=B.FAccountID SET B.FEndAmount="
                         "IFNULL(B.FBeginAmount,0)+(IFNULL(B.FDebitAmount,0)-IFNULL(B.FCreditAmount,0))*%2 "
                         "WHERE B.FYear=:y AND B.FPeriod=:m")
-      .arg(table, AccountDirectionSql(QStringLiteral("A")));
+      .arg(table, AccountDirectionSql(QStringLiteral("A")), periodIndex);
 }
 
 bool ApplyEndAmounts(TqvConnection& connection, int year, int month) {
