@@ -80,15 +80,17 @@ public:
                  .arg(prev));
     }
 
-    // The month's voucher lines, whatever their state.
+    // The month's voucher lines, whatever their state: from the month's vouchers to their lines, as
+    // the period index finds them. Left to itself the optimiser walks from the accounts to every
+    // line of the year and keeps the month's, a cost that grows with the whole year.
     r.CreateTable(QStringLiteral("tmp_BillAct"),
                   QStringLiteral("FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int, "
                                  "FDebitAmount decimal(28,6), FCreditAmount decimal(28,6), KEY (FAccountID)"),
                   TqvWorkEngine::Disk);
     r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select VL.FAccountID,ifnull(VL.FCustomerID,0),ifnull(VL.FSupplierID,0),"
                                          "ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0),ifnull(VL.FDebitAmount,0),ifnull(VL.FCreditAmount,0) "
-                                         "from t_VoucherList VL join t_VoucherForm VF on VF.FID=VL.FFormID join %2 A on A.FAccountID=VL.FAccountID "
-                                         "where VF.FYear=%3 and VF.FPeriod=%4")
+                                         "from t_VoucherForm VF FORCE INDEX (idx_Period) STRAIGHT_JOIN t_VoucherList VL FORCE INDEX (idx_FormID) "
+                                         "on VL.FFormID=VF.FID STRAIGHT_JOIN %2 A on A.FAccountID=VL.FAccountID where VF.FYear=%3 and VF.FPeriod=%4")
                               .arg(T("tmp_BillAct"), T("tmp_Acount"))
                               .arg(y)
                               .arg(m)) +

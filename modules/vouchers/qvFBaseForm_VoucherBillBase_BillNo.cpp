@@ -362,12 +362,6 @@ bool TFBaseForm_VoucherBillBase_BillNo::SaveListData(int FormID) {
 }
 
 void TFBaseForm_VoucherBillBase_BillNo::PrintBill(int mode) {
-  TqvBillReportArgs args;
-  args.MainHandle = FMainHandle;
-  args.BillTypeID = FBillTypeID;
-  args.BillID = FBillID;
-  args.PrintOrPreview = mode;
-  args.PrintStyle = FBillPrintStyle;
-  ShowBillReport(args);
+  ShowBillReport({.MainHandle = FMainHandle, .BillTypeID = FBillTypeID, .BillID = FBillID, .PrintOrPreview = mode, .PrintStyle = FBillPrintStyle});
   log((mode == 1 ? QStringLiteral("打印操作 - 单据号:") : QStringLiteral("预览操作 - 单据号:")) + LogDocumentName());
 }

@@ -464,14 +464,7 @@ void TFBaseForm_VoucherBillList::ExportClick() {
 }
 
 TqvBillReportArgs TFBaseForm_VoucherBillList::ListReportArgs(int printOrPreview) const {
-  TqvBillReportArgs args;
-  args.MainHandle = FMainHandle;
-  args.BillTypeID = FBillTypeID;
-  args.BillID = 0;
-  args.PrintOrPreview = printOrPreview;
-  args.BillList = true;
-  args.SQL = FormTableSQL;
-  return args;
+  return {.MainHandle = FMainHandle, .BillTypeID = FBillTypeID, .PrintOrPreview = printOrPreview, .BillList = true, .SQL = FormTableSQL};
 }
 
 void TFBaseForm_VoucherBillList::PrintClick(int printOrPreview) {

@@ -242,13 +242,8 @@ void TFBaseForm_BillBase_BillNo::actInsertExecute() {
 }
 
 void TFBaseForm_BillBase_BillNo::showReport(int printOrPreview) {
-  TqvBillReportArgs args;
-  args.MainHandle = FMainHandle;
-  args.BillTypeID = FBillTypeID;
-  args.BillID = FBillID;
-  args.PrintOrPreview = printOrPreview;
-  args.PrintStyle = FBillPrintStyle;
-  ShowBillReport(args);
+  ShowBillReport({.MainHandle = FMainHandle, .BillTypeID = FBillTypeID, .BillID = FBillID, .PrintOrPreview = printOrPreview,
+                  .PrintStyle = FBillPrintStyle});
   WriteSysLog((printOrPreview == 1 ? QStringLiteral("打印操作 - 单据号:") : QStringLiteral("预览操作 - 单据号:")) +
                   edt_FBillNo->text(),
               FBillCaption);

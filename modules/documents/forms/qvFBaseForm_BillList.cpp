@@ -381,16 +381,8 @@ void TFBaseForm_BillList::actDisplayExecute() {
 }
 
 TqvBillReportArgs TFBaseForm_BillList::ListReportArgs(int printOrPreview) const {
-  TqvBillReportArgs args;
-  args.MainHandle = FMainHandle;
-  args.BillTypeID = FBillTypeID;
-  args.BillID = 0;
-  args.PrintOrPreview = printOrPreview;
-  args.BillList = true;
-  args.SQL = FormTableSQL;
-  args.SQLParams = FormTableParams;
-  args.PrintStyle = 1;
-  return args;
+  return {.MainHandle = FMainHandle, .BillTypeID = FBillTypeID, .PrintOrPreview = printOrPreview, .BillList = true,
+          .SQL = FormTableSQL, .SQLParams = FormTableParams, .PrintStyle = 1};
 }
 
 void TFBaseForm_BillList::printList(int printOrPreview) {
