@@ -1,5 +1,6 @@
 #include "qvAccountBalanceReport.h"
 
+#include "qvAccountDirection.h"
 #include "qvQuery.h"
 #include "qvVoucherMovements.h"
 
@@ -18,9 +19,10 @@ public:
   TqvReportResult Run() {
     r.CreateTable(QStringLiteral("tmp_ab_accounts"),
                   QStringLiteral("FAccountID int NOT NULL PRIMARY KEY, FDC int, FLevel int, FNo varchar(100)"));
-    r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select ACC.FID,ACC.FDC,ACC.FLevel,ACC.FNo from t_voucheraccount ACC "
-                                         "where ACC.FLevel <= %2")
-                              .arg(T("tmp_ab_accounts"))
+    // The direction as posting counts it, so every statement below reads 1 or -1.
+    r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select ACC.FID,%2,ACC.FLevel,ACC.FNo from t_voucheraccount ACC "
+                                         "where ACC.FLevel <= %3")
+                              .arg(T("tmp_ab_accounts"), AccountDirectionSql(QStringLiteral("ACC")))
                               .arg(c.depth)) +
            qvCodeRange(QStringLiteral("ACC.FNo"), c.codeFrom, c.codeTo));
     const QString amounts = QStringLiteral("FDBeginAmount decimal(28,6) default 0, FCBeginAmount decimal(28,6) default 0, "
@@ -131,10 +133,10 @@ private:
                     QStringLiteral("sum(ifnull(FDBeginAmount,0)),sum(ifnull(FCBeginAmount,0)),sum(ifnull(FDPeriodAmount,0)),"
                                    "sum(ifnull(FCPeriodAmount,0)),sum(ifnull(FDYearAmount,0)),sum(ifnull(FCYearAmount,0))")));
     // Each account closes on its own side.
-    r.Exec(QStringLiteral("update %1 T join t_voucheraccount A on A.FID=T.FAccountID set "
+    r.Exec(QStringLiteral("update %1 T join %2 A on A.FAccountID=T.FAccountID set "
                           "T.FDEndAmount=case when A.FDC=1 then T.FDBeginAmount+(T.FDPeriodAmount-T.FCPeriodAmount)*A.FDC else 0 end,"
                           "T.FCEndAmount=case when A.FDC=-1 then T.FCBeginAmount-(T.FCPeriodAmount-T.FDPeriodAmount)*A.FDC else 0 end")
-               .arg(T("tmp_table2")));
+               .arg(T("tmp_table2"), T("tmp_ab_accounts")));
 
     QString filters;
     if (!c.keepZeroBalance) filters += QStringLiteral(" and (IfNull(T1.FDEndAmount,0) <> 0 or IfNull(T1.FCEndAmount,0) <> 0) ");

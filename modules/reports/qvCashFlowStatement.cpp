@@ -1,5 +1,6 @@
 #include "qvCashFlowStatement.h"
 
+#include "qvAccountDirection.h"
 #include "qvQuery.h"
 #include "qvReportKinds.h"
 #include "qvReportPeriods.h"
@@ -192,13 +193,14 @@ TqvSqlFragment qvBuildCashFlowStatement(TqvReportRunner& runner, const TqvCashFl
                                               "f.FID=bal.FVoucherID where bal.%2>0 and")
                                    .arg(list, QString::fromLatin1(column))) +
                 inRange + TqvSqlFragment(QStringLiteral(" group by bal.%1) s on duplicate key update FAmount=FAmount+s.amount").arg(QString::fromLatin1(column))));
-  // The cash rows move with their accounts' lines: in the range, and before it for the start.
+  // The cash rows move with their accounts' lines: in the range, and before it for the start. A
+  // line's amount counts by its side (l.FDC) and its account's direction, as posting signed the balance.
   for (auto [row, accounts] : {std::pair{cash, cashAccounts}, std::pair{equivalents, equivalentAccounts}})
     for (auto [column, range] : {std::pair{"FAmount", inRange}, std::pair{"FBeginAmount", before}})
       runner.Exec(TqvSqlFragment(QStringLiteral("update %1 set %2=%2+(select ifnull(sum((ifnull(l.FDebitAmount,0)+ifnull(l.FCreditAmount,0))*"
-                                                "l.FDC*a.FDC),0) from t_VoucherList l join t_VoucherForm f on f.FID=l.FFormID join "
+                                                "l.FDC*%4),0) from t_VoucherList l join t_VoucherForm f on f.FID=l.FFormID join "
                                                 "t_voucheraccount a on a.FID=l.FAccountID where a.FDetail=1 and %3 and")
-                                     .arg(list, QString::fromLatin1(column), accounts)) +
+                                     .arg(list, QString::fromLatin1(column), accounts, AccountDirectionSql(QStringLiteral("a")))) +
                   range + TqvSqlFragment(QStringLiteral(") where %1").arg(row.Where())));
   if (fromOpening) runner.Exec(QStringLiteral("update %1 set FAmount=FAmount+FinitAmount where FIsDetail=1").arg(list));
 

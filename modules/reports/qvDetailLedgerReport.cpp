@@ -1,5 +1,6 @@
 #include "qvDetailLedgerReport.h"
 
+#include "qvAccountDirection.h"
 #include "qvLedgerOpening.h"
 #include "qvLedgerRows.h"
 #include "qvQuery.h"
@@ -17,9 +18,11 @@ const QString RowColumns = QStringLiteral(
     "FActName varchar(400), FActInitDate date");
 const QString AccountAttributes = QStringLiteral(
     "FAccountNo,FAccountName,FDC,FisDay,FDetail,FDetailID,FIsCustomer,FIsSupplier,FIsDept,FIsEmployee");
-const QString AccountAttributesFrom = QStringLiteral(
-    "A.FNo,A.FName,ifnull(A.FDC,1),case when ifnull(A.FIsBank,0)=1 or ifnull(A.FIsCash,0)=1 then 1 else 0 end,ifnull(A.FDetail,0),"
-    "ifnull(A.FDetailID,0),ifnull(A.FIsCustomer,0),ifnull(A.FIsSupplier,0),ifnull(A.FIsDept,0),ifnull(A.FIsEmployee,0)");
+// The rows' FDC is the direction as posting counts it (1 or -1); every later statement reads it there.
+const QString AccountAttributesFrom =
+    QStringLiteral("A.FNo,A.FName,") + AccountDirectionSql(QStringLiteral("A")) +
+    QStringLiteral(",case when ifnull(A.FIsBank,0)=1 or ifnull(A.FIsCash,0)=1 then 1 else 0 end,ifnull(A.FDetail,0),"
+                   "ifnull(A.FDetailID,0),ifnull(A.FIsCustomer,0),ifnull(A.FIsSupplier,0),ifnull(A.FIsDept,0),ifnull(A.FIsEmployee,0)");
 
 QString posted(bool unposted) { return unposted ? QString() : QStringLiteral(" and ifnull(VF.FIsPost,0)=1"); }
 QString periodRange(int s, int e) { return QStringLiteral(" and VF.FYear*100+VF.FPeriod between %1 and %2").arg(s).arg(e); }
@@ -140,11 +143,11 @@ void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions
                .arg(groups));
   }
   r.Exec(QStringLiteral("update %1 i join t_voucheraccount A on A.FID=i.FAccountID set i.FAccountNo=A.FNo,i.FAccountName=A.FName,"
-                        "i.FDC=ifnull(A.FDC,1),i.FisDay=case when ifnull(A.FIsBank,0)=1 or ifnull(A.FIsCash,0)=1 then 1 else 0 end,"
+                        "i.FDC=%2,i.FisDay=case when ifnull(A.FIsBank,0)=1 or ifnull(A.FIsCash,0)=1 then 1 else 0 end,"
                         "i.FDetail=ifnull(A.FDetail,0),i.FDetailID=ifnull(A.FDetailID,0),i.FIsCustomer=ifnull(A.FIsCustomer,0),"
                         "i.FIsSupplier=ifnull(A.FIsSupplier,0),i.FIsDept=ifnull(A.FIsDept,0),i.FIsEmployee=ifnull(A.FIsEmployee,0) "
                         "where i.FIsSub=1")
-             .arg(rows));
+             .arg(rows, AccountDirectionSql(QStringLiteral("A"))));
 }
 
 void qvBuildDetailLedgerRow(TqvReportRunner& r, const TqvLedgerRowKey& k, const QString& rowsName) {

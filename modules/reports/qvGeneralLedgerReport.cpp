@@ -1,5 +1,6 @@
 #include "qvGeneralLedgerReport.h"
 
+#include "qvAccountDirection.h"
 #include "qvLargeTempTables.h"
 #include "qvUnpostedBalances.h"
 
@@ -47,11 +48,12 @@ public:
                   QStringLiteral("FAccountID int NOT NULL primary key, FAccountNo varchar(200), FAccountName varchar(200), FDC varchar(10), "
                                  "FSide int, Fdate date, FDetailID int DEFAULT 0, FIsCustomer int DEFAULT 0, FIsSupplier int DEFAULT 0, "
                                  "FIsDept int DEFAULT 0, FIsEmployee int DEFAULT 0"));
-    r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select A.FID,A.FNo,A.FName,case when A.FDC=1 then '借' else '贷' end,A.FDC,"
+    // The account's word and side by its direction as posting counts it; the rows read them here.
+    r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select A.FID,A.FNo,A.FName,case when %5=1 then '借' else '贷' end,%5,"
                                          "str_to_date(concat(min(%2),'01'),'%Y%m%d'),ifnull(A.FDetailID,0),ifnull(A.FIsCustomer,0),"
                                          "ifnull(A.FIsSupplier,0),ifnull(A.FIsDept,0),ifnull(A.FIsEmployee,0) from t_voucheraccount A "
                                          "join %3 B on B.FAccountID=A.FID where %4")
-                              .arg(acount, PeriodOf, balances, periodCondition.mid(5))) +
+                              .arg(acount, PeriodOf, balances, periodCondition.mid(5), AccountDirectionSql(QStringLiteral("A")))) +
            TqvSqlFragment(QStringLiteral(" and A.FID in (select FID from t_voucheraccount where")) + accounts +
            TqvSqlFragment(QStringLiteral(") group by A.FID")));
     AccountRows();

@@ -1,5 +1,6 @@
 #include "qvItemDetailLedger.h"
 
+#include "qvAccountDirection.h"
 #include "qvLedgerItemKinds.h"
 #include "qvLedgerOpening.h"
 #include "qvLedgerRows.h"
@@ -28,8 +29,9 @@ int TqvItemDetailLedger::CollectItems(const TqvItemDetailConditions& c, TqvQuery
   m_runner.CreateTable(name("tmp_Item"), itemColumns, TqvWorkEngine::Disk);
   *account = {};
   TqvQuery act(m_runner.Query()->Connection());
-  m_runner.Open(&act, TqvSqlFragment(QStringLiteral("select FID,FNo,FName,FDC,case when (FIsBank=1 or FIsCash=1) then 1 else 0 end FisDay "
-                                                    "from t_voucheraccount a where FDetailID>0 and FNo=")) +
+  m_runner.Open(&act, TqvSqlFragment(QStringLiteral("select FID,FNo,FName,%1 FDC,case when (FIsBank=1 or FIsCash=1) then 1 else 0 end "
+                                                    "FisDay from t_voucheraccount a where FDetailID>0 and FNo=")
+                                         .arg(AccountDirectionSql(QStringLiteral("a")))) +
                           qvBind(c.accountNo.trimmed()));
   if (!act.IsEmpty()) {
     account->id = act.FieldByName(QStringLiteral("FID")).AsInteger();

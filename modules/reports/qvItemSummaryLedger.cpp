@@ -1,5 +1,6 @@
 #include "qvItemSummaryLedger.h"
 
+#include "qvAccountDirection.h"
 #include "qvLedgerItemKinds.h"
 #include "qvQuery.h"
 #include "qvReportKinds.h"
@@ -34,8 +35,9 @@ int TqvItemSummaryLedger::CollectItems(const TqvItemLedgerConditions& c, TqvQuer
   m_runner.CreateTable(name("tmp_Item"), itemColumns, TqvWorkEngine::Disk);
   m_runner.CreateTable(name("tmp_Voucher"),
                        QStringLiteral("FID int NOT NULL primary key, FName varchar(200), FNo varchar(200), FDC int, FDetailID int"));
-  m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select FID,FName,FNo,FDC,FDetailID from t_voucheraccount a where FDetailID>0")
-                                   .arg(accounts)) +
+  // The direction as posting counts it: the rows' side word is read from this copy.
+  m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select FID,FName,FNo,%2,FDetailID from t_voucheraccount a where FDetailID>0")
+                                   .arg(accounts, AccountDirectionSql(QStringLiteral("a")))) +
                 qvCodeRange(QStringLiteral("FNo"), c.accountFrom, c.accountTo));
   TqvSqlFragment pairs = TqvSqlFragment(QStringLiteral("select B.FAccountID,B.%1 FItemID from t_VoucherBalanceItem B where").arg(column)) +
                          periodRange(QStringLiteral("B"), c.startPeriod, c.endPeriod);

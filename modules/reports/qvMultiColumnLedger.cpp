@@ -1,5 +1,6 @@
 #include "qvMultiColumnLedger.h"
 
+#include "qvAccountDirection.h"
 #include "qvItemKinds.h"
 #include "qvLedgerRows.h"
 #include "qvQuery.h"
@@ -28,9 +29,10 @@ std::map<int, TqvDecimal> byColumn(TqvReportRunner& runner, const TqvSqlFragment
 TqvMultiDefinition TqvMultiColumnLedger::Definition(const QString& definition) {
   TqvMultiDefinition d;
   TqvQuery q(m_runner.Query()->Connection());
-  m_runner.Open(&q, TqvSqlFragment(QStringLiteral("select f.FID,f.FName,f.FAccountID,f.FItemType,a.FDC,case when (a.FIsBank=1 or "
+  m_runner.Open(&q, TqvSqlFragment(QStringLiteral("select f.FID,f.FName,f.FAccountID,f.FItemType,%1 FDC,case when (a.FIsBank=1 or "
                                                   "a.FIsCash=1) then 1 else 0 end FisDay from t_vouchermulform f join t_voucheraccount a "
-                                                  "on f.FAccountID=a.FID where f.FName=")) +
+                                                  "on f.FAccountID=a.FID where f.FName=")
+                                       .arg(AccountDirectionSql(QStringLiteral("a")))) +
                         qvBind(definition.trimmed()));
   if (q.IsEmpty()) return d;
   d.id = q.FieldByName(QStringLiteral("FID")).AsInteger();
@@ -69,9 +71,9 @@ TqvSqlFragment TqvMultiColumnLedger::Build(const TqvMultiColumnConditions& c, co
   const QString column = QString::fromLatin1(itemColumnOf[d.itemType]);
   QString lineMatch;
   if (d.itemType == 0) {
-    m_runner.Exec(QStringLiteral("insert into %1 (FID,FNo,FDC,FAccountFDC,FitemID) select a.FID,a.FNo,l.FDC,a.FDC,l.FItemID from "
-                                 "t_vouchermullist l join t_voucheraccount a on a.FID=l.FItemID where l.FFormID=%2")
-                      .arg(items)
+    m_runner.Exec(QStringLiteral("insert into %1 (FID,FNo,FDC,FAccountFDC,FitemID) select a.FID,a.FNo,l.FDC,%2,l.FItemID from "
+                                 "t_vouchermullist l join t_voucheraccount a on a.FID=l.FItemID where l.FFormID=%3")
+                      .arg(items, AccountDirectionSql(QStringLiteral("a")))
                       .arg(d.id));
     lineMatch = QStringLiteral("i.FID=l.FAccountID");
   } else {
@@ -134,16 +136,18 @@ TqvSqlFragment TqvMultiColumnLedger::Build(const TqvMultiColumnConditions& c, co
   }
 
   // Openings of the total and of each column: the balances at S (or at A when S is later) on
-  // the debit side, plus the net lines from A up to S; then each on its own side.
+  // the debit side (by each account's direction, as posting signed them), plus the net lines from
+  // A up to S; then each on its own side.
+  const QString direction = AccountDirectionSql(QStringLiteral("a"));
   const int S = c.startPeriod, A = qvPeriodOf(c.accDate);
   const QString balances =
       d.itemType == 0
           ? QStringLiteral("t_voucherbalance B join %1 i on i.FID=B.FAccountID").arg(items)
           : QStringLiteral("t_VoucherBalanceItem B join %1 i on B.FAccountID=%2 and i.FID=B.%3").arg(items).arg(d.accountId).arg(column);
   std::map<int, TqvDecimal> open =
-      byColumn(m_runner, QStringLiteral("select i.FitemID,sum(ifnull(B.FBeginAmount,0)*a.FDC) from %1 join t_voucheraccount a on "
-                                        "a.FID=B.FAccountID where B.FYear*100+B.FPeriod=%2 group by i.FitemID")
-                             .arg(balances)
+      byColumn(m_runner, QStringLiteral("select i.FitemID,sum(ifnull(B.FBeginAmount,0)*%2) from %1 join t_voucheraccount a on "
+                                        "a.FID=B.FAccountID where B.FYear*100+B.FPeriod=%3 group by i.FitemID")
+                             .arg(balances, direction)
                              .arg(S <= A ? S : A));
   if (S > A)
     for (const auto& [id, net] :
@@ -174,9 +178,9 @@ TqvSqlFragment TqvMultiColumnLedger::Build(const TqvMultiColumnConditions& c, co
   TqvDecimal presetDebit = TqvDecimal::fromVariant(q.FieldValue(0, 0)), presetCredit = TqvDecimal::fromVariant(q.FieldValue(0, 1));
   const int O = qvPeriodAdd(qvPeriodOf(c.voucherStartDate), -1);
   if (qvPeriodYear(S) == c.voucherStartDate.year()) {
-    m_runner.Open(&q, QStringLiteral("select sum(ifnull(B.FDebitAmount,0)*a.FDC),sum(ifnull(B.FCreditAmount,0)*a.FDC) from %1 join "
-                                     "t_voucheraccount a on a.FID=B.FAccountID where B.FYear*100+B.FPeriod=%2")
-                          .arg(balances)
+    m_runner.Open(&q, QStringLiteral("select sum(ifnull(B.FDebitAmount,0)*%2),sum(ifnull(B.FCreditAmount,0)*%2) from %1 join "
+                                     "t_voucheraccount a on a.FID=B.FAccountID where B.FYear*100+B.FPeriod=%3")
+                          .arg(balances, direction)
                           .arg(O));
     presetDebit += TqvDecimal::fromVariant(q.FieldValue(0, 0)) * TqvDecimal(d.side);
     presetCredit += TqvDecimal::fromVariant(q.FieldValue(0, 1)) * TqvDecimal(d.side);

@@ -1,5 +1,6 @@
 #include "qvUnpostedBalances.h"
 
+#include "qvAccountDirection.h"
 #include "qvReportPeriods.h"
 
 namespace {
@@ -106,8 +107,8 @@ public:
                  .arg(m));
       r.Exec(QStringLiteral("update %1 o join (select FAccountID,sum(FDebitAmount) d,sum(FCreditAmount) c from %2 group by FAccountID) s "
                             "on s.FAccountID=o.FAccountID join t_voucheraccount a on a.FID=o.FAccountID set o.FDebitAmount=s.d,"
-                            "o.FCreditAmount=s.c,o.FEndAmount=ifnull(o.FBeginAmount,0)+s.d*a.FDC-s.c*a.FDC")
-                 .arg(T("tmp_Balance_one"), T("tmp_BillAct")));
+                            "o.FCreditAmount=s.c,o.FEndAmount=ifnull(o.FBeginAmount,0)+s.d*%3-s.c*%3")
+                 .arg(T("tmp_Balance_one"), T("tmp_BillAct"), AccountDirectionSql(QStringLiteral("a"))));
     }
     if (withItems) ItemMonth(y, m);
     for (const char* t : {"tmp_BillAct", "tmp_unAct", "tmp_unActItem"}) r.DropTable(QString::fromLatin1(t));
@@ -148,8 +149,8 @@ public:
                .arg(y)
                .arg(m));
     r.Exec(QStringLiteral("update %1 o join %2 s on %3 join t_voucheraccount a on a.FID=o.FAccountID set o.FDebitAmount=s.d,"
-                          "o.FCreditAmount=s.c,o.FEndAmount=ifnull(o.FBeginAmount,0)+s.d*a.FDC-s.c*a.FDC")
-               .arg(T("tmp_balanceitem_one"), itemSums, match));
+                          "o.FCreditAmount=s.c,o.FEndAmount=ifnull(o.FBeginAmount,0)+s.d*%4-s.c*%4")
+               .arg(T("tmp_balanceitem_one"), itemSums, match, AccountDirectionSql(QStringLiteral("a"))));
   }
 
   // Parents take the sums of their children, from the deepest level up.
@@ -173,8 +174,8 @@ public:
                  .arg(m));
       r.Exec(QStringLiteral("update %1 o join %2 s on s.FAccountID=o.FAccountID join t_voucheraccount a on a.FID=o.FAccountID "
                             "set o.FDebitAmount=s.FDebitAmount,o.FCreditAmount=s.FCreditAmount,"
-                            "o.FEndAmount=ifnull(o.FBeginAmount,0)+s.FDebitAmount*a.FDC-s.FCreditAmount*a.FDC")
-                 .arg(T("tmp_Balance_one"), T("tmp_Balance_one1")));
+                            "o.FEndAmount=ifnull(o.FBeginAmount,0)+s.FDebitAmount*%3-s.FCreditAmount*%3")
+                 .arg(T("tmp_Balance_one"), T("tmp_Balance_one1"), AccountDirectionSql(QStringLiteral("a"))));
     }
   }
 

@@ -1,5 +1,6 @@
 #include "qvStatementBalances.h"
 
+#include "qvAccountDirection.h"
 #include "qvDBHelpers.h"
 #include "qvQuery.h"
 
@@ -32,7 +33,10 @@ bool TqvStatementBalances::Load() {
   if (m_loadState != 0) return m_loadState > 0;
   m_loadState = -1;
   if (!m_query) return false;
-  if (OpenQuery(m_query, QStringLiteral("SELECT FID, FNo, FDC, FParentID FROM t_voucheraccount")) < 0) return false;
+  // The direction as posting counts it (1 or -1), which signed the balances read below.
+  if (OpenQuery(m_query, QStringLiteral("SELECT A.FID, A.FNo, %1 AS FDC, A.FParentID FROM t_voucheraccount A")
+                             .arg(AccountDirectionSql(QStringLiteral("A")))) < 0)
+    return false;
   for (m_query->First(); !m_query->Eof(); m_query->Next()) {
     Account a;
     a.id = m_query->FieldByName(QStringLiteral("FID")).AsInteger();

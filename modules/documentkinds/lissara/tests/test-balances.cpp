@@ -85,6 +85,31 @@ TEST_F(StatementBalances, EveryKindAndPeriodOfBothStatements) {
   }
 }
 
+// An account whose direction is empty or 0 counts as a debit account, as posting wrote its
+// balance: the profit statement takes its debit, the balance sheet's kinds read its balance as a
+// debit account's.
+TEST_F(StatementBalances, AnEmptyOrZeroDirectionIsADebitAccount) {
+  TqvBookBuilder book(*DM()->UniConnection1);
+  for (const char* no : {"9801", "9802"}) {
+    book.Account(QString::fromLatin1(no), QStringLiteral("旧科目"));
+    Balance(2026, 2, no, "0", "20", "45", "-25");
+  }
+  SqlExec(QStringLiteral("UPDATE t_voucheraccount SET FDC=CASE FNo WHEN '9801' THEN NULL ELSE 0 END WHERE FNo IN ('9801','9802')"));
+  using K = TqvStatementKind;
+  struct Case {
+    K statement;
+    const char* kind;
+    const char* expected;
+  } cases[] = {{K::Profit, "SL", "20"}, {K::BalanceSheet, "C", "-25"}, {K::BalanceSheet, "JC", "0"}, {K::BalanceSheet, "DC", "25"}};
+  for (const char* no : {"9801", "9802"})
+    for (const Case& c : cases) {
+      TqvStatementBalances balances(c.statement, {2026, 2, 1}, DM()->qryTool);
+      const auto amount = balances.Acct(QString::fromLatin1(no), QString::fromLatin1(c.kind), TqvAmountColumn::Period);
+      ASSERT_TRUE(amount.has_value()) << no << " " << c.kind;
+      EXPECT_EQ(amount->toShortString().toStdString(), c.expected) << no << " " << c.kind;
+    }
+}
+
 TEST_F(StatementBalances, AFailingReadAddsNothing) {
   SqlExec(QStringLiteral("RENAME TABLE t_voucherbalance TO t_voucherbalance_away"));
   TqvStatementBalances balances(TqvStatementKind::BalanceSheet, {2026, 1, 1}, DM()->qryTool);
