@@ -250,6 +250,14 @@ TEST_F(VoucherEntry, BalanceLabel) {
   SqlExec("UPDATE t_VoucherBalance SET FDebitAmount=200, FCreditAmount=50, FEndAmount=1150 WHERE FAccountID=1");
   Focus(0, "R_FDebitAmount");
   EXPECT_EQ(form->lbl_FAccountBalance->text(), QStringLiteral("1001 余额(1150)"));
+
+  // An empty or 0 direction counts as debit, as posting counts it.
+  for (const char* direction : {"NULL", "0"}) {
+    SqlExec(QStringLiteral("UPDATE t_VoucherAccount SET FDC=%1 WHERE FID=1").arg(QLatin1String(direction)));
+    Focus(0, "R_FNoteName");
+    Focus(0, "R_FDebitAmount");
+    EXPECT_EQ(form->lbl_FAccountBalance->text(), QStringLiteral("1001 余额(1150)")) << direction;
+  }
 }
 
 TEST_F(VoucherEntry, NewVoucherAfterARefusedSaveKeepsTheChanges) {
