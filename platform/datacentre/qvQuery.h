@@ -137,8 +137,9 @@ public:
   bool FilterCaseInsensitive() const { return m_filterCaseInsensitive; }
   void SetFilterCaseInsensitive(bool on);
 
-  // Editing. The table and key columns are the program's own names (checked to be plain
-  // identifiers); the key identifies a row by the values it had when it was fetched or posted.
+  // Editing (qvQueryEditing.cpp). The table and key columns are the program's own names (checked
+  // to be plain identifiers); the key identifies a row by the values it had when it was fetched or
+  // posted.
   void SetUpdateTable(const QString& table, const QStringList& keyFields);
   QString UpdateTable() const { return m_updateTable; }
   TqvDataSetState State() const;
@@ -182,6 +183,8 @@ private:
   // open guard (TqvConnection::NoteStatementFailure) and throws.
   void requireConnection() const;
   [[noreturn]] void fail(const QSqlError& error) const;
+  // A value as it is bound: a TqvDecimal as its exact text.
+  static QVariant bindable(const QVariant& v);
   void writeOneRow(const QString& sql, const QVariantList& binds);
   // The prepared statement of the text: the connection's kept one inside a guard, else prepared
   // now into `own` (and kept while a guard is open). Throws, failing the guard, when it does not
