@@ -286,256 +286,327 @@ QByteArray TqvDumpStream::filter(const QByteArray& text) {
   return out + stream.finish();
 }
 
-QByteArray TqvDumpStream::run(bool last) {
-  const QByteArray text = m_pending;  // shared, not copied
-  const char* const s = text.constData();
-  const qsizetype n = text.size();
-  QByteArray out;
-  out.reserve(n);
-  qsizetype i = 0;
-  qsizetype copied = 0;  // text before this has gone into `out`
-  auto previous = [&](qsizetype at) { return at > 0 ? s[at - 1] : m_previous; };
-  // Text from `from` on waits for the next piece: its meaning depends on what follows.
-  auto holdFrom = [&](qsizetype from) {
-    out.append(s + copied, from - copied);
-    m_previous = previous(from);
-    m_pending = text.mid(from);
-    return out;
-  };
-  auto refuse = [&](qsizetype at, Refusal why) {
-    m_refusal = why;
-    m_offending = QString::fromUtf8(text.mid(at, 80)).trimmed();
-    m_pending.clear();
-    return QByteArray();
-  };
+// Where run() stands in the pending text, and what it has passed on so far.
+struct TqvDumpStream::Cursor {
+  Cursor(const QByteArray& pending, char before, bool last)
+      : text(pending), s(text.constData()), n(text.size()), before(before), last(last) {
+    out.reserve(n);
+  }
+  // The character before `at` (word boundaries), also before the start of the text.
+  char previous(qsizetype at) const { return at > 0 ? s[at - 1] : before; }
 
-  while (i < n) {
+  const QByteArray text;  // the pending text as the run started (shared, not copied)
+  const char* const s;
+  const qsizetype n;
+  const char before;      // the character before the text
+  const bool last;        // the end of the text: nothing is held back
+  qsizetype i = 0;        // the next character to read
+  qsizetype copied = 0;   // text before this has gone into `out`
+  QByteArray out;
+};
+
+QByteArray TqvDumpStream::run(bool last) {
+  Cursor at(m_pending, m_previous, last);
+  while (at.i < at.n) {
+    bool going = true;
     switch (m_mode) {
       case Mode::Single:
-      case Mode::Double: {
-        // The long run of a value: nothing to decide until its quote or an escape. Under the SQL
-        // mode the text set, a backslash may be a plain character ("…" quoting a name too).
-        const char quote = m_mode == Mode::Single ? '\'' : '"';
-        const char escape =
-            m_session.noBackslashEscapes || (m_mode == Mode::Double && m_session.ansiQuotes) ? quote : '\\';
-        while (i < n) {
-          if (m_escaped) {
-            m_escaped = false;
-            ++i;
-            continue;
-          }
-          const char* p = s + i;
-          const char* const e = s + n;
-          while (p < e && *p != quote && *p != escape) ++p;
-          i = p - s;
-          if (i >= n) break;
-          ++i;
-          if (*p != quote) {
-            m_escaped = true;
-          } else {
-            m_mode = Mode::Code;
-            break;
-          }
-        }
-        continue;
-      }
-      case Mode::Backtick: {
-        const qsizetype close = text.indexOf('`', i);
-        if (close < 0) {
-          i = n;
-        } else {
-          i = close + 1;
-          m_mode = Mode::Code;
-        }
-        continue;
-      }
-      case Mode::LineComment: {
-        const qsizetype lineEnd = text.indexOf('\n', i);
-        if (lineEnd < 0) {
-          i = n;
-        } else {
-          i = lineEnd + 1;
-          m_mode = Mode::Code;
-          m_statementStart = true;
-        }
-        continue;
-      }
-      case Mode::BlockComment: {
-        // A comment before a statement leaves it at its start (m_statementStart stays).
-        const qsizetype close = text.indexOf("*/", i);
-        if (close >= 0) {
-          i = close + 2;
-          m_mode = Mode::Code;
-          continue;
-        }
-        if (!last && s[n - 1] == '*') return holdFrom(n - 1);  // may begin the comment's end
-        i = n;
-        continue;
-      }
+      case Mode::Double:
+        readString(at);
+        break;
+      case Mode::Backtick:
+        readQuotedName(at);
+        break;
+      case Mode::LineComment:
+        readLineComment(at);
+        break;
+      case Mode::BlockComment:
+        going = readBlockComment(at);
+        break;
       case Mode::Code:
+        going = readCode(at);
         break;
     }
+    if (!going) return std::move(at.out);
+  }
+  at.out.append(at.s + at.copied, at.n - at.copied);
+  m_previous = at.previous(at.n);
+  m_pending.clear();
+  return std::move(at.out);
+}
 
-    if (!m_statementStart) {
-      // The run of code that decides nothing: numbers, separators, the inside of words and words
-      // that start with no letter looked at below.
-      const char delimiterStart = m_delimiter.at(0);
-      while (i < n) {
-        const char b = s[i];
-        if (b == delimiterStart) break;
-        if (isWordChar(b) ? !(startsLookedAtWord(b) && !isWordChar(previous(i))) : isInert(b)) ++i;
-        else break;
-      }
-      if (i >= n) break;
-    }
+// Text from `from` on waits for the next piece: its meaning depends on what follows.
+bool TqvDumpStream::hold(Cursor& at, qsizetype from) {
+  at.out.append(at.s + at.copied, from - at.copied);
+  m_previous = at.previous(from);
+  m_pending = at.text.mid(from);
+  return false;
+}
 
-    const char c = s[i];
-    // Comment openers and their markers are told apart by the next characters.
-    if ((c == '-' || c == '/' || c == '\\') && i + 3 >= n && !last) return holdFrom(i);
-    if (m_statementStart) {
-      // Blanks and plain comments before a statement leave it at its start.
-      if (isBlank(c)) {
-        ++i;
-        continue;
-      }
-      if (c == '#' || startsLineComment(text, i)) {
-        m_mode = Mode::LineComment;
-        ++i;
-        continue;
-      }
-      if (startsPlainComment(text, i)) {
-        m_mode = Mode::BlockComment;
-        i += 2;
-        continue;
-      }
-      TqvWords words;
-      if (!leadingWords(text, i, last, 4, words)) return holdFrom(i);
-      if (const Refusal why = refusalOf(words, true); why != Refusal::None) return refuse(i, why);
-      // A CREATE runs to its end (a routine's body to the client's delimiter): the SET statements
-      // of a body are not run while the text loads, but may be (several statements before the
-      // client's delimiter): what they set is not trusted, what they change is forgotten, and one
-      // that changes the quoting is refused.
-      const bool inBody = m_inCreate;
-      m_inCreate = m_inCreate || words.is(0, "CREATE");
-      m_inSet = words.is(0, "SET");
-      if (m_inSet) {
-        const qsizetype end = statementEnd(text, i, last, m_delimiter, m_session);
-        if (end == kNeedMore) return holdFrom(i);
-        TqvDumpSession body = m_session;
-        switch (qvReadSetStatement(text.mid(i, end - i), inBody ? body : m_session)) {
-          case TqvSetVerdict::Password:
-            return refuse(i, Refusal::AccountOrXa);
-          case TqvSetVerdict::Disguise:
-            return refuse(i, Refusal::Disguise);
-          case TqvSetVerdict::Fine:
-            break;
-        }
-        if (inBody && !m_session.keepOnlyWhatStays(body)) return refuse(i, Refusal::Disguise);
-      } else if (m_session.quotingChanged() && !m_inCreate && !words.is(0, "DELIMITER")) {
-        // The dump tool changes the quoting only for the CREATE statements that follow.
-        return refuse(i, Refusal::Disguise);
-      }
-      if (words.is(0, "DELIMITER") && (c & ~0x20) == 'D') {
-        QByteArray delimiter;
-        if (!delimiterCommand(text, i, last, delimiter)) return holdFrom(i);
-        if (!delimiter.isEmpty()) m_delimiter = delimiter;
-      }
-      m_statementStart = false;
-    }
+bool TqvDumpStream::refuse(Cursor& at, qsizetype from, Refusal why) {
+  m_refusal = why;
+  m_offending = QString::fromUtf8(at.text.mid(from, 80)).trimmed();
+  m_pending.clear();
+  at.out = QByteArray();
+  return false;
+}
 
-    // A delimiter of the client's own ends statements as ";" does (its characters may be word ones).
-    if (c == m_delimiter.front() && (m_delimiter.size() > 1 || c != ';')) {
-      if (i + m_delimiter.size() > n && !last) return holdFrom(i);
-      if (QByteArrayView(s + i, qMin(m_delimiter.size(), n - i)) == QByteArrayView(m_delimiter)) {
-        m_statementStart = true;
-        m_inCreate = false;
-        i += m_delimiter.size();
-        continue;
-      }
-    }
-
-    if (isWordChar(c)) {
-      if (!isWordChar(previous(i))) {
-        const char upper = char(c & ~0x20);
-        // Inside a statement too (a routine body, an executable comment): a backup never creates or
-        // drops a database, and never runs XA or changes a password.
-        if (startsLookedAtWord(c)) {
-          TqvWords words;
-          if (!leadingWords(text, i, last, 4, words)) return holdFrom(i);
-          if (const Refusal why = refusalOf(words, false); why != Refusal::None) return refuse(i, why);
-        }
-        if (upper == 'D') {
-          if (i + 8 > n && !last) return holdFrom(i);
-          if (startsDefiner(text, i)) {
-            const qsizetype length = definerClause(text, i, last);
-            if (length == kNeedMore) return holdFrom(i);
-            if (length > 0) {
-              out.append(s + copied, i - copied);
-              i += length;
-              copied = i;
-              continue;
-            }
-          }
-        }
-      }
-      // The rest of the word decides nothing, up to a delimiter that may begin inside it.
-      const char delimiterStart = m_delimiter.at(0);
+void TqvDumpStream::readString(Cursor& at) {
+  // The long run of a value: nothing to decide until its quote or an escape. Under the SQL mode
+  // the text set, a backslash may be a plain character ("…" quoting a name too).
+  const char quote = m_mode == Mode::Single ? '\'' : '"';
+  const char escape = m_session.noBackslashEscapes || (m_mode == Mode::Double && m_session.ansiQuotes) ? quote : '\\';
+  const char* const s = at.s;
+  const qsizetype n = at.n;
+  qsizetype i = at.i;
+  while (i < n) {
+    if (m_escaped) {
+      m_escaped = false;
       ++i;
-      while (i < n && isWordChar(s[i]) && s[i] != delimiterStart) ++i;
       continue;
     }
-
-    switch (c) {
-      case '\'':
-        m_mode = Mode::Single;
-        break;
-      case '"':
-        m_mode = Mode::Double;
-        break;
-      case '`':
-        m_mode = Mode::Backtick;
-        break;
-      case '#':
-        m_mode = Mode::LineComment;
-        break;
-      case '-':
-        if (startsLineComment(text, i)) m_mode = Mode::LineComment;
-        break;
-      case '/':
-        if (startsPlainComment(text, i)) {
-          m_mode = Mode::BlockComment;
-          ++i;
-        }
-        break;
-      case ';':
-        if (m_delimiter == ";") m_inCreate = false;
-        [[fallthrough]];
-      case '\n':
-        // A statement ends at ";"; the client's own commands (use, connect) start at a new line.
-        m_statementStart = true;
-        break;
-      case '\\':
-        // The client's \u (use), \r (reconnect) and \C (charset).
-        if (i + 1 < n && ((s[i + 1] & ~0x20) == 'U' || (s[i + 1] & ~0x20) == 'R')) return refuse(i, Refusal::OtherDatabase);
-        if (i + 1 < n && s[i + 1] == 'C') return refuse(i, Refusal::Disguise);
-        break;
-      case '@':
-        // A user variable read or set outside the SET statements read whole may hold anything now.
-        if (!m_inSet) {
-          const qsizetype length = userVariable(text, i + 1, last);
-          if (length == kNeedMore) return holdFrom(i);
-          const QByteArray name = text.mid(i + 1, length);
-          const bool quoted = !name.isEmpty() && !isWordChar(name.front());
-          m_session.forget(quoted ? name.mid(1, name.size() - 2) : name);
-        }
-        break;
-      default:
-        break;
-    }
+    const char* p = s + i;
+    const char* const e = s + n;
+    while (p < e && *p != quote && *p != escape) ++p;
+    i = p - s;
+    if (i >= n) break;
     ++i;
+    if (*p != quote) {
+      m_escaped = true;
+    } else {
+      m_mode = Mode::Code;
+      break;
+    }
   }
-  out.append(s + copied, n - copied);
-  m_previous = previous(n);
-  m_pending.clear();
-  return out;
+  at.i = i;
+}
+
+void TqvDumpStream::readQuotedName(Cursor& at) {
+  const qsizetype close = at.text.indexOf('`', at.i);
+  if (close < 0) {
+    at.i = at.n;
+  } else {
+    at.i = close + 1;
+    m_mode = Mode::Code;
+  }
+}
+
+void TqvDumpStream::readLineComment(Cursor& at) {
+  const qsizetype lineEnd = at.text.indexOf('\n', at.i);
+  if (lineEnd < 0) {
+    at.i = at.n;
+  } else {
+    at.i = lineEnd + 1;
+    m_mode = Mode::Code;
+    m_statementStart = true;
+  }
+}
+
+bool TqvDumpStream::readBlockComment(Cursor& at) {
+  // A comment before a statement leaves it at its start (m_statementStart stays).
+  const qsizetype close = at.text.indexOf("*/", at.i);
+  if (close >= 0) {
+    at.i = close + 2;
+    m_mode = Mode::Code;
+    return true;
+  }
+  if (!at.last && at.s[at.n - 1] == '*') return hold(at, at.n - 1);  // may begin the comment's end
+  at.i = at.n;
+  return true;
+}
+
+bool TqvDumpStream::readCode(Cursor& at) {
+  if (!m_statementStart) {
+    skipInertCode(at);
+    if (at.i >= at.n) return true;
+  }
+  const char c = at.s[at.i];
+  // Comment openers and their markers are told apart by the next characters.
+  if ((c == '-' || c == '/' || c == '\\') && at.i + 3 >= at.n && !at.last) return hold(at, at.i);
+  if (m_statementStart) {
+    if (!readStatementStart(at, c)) return false;
+    if (m_statementStart) return true;  // a blank or a plain comment before the statement
+  }
+
+  // A delimiter of the client's own ends statements as ";" does (its characters may be word ones).
+  if (c == m_delimiter.front() && (m_delimiter.size() > 1 || c != ';')) {
+    if (at.i + m_delimiter.size() > at.n && !at.last) return hold(at, at.i);
+    if (QByteArrayView(at.s + at.i, qMin(m_delimiter.size(), at.n - at.i)) == QByteArrayView(m_delimiter)) {
+      m_statementStart = true;
+      m_inCreate = false;
+      at.i += m_delimiter.size();
+      return true;
+    }
+  }
+
+  if (isWordChar(c)) return readWord(at, c);
+  return readSign(at, c);
+}
+
+void TqvDumpStream::skipInertCode(Cursor& at) const {
+  // The run of code that decides nothing: numbers, separators, the inside of words and words
+  // that start with no letter looked at below.
+  const char delimiterStart = m_delimiter.at(0);
+  const char* const s = at.s;
+  const qsizetype n = at.n;
+  qsizetype i = at.i;
+  while (i < n) {
+    const char b = s[i];
+    if (b == delimiterStart) break;
+    if (isWordChar(b) ? !(startsLookedAtWord(b) && !isWordChar(at.previous(i))) : isInert(b)) ++i;
+    else break;
+  }
+  at.i = i;
+}
+
+bool TqvDumpStream::readStatementStart(Cursor& at, char c) {
+  const QByteArray& text = at.text;
+  const qsizetype i = at.i;
+  // Blanks and plain comments before a statement leave it at its start.
+  if (isBlank(c)) {
+    ++at.i;
+    return true;
+  }
+  if (c == '#' || startsLineComment(text, i)) {
+    m_mode = Mode::LineComment;
+    ++at.i;
+    return true;
+  }
+  if (startsPlainComment(text, i)) {
+    m_mode = Mode::BlockComment;
+    at.i += 2;
+    return true;
+  }
+  TqvWords words;
+  if (!leadingWords(text, i, at.last, 4, words)) return hold(at, i);
+  if (const Refusal why = refusalOf(words, true); why != Refusal::None) return refuse(at, i, why);
+  // A CREATE runs to its end (a routine's body to the client's delimiter): the SET statements
+  // of a body are not run while the text loads, but may be (several statements before the
+  // client's delimiter): what they set is not trusted, what they change is forgotten, and one
+  // that changes the quoting is refused.
+  const bool inBody = m_inCreate;
+  m_inCreate = m_inCreate || words.is(0, "CREATE");
+  m_inSet = words.is(0, "SET");
+  if (m_inSet) {
+    if (!readSetStatement(at, inBody)) return false;
+  } else if (m_session.quotingChanged() && !m_inCreate && !words.is(0, "DELIMITER")) {
+    // The dump tool changes the quoting only for the CREATE statements that follow.
+    return refuse(at, i, Refusal::Disguise);
+  }
+  if (words.is(0, "DELIMITER") && (c & ~0x20) == 'D') {
+    QByteArray delimiter;
+    if (!delimiterCommand(text, i, at.last, delimiter)) return hold(at, i);
+    if (!delimiter.isEmpty()) m_delimiter = delimiter;
+  }
+  m_statementStart = false;
+  return true;
+}
+
+bool TqvDumpStream::readSetStatement(Cursor& at, bool inBody) {
+  const qsizetype i = at.i;
+  const qsizetype end = statementEnd(at.text, i, at.last, m_delimiter, m_session);
+  if (end == kNeedMore) return hold(at, i);
+  TqvDumpSession body = m_session;
+  switch (qvReadSetStatement(at.text.mid(i, end - i), inBody ? body : m_session)) {
+    case TqvSetVerdict::Password:
+      return refuse(at, i, Refusal::AccountOrXa);
+    case TqvSetVerdict::Disguise:
+      return refuse(at, i, Refusal::Disguise);
+    case TqvSetVerdict::Fine:
+      break;
+  }
+  if (inBody && !m_session.keepOnlyWhatStays(body)) return refuse(at, i, Refusal::Disguise);
+  return true;
+}
+
+bool TqvDumpStream::readWord(Cursor& at, char c) {
+  const QByteArray& text = at.text;
+  const qsizetype i = at.i;
+  if (!isWordChar(at.previous(i))) {
+    const char upper = char(c & ~0x20);
+    // Inside a statement too (a routine body, an executable comment): a backup never creates or
+    // drops a database, and never runs XA or changes a password.
+    if (startsLookedAtWord(c)) {
+      TqvWords words;
+      if (!leadingWords(text, i, at.last, 4, words)) return hold(at, i);
+      if (const Refusal why = refusalOf(words, false); why != Refusal::None) return refuse(at, i, why);
+    }
+    if (upper == 'D') {
+      if (i + 8 > at.n && !at.last) return hold(at, i);
+      if (startsDefiner(text, i)) {
+        const qsizetype length = definerClause(text, i, at.last);
+        if (length == kNeedMore) return hold(at, i);
+        if (length > 0) {
+          at.out.append(at.s + at.copied, i - at.copied);
+          at.i = i + length;
+          at.copied = at.i;
+          return true;
+        }
+      }
+    }
+  }
+  // The rest of the word decides nothing, up to a delimiter that may begin inside it.
+  const char delimiterStart = m_delimiter.at(0);
+  const char* const s = at.s;
+  const qsizetype n = at.n;
+  qsizetype k = i + 1;
+  while (k < n && isWordChar(s[k]) && s[k] != delimiterStart) ++k;
+  at.i = k;
+  return true;
+}
+
+bool TqvDumpStream::readSign(Cursor& at, char c) {
+  const QByteArray& text = at.text;
+  const char* const s = at.s;
+  const qsizetype i = at.i;
+  const qsizetype n = at.n;
+  switch (c) {
+    case '\'':
+      m_mode = Mode::Single;
+      break;
+    case '"':
+      m_mode = Mode::Double;
+      break;
+    case '`':
+      m_mode = Mode::Backtick;
+      break;
+    case '#':
+      m_mode = Mode::LineComment;
+      break;
+    case '-':
+      if (startsLineComment(text, i)) m_mode = Mode::LineComment;
+      break;
+    case '/':
+      if (startsPlainComment(text, i)) {
+        m_mode = Mode::BlockComment;
+        ++at.i;
+      }
+      break;
+    case ';':
+      if (m_delimiter == ";") m_inCreate = false;
+      [[fallthrough]];
+    case '\n':
+      // A statement ends at ";"; the client's own commands (use, connect) start at a new line.
+      m_statementStart = true;
+      break;
+    case '\\':
+      // The client's \u (use), \r (reconnect) and \C (charset).
+      if (i + 1 < n && ((s[i + 1] & ~0x20) == 'U' || (s[i + 1] & ~0x20) == 'R')) return refuse(at, i, Refusal::OtherDatabase);
+      if (i + 1 < n && s[i + 1] == 'C') return refuse(at, i, Refusal::Disguise);
+      break;
+    case '@':
+      // A user variable read or set outside the SET statements read whole may hold anything now.
+      if (!m_inSet) {
+        const qsizetype length = userVariable(text, i + 1, at.last);
+        if (length == kNeedMore) return hold(at, i);
+        const QByteArray name = text.mid(i + 1, length);
+        const bool quoted = !name.isEmpty() && !isWordChar(name.front());
+        m_session.forget(quoted ? name.mid(1, name.size() - 2) : name);
+      }
+      break;
+    default:
+      break;
+  }
+  ++at.i;
+  return true;
 }

@@ -45,8 +45,29 @@ public:
 
 private:
   enum class Mode { Code, Single, Double, Backtick, LineComment, BlockComment };
-  // Works through m_pending; at the end of the text (`last`) nothing is held back.
+  struct Cursor;  // where run() stands in m_pending, and what it has passed on
+  // Works through m_pending, each stretch of it by the reader of the mode it is in; at the end of
+  // the text (`last`) nothing is held back.
   QByteArray run(bool last);
+  // The readers read on from the cursor; one that answers false has ended the run: the rest of
+  // the text is held back for the next piece (hold) or the text is refused (refuse). They are
+  // parts of run()'s loop over every byte of a restore and are kept in it (a member function of
+  // this position-independent code would otherwise stay a call, one for every word and value).
+  bool hold(Cursor& at, qsizetype from);
+  bool refuse(Cursor& at, qsizetype from, Refusal why);
+  [[gnu::always_inline]] inline void readString(Cursor& at);         // Single, Double: '…' or "…"
+  [[gnu::always_inline]] inline void readQuotedName(Cursor& at);     // Backtick: `…`
+  [[gnu::always_inline]] inline void readLineComment(Cursor& at);    // "#" or "-- " to the line's end
+  [[gnu::always_inline]] inline bool readBlockComment(Cursor& at);   // a plain "/*…*/"
+  // Code: a run that decides nothing, a word, a sign or the client's delimiter.
+  [[gnu::always_inline]] inline bool readCode(Cursor& at);
+  [[gnu::always_inline]] inline void skipInertCode(Cursor& at) const;
+  // At a statement's start: a blank or a plain comment, after which it is still at its start, or
+  // its leading words, which end the start and leave the character at the cursor to be read.
+  [[gnu::always_inline]] inline bool readStatementStart(Cursor& at, char c);
+  bool readSetStatement(Cursor& at, bool inBody);  // read whole, from its start
+  [[gnu::always_inline]] inline bool readWord(Cursor& at, char c);  // refused words, DEFINER clauses
+  [[gnu::always_inline]] inline bool readSign(Cursor& at, char c);  // what opens, ends or runs outside words
 
   Mode m_mode = Mode::Code;
   bool m_escaped = false;         // the previous character was a backslash inside a string
