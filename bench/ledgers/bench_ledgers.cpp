@@ -91,6 +91,8 @@ qint64 replay(const QList<TqvSqlFragment>& statements) {
 template <class F>
 qint64 timed(QList<TqvSqlFragment>& statements, F build, TqvQuery* shown = nullptr, qint64* readNs = nullptr) {
   statements.clear();
+  // The result tables the report before left: dropping its millions of rows is its cost, not this one's.
+  bare(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS tmp_table, tmp_table2"));
   QElapsedTimer clock;
   clock.start();
   // With QV_BENCH_TRACE set: the time of each statement, to find where a build spends it.
