@@ -98,8 +98,10 @@ public:
            itemCondition);
     if (!itemsOnly) {
       r.CreateTable(QStringLiteral("tmp_unAct"), QStringLiteral("FAccountID int NOT NULL PRIMARY KEY"));
-      r.Exec(QStringLiteral("insert ignore into %1 select b.FAccountID from %2 b left join %3 o on o.FAccountID=b.FAccountID "
-                            "where o.FID is null")
+      // The month's accounts first, once each: matching every line with the carried rows costs a
+      // second a month at 200,000 vouchers.
+      r.Exec(QStringLiteral("insert ignore into %1 select b.FAccountID from (select distinct FAccountID from %2) b left join %3 o "
+                            "on o.FAccountID=b.FAccountID where o.FID is null")
                  .arg(T("tmp_unAct"), T("tmp_BillAct"), T("tmp_Balance_one")));
       r.Exec(QStringLiteral("insert into %1 (FYear,Fperiod,FAccountID) select %3,%4,FAccountID from %2")
                  .arg(T("tmp_Balance_one"), T("tmp_unAct"))
