@@ -38,7 +38,7 @@ qint32 TCommVoucherService::comList(qint32 CmdIndex, HWND MainHandle, HWND Sheel
   if (OperationTypeID == qvPickOne || OperationTypeID == qvPickSeveral)
     return comSelect(CmdIndex, MainHandle, SheelHandle, BillTypeID, OperationTypeID, false, QString(), QString());
   return qvGuardCall(qint32(0), [&]() -> qint32 {
-    const TqvCommListKind* kind = CommListKind(BillTypeID);
+    const TqvCommListKind* kind = FindCommListKind(BillTypeID);
     if (!kind || !kind->MakeForm) return 0;
     switch (CmdIndex) {
       case qvCmd::Open:
@@ -68,7 +68,7 @@ qint32 TCommVoucherService::comList(qint32 CmdIndex, HWND MainHandle, HWND Sheel
 qint32 TCommVoucherService::comSelect(qint32 CmdIndex, HWND MainHandle, HWND, qint32 BillTypeID,
                                       qint32 OperationTypeID, bool, const QString& InFilter, const QString&) {
   return qvGuardCall(qint32(1), [&]() -> qint32 {
-    const TqvCommListKind* kind = CommListKind(BillTypeID);
+    const TqvCommListKind* kind = FindCommListKind(BillTypeID);
     if (CmdIndex != qvPickCommand || !kind || !kind->MakeForm || kind->PickerSlot < 0) return 1;
     if (OperationTypeID != qvPickOne && OperationTypeID != qvPickSeveral) return 1;
     if (!CommFilterAccepted(*kind, InFilter)) {

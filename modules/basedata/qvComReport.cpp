@@ -18,7 +18,7 @@ TFBaseForm_ComReport::TFBaseForm_ComReport(QWidget* owner) : TFBaseForm_ReportWi
 void TFBaseForm_ComReport::SetReportCaption() { setWindowTitle(FFormCaption); }
 
 int TFBaseForm_ComReport::LoadTemplate() {
-  const TqvCommListKind* kind = CommListKind(FcomTypeID);
+  const TqvCommListKind* kind = FindCommListKind(FcomTypeID);
   const QString fileName = kind ? kind->TemplateFile : QString();
   const QString folder = kind && !kind->TemplateFolder.isEmpty() ? kind->TemplateFolder : QStringLiteral("Com/");
   const QString path = qvReportsPath(folder + fileName);

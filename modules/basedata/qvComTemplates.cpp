@@ -56,7 +56,7 @@ int qvWriteComTemplates(const QString& reportsFolder, bool refresh) {
                   {qvBillType::CashFlowOpening, qvDefaultCashOpeningsTemplate}};
   int written = 0;
   for (const auto& d : defaults) {
-    const TqvCommListKind* kind = CommListKind(d.type);
+    const TqvCommListKind* kind = FindCommListKind(d.type);
     if (!kind) return -1;
     const int n = qvWriteDefaultTemplate(reports.filePath(kind->TemplateFolder + kind->TemplateFile),
                                          reports.filePath(QStringLiteral("ComBak/") + kind->TemplateFile), d.make(), refresh);

@@ -85,7 +85,7 @@ const QList<TqvCommListKind>& kinds() {
 
 }  // namespace
 
-const TqvCommListKind* CommListKind(int listType) {
+const TqvCommListKind* FindCommListKind(int listType) {
   for (const TqvCommListKind& k : kinds())
     if (k.ListType == listType) return &k;
   return nullptr;

@@ -50,7 +50,7 @@ struct TqvCommListKind {
 constexpr int kCommPickerSlots = 3;
 
 // The kind of a list type, nullptr for a type the module does not know.
-const TqvCommListKind* CommListKind(int listType);
+const TqvCommListKind* FindCommListKind(int listType);
 // Whether the kind's picker may take the filter.
 bool CommFilterAccepted(const TqvCommListKind& kind, const QString& filter);
 

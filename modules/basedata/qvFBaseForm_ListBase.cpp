@@ -135,7 +135,7 @@ void TFBaseForm_ListBase::build() {
 }
 
 const TqvCommListQuery* TFBaseForm_ListBase::listQuery() const {
-  const TqvCommListKind* kind = CommListKind(BillType);
+  const TqvCommListKind* kind = FindCommListKind(BillType);
   return kind && !kind->List.Select.isEmpty() ? &kind->List : nullptr;
 }
 
@@ -172,7 +172,7 @@ void TFBaseForm_ListBase::SetListToolbar() {
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGTV->setToolTip(OperationTypeID == 22 ? QStringLiteral("双击选择") : QString());
   }
-  const TqvCommListKind* kind = CommListKind(BillType);
+  const TqvCommListKind* kind = FindCommListKind(BillType);
   Toolbar->Apply(OperationTypeID, BillType, !kind || !kind->ShowsPrintTools);
 }
 
@@ -192,7 +192,7 @@ int TFBaseForm_ListBase::OpenListQuery() {
   if (!list) return -1;
   FormTableName = list->Table;
   // Only the fragments the list type accepts from its callers reach the statement.
-  const TqvCommListKind* kind = CommListKind(BillType);
+  const TqvCommListKind* kind = FindCommListKind(BillType);
   const QString fragment = kind && CommFilterAccepted(*kind, FormFilterValue) ? FormFilterValue : QString();
   FormTableSQL = list->Select + QStringLiteral(" where ") + list->Condition + fragment + list->Order;
   const int count = OpenQuery(qryList, FormTableSQL);

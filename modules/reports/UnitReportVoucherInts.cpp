@@ -27,7 +27,7 @@ TFBaseForm_ReportVoucherList* TReportVoucherService::OpenWindow(qint32 billTypeI
 qint32 TReportVoucherService::ReportList(qint32 CmdIndex, HWND MainHandle, HWND SheelHandle, qint32 BillTypeID, bool IsPenetrate,
                                          const QString& FilterSQL, const QString&) {
   return qvGuardCall<qint32>(0, [&]() -> qint32 {
-    if (!qvReportKind(BillTypeID)) return 0;
+    if (!FindReportKind(BillTypeID)) return 0;
     switch (CmdIndex) {
       case qvCmd::Open:
         // An open window keeps its own conditions.

@@ -77,7 +77,7 @@ TFBaseForm_ReportVoucherBase_VoucherCFList::TFBaseForm_ReportVoucherBase_Voucher
   cb_item = new QComboBox(page);
   cb_item->setObjectName(QStringLiteral("cb_item"));
   cb_item->addItem(QString());
-  for (int i = 0; i < qvLedgerItemKindCount; ++i) cb_item->addItem(QString::fromUtf8(qvLedgerItemKind(i).caption));
+  for (const TqvLedgerItemKind& kind : LedgerItemKinds()) cb_item->addItem(QString::fromUtf8(kind.caption));
   grid->addWidget(new QLabel(QStringLiteral("核算类别："), page), 5, 0);
   grid->addWidget(cb_item, 5, 1);
   item_start = qvItemCodeEdit(page, "item_start", cb_item);
@@ -88,7 +88,7 @@ TFBaseForm_ReportVoucherBase_VoucherCFList::TFBaseForm_ReportVoucherBase_Voucher
       a->disconnect();
       connect(a, &QAction::triggered, this, [this, e] {
         if (cb_item->currentIndex() > 0)
-          PickInto(e, qvLedgerItemKind(cb_item->currentIndex() - 1).pickerList, QString(), QStringLiteral("Sorvanta.dll"));
+          PickInto(e, LedgerItemKind(cb_item->currentIndex() - 1).pickerList, QString(), QStringLiteral("Sorvanta.dll"));
       });
     }
   pairRow(page, grid, 6, "项目代码：", item_start, item_end);

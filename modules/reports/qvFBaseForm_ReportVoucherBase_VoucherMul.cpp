@@ -62,7 +62,7 @@ TFBaseForm_ReportVoucherBase_VoucherMul::TFBaseForm_ReportVoucherBase_VoucherMul
     QAction* pick = e->addAction(QStringLiteral("…"), QLineEdit::TrailingPosition);
     connect(pick, &QAction::triggered, this, [this, e] {
       const int kind = definitionKind(edt_Mul->currentText());
-      if (kind > 0) PickInto(e, qvLedgerItemKind(kind - 1).pickerList, QString(), QStringLiteral("Sorvanta.dll"));
+      if (kind > 0) PickInto(e, LedgerItemKind(kind - 1).pickerList, QString(), QStringLiteral("Sorvanta.dll"));
     });
   }
   grid->addWidget(new QLabel(QStringLiteral("项目代码："), page), 4, 0);
@@ -111,7 +111,7 @@ void TFBaseForm_ReportVoucherBase_VoucherMul::SetDefault() {
 
 void TFBaseForm_ReportVoucherBase_VoucherMul::showKind() {
   const int kind = definitionKind(edt_Mul->currentText());
-  cb_item->setText(kind == 0 ? QStringLiteral("无") : QString::fromUtf8(qvLedgerItemKind(kind - 1).caption));
+  cb_item->setText(kind == 0 ? QStringLiteral("无") : QString::fromUtf8(LedgerItemKind(kind - 1).caption));
 }
 
 TqvMultiColumnConditions TFBaseForm_ReportVoucherBase_VoucherMul::Conditions() const {

@@ -142,7 +142,7 @@ void TFBaseForm_ReportVoucherList::StartUp() {
 }
 
 bool TFBaseForm_ReportVoucherList::InitReportWindow() {
-  m_kind = qvReportKind(BillType);
+  m_kind = FindReportKind(BillType);
   ExecQuery(ToolQuery(), QStringLiteral("SET SESSION tmp_table_size=64*1024*1024 "));
   ExecQuery(ToolQuery(), QStringLiteral("SET SESSION max_heap_table_size=32*1024*1024"));
   pnLoading->hide();

@@ -24,7 +24,7 @@ QString TqvItemDetailLedger::ConditionCaption(const TqvItemDetailConditions& c, 
 }
 
 int TqvItemDetailLedger::CollectItems(const TqvItemDetailConditions& c, TqvQuery* items, TqvItemDetailAccount* account) {
-  const QString column = QString::fromLatin1(qvLedgerItemKind(c.kind).column);
+  const QString column = QString::fromLatin1(LedgerItemKind(c.kind).column);
   const QString item = m_runner.Table(name("tmp_Item"));
   m_runner.CreateTable(name("tmp_Item"), itemColumns, TqvWorkEngine::Disk);
   *account = {};
@@ -56,14 +56,14 @@ int TqvItemDetailLedger::CollectItems(const TqvItemDetailConditions& c, TqvQuery
   m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FItemName,FNo,FName,FGroupLevel) select it.FID,it.FName,it.FNo,"
                                               "it.FName,it.FLevel from (")
                                    .arg(item)) +
-                qvLedgerItemSelect(c.kind, c.itemFrom, c.itemTo) + TqvSqlFragment(QStringLiteral(") it where it.FID in (")) + ids +
+                LedgerItemSelect(c.kind, c.itemFrom, c.itemTo) + TqvSqlFragment(QStringLiteral(") it where it.FID in (")) + ids +
                 TqvSqlFragment(QStringLiteral(")")));
   return m_runner.Open(items, QStringLiteral("select * from %1 order by FGroupLevel,FNo").arg(item));
 }
 
 TqvSqlFragment TqvItemDetailLedger::Build(const TqvItemDetailConditions& c, const TqvItemDetailAccount& account, int itemId) {
   using namespace qvLedgerKind;
-  const QString column = QString::fromLatin1(qvLedgerItemKind(c.kind).column);
+  const QString column = QString::fromLatin1(LedgerItemKind(c.kind).column);
   const char* listStem = itemId > 0 ? "temp_ItemList" : "alltemp_ItemList";
   const char* resultStem = itemId > 0 ? "tmp_itembalace" : "alltmp_itembalace";
   const QString list = m_runner.Table(name(listStem));

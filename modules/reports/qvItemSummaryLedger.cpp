@@ -21,7 +21,7 @@ TqvSqlFragment periodRange(const QString& alias, int from, int to) {
 
 }  // namespace
 
-QString TqvItemSummaryLedger::ItemPrefix(int kind) { return QString::fromUtf8(qvLedgerItemKind(kind).caption) + QStringLiteral(" - "); }
+QString TqvItemSummaryLedger::ItemPrefix(int kind) { return QString::fromUtf8(LedgerItemKind(kind).caption) + QStringLiteral(" - "); }
 
 QString TqvItemSummaryLedger::DrillPrefix(const TqvItemLedgerConditions& c, const QString& itemNo) {
   auto word = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
@@ -29,7 +29,7 @@ QString TqvItemSummaryLedger::DrillPrefix(const TqvItemLedgerConditions& c, cons
 }
 
 int TqvItemSummaryLedger::CollectItems(const TqvItemLedgerConditions& c, TqvQuery* items) {
-  const QString column = QString::fromLatin1(qvLedgerItemKind(c.kind).column);
+  const QString column = QString::fromLatin1(LedgerItemKind(c.kind).column);
   const QString item = m_runner.Table(name("tmp_Item"));
   const QString accounts = m_runner.Table(name("tmp_Voucher"));
   m_runner.CreateTable(name("tmp_Item"), itemColumns, TqvWorkEngine::Disk);
@@ -49,14 +49,14 @@ int TqvItemSummaryLedger::CollectItems(const TqvItemLedgerConditions& c, TqvQuer
   m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FItemName,FNo,FName,FGroupLevel) select it.FID,it.FName,it.FNo,"
                                               "it.FName,it.FLevel from (")
                                    .arg(item)) +
-                qvLedgerItemSelect(c.kind, c.itemFrom, c.itemTo) +
+                LedgerItemSelect(c.kind, c.itemFrom, c.itemTo) +
                 TqvSqlFragment(QStringLiteral(") it where it.FID in (select p.FItemID from (")) + pairs +
                 TqvSqlFragment(QStringLiteral(") p join %1 v on v.FID=p.FAccountID)").arg(accounts)));
   return m_runner.Open(items, QStringLiteral("select * from %1 order by FGroupLevel,FNo").arg(item));
 }
 
 TqvSqlFragment TqvItemSummaryLedger::Build(const TqvItemLedgerConditions& c, int itemId) {
-  const QString column = QString::fromLatin1(qvLedgerItemKind(c.kind).column);
+  const QString column = QString::fromLatin1(LedgerItemKind(c.kind).column);
   const char* listStem = itemId > 0 ? "temp_ItemList" : "alltemp_ItemList";
   const QString list = m_runner.Table(name(listStem));
   const QString accounts = m_runner.Table(name("tmp_Voucher"));

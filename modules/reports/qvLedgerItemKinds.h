@@ -4,6 +4,7 @@
 // the common module and the words the reports show.
 #include "qvSqlFragment.h"
 
+#include <QList>
 #include <QString>
 
 struct TqvLedgerItemKind {
@@ -13,8 +14,11 @@ struct TqvLedgerItemKind {
   int pickerList;           // list type of the common module's picker
 };
 
-// Index 0 customers, 1 suppliers, 2 departments, 3 employees; any other index reads as 0.
-const TqvLedgerItemKind& qvLedgerItemKind(int index);
-inline constexpr int qvLedgerItemKindCount = 4;
+// Every kind, in the drop-down's order: index 0 customers, 1 suppliers, 2 departments, 3 employees.
+const QList<TqvLedgerItemKind>& LedgerItemKinds();
+// The kind at the index, nullptr for any other index.
+const TqvLedgerItemKind* FindLedgerItemKind(int index);
+// The kind at the index; any other index reads as 0 (customers, the drop-down's first entry).
+const TqvLedgerItemKind& LedgerItemKind(int index);
 // The kind's items whose codes lie in the range (FID, FNo, FName, FLevel).
-TqvSqlFragment qvLedgerItemSelect(int index, const QString& codeFrom, const QString& codeTo);
+TqvSqlFragment LedgerItemSelect(int index, const QString& codeFrom, const QString& codeTo);

@@ -18,8 +18,8 @@ constexpr quint32 Yellow = 0xD9F4FF;
 
 }  // namespace
 
-const std::vector<TqvReportKind>& qvReportKinds() {
-  static const std::vector<TqvReportKind> kinds{
+const QList<TqvReportKind>& ReportKinds() {
+  static const QList<TqvReportKind> kinds{
       {qvBillType::ReportGeneralLedger, QStringLiteral("总分类账"), qvCreateGeneralLedgerDialog, QStringLiteral("Ftype"),
        colours({{"2", Blue}, {"3", Yellow}}),
        {qvBillType::ReportDetailLedger,
@@ -44,8 +44,8 @@ const std::vector<TqvReportKind>& qvReportKinds() {
   return kinds;
 }
 
-const TqvReportKind* qvReportKind(int type) {
-  for (const TqvReportKind& k : qvReportKinds())
+const TqvReportKind* FindReportKind(int type) {
+  for (const TqvReportKind& k : ReportKinds())
     if (k.type == type) return &k;
   return nullptr;
 }

@@ -6,11 +6,10 @@
 #include "qvBillType.h"
 
 #include <QColor>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
-#include <vector>
 
 class TFBaseForm_ReportVoucherBase;
 
@@ -34,8 +33,9 @@ struct TqvReportKind {
   bool refreshes = true;              // "刷新" rebuilds
 };
 
-const std::vector<TqvReportKind>& qvReportKinds();
+// Every row.
+const QList<TqvReportKind>& ReportKinds();
 // The row of the type, nullptr when the type is outside the module.
-const TqvReportKind* qvReportKind(int type);
+const TqvReportKind* FindReportKind(int type);
 // A colour written as the platform's 24-bit value with blue in the high byte ($ECEDE0).
 QColor qvBgrColor(quint32 bgr);
