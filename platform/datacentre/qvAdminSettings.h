@@ -1,6 +1,7 @@
 #pragma once
 // The server's part of the settings file: the database administrator's account, which only the
-// server reads (clients get the database address and the protocol key from qvLoadSettings).
+// server and the test kits read (clients get the database address and the protocol key from
+// qvLoadSettings).
 #include "qvSettings.h"
 
 // One MySQL account and where its server listens.
