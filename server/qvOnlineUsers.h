@@ -35,8 +35,6 @@ struct TUser {
   qint32 UserID = 0;
   QString HostIP;
   QString HostName;
-  qint32 UserModuleId = 0;
-  qint32 VerModuleID = 0;
   QDateTime LoginDate;
   QDateTime RefreshDate;
   QString Peer;  // the address the registration came from (the connection's, not the one sent)

@@ -23,8 +23,6 @@ public:
   // Asks the running instance to show itself; true when it answered within `ms`.
   bool AskRunningToShow(int ms);
 
-  QString ServerName() const { return m_serverName; }
-
 signals:
   void ShowRequested();
 

@@ -64,7 +64,6 @@ TFBaseForm_ComBase::TFBaseForm_ComBase(QWidget* owner) : TFBaseForm(owner) {
   act_add = makeAction("act_add", QStringLiteral("保存并新增(&A)"));
   act_exit = makeAction("act_exit", QStringLiteral("退出"));
   act_clear = makeAction("act_clear", QStringLiteral("恢复默认值"));
-  act_help = makeAction("act_help", QStringLiteral("帮助"));
   act_formshow = makeAction("act_formshow", QString());
   connect(act_save, &QAction::triggered, this, &TFBaseForm_ComBase::act_saveExecute);
   connect(act_add, &QAction::triggered, this, &TFBaseForm_ComBase::act_addExecute);
@@ -113,7 +112,6 @@ void TFBaseForm_ComBase::showEvent(QShowEvent* event) {
 void TFBaseForm_ComBase::FormShow() {
   InitType = true;
   ClearControls();
-  BeforeFillChoices();
   FillChoices();
   SetDialogCaption();
   LockReadOnlyControls();
@@ -121,7 +119,6 @@ void TFBaseForm_ComBase::FormShow() {
   SetAddButtonCaption();
   LoadControls();
   AfterLoadRecord();
-  AfterLoadDone();
   AfterShowState();
   SetMaxLengths();
   if (edt_first) edt_first->setFocus();

@@ -49,7 +49,6 @@ public:
   QAction* act_add;
   QAction* act_exit;
   QAction* act_clear;
-  QAction* act_help;
   QAction* act_formshow;
   TqvQuery* qryList;
   TqvQuery* qryTool;
@@ -57,9 +56,6 @@ public:
   // The steps, in slot order. A result of 1 stops the save and keeps the dialog open.
   virtual bool IsEntryControlActive();
   virtual void AfterLoadRecord() {}
-  virtual void AfterLoadDone() {}
-  virtual void ReservedStepA() {}
-  virtual void BeforeFillChoices() {}
   virtual void FillChoices() {}
   virtual void SetDialogCaption();
   virtual void AfterShowState() {}
@@ -72,9 +68,6 @@ public:
   // Writes further columns into the open row just before it is posted; false (after the step
   // showed its own message) rolls the save back.
   virtual bool SetExtraFields() { return true; }
-  virtual void ReservedStepB() {}
-  virtual void ReservedStepC() {}
-  virtual void ReservedStepD() {}
   virtual int SaveBefore();
 
   // "-FNO:" + Fno, else "-FName:" + FName, else "-FID:" + FID, else "".

@@ -65,9 +65,8 @@ bool TFBaseForm_ComBase_Base::SetExtraFields() {
   return true;
 }
 
-bool EditNote(int listType, int mode, int category, bool interfaceAdd, int id) {
+bool EditNote(int mode, int category, bool interfaceAdd, int id) {
   TFBaseForm_ComBase_Base dialog(nullptr);
-  dialog.FBillTypeID = listType;
   dialog.IsAddEditDisplay = mode;
   dialog.TreeID = category;
   dialog.IsInterfaceAdd = interfaceAdd;

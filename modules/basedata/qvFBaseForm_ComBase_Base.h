@@ -1,7 +1,6 @@
 #pragma once
 // The dialog of one summary text of voucher lines: its code (unique), text, input code and
 // category; a blank category files it under the common summaries (2).
-#include "qvBillType.h"
 #include "qvFBaseForm_ComBase.h"
 
 class TqvLookupTreeView;
@@ -13,7 +12,6 @@ public:
   explicit TFBaseForm_ComBase_Base(QWidget* owner = nullptr);
   ~TFBaseForm_ComBase_Base() override;
 
-  int FBillTypeID = qvBillType::VoucherNote;
   int TreeID = 1;
   QString FGroupTableName;
 
@@ -31,4 +29,4 @@ protected:
 };
 
 // Opens the summary text dialog: mode 1 adds into the category (id -1), 2 edits; true when it saved.
-bool EditNote(int listType, int mode, int category, bool interfaceAdd, int id);
+bool EditNote(int mode, int category, bool interfaceAdd, int id);

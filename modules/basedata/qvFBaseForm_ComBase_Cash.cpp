@@ -97,9 +97,8 @@ bool TFBaseForm_ComBase_Cash::SetExtraFields() {
   return true;
 }
 
-bool EditCashItem(int listType, int mode, int category, bool interfaceAdd, int id) {
+bool EditCashItem(int mode, int category, bool interfaceAdd, int id) {
   TFBaseForm_ComBase_Cash dialog(nullptr);
-  dialog.FBillTypeID = listType;
   dialog.IsAddEditDisplay = mode;
   dialog.TreeID = category;
   dialog.IsInterfaceAdd = interfaceAdd;

@@ -2,7 +2,6 @@
 // The dialog of one cash-flow item: its category (from the second level down), its name and
 // input code; a new item's code is the next statement code under its category's code. An item
 // stays in its category once saved.
-#include "qvBillType.h"
 #include "qvFBaseForm_ComBase.h"
 
 class TqvLookupTreeView;
@@ -14,7 +13,6 @@ public:
   explicit TFBaseForm_ComBase_Cash(QWidget* owner = nullptr);
   ~TFBaseForm_ComBase_Cash() override;
 
-  int FBillTypeID = qvBillType::CashFlowItem;
   int TreeID = 1;  // the category a new item starts in; 1 (the root) presets none
   QString FGroupTableName;
 
@@ -38,4 +36,4 @@ private:
 };
 
 // Opens the item dialog: mode 1 adds into the category (id -1), 2 edits the item; true when it saved.
-bool EditCashItem(int listType, int mode, int category, bool interfaceAdd, int id);
+bool EditCashItem(int mode, int category, bool interfaceAdd, int id);

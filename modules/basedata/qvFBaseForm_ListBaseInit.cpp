@@ -58,7 +58,7 @@ void TFBaseForm_ListBaseInit::build() {
     bar->addWidget(b);
     return b;
   };
-  advBtn_Save = button("advBtn_Save", actsave, QStringLiteral("保存(Ctrl + S)"));
+  button("advBtn_Save", actsave, QStringLiteral("保存(Ctrl + S)"));
   advBtn_Print = button("advBtn_Print", actPrint, QStringLiteral("打印(Ctrl + P)"));
   advBtn_Preview = button("advBtn_Preview", actPerview, QStringLiteral("预览(Ctrl + L)"));
   button("advBtn_Check", actchek, QString());

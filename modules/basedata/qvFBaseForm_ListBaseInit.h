@@ -26,7 +26,6 @@ public:
   QAction* actchek;
   QAction* actFind;
   QWidget* ToolBar;
-  QToolButton* advBtn_Save;
   QToolButton* advBtn_Print;
   QToolButton* advBtn_Preview;
   QLabel* lblCaption;

@@ -182,8 +182,8 @@ void TFBaseForm_ListBase_TreeList::actRefreshExecute() {
 
 bool TFBaseForm_ListBase_TreeList::OpenRecordDialog(int mode, int id) {
   const int category = mode == 1 ? CurrentCategoryID() : 0;
-  if (BillType == qvBillType::CashFlowItem) return EditCashItem(qvBillType::CashFlowItem, mode, category, false, id);
-  if (BillType == qvBillType::VoucherNote) return EditNote(qvBillType::VoucherNote, mode, category, false, id);
+  if (BillType == qvBillType::CashFlowItem) return EditCashItem(mode, category, false, id);
+  if (BillType == qvBillType::VoucherNote) return EditNote(mode, category, false, id);
   return false;
 }
 

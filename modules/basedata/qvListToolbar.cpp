@@ -43,10 +43,10 @@ TqvListToolbar::TqvListToolbar(QWidget* parent, const TqvListActions& a) {
   advbtn_import = makeButton(Bar, "advbtn_import", a.actExportIn, 11);
   advBtn_BillList = makeButton(Bar, "advBtn_BillList", a.actExportOut, 10);
   AdvToolBarSeparator3 = makeSeparator(Bar, "AdvToolBarSeparator3");
-  advbtn_refresh = makeButton(Bar, "advbtn_refresh", a.actRefresh, 0);
+  makeButton(Bar, "advbtn_refresh", a.actRefresh, 0);
   sep_rights = makeSeparator(Bar, "sep_rights");
   advbtn_Help = makeButton(Bar, "advbtn_Help", a.actHelp, 0);
-  advbtn_close = makeButton(Bar, "advbtn_close", a.actclose, 0);
+  makeButton(Bar, "advbtn_close", a.actclose, 0);
   layout->addStretch();
 }
 

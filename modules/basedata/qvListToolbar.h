@@ -40,10 +40,8 @@ public:
   QToolButton* advbtn_import;
   QToolButton* advBtn_BillList;
   QFrame* AdvToolBarSeparator3;
-  QToolButton* advbtn_refresh;
   QFrame* sep_rights;
   QToolButton* advbtn_Help;
-  QToolButton* advbtn_close;
 
   // Mode 21 shows delete and hides select; 22 and 23 the reverse. Import and the separator
   // before the rights button are always hidden, the print group too with hidePrintGroup. Each

@@ -13,7 +13,6 @@ public:
   // Owned by `to`; found by the dialog among its children.
   TqvCodeRangeLink(QLineEdit* from, QLineEdit* to);
 
-  QLineEdit* From() const { return m_from; }
   QLineEdit* To() const { return m_to; }
   // False when both bounds are set and the start sorts after the end (codes compare as the
   // database compares them: as text, without regard to case).

@@ -42,7 +42,6 @@ public:
 
   int showTime = 0;
   bool InitType = false;
-  int BillType = 0;
   // The report window the dialog builds for (set by the window).
   TFBaseForm_ReportVoucherList* Window = nullptr;
 

@@ -97,7 +97,6 @@ TqvItemDetailConditions TFBaseForm_ReportVoucherBase_VoucherItemList::Conditions
   c.itemTo = FnoItem_end->text();
   c.accountNo = Fno_Start->text().trimmed();
   c.unposted = cb_uncheck->isChecked();
-  c.noNull = cb_NoNulll->isChecked();
   c.range = qvReadDateRange({cb_Month, cb_date, pnl_date, edt_dateStart, edt_dateEnd}, this);
   c.accDate = GVoucherAccDate;
   c.voucherStartDate = GVoucherStartDate;

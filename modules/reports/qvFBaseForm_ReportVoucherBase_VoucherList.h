@@ -38,10 +38,8 @@ public:
   void SetBalace(bool allPrint) override;
   void GetMorePrint() override;
 
-  // The conditions in the editors, and those of the last search that was shown.
+  // The conditions in the editors.
   TqvDetailLedgerConditions Conditions() const;
-  const TqvDetailLedgerConditions& BuiltConditions() const { return m_built; }
-  bool Filtered() const { return GFilter; }
 
 protected:
   bool Build() override;

@@ -329,7 +329,6 @@ void TFBaseForm_ReportVoucherList::Find() {
   } else if (m_kind && m_kind->createDialog) {
     m_dialog = m_kind->createDialog();
     m_dialog->setWindowTitle(FFormCaption + QStringLiteral("-查询条件"));
-    m_dialog->BillType = BillType;
     m_dialog->Window = this;
     if (IsPenetrate) {
       m_dialog->SetFilterCross(FilterSQL);

@@ -16,7 +16,6 @@ struct TqvItemDetailConditions {
   QString itemFrom, itemTo;
   QString accountNo;  // the one account, required
   bool unposted = false;
-  bool noNull = true;
   TqvReportRange range;
   QDate accDate, voucherStartDate;  // FVoucherAccDate, FVoucherStartDate
 };

@@ -230,7 +230,6 @@ void TFBaseForm_VoucherBillBase::FormShow() {
   BeforeLoadData();
   LoadFormData();
   LoadListData();
-  AfterLoadList();
   readPrintStyle();
   ApplyBillStatus();
 }
@@ -240,7 +239,6 @@ void TFBaseForm_VoucherBillBase::actFormShow() {
   setWindowTitle(FBillCaption);
   lblBillCaption->setText(FBillCaption);
   FDC = GTVList->DataController();
-  FAmountDecimalPlaces = 2;
   FAmountDisplayFormat = QStringLiteral(",0.00;-,0.00");
   ClearEditors();
   InitGridRows(GTVList, 1, F_Line);
@@ -259,7 +257,6 @@ void TFBaseForm_VoucherBillBase::ForceLoadData(int BillID) {
   SetBillSQL();
   LoadFormData();
   LoadListData();
-  AfterLoadList();
   GTVList->setFocus();
   FSave = false;
   InitBillForm();
@@ -422,7 +419,6 @@ void TFBaseForm_VoucherBillBase::SetToolState(int state) {
   if (state == 3) FBillStatusID = 3;
   if (state == 4) FBillStatusID = 2;
   if (state != 5) FSave = false;
-  SetButtonState(state);
 }
 
 void TFBaseForm_VoucherBillBase::FocusGridCell(int row, TqvGridColumn* column, bool edit) {

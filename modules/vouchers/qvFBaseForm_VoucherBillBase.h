@@ -23,7 +23,6 @@ public:
   ~TFBaseForm_VoucherBillBase() override;
 
   int F_Line = 7;
-  int FAmountDecimalPlaces = 2;
   QString FAmountDisplayFormat = QStringLiteral(",0.00;-,0.00");
   bool InitType = false;
   QString FFormTableName;
@@ -104,10 +103,8 @@ protected:
   virtual void LoadFormData();
   virtual bool AfterLoadForm() { return true; }
   virtual void LoadListData();
-  virtual void AfterLoadList() {}
   virtual void SetBillSQL() {}
   virtual void InitBillForm() {}
-  virtual void SetButtonState(int state) {}
   virtual void BeforeLoadData() {}
   // The mode a stored voucher opens in: 2 editable, 3 read-only, -1 when it is not found, -2
   // when it cannot be read.
@@ -127,7 +124,6 @@ protected:
   void EditExit(QWidget* editor);
   void FocusGridCell(int row, TqvGridColumn* column, bool edit);
   TqvGridColumn* Col(const QString& name) const;
-  QVBoxLayout* MainLayout() const { return m_layout; }
   QHBoxLayout* CaptionLayout() const { return m_captionLayout; }
   QHBoxLayout* FooterLayout() const { return m_footerLayout; }
   // The connection every statement runs on.

@@ -67,8 +67,6 @@ TFBaseForm_VoucherBillBase_BillNo_Voucher::TFBaseForm_VoucherBillBase_BillNo_Vou
     const int row = GTVList->FocusedRecordIndex();
     applyAmountSides(row);
     if (column->Name() == QLatin1String(kAccount)) {
-      FFocusRecordCol = row;
-      FIsAccountColumn = true;
       if (auto* line = qobject_cast<QLineEdit*>(editor); line && !VarIsBlank(cell(row, QStringLiteral("R_FAccountNo"))))
         line->setText(cell(row, QStringLiteral("R_FAccountNo")).toString());
       placeItemPanel(row);
@@ -102,7 +100,6 @@ TFBaseForm_VoucherBillBase_BillNo_Voucher::~TFBaseForm_VoucherBillBase_BillNo_Vo
 void TFBaseForm_VoucherBillBase_BillNo_Voucher::FormShow() {
   InitType = true;
   F_Line = 7;
-  FFocusRecordCol = -1;
   SetBillSQL();
   TFBaseForm_VoucherBillBase_BillNo::FormShow();
   InitBillForm();

@@ -16,9 +16,6 @@ public:
   TFBaseForm_VoucherBillBase_BillNo_Voucher(QWidget* owner, HWND parentHandle);
   ~TFBaseForm_VoucherBillBase_BillNo_Voucher() override;
 
-  bool FIsAccountColumn = false;
-  int FFocusRecordCol = -1;
-  QString sSQL;
   int Balance_iCol = -1;
   int Balance_iDC = -2;
   int Balance_AccountID = -1;

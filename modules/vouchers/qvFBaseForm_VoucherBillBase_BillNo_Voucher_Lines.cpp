@@ -391,7 +391,6 @@ void TFBaseForm_VoucherBillBase_BillNo_Voucher::cellChanged(const QModelIndex& n
   if (editable && previous.isValid() && previous.column() == accountItem &&
       (now.row() != previous.row() || now.column() != previous.column())) {
     ok = ResolveLineAccount(previous.row());
-    FIsAccountColumn = false;
   }
   if (ok && editable && previous.isValid() && now.isValid() && now.row() != previous.row()) ok = rowChanged(previous.row(), now.row());
   if (!ok) {

@@ -24,11 +24,8 @@ public:
   HWND FMainHandle = NullHWND;
   int FBillTypeID = qvBillType::Voucher;
   bool FSave = false;
-  QString FormTableName = QStringLiteral("t_VoucherForm ");
-  QString ListTableName = QStringLiteral("t_VoucherList ");
   QString FormTableSQL;
   QString FormFindText;
-  QString FRightPre;
   int iSelectFID = -1;
   int ListBookMark = -1;
 

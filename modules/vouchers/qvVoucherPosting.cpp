@@ -122,7 +122,6 @@ int TqvVoucherPosting::postLocked(int voucherId, TqvPostResult& row) {
   if (found == 0) return PostNotInPeriod;
   row.date = q.FieldByName(QStringLiteral("FDate")).AsDate();
   row.year = q.FieldByName(QStringLiteral("FYear")).AsInteger();
-  row.period = q.FieldByName(QStringLiteral("FPeriod")).AsInteger();
   row.number = q.FieldByName(QStringLiteral("FNumber")).AsInteger();
   row.typeName = m_chart.TypeName(q.FieldByName(QStringLiteral("FVoucherTypeID")).AsInteger());
   row.checked = q.FieldByName(QStringLiteral("C")).AsInteger() == 1;

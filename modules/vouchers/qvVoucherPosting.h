@@ -40,7 +40,6 @@ struct TqvPostResult {
   int id = 0;
   QDate date;
   int year = 0;
-  int period = 0;
   QString typeName;  // the voucher word of t_VoucherType ("记")
   int number = 0;
   bool checked = false;
@@ -83,7 +82,6 @@ public:
   QList<TqvPostResult> Results(bool errors) const;
   // Forgets the results (a run whose commit failed has done nothing).
   void ClearResults() { m_results.clear(); }
-  int Mode() const { return m_mode; }
 
   // The reason and detail of the last answer below 0, for the text log.
   QString LastFailure() const { return m_failure; }

@@ -92,7 +92,6 @@ int TqvSetPosting::Choose() {
     v.row.id = q.FieldByName(QStringLiteral("FID")).AsInteger();
     v.row.date = q.FieldByName(QStringLiteral("FDate")).AsDate();
     v.row.year = q.FieldByName(QStringLiteral("FYear")).AsInteger();
-    v.row.period = q.FieldByName(QStringLiteral("FPeriod")).AsInteger();
     v.row.number = q.FieldByName(QStringLiteral("FNumber")).AsInteger();
     v.row.typeName = m_chart.TypeName(q.FieldByName(QStringLiteral("FVoucherTypeID")).AsInteger());
     v.row.checked = q.FieldByName(QStringLiteral("C")).AsInteger() == 1;

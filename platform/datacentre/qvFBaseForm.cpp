@@ -72,8 +72,6 @@ TFBaseForm::TFBaseForm(QWidget* owner, HWND parentHandle) : QDialog(owner) {
 
 TFBaseForm::~TFBaseForm() = default;
 
-HWND TFBaseForm::Handle() { return qvWindowHandle(this); }
-
 void TFBaseForm::Loaded() {
   installKeyPreview();
   setObjectName(objectName().isEmpty() ? QStringLiteral("FBaseForm") : objectName());
@@ -213,4 +211,3 @@ void TFBaseForm::FormKeyPress(QObject* sender, QChar& key) {
 }
 
 void TFBaseForm::SetMainForm(QWidget* form) { mainForm() = form; }
-QWidget* TFBaseForm::MainForm() { return mainForm().data(); }

@@ -26,9 +26,6 @@ public:
   HWND FParentHandle = NullHWND;
   QPointer<QWidget> FParentControl;
 
-  // This form's own window handle.
-  HWND Handle();
-
   // Form font "宋体" (GB2312), 10 points, shown in an installed CJK font. Every constructor sets
   // it. A descendant that overrides this is called once more, when the form is first shown (a
   // constructor cannot reach an override): its choice then replaces the base font.
@@ -47,11 +44,9 @@ public:
   // Controls that need Enter themselves (grids, memos) carry the property "qvWantsEnter".
   virtual void FormKeyPress(QObject* sender, QChar& key);
   bool KeyPreview() const { return m_keyPreview; }
-  void SetKeyPreview(bool on) { m_keyPreview = on; }
 
   // The application's main form: closing it ends the application.
   static void SetMainForm(QWidget* form);
-  static QWidget* MainForm();
 
 protected:
   // Whether the form may close now (the platform's close query).
@@ -72,7 +67,6 @@ private:
 
   bool m_keyPreview = true;
   int m_modalDepth = 0;
-  bool m_closingByKwClose = false;
   bool m_shownOnce = false;
   bool m_inFirstShow = false;
 };

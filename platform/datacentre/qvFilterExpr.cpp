@@ -395,12 +395,6 @@ bool eval(const Node& n, const QVector<QVariant>& row, bool ci) {
   return false;
 }
 
-void collectFields(const NodeP& n, QStringList& out) {
-  if (!n) return;
-  if (n->kind == Node::Field) out << n->fieldName;
-  for (const NodeP& c : n->children) collectFields(c, out);
-}
-
 void bindFields(const NodeP& n, const QStringList& fields) {
   if (!n) return;
   if (n->kind == Node::Field) {
@@ -424,12 +418,6 @@ TqvFilterExpr TqvFilterExpr::parse(const QString& text) {
   Parser p(tokens);
   e.m_root = p.parseAll();
   return e;
-}
-
-QStringList TqvFilterExpr::fieldNames() const {
-  QStringList out;
-  collectFields(m_root, out);
-  return out;
 }
 
 namespace {

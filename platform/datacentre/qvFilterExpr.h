@@ -22,8 +22,6 @@ public:
   static TqvFilterExpr parse(const QString& text);
 
   bool isEmpty() const { return !m_root; }
-  // Field names used by the expression, as written.
-  QStringList fieldNames() const;
   // Resolves the field names against a dataset's fields (case-insensitively); throws
   // EDatabaseError for a name the dataset does not have.
   void bind(const QStringList& datasetFields);

@@ -72,7 +72,6 @@ public:
   QString SQL() const { return m_sql; }
   void SetSQL(const QString& sql);
   void AddSQL(const QString& line);
-  void ClearSQL() { SetSQL(QString()); }
 
   // Parameters named in the text as ":name"; unset ones are bound as NULL.
   void SetParam(const QString& name, const QVariant& value);
@@ -134,14 +133,12 @@ public:
   bool Filtered() const { return m_filtered; }
   void SetFiltered(bool on);
   // Text comparisons and LIKE of the filter ignore case when set (off by default).
-  bool FilterCaseInsensitive() const { return m_filterCaseInsensitive; }
   void SetFilterCaseInsensitive(bool on);
 
   // Editing (qvQueryEditing.cpp). The table and key columns are the program's own names (checked
   // to be plain identifiers); the key identifies a row by the values it had when it was fetched or
   // posted.
   void SetUpdateTable(const QString& table, const QStringList& keyFields);
-  QString UpdateTable() const { return m_updateTable; }
   TqvDataSetState State() const;
   // Adds an empty row at the end and makes it current (posting a pending edit first).
   void Append();

@@ -46,7 +46,6 @@ public:
   qint32 _AddRef() override;
   qint32 _Release() override;
 
-  bool ObjectFree() const { return FObjectFree; }
   void SetObjectFree(bool value) { FObjectFree = value; }
   qint32 RefCount() const { return FRefCount.load(); }
 

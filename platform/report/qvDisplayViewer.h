@@ -21,7 +21,6 @@ public:
   void Start();
   void Stop();
   void Refresh();
-  bool Running() const { return m_running; }
 
   QTableView* Table() const { return m_table; }
   // The header band's texts (title, company, conditions) shown above the grid.

@@ -15,7 +15,6 @@ public:
   explicit TqvPrintViewer(QWidget* parent = nullptr);
 
   void SetReport(TqvReport* report);
-  TqvReport* Report() const { return m_report; }
 
   // Shows the report's pages (Start), shows nothing (Stop), lays out again (Refresh).
   void Start();

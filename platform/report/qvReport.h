@@ -45,8 +45,6 @@ public:
   double DesignPaperWidth() const { return m_template.page.PageWidth(); }
   double DesignLeftMargin() const { return m_template.page.leftMargin; }
   double DesignRightMargin() const { return m_template.page.rightMargin; }
-  bool ContinuePrint() const { return m_continuePrint; }
-  void SetContinuePrint(bool on) { m_continuePrint = on; }
 
   // Data.
   void BindData(const TqvReportData& data);
@@ -54,7 +52,6 @@ public:
   const TqvReportData& Data() const { return m_data; }
   // A field of the current record (the first row unless moved), null when absent.
   QVariant FieldValue(const QString& field) const;
-  int CurrentRow() const { return m_currentRow; }
   void SetCurrentRow(int row) { m_currentRow = row; }
 
   // Row colours: rows whose field value (as text) is a key of the map take its colour, others
@@ -91,11 +88,10 @@ public:
   // The page-setup dialog; true when accepted (the template's page setup then changed).
   bool PageSetupDialog(QWidget* parent = nullptr);
 
-  // Replaces printing and previewing (tests, batch runs): called with the report and whether a
-  // dialog would have shown; its answer is Print's answer. An empty hook restores the printer.
+  // Replaces printing (tests, batch runs): called with the report and whether a dialog would have
+  // shown; its answer is Print's answer. An empty hook restores the printer.
   using TqvPrintHook = std::function<bool(TqvReport& report, bool showDialog)>;
   static void SetPrintHook(TqvPrintHook hook);
-  static void SetPreviewHook(TqvPrintHook hook);
 
 signals:
   // The template or the data changed; viewers redraw.
@@ -116,7 +112,6 @@ private:
   TqvReportTemplate m_template;
   TqvReportData m_data;
   int m_currentRow = 0;
-  bool m_continuePrint = false;
   QString m_colorField;
   QMap<QString, QColor> m_colours;
   QColor m_otherColour;

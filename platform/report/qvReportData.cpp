@@ -30,24 +30,12 @@ void TqvReportData::makeOwnRows() {
   m_query.reset();
 }
 
-void TqvReportData::Clear() {
-  m_fields.clear();
-  m_rows.clear();
-  m_query.reset();
-}
-
 QVariant TqvReportData::Value(int row, const QString& field) const { return Value(row, FieldIndex(field)); }
 
 QVariantMap TqvReportData::RowValues(int row) const {
   QVariantMap values;
   for (int f = 0; f < m_fields.size(); ++f) values.insert(m_fields[f], Value(row, f));
   return values;
-}
-
-void TqvReportData::AddField(const QString& name) {
-  makeOwnRows();
-  m_fields.append(name);
-  for (auto& row : m_rows) row.resize(m_fields.size());
 }
 
 void TqvReportData::AppendRow(const QVector<QVariant>& row) {

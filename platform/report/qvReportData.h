@@ -26,9 +26,7 @@ public:
   // The row as field name -> value.
   QVariantMap RowValues(int row) const;
 
-  void AddField(const QString& name);
   void AppendRow(const QVector<QVariant>& row);
-  void Clear();
 
 private:
   void makeOwnRows();  // before rows are changed

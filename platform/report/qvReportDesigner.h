@@ -18,7 +18,6 @@ public:
   explicit TqvReportDesigner(QWidget* parent = nullptr);
 
   void SetReport(TqvReport* report);
-  TqvReport* Report() const { return m_report; }
   // Shows the report's template in the editors again.
   void Reload();
   // Commits pending edits into the report.
@@ -26,8 +25,6 @@ public:
 
   QTableWidget* ColumnTable() const { return m_columns; }
   QTableWidget* ParameterTable() const { return m_parameters; }
-  QTableWidget* ControlTable() const { return m_controls; }
-  QTableWidget* GroupTable() const { return m_groups; }
   TqvPrintViewer* Preview() const { return m_preview; }
 
 signals:

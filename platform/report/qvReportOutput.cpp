@@ -19,10 +19,6 @@ TqvReport::TqvPrintHook& printHook() {
   static TqvReport::TqvPrintHook hook;
   return hook;
 }
-TqvReport::TqvPrintHook& previewHook() {
-  static TqvReport::TqvPrintHook hook;
-  return hook;
-}
 QPageSize pageSizeOf(const TqvPageSetup& pg) {
   return QPageSize(QSizeF(pg.PageWidth() * 10.0, pg.PageHeight() * 10.0), QPageSize::Millimeter, QString(),
                    QPageSize::ExactMatch);
@@ -30,7 +26,6 @@ QPageSize pageSizeOf(const TqvPageSetup& pg) {
 }  // namespace
 
 void TqvReport::SetPrintHook(TqvPrintHook hook) { printHook() = std::move(hook); }
-void TqvReport::SetPreviewHook(TqvPrintHook hook) { previewHook() = std::move(hook); }
 
 void TqvReport::SetupPrinter(QPrinter& printer) const {
   printer.setPageSize(pageSizeOf(m_template.page));
@@ -189,7 +184,6 @@ bool TqvReport::Print(bool showDialog, QWidget* parent) {
 }
 
 bool TqvReport::PrintPreview(QWidget* parent) {
-  if (previewHook()) return previewHook()(*this, true);
   QPrinter printer(QPrinter::HighResolution);
   SetupPrinter(printer);
   QPrintPreviewDialog dialog(&printer, parent);

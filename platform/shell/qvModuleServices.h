@@ -61,9 +61,6 @@ public:
   // The module's focus command for the window.
   void Focus(const TqvWindowRoute& route, HWND main, HWND sheel);
 
-  // Services loaded so far (for tests and the status line).
-  int LoadedCount() const { return int(m_services.size()); }
-
 private:
   struct Service;
   Service& service(const QString& module, TqvModuleExport exportKind);

@@ -19,11 +19,10 @@ void qvOpenAccountSet(TqvDMBase& dm, const TqvAccountSetData& set) {
 QList<TqvSetUser> qvLoadSetUsers(TqvDMBase& dm) {
   QList<TqvSetUser> users;
   TqvQuery& q = *dm.qryTool;
-  q.SetSQL(QStringLiteral("select FID, FNo, FName, FRightType from t_comUser where FIsActive = 1 order by FID"));
+  q.SetSQL(QStringLiteral("select FID, FName, FRightType from t_comUser where FIsActive = 1 order by FID"));
   q.Open();
   for (q.First(); !q.Eof(); q.Next())
-    users << TqvSetUser{q.FieldByName(QStringLiteral("FID")).AsInteger(), q.FieldByName(QStringLiteral("FNo")).AsString(),
-                        q.FieldByName(QStringLiteral("FName")).AsString(),
+    users << TqvSetUser{q.FieldByName(QStringLiteral("FID")).AsInteger(), q.FieldByName(QStringLiteral("FName")).AsString(),
                         q.FieldByName(QStringLiteral("FRightType")).AsInteger()};
   q.Close();
   return users;

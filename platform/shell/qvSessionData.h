@@ -13,7 +13,6 @@ void qvOpenAccountSet(TqvDMBase& dm, const TqvAccountSetData& set);
 
 struct TqvSetUser {
   int id = 0;
-  QString no;
   QString name;
   int rightType = 0;  // t_comUser.FRightType: 1 checks the user's list rights
 };

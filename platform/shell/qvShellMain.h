@@ -56,7 +56,6 @@ public:
   bool CloseAllWindows();
 
   int TabCount() const { return int(m_tabs.size()); }
-  TqvWindowRoute TabRoute(int index) const { return m_tabs.at(index).route; }
   QWidget* TabPage(int index) const { return m_tabs.at(index).page; }
   int FindTab(const TqvWindowRoute& route) const;
 

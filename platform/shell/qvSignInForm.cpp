@@ -151,6 +151,5 @@ void TFShellSignIn::signIn() {
     MessageDlg(QStringLiteral("读取帐套参数失败: %1").arg(QString::fromUtf8(e.what())), mtError, mbOK);
     return;
   }
-  m_chosenUser = user;
   accept();
 }

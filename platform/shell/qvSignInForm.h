@@ -38,8 +38,6 @@ public:
   const TqvAccountSetData& ChosenSet() const { return m_sets.at(m_chosenSet); }
   // The set's place in the server's list, from 1: the server id the session registers with.
   int ChosenServerID() const { return m_chosenSet + 1; }
-  const TqvSetUser& ChosenUser() const { return m_users.at(m_chosenUser); }
-  const QList<TqvAccountSetData>& Sets() const { return m_sets; }
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -55,7 +53,6 @@ private:
   QList<TqvAccountSetData> m_sets;
   QList<TqvSetUser> m_users;
   int m_chosenSet = -1;
-  int m_chosenUser = -1;
   QString m_refusedNote;  // how many records of the reply were left out
   bool m_fetching = false;
   bool m_fetchedOnce = false;

@@ -57,9 +57,6 @@ public:
   // The whole sequence at once: create, load (time limit), finish.
   TqvAdminResult run(const QString& file, int timeoutMs, const TqvServerListRow& row, const TqvBuildTexts& texts);
 
-  bool isRegistered() const { return m_registered; }
-  // Whether a failed finish failed at the registration (the load itself was good).
-  bool registrationFailed() const { return m_registrationFailed; }
   TqvMySqlAccount account() const;
 
 private:
@@ -76,5 +73,5 @@ private:
   bool m_sessionsEnded = false;
   bool m_leftXa = false;   // the load left prepared XA branches
   bool m_registered = false;
-  bool m_registrationFailed = false;
+  bool m_registrationFailed = false;  // a failed finish failed at the registration (the load was good)
 };

@@ -24,7 +24,6 @@ public:
   void reload();
   // The timer's handler: every set due before now is backed up; the timer starts again.
   void tick();
-  void setInterval(int ms) { m_timer.setInterval(ms); }
   void stop();
   int interval() const { return m_timer.interval(); }
   bool isActive() const { return m_timer.isActive(); }

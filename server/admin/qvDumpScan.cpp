@@ -5,7 +5,6 @@
 namespace {
 TqvDumpScanResult resultOf(const TqvDumpStream& stream) {
   TqvDumpScanResult result;
-  result.readable = true;
   result.safe = !stream.refused();
   result.refusal = stream.refusal();
   result.offending = stream.offending();

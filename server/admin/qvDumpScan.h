@@ -6,7 +6,6 @@
 #include <QString>
 
 struct TqvDumpScanResult {
-  bool readable = false;
   bool safe = false;
   TqvDumpStream::Refusal refusal = TqvDumpStream::Refusal::None;
   QString offending;  // the start of the statement that was refused

@@ -17,7 +17,6 @@ class TFBarCode : public TFBaseForm {
 public:
   explicit TFBarCode(QWidget* owner = nullptr);
 
-  int FBillTypeID = 0;
   QRect FBaseForm_Rect;  // the document window on the screen
   int FBaseForm_Height = 0;
 

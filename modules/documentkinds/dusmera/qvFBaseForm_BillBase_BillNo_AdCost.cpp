@@ -232,7 +232,6 @@ void TFBaseForm_BillBase_BillNo_AdCost::btn_BarCodeClick() {
   TFBaseForm_BillBase_BillNo::btn_BarCodeClick();
   if (!BarCodeAllowed()) return;
   TFBarCode_AdCost window(this);
-  window.FBillTypeID = FBillTypeID;
   window.FBaseForm_Rect = QRect(mapToGlobal(QPoint(0, 0)), size());
   window.FBaseForm_Height = height();
   window.ShowModal();

@@ -95,7 +95,6 @@ void TFBaseForm_BillBase_BillNo_InterfactModel::bindTemplateWidgets() {
   R_FCR = LineColumn(QStringLiteral("FCR"));
   R_FAmountFromFieldCNName = LineColumn(QStringLiteral("FAmountFromFieldCNName"));
   R_FFormula = LineColumn(QStringLiteral("FFormula"));
-  R_FCurrencyType = LineColumn(QStringLiteral("FCurrencyType"));
   R_FAccountID = LineColumn(QStringLiteral("FAccountID"));
   R_FAmountFromFieldCNName->SetEditorKind(TqvEditorKind::Combo);
   for (TqvGridColumn* c : {R_FAccountNo, R_FAccountName})

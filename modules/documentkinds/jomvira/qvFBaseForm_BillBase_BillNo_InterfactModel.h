@@ -26,7 +26,6 @@ public:
   TqvGridColumn* R_FCR = nullptr;
   TqvGridColumn* R_FAmountFromFieldCNName = nullptr;
   TqvGridColumn* R_FFormula = nullptr;
-  TqvGridColumn* R_FCurrencyType = nullptr;
   TqvGridColumn* R_FAccountID = nullptr;
   QToolButton* advbtn_SetIsDefault = nullptr;
 

@@ -23,8 +23,6 @@ public:
   int FBillTypeID = qvBillType::VoucherModel;
   HWND FMainHandle = NullHWND;
   QString FRightPre;
-  QString FormTableName = QStringLiteral("t_VoucherModelForm ");
-  QString ListTableName = QStringLiteral("t_VoucherModelList ");
   QString FormTableSQL;
   QString FormFindText;
 

@@ -147,7 +147,6 @@ void TFBaseForm_Statement::FillPeriodList() {
 
 void TFBaseForm_Statement::LoadTemplateRows() {
   readPeriod(cxComboBox1->currentText());
-  FAccFirstMonth = 1;
   if (!qvIsPlainIdentifier(m_descriptor.templateTable)) return;
   FSQLList = QStringLiteral("SELECT * FROM %1 ORDER BY FSID").arg(m_descriptor.templateTable);
   if (OpenQuery(m_query, FSQLList) <= 0) return;

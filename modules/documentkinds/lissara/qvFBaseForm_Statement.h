@@ -55,7 +55,6 @@ public:
 
   int FAccYear = 0;
   int FAccMonth = 0;
-  int FAccFirstMonth = 1;
   QString FBillCaption;
   QString FSQLList;
   TqvGridDataController* FDC = nullptr;

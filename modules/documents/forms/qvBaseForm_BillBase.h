@@ -65,7 +65,6 @@ public:
   QString FListTableName;
   QString FSQLForm;
   QString FSQLList;
-  QString FSQL;
   TqvGridColumn* R_KeyID = nullptr;
   TqvGridColumn* R_Number = nullptr;
   TqvGridColumn* R_Price = nullptr;

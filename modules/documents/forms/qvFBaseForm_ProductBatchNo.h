@@ -23,11 +23,8 @@ public:
   QPushButton *btn_OK, *RzButton7;
   std::unique_ptr<TqvQuery> qryList;
 
-  void btn_FindClick() { LoadBatches(); }
   void btn_OKClick();
   void RzButton7Click();
-  int PickedID() const { return FID; }
-  bool Picked() const { return bRet; }
 
 protected:
   void showEvent(QShowEvent* event) override;

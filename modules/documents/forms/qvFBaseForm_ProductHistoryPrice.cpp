@@ -181,7 +181,6 @@ bool ShowProductHistoryPrice(int BillTypeID, int ClientID, int ClientType, int P
   window.FClientType = ClientType;
   window.FProductID = ProductID;
   window.FUnitID = UnitID;
-  window.FInOrOut = InOrOut;
   window.FClientName = ClientName;
   window.ShowModal();
   RetPrice = window.RetPrice;

@@ -51,7 +51,6 @@ private:
   int FClientID = 0;
   int FProductID = 0;
   int FUnitID = 0;
-  int FInOrOut = 0;
   int FClientType = 0;  // 1 customer, 2 supplier
   QString FClientName;
   bool bRet = false;

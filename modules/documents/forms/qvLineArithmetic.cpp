@@ -5,18 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 
-QVariant TqvLineOutcome::Written(TqvLineCell cell, const QVariant& fallback) const {
-  for (auto it = writes.crbegin(); it != writes.crend(); ++it)
-    if (it->first == cell) return it->second;
-  return fallback;
-}
-
-bool TqvLineOutcome::Writes(TqvLineCell cell) const {
-  for (const auto& w : writes)
-    if (w.first == cell) return true;
-  return false;
-}
-
 QDate LineDate(const QVariant& value) {
   if (VarIsBlank(value)) return {};
   if (value.typeId() == QMetaType::QDate) return value.toDate();

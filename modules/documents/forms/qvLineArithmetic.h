@@ -41,10 +41,6 @@ struct TqvLineOutcome {
   // Dimensions and area: the column (N or P) whose handler runs next, with this value.
   std::optional<TqvLineCell> follow;
   QVariant followValue;
-
-  // The value written last into the cell, or `fallback` when the outcome does not write it.
-  QVariant Written(TqvLineCell cell, const QVariant& fallback = QVariant()) const;
-  bool Writes(TqvLineCell cell) const;
 };
 
 // The handler of `column` for a typed value on a line whose product name is blank or not.

@@ -15,7 +15,6 @@ class TqvRadioButton : public QRadioButton {
 public:
   explicit TqvRadioButton(const QString& caption = QString(), QWidget* parent = nullptr);
   int Tag = 0;
-  bool Checked() const { return isChecked(); }
   void SetChecked(bool on) { setChecked(on); }
 };
 
@@ -25,7 +24,6 @@ class TqvGroupCheckBox : public QCheckBox {
 public:
   explicit TqvGroupCheckBox(const QString& caption = QString(), QWidget* parent = nullptr);
   int Tag = 0;
-  bool Checked() const { return isChecked(); }
   void SetChecked(bool on) { setChecked(on); }
 };
 

@@ -107,9 +107,7 @@ public:
   explicit TqvCurrencyEdit(QWidget* parent = nullptr);
   int Tag = 0;
 
-  QString DisplayFormat() const { return m_format; }
   void SetDisplayFormat(const QString& format);
-  int DecimalPlaces() const { return m_decimals; }
   void SetDecimalPlaces(int decimals);
 
   bool IsNull() const { return m_null; }
@@ -118,7 +116,6 @@ public:
   void SetNull();
   // The value as a variant: null, or its plain text ("12.5").
   QVariant EditValue() const;
-  QString Text() const { return text(); }
 
 signals:
   void Entered();
@@ -203,7 +200,6 @@ class TqvSpinEdit : public QDoubleSpinBox {
 public:
   explicit TqvSpinEdit(QWidget* parent = nullptr);
   int Tag = 0;
-  QString Text() const { return text(); }
   double Value() const { return value(); }
   void SetValue(double v) { setValue(v); }
 signals:
@@ -241,7 +237,6 @@ public:
   explicit TqvCheckBox(QWidget* parent = nullptr);
   explicit TqvCheckBox(const QString& caption, QWidget* parent = nullptr);
   int Tag = 0;
-  bool Checked() const { return isChecked(); }
   void SetChecked(bool on) { setChecked(on); }
 signals:
   void Entered();

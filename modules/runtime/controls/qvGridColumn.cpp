@@ -9,8 +9,6 @@ TqvGridColumn::TqvGridColumn(TqvGridView* view, const QString& name) : QObject(v
   m_caption = name;
 }
 
-TqvGridView* TqvGridColumn::View() const { return m_view; }
-
 int TqvGridColumn::Index() const { return m_view ? m_view->Columns().indexOf(const_cast<TqvGridColumn*>(this)) : -1; }
 
 int TqvGridColumn::Position() const {
@@ -24,10 +22,6 @@ void TqvGridColumn::SetPosition(int position) {
   const int from = h->visualIndex(Index());
   position = qBound(0, position, h->count() - 1);
   if (from >= 0 && from != position) h->moveSection(from, position);
-}
-
-int TqvGridColumn::VisibleIndex() const {
-  return m_view ? int(m_view->VisibleColumns().indexOf(const_cast<TqvGridColumn*>(this))) : -1;
 }
 
 void TqvGridColumn::changed() {

@@ -23,7 +23,6 @@ public:
 
   int Tag = 0;
 
-  TqvGridView* View() const;
   QString Name() const { return objectName(); }
   // Position in the view's column list (the data controller's item index); stable when the user
   // drags the column elsewhere.
@@ -31,7 +30,6 @@ public:
   // Position among all columns as shown, and among the visible ones (-1 when hidden).
   int Position() const;
   void SetPosition(int position);
-  int VisibleIndex() const;
 
   QString Caption() const { return m_caption; }
   void SetCaption(const QString& caption);

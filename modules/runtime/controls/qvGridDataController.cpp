@@ -37,9 +37,6 @@ void TqvGridDataController::SetValue(int record, const QString& columnName, cons
   if (item >= 0) m_model->setValue(record, item, value);
 }
 
-int TqvGridDataController::FocusedRecordIndex() const { return m_view->FocusedRecordIndex(); }
-void TqvGridDataController::SetFocusedRecordIndex(int record) { m_view->SetFocusedRecordIndex(record); }
-
 void TqvGridDataController::BeginUpdate() { m_model->beginUpdate(); }
 void TqvGridDataController::EndUpdate() { m_model->endUpdate(); }
 

@@ -31,9 +31,6 @@ public:
   QVariant Value(int record, const QString& columnName) const;
   void SetValue(int record, const QString& columnName, const QVariant& value);
 
-  int FocusedRecordIndex() const;
-  void SetFocusedRecordIndex(int record);
-
   // Batches changes: the view is redrawn once at the outermost EndUpdate.
   void BeginUpdate();
   void EndUpdate();

@@ -255,17 +255,6 @@ int TqvGridView::AddBand(const QString& caption) {
   return int(m_bands.size()) - 1;
 }
 
-void TqvGridView::SetBandCaption(int index, const QString& caption) {
-  if (index < 0 || index >= m_bands.size()) return;
-  m_bands[index].Caption = caption;
-  refreshDecorations();
-}
-
-void TqvGridView::ClearBands() {
-  m_bands.clear();
-  m_bandHeader->hide();
-}
-
 int TqvGridView::AddFooterSummary(TqvGridColumn* column, TqvSummaryKind kind, const QString& format) {
   m_summaries << TqvGridSummaryItem{column, kind, format};
   m_footer->show();
@@ -348,11 +337,6 @@ void TqvGridView::SetFocusedCell(int record, TqvGridColumn* column) {
 }
 
 void TqvGridView::SetFocusedRecordIndex(int record) { SetFocusedCell(record, FocusedColumn()); }
-
-void TqvGridView::SetFocusedColumn(TqvGridColumn* column) {
-  const int row = qMax(0, FocusedRecordIndex());
-  SetFocusedCell(row, column);
-}
 
 void TqvGridView::ShowEditor() {
   const QModelIndex i = m_table->currentIndex();

@@ -78,8 +78,6 @@ public:
   int AddBand(const QString& caption);
   int BandCount() const { return int(m_bands.size()); }
   TqvGridBand Band(int index) const { return m_bands.value(index); }
-  void SetBandCaption(int index, const QString& caption);
-  void ClearBands();
 
   // Footer summaries.
   int AddFooterSummary(TqvGridColumn* column, TqvSummaryKind kind, const QString& format);
@@ -108,7 +106,6 @@ public:
   TqvGridColumn* FocusedColumn() const;
   void SetFocusedCell(int record, TqvGridColumn* column);
   void SetFocusedRecordIndex(int record);
-  void SetFocusedColumn(TqvGridColumn* column);
   // Opens the editor of the focused cell.
   void ShowEditor();
   // Stores what the open editor holds and closes it.

@@ -65,7 +65,6 @@ TFBaseForm_BillReport::~TFBaseForm_BillReport() = default;
 bool TFBaseForm_BillReport::PrintShowsDialog() const { return !BillKind(FBillTypeID).printsReceipt; }
 
 void TFBaseForm_BillReport::BeforePrepare() {
-  GridppReportMain->SetContinuePrint(FContinuePrint);
   ReadBlankRowSetting();
 }
 
@@ -154,7 +153,6 @@ void ShowBillReport(const TqvBillReportArgs& args) {
     form->FSQL = args.SQL;
     form->FSQLParams = args.SQLParams;
     form->FPrintStyle = args.PrintStyle;
-    form->FContinuePrint = args.ContinuePrint;
     form->ShowModal();
   });
 }

@@ -23,9 +23,6 @@ struct TqvBillReportArgs {
   QString SQL;             // the list's statement; empty for a document (the bill type's own)
   TqvParams SQLParams;     // the values bound to the list statement's ":name" markers
   int PrintStyle = 1;
-  bool ContinuePrint = false;
-  bool Reserved = false;  // not read
-  QString ReservedText;   // not read
 };
 
 class TFBaseForm_BillReport : public TFBaseForm_ReportWindow {
@@ -68,7 +65,6 @@ private:
   TqvParams FSQLParams;
   bool FBillList = false;
   int FPrintStyle = 1;
-  bool FContinuePrint = false;
 
   std::unique_ptr<TqvQuery> m_query;
 };

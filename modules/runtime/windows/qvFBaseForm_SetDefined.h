@@ -42,8 +42,6 @@ public:
   QPushButton* btnCancel;
   QLineEdit* edt_foucus;
 
-  // The bill type shown in the grid and header edits (0 before the first).
-  int ShownBillTypeID() const { return m_shownType; }
   // Selects the tree node of a bill type (as the user would); false when there is none.
   bool SelectBillType(int billTypeID);
 
@@ -85,7 +83,7 @@ private:
   QList<QLineEdit*> comEdits() const;
   void dbtreeChange(QTreeWidgetItem* current);
 
-  int m_shownType = 0;
+  int m_shownType = 0;  // the bill type shown in the grid and header edits (0 before the first)
   bool m_abortShown = false;  // the last failed check already showed its message
   QMap<QString, QString> m_comCaptions;  // "type;field" -> effective caption as read
 };
