@@ -87,8 +87,8 @@ TFBaseForm_ReportVoucherBase_VoucherCFList::TFBaseForm_ReportVoucherBase_Voucher
     for (QAction* a : e->actions()) {
       a->disconnect();
       connect(a, &QAction::triggered, this, [this, e] {
-        if (cb_item->currentIndex() > 0)
-          PickInto(e, LedgerItemKind(cb_item->currentIndex() - 1).pickerList, QString(), QStringLiteral("Sorvanta.dll"));
+        if (const TqvLedgerItemKind* kind = FindLedgerItemKind(cb_item->currentIndex() - 1))
+          PickInto(e, kind->pickerList, QString(), QStringLiteral("Sorvanta.dll"));
       });
     }
   pairRow(page, grid, 6, "项目代码：", item_start, item_end);

@@ -61,8 +61,8 @@ TFBaseForm_ReportVoucherBase_VoucherMul::TFBaseForm_ReportVoucherBase_VoucherMul
   for (QLineEdit* e : {FnoItem_start, FnoItem_end}) {
     QAction* pick = e->addAction(QStringLiteral("…"), QLineEdit::TrailingPosition);
     connect(pick, &QAction::triggered, this, [this, e] {
-      const int kind = definitionKind(edt_Mul->currentText());
-      if (kind > 0) PickInto(e, LedgerItemKind(kind - 1).pickerList, QString(), QStringLiteral("Sorvanta.dll"));
+      if (const TqvLedgerItemKind* kind = FindLedgerItemKind(definitionKind(edt_Mul->currentText()) - 1))
+        PickInto(e, kind->pickerList, QString(), QStringLiteral("Sorvanta.dll"));
     });
   }
   grid->addWidget(new QLabel(QStringLiteral("项目代码："), page), 4, 0);
@@ -110,8 +110,8 @@ void TFBaseForm_ReportVoucherBase_VoucherMul::SetDefault() {
 }
 
 void TFBaseForm_ReportVoucherBase_VoucherMul::showKind() {
-  const int kind = definitionKind(edt_Mul->currentText());
-  cb_item->setText(kind == 0 ? QStringLiteral("无") : QString::fromUtf8(LedgerItemKind(kind - 1).caption));
+  const TqvLedgerItemKind* kind = FindLedgerItemKind(definitionKind(edt_Mul->currentText()) - 1);
+  cb_item->setText(kind ? QString::fromUtf8(kind->caption) : QStringLiteral("无"));
 }
 
 TqvMultiColumnConditions TFBaseForm_ReportVoucherBase_VoucherMul::Conditions() const {
