@@ -68,19 +68,11 @@ void TqvQuery::SetSQL(const QString& sql) {
   m_params.clear();
 }
 
-void TqvQuery::AddSQL(const QString& line) {
-  Close();
-  if (!m_sql.isEmpty()) m_sql += QLatin1Char('\n');
-  m_sql += line;
-}
-
 void TqvQuery::SetParam(const QString& name, const QVariant& value) {
   QString key = name.toLower();
   if (key.startsWith(QLatin1Char(':'))) key.remove(0, 1);
   m_params.insert(key, value);
 }
-
-QVariant TqvQuery::Param(const QString& name) const { return m_params.value(name.toLower()); }
 
 QStringList TqvQuery::ParamNames() const {
   // Names after ":" outside quoted literals; "::" and ":=" are not parameters.
@@ -238,7 +230,6 @@ void TqvQuery::ExecSQL() {
   bool plainText = false;
   QSqlQuery& q = run(own, plainText);
   m_rowsAffected = q.numRowsAffected();
-  m_lastInsertId = q.lastInsertId();
   // exec() reports only the first statement of a multi-statement text: walk the rest so that an
   // error in a later one is seen.
   if (plainText) {
@@ -256,7 +247,6 @@ void TqvQuery::ExecPositional(const QString& text, const QVariantList& values) {
   QSqlQuery own(m_connection->database());
   QSqlQuery& q = execPrepared(own, text, values);
   m_rowsAffected = q.numRowsAffected();
-  m_lastInsertId = q.lastInsertId();
   q.finish();
 }
 

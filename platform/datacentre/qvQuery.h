@@ -71,11 +71,9 @@ public:
   // SQL text; changing it closes the dataset and clears the parameters.
   QString SQL() const { return m_sql; }
   void SetSQL(const QString& sql);
-  void AddSQL(const QString& line);
 
   // Parameters named in the text as ":name"; unset ones are bound as NULL.
   void SetParam(const QString& name, const QVariant& value);
-  QVariant Param(const QString& name) const;
   QStringList ParamNames() const;
 
   // Runs the text and keeps its first result set; throws EDatabaseError on failure.
@@ -94,7 +92,6 @@ public:
   bool Active() const { return m_active; }
 
   int RowsAffected() const { return m_rowsAffected; }
-  QVariant LastInsertId() const { return m_lastInsertId; }
 
   // Cursor, over the rows that pass the filter. Moving while a row is being edited posts it first.
   int RecordCount() const { return int(m_view.size()); }
@@ -225,7 +222,6 @@ private:
   bool m_eof = true;
   bool m_bof = true;
   int m_rowsAffected = 0;
-  QVariant m_lastInsertId;
 
   QString m_filterText;
   TqvFilterExpr m_filter;
