@@ -269,14 +269,6 @@ QString EndAmountStatement(const QString& table) {
       .arg(table, AccountDirectionSql(QStringLiteral("A")), periodIndex);
 }
 
-bool ApplyEndAmounts(TqvConnection& connection, int year, int month) {
-  TqvQuery q(&connection);
-  const TqvParams period{{QStringLiteral("y"), year}, {QStringLiteral("m"), month}};
-  for (const char* table : {"t_voucherbalance", "t_VoucherBalanceItem"})
-    if (!ExecQuery(&q, EndAmountStatement(QLatin1String(table)), period)) return false;
-  return true;
-}
-
 void LogPostingFailure(const QString& action, const QString& reason) {
   try {
     WriteLogFile(action + QStringLiteral("：") + reason);

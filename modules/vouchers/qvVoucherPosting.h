@@ -112,8 +112,6 @@ private:
 // The end-amount rule for every row of a month (:y, :m) of a balance table:
 // FEndAmount = FBeginAmount + (FDebitAmount − FCreditAmount) × the account's direction.
 QString EndAmountStatement(const QString& table);
-// The rule applied to t_voucherbalance and t_VoucherBalanceItem of the month.
-bool ApplyEndAmounts(TqvConnection& connection, int year, int month);
 
 // Leaves "action：reason" in the daily text log; a log that cannot be written changes nothing.
 void LogPostingFailure(const QString& action, const QString& reason);
