@@ -174,7 +174,9 @@ bool TqvServerApp::StartListener() {
     m_listening = m_listener->StartListener(m_port);
     m_status.listenError = m_listening ? QString() : m_listener->errorString();
   }
-  m_status.port = m_listening ? int(m_listener->serverPort()) : 0;
+  // A stored 0 lets the system choose: from now on the port is the one it listens on.
+  if (m_listening) m_port = int(m_listener->serverPort());
+  m_status.port = m_listening ? m_port : 0;
   return m_listening;
 }
 

@@ -60,7 +60,8 @@ public:
   // State after Start().
   const QString& HostName() const { return m_hostName; }
   const QString& HostIP() const { return m_hostIP; }
-  // The port the listener was started on (the stored one, 1566 when none is stored).
+  // The port the listener listens on: the stored one (1566 when none is stored), or where the
+  // system put it when 0 is stored; the stored one while it does not listen.
   int Port() const { return m_port; }
   const QDateTime& StartTime() const { return m_startTime; }
   // Why the settings file was refused (empty when it was read); the server runs without a key.

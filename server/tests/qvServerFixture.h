@@ -1,6 +1,6 @@
 #pragma once
 // A running server in the test process: a fresh program folder with data.db, a settings file,
-// the application started by its main window, listening on a free port of 127.0.0.1.
+// the application started by its main window, listening on a port the system chose.
 #include "qvOnlineUsers.h"
 #include "qvServerApp.h"
 #include "qvServerData.h"
@@ -45,24 +45,16 @@ protected:
       TServerDataModule prepare;
       prepare.InitLocalStore(QStringLiteral("fixture-host"));
       PrepareStore(prepare);
+      // Port 0: the listener takes a port the system hands it, which nothing else can hold.
+      Exec(prepare, QStringLiteral("update t_Port set iPort = 0"));
     }
-    // A port found free can be taken by another test's client before the server binds it (the
-    // suites run side by side and open hundreds of connections): try a few.
-    for (int attempt = 0; attempt < 5 && !(app && app->TCPServer()->isListening()); ++attempt) {
-      window.reset();
-      app.reset();
-      Port = FreeTcpPort();
-      {
-        TServerDataModule prepare;
-        Exec(prepare, QStringLiteral("update t_Port set iPort = :p"), {{QStringLiteral(":p"), Port}});
-      }
-      app = std::make_unique<TqvServerApp>();
-      dm = &app->DataModule();
-      window = std::make_unique<TFServerMain>(*app);
-      window->Terminate = [this] { ++terminated; };
-      window->FormShow();
-    }
+    app = std::make_unique<TqvServerApp>();
+    dm = &app->DataModule();
+    window = std::make_unique<TFServerMain>(*app);
+    window->Terminate = [this] { ++terminated; };
+    window->FormShow();
     ASSERT_TRUE(app->TCPServer()->isListening());
+    Port = app->TCPServer()->serverPort();
   }
 
   void TearDown() override {

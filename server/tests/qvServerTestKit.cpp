@@ -3,13 +3,16 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 void WriteSettingsFile(const QString& path, const QString& protocolKey, const QString& adminPassword, int mysqlPort) {
-  if (mysqlPort == 0) mysqlPort = FreeTcpPort();
+  if (mysqlPort == 0) mysqlPort = ClosedTcpPort();
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -37,10 +40,34 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-int FreeTcpPort() {
-  QTcpServer s;
-  s.listen(QHostAddress::LocalHost, 0);
-  return s.serverPort();
+TqvHeldPort::TqvHeldPort(int port, bool letListenerIn) {
+  // Close-on-exec: a program a test starts must not inherit the port.
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  const int on = 1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(quint16(port));
+  socklen_t length = sizeof address;
+  if ((letListenerIn && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) ||
+      ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(fd);
+    return;
+  }
+  m_fd = fd;
+  m_port = ntohs(address.sin_port);
+}
+
+TqvHeldPort::~TqvHeldPort() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+int ClosedTcpPort() {
+  static const TqvHeldPort held;
+  EXPECT_TRUE(held.Held()) << "no port could be bound";
+  return held.Port();
 }
 
 

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the server's tests: a settings file, waiting on the main thread, free ports. The
-// line-protocol client is the protocol library's TqvLineClient.
+// Helpers of the server's tests: a settings file, waiting on the main thread, ports held so that
+// nothing else takes them. The line-protocol client is the protocol library's TqvLineClient.
 #include "qvLineClient.h"
 #include "qvProtocolTestKit.h"
 
@@ -10,7 +10,7 @@
 #include <functional>
 
 // Writes a settings file with mode 0600 (administrator account, password, protocol key). The MySQL
-// port is `mysqlPort`, or, when 0, a free port where no database answers.
+// port is `mysqlPort`, or, when 0, ClosedTcpPort(): no database answers there.
 void WriteSettingsFile(const QString& path, const QString& protocolKey, const QString& adminPassword = QStringLiteral("s3cret-pw"),
                        int mysqlPort = 0);
 
@@ -25,8 +25,30 @@ bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 template <class R>
 R OffMainThread(std::function<R()> work);
 
-// A TCP port on 127.0.0.1 that is free right now.
-int FreeTcpPort();
+// A TCP port bound on every address by this process, without listening, while the object lives: a
+// connection to it is refused at once, and no other socket takes it (the system hands a bound port
+// to no outgoing connection either). A port found free and let go could be taken by another test
+// program's connection before it is used; a held one cannot. With `letListenerIn`, a listener that
+// asks for the port too (SO_REUSEADDR, as Qt's does) may listen on it meanwhile: a test that stops
+// a server keeps its port this way until the server listens there again.
+class TqvHeldPort {
+public:
+  explicit TqvHeldPort(int port = 0, bool letListenerIn = false);
+  ~TqvHeldPort();
+  TqvHeldPort(const TqvHeldPort&) = delete;
+  TqvHeldPort& operator=(const TqvHeldPort&) = delete;
+
+  bool Held() const { return m_fd >= 0; }
+  int Port() const { return m_port; }
+
+private:
+  int m_fd = -1;
+  int m_port = 0;
+};
+
+// A port where nothing listens for as long as the test program runs: one TqvHeldPort of the
+// program's, the same port at every call.
+int ClosedTcpPort();
 
 // The server's status file in `folder` (quorvelServer.status) as key -> value, read the way the
 // start scripts read it; empty when there is none.

@@ -93,7 +93,7 @@ protected:
 TEST_F(AdminWindows, NewSetDialogRefusesBadInputBeforeMySql) {
   // Settings that reach no database: a refusal that came after a connection attempt would say so.
   TqvAdminContext offline = ctx;
-  offline.settings.port = FreeTcpPort();
+  offline.settings.port = ClosedTcpPort();
   TqvAccountSetAdmin offlineAdmin(offline, store);
   TqvServerAdminEnv env = Env();
   env.admin = &offlineAdmin;
@@ -333,7 +333,7 @@ TEST_F(AdminWindows, DeleteAsksFirstWhenWorkstationsAreSignedInAndRefusesASetOut
     far.DataName = qvNewDataName(ctx.clock());
     far.DataCNName = QStringLiteral("远方公司");
     far.ServerName = QStringLiteral("127.0.0.1");
-    far.Port = FreeTcpPort();
+    far.Port = ClosedTcpPort();
     made << far.DataName;
     ASSERT_TRUE(store.insertServer(far));
     window.LoadList();
@@ -585,7 +585,7 @@ TEST_F(AdminWindows, PropertiesSelectionAndRepair) {
   // A set whose own account is refused, with the MySQL service gone as well, offers the repair;
   // its script is missing here.
   TqvAdminContext offline = ctx;
-  offline.settings.port = FreeTcpPort();
+  offline.settings.port = ClosedTcpPort();
   TqvAccountSetAdmin offlineAdmin(offline, store);
   TqvServerAdminEnv env = Env();
   env.admin = &offlineAdmin;

@@ -33,8 +33,7 @@ protected:
 }  // namespace
 
 TEST_F(ServerApp, TheFirstRunStepComesAfterTheStoreAndBeforeRegistryAndListener) {
-  const int port = FreeTcpPort();
-  StorePort(port);
+  StorePort(0);
   TqvServerApp app;
   struct Seen {
     bool ran = false, keyHanded = false, storeComplete = false, administration = false, registry = true, listening = true;
@@ -57,10 +56,12 @@ TEST_F(ServerApp, TheFirstRunStepComesAfterTheStoreAndBeforeRegistryAndListener)
   EXPECT_FALSE(seen.listening);
 
   // The failed first-run step is remembered for the repair; the server serves all the same, on the
-  // stored port, and without a window or a grid.
+  // port the stored 0 gave it, and without a window or a grid.
   EXPECT_EQ(app.Store()->errorType(), 1);
   EXPECT_TRUE(app.Listening());
-  EXPECT_EQ(app.Port(), port);
+  const int port = app.Port();
+  EXPECT_NE(port, 0);
+  EXPECT_EQ(port, app.TCPServer()->serverPort());
   EXPECT_EQ(OffMainThread<std::optional<QString>>([&] {
               return TqvLineClient(Key, QStringLiteral("127.0.0.1"), port).Ask(QStringLiteral("61:"));
             }).value_or("none"),
@@ -94,8 +95,8 @@ TEST_F(ServerApp, AStoreThatCannotBeOpenedStopsTheStartBeforeAnythingServes) {
 // The status file the start scripts wait for: the port it listens on and what became of the work
 // set, replaced whole at each start.
 TEST_F(ServerApp, TheStatusFileSaysWhereItListensAndWhatBecameOfTheWorkSet) {
-  const int port = FreeTcpPort();
-  StorePort(port);
+  // Port 0: each start listens where the system says, and the file names that port.
+  StorePort(0);
   const QString path = home.filePath(QStringLiteral("quorvelServer.status"));
   const QString pid = QString::number(QCoreApplication::applicationPid());
   ino_t firstFile = 0;
@@ -104,9 +105,10 @@ TEST_F(ServerApp, TheStatusFileSaysWhereItListensAndWhatBecameOfTheWorkSet) {
     TqvServerApp app;
     app.CreateWorkDatabase = [] { return false; };
     ASSERT_TRUE(app.Start());
+    ASSERT_NE(app.Port(), 0);
     const auto status = ReadServerStatus(home.path());
     EXPECT_EQ(status.value(QStringLiteral("pid")), pid);
-    EXPECT_EQ(status.value(QStringLiteral("port")), QString::number(port));
+    EXPECT_EQ(status.value(QStringLiteral("port")), QString::number(app.Port()));
     EXPECT_FALSE(status.contains(QStringLiteral("listen_error")));
     EXPECT_EQ(status.value(QStringLiteral("workset")), QStringLiteral("failed"));
     EXPECT_FALSE(status.contains(QStringLiteral("error")));
@@ -125,8 +127,9 @@ TEST_F(ServerApp, TheStatusFileSaysWhereItListensAndWhatBecameOfTheWorkSet) {
     };
     ASSERT_TRUE(app.Start());
     EXPECT_EQ(workSetRuns, 0);
+    ASSERT_NE(app.Port(), 0);
     const auto status = ReadServerStatus(home.path());
-    EXPECT_EQ(status.value(QStringLiteral("port")), QString::number(port));
+    EXPECT_EQ(status.value(QStringLiteral("port")), QString::number(app.Port()));
     EXPECT_EQ(status.value(QStringLiteral("workset")), QStringLiteral("missing"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);

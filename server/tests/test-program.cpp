@@ -92,19 +92,25 @@ TEST_F(ProgramTest, StartsOnceServesWithoutTrayAndCountsStarts) {
   EXPECT_EQ(Value(QStringLiteral("select iNumber from t_ServerLogin")), QStringLiteral("0"));
   EXPECT_TRUE(QFile::exists(config.filePath(QStringLiteral("autostart/quorvelServer.desktop"))));
 
-  // A start after it counts up and serves on the stored port, with no tray on this platform.
-  const int port = FreeTcpPort();
+  // A start after it counts up and serves on the stored port (0: one the system hands it, which
+  // its status file names), with no tray on this platform.
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("set"));
     db.setDatabaseName(home.filePath(QStringLiteral("data.db")));
     ASSERT_TRUE(db.open());
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("update t_Port set iPort = :p"));
-    q.bindValue(QStringLiteral(":p"), port);
-    ASSERT_TRUE(q.exec());
+    ASSERT_TRUE(q.exec(QStringLiteral("update t_Port set iPort = 0")));
   }
   QSqlDatabase::removeDatabase(QStringLiteral("set"));
   QProcess* running = Start();
+  int port = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const auto status = ReadServerStatus(home.path());
+        port = status.value(QStringLiteral("port")).toInt();
+        return status.value(QStringLiteral("pid")) == QString::number(running->processId()) && port != 0;
+      },
+      15000));
   ASSERT_TRUE(Serves(port, QStringLiteral("61:"), QStringLiteral("161:1")));
   EXPECT_EQ(Value(QStringLiteral("select iNumber from t_ServerLogin")), QStringLiteral("1"));
 

@@ -248,7 +248,7 @@ TEST_F(ShellSignIn, AServerThatDoesNotAnswerNeverBlocksTheWindow) {
   // A server that is not there: the sign-in window asks again quietly for its retry time, then
   // says so, once, and stays usable.
   TqvClientSettings gone = settings;
-  gone.serverPort = FreeTcpPort();
+  gone.serverPort = ClosedTcpPort();
   TqvDialogScript dialogs;
   TFShellSignIn signIn(gone, dm);
   constexpr int retryMs = 1500;
@@ -275,8 +275,11 @@ TEST_F(ShellSignIn, AServerThatDoesNotAnswerNeverBlocksTheWindow) {
 }
 
 TEST_F(ShellSignIn, ASignInWindowOpenedBeforeTheServerListensWaitsForItQuietly) {
-  // The server is started a moment after the window opened, as when both start together.
+  // The server is started a moment after the window opened, as when both start together. Its port
+  // stays held meanwhile, so that nothing else takes it before the listener is back.
   app->TCPServer()->StopListener();
+  const TqvHeldPort held(Port, true);
+  ASSERT_TRUE(held.Held());
   TqvDialogScript dialogs;
   TFShellSignIn signIn(settings, dm);
   WhenShown<TFShellSignIn>([&](TFShellSignIn* f) {

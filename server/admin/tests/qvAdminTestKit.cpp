@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpServer>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -81,14 +80,8 @@ TqvSecondMariaDb::TqvSecondMariaDb() {
   QDir beside = QFileInfo(qvSettingsPath()).absoluteDir();
   beside.cdUp();
   m_folder = beside.filePath(QStringLiteral("second-db-%1").arg(QCoreApplication::applicationPid()));
-  QTcpServer probe;
-  if (!probe.listen(QHostAddress::LocalHost, 0)) {
-    m_error = QStringLiteral("no free port");
-    return;
-  }
-  const int port = probe.serverPort();
-  probe.close();
-  if (!script({QStringLiteral("start"), m_folder, QString::number(port), QStringLiteral("fast")}, 120000)) return;
+  // The script finds the port and names it in the settings file it writes.
+  if (!script({QStringLiteral("start"), m_folder, QStringLiteral("auto"), QStringLiteral("fast")}, 120000)) return;
   m_settings = qvLoadAdminSettings(QDir(m_folder).filePath(QStringLiteral("quorvel.conf")));
   if (!m_settings.loaded) m_error = m_settings.error;
 }
