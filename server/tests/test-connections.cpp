@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -286,6 +287,23 @@ TEST_F(Connections, AFloodFromTwoHundredFiftySixAddressesKeepsNoWorkstationOut) 
   EXPECT_GT(flood.ClosedByServer(), 256 * 3);
   EXPECT_EQ(app->TCPServer()->RefusedConnections(), 0);
   EXPECT_EQ(app->TCPServer()->EvictedConnections(), 0);
+}
+
+TEST_F(Connections, TheListenerAsksForTheFilesItsSlotsNeed) {
+  // Many systems start a program with 1,024 open files, fewer than the slots need.
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  const rlim_t needed = rlim_t(2 * (app->TCPServer()->Limits.MaxServed + app->TCPServer()->MaxUnserved));
+  if (before.rlim_max != RLIM_INFINITY && before.rlim_max < needed) GTEST_SKIP() << "the hard limit is below what the slots need";
+  rlimit lowered = before;
+  lowered.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  const bool listening = app->TCPServer()->StartListener(0);
+  rlimit after{};
+  ::getrlimit(RLIMIT_NOFILE, &after);
+  ::setrlimit(RLIMIT_NOFILE, &before);
+  EXPECT_TRUE(listening);
+  EXPECT_GE(after.rlim_cur, needed);
 }
 
 TEST_F(Connections, KeylessPeersReconnectingDoNotLockOutWorkstations) {
