@@ -24,6 +24,24 @@ bool isPlainText(const QString& text) {
     if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::ReplacementCharacter) return false;
   return true;
 }
+
+// The codes a request is served under (the dispatch in HandleText).
+bool isRequestCode(int code) {
+  switch (code) {
+    case qvRequest::AccountSetNames:
+    case qvRequest::AccountSetData:
+    case qvRequest::NewSequence:
+    case qvRequest::SignOff:
+    case qvRequest::Probe:
+    case qvRequest::Probe64:
+    case qvRequest::Heartbeat:
+    case qvRequest::Register:
+    case qvRequest::DescribeUser:
+      return true;
+    default:
+      return false;
+  }
+}
 }  // namespace
 
 TqvRequestOutcome TqvRequestHandler::Handle(const QByteArray& line) {
@@ -71,7 +89,8 @@ TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
   int code = 0;
   if (qvTrimText(request.Code).isEmpty() || !qvParseDecimal(request.Code, code)) return out;  // no reply, stay
 
-  // Any code below is a request served; the default case answers no request.
+  if (!isRequestCode(code)) return out;  // no reply, stay
+  if (MayServe && !MayServe()) return close();
   out.Served = true;
   QString reply;
   switch (code) {
@@ -133,7 +152,7 @@ TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
       return out;
     }
     default:
-      return {};  // unknown code: no reply, stay
+      return {};  // isRequestCode lists no other code
   }
   out.Kind = TqvRequestOutcome::Reply;
   out.ReplyText = reply;

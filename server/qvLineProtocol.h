@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 struct TqvServerContext;
 
 struct TqvRequestOutcome {
@@ -27,6 +29,10 @@ public:
   TqvRequestOutcome Handle(const QByteArray& line);
   // Handles a deciphered request text.
   TqvRequestOutcome HandleText(const QString& request);
+
+  // Asked before each request of a known code is served; false ends the connection without a
+  // reply and without the request's effect (the listener's served slots).
+  std::function<bool()> MayServe;
 
 private:
   QString activeSets(bool details);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -48,7 +49,40 @@ QString peerKey(qintptr socket) {
   return qvPeerKey(QHostAddress(reinterpret_cast<const sockaddr*>(&address)));
 }
 
+// Raises the soft limit of open files to `wanted` (as far as the hard limit allows); never lowers it.
+void raiseOpenFileLimit(rlim_t wanted) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 }  // namespace
+
+bool TqvServedSlots::Take(const QString& peer, int maxTotal, int maxPerPeer) {
+  QMutexLocker lock(&m_lock);
+  int& own = m_byPeer[peer];
+  if (m_total >= maxTotal || own >= maxPerPeer) {
+    if (own == 0) m_byPeer.remove(peer);
+    return false;
+  }
+  ++own;
+  ++m_total;
+  return true;
+}
+
+void TqvServedSlots::Release(const QString& peer) {
+  QMutexLocker lock(&m_lock);
+  auto it = m_byPeer.find(peer);
+  if (it == m_byPeer.end()) return;
+  if (--it.value() == 0) m_byPeer.erase(it);
+  --m_total;
+}
+
+int TqvServedSlots::Count() const {
+  QMutexLocker lock(&m_lock);
+  return m_total;
+}
 
 QString qvPeerKey(const QHostAddress& address) {
   bool isV4 = false;
@@ -61,13 +95,18 @@ QString qvPeerKey(const QHostAddress& address) {
 }
 
 TqvConnectionThread::TqvConnectionThread(TqvServerContext& context, qintptr socket, const QString& peer,
-                                         const TqvConnectionLimits& limits, QObject* parent)
-    : QThread(parent), m_ctx(context), m_socket(socket), m_peer(peer), m_limits(limits) {}
+                                         const TqvConnectionLimits& limits, TqvServedSlots& served, QObject* parent)
+    : QThread(parent), m_ctx(context), m_socket(socket), m_peer(peer), m_limits(limits), m_servedSlots(served) {
+  m_accepted.start();
+}
 
 void TqvConnectionThread::run() {
   const int fd = int(m_socket);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   serve(fd);
+  if (m_served) m_servedSlots.Release(m_peer);
+  // Ended before the peer can see it: a peer that reconnects at once finds its slot free.
+  m_stop = true;
   ::close(fd);
   if (m_ctx.DataModule) m_ctx.DataModule->CloseThreadConnection();
 }
@@ -76,6 +115,12 @@ void TqvConnectionThread::run() {
 // for the reply, and a QTcpSocket closes both directions when it reads the end of the stream.
 void TqvConnectionThread::serve(int fd) {
   TqvRequestHandler handler(m_ctx, m_peer);
+  handler.MayServe = [this] {
+    if (m_served) return true;
+    if (!m_servedSlots.Take(m_peer, m_limits.MaxServed, m_limits.MaxServedPerPeer)) return false;
+    m_served = true;
+    return true;
+  };
   TqvLineBuffer buffer(m_limits.MaxLineBytes);
   QElapsedTimer idle;  // since the start, then since the last request served
   idle.start();
@@ -91,7 +136,6 @@ void TqvConnectionThread::serve(int fd) {
       if (outcome.Kind == TqvRequestOutcome::Close) return;
       if (outcome.Served) {
         served = true;
-        m_served = true;
         idle.restart();
       }
       // A reply the peer does not take in time ends the connection: half a line is no reply.
@@ -135,6 +179,9 @@ bool TqvServerListener::StartListener(int port) {
   // Room for a burst of connections (peers reconnecting without end among them): each one is
   // taken at once, refused or served, and a workstation's connect never waits behind them.
   setListenBacklogSize(1024);
+  // Every connection holds a socket, a served one also data.db; connections told to stop hold
+  // theirs for a moment more, and the program has its own files.
+  raiseOpenFileLimit(rlim_t(2 * (Limits.MaxServed + MaxUnserved) + 1024));
   return listen(QHostAddress::Any, quint16(port));
 }
 
@@ -159,39 +206,40 @@ int TqvServerListener::UnservedConnections() const {
 
 bool TqvServerListener::admit(const QString& peer) {
   // Connections told to stop leave within a moment and count no more.
-  int open = 0, unserved = 0;
+  int unserved = 0;
   QHash<QString, int> unservedBy;
   for (const QPointer<TqvConnectionThread>& t : m_threads) {
-    if (!t || t->StopRequested()) continue;
-    ++open;
-    if (t->Served()) continue;
+    if (!t || t->StopRequested() || t->Served()) continue;
     ++unserved;
     ++unservedBy[t->Peer()];
   }
   const int own = unservedBy.value(peer);
   if (own >= MaxUnservedPerPeer) return false;
-  if (open < MaxConnections && unserved < MaxUnserved) return true;
-  QString fullest;
-  for (auto it = unservedBy.cbegin(); it != unservedBy.cend(); ++it)
-    if (fullest.isEmpty() || it.value() > unservedBy.value(fullest)) fullest = it.key();
-  // Taking a slot from an address with only one more than the newcomer's would just swap them.
-  if (fullest.isEmpty() || unservedBy.value(fullest) < own + 2) return false;
-  for (const QPointer<TqvConnectionThread>& t : m_threads)
-    if (t && !t->StopRequested() && !t->Served() && t->Peer() == fullest) {
-      t->RequestStop();  // the oldest of that address
-      return true;
-    }
-  return false;
+  if (unserved < MaxUnserved) return true;
+  // The oldest connection past its first moment of the fullest address that holds at least two
+  // more than the newcomer's: taking one from an address with only one more would just swap them.
+  TqvConnectionThread* oldest = nullptr;
+  for (const QPointer<TqvConnectionThread>& t : m_threads) {  // oldest first
+    if (!t || t->StopRequested() || t->Served() || t->AgeMs() < EvictionGraceMs) continue;
+    const int held = unservedBy.value(t->Peer());
+    if (held >= own + 2 && (!oldest || held > unservedBy.value(oldest->Peer()))) oldest = t;
+  }
+  if (!oldest) return false;
+  oldest->RequestStop();
+  ++m_evicted;
+  return true;
 }
 
 void TqvServerListener::incomingConnection(qintptr socketDescriptor) {
   const QString peer = peerKey(socketDescriptor);
   m_threads.removeAll(nullptr);
+  ++m_incoming;
   if (!admit(peer)) {
+    ++m_refused;
     ::close(int(socketDescriptor));
     return;
   }
-  auto* thread = new TqvConnectionThread(m_ctx, socketDescriptor, peer, Limits, this);
+  auto* thread = new TqvConnectionThread(m_ctx, socketDescriptor, peer, Limits, m_served, this);
   ++m_active;
   // The thread itself is the context: a stopped and deleted thread leaves no call behind.
   connect(thread, &QThread::finished, thread, [this, thread]() {

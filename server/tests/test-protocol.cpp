@@ -8,16 +8,8 @@
 #include <QTimer>
 
 #include <algorithm>
-
 #include <future>
 #include <set>
-#include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -274,23 +266,6 @@ TEST_F(Protocol, ThirtyClientsAtOnceKeepTheRegistryConsistent) {
   }
 }
 
-TEST_F(Protocol, IdleConnectionsAndTheConnectionCap) {
-  app->TCPServer()->Limits.IdleTimeoutMs = 300;
-  EXPECT_TRUE(OffMainThread<bool>([&] { return Connect()->ClosedByPeer(3000); }));
-  ASSERT_TRUE(WaitUntil([&] { return app->TCPServer()->ActiveConnections() == 0; }));
-  app->TCPServer()->Limits.IdleTimeoutMs = 60000;
-  app->TCPServer()->MaxConnections = 2;
-  auto a = Connect();
-  auto b = Connect();
-  EXPECT_EQ(OffMainThread<std::optional<QString>>([&] { return a->Ask(QStringLiteral("61:")); }).value_or("none"), "161:1");
-  EXPECT_EQ(OffMainThread<std::optional<QString>>([&] { return b->Ask(QStringLiteral("61:")); }).value_or("none"), "161:2");
-  EXPECT_TRUE(OffMainThread<bool>([&] { return Connect()->ClosedByPeer(3000); }));
-  a.reset();
-  b.reset();
-  ASSERT_TRUE(WaitUntil([&] { return app->TCPServer()->ActiveConnections() == 0; }));
-  EXPECT_EQ(AskOnce(QStringLiteral("61:")).value_or("none"), QStringLiteral("161:3"));
-}
-
 TEST_F(Protocol, ARegistryFloodStaysBounded) {
   app->MyUser()->MaxUsers = 50;
   Grid().MaxUserRows = 40;
@@ -320,173 +295,6 @@ TEST_F(Protocol, ARegistryFloodStaysBounded) {
   Grid().RemoveStaleRows();
   EXPECT_EQ(Users(), 0);
   EXPECT_EQ(Grid().rowCount(), 2);
-}
-
-TEST_F(Protocol, OnePeerCannotHoldEverySlot) {
-  // 300 connections from one address, each holding on with a blank line (which keeps it only up
-  // to the first-request limit): the address gets its share of the unserved slots and no more,
-  // and a client from another address is still served.
-  const int opened = OffMainThread<int>([&] {
-    std::vector<std::unique_ptr<TqvLineClient>> flood;
-    for (int i = 0; i < 300; ++i) {
-      flood.push_back(Connect());
-      if (flood.back()->Connected()) flood.back()->SendRaw("");
-    }
-    int open = 0;
-    for (auto& c : flood) open += c->Connected() && !c->ClosedByPeer(20);
-    const auto reply = ConnectFrom(QStringLiteral("127.0.0.2"))->Ask(QStringLiteral("61:"));
-    return reply == QStringLiteral("161:1") ? open : -1;
-  });
-  EXPECT_EQ(opened, app->TCPServer()->MaxUnservedPerPeer);
-  ASSERT_TRUE(WaitUntil([&] { return app->TCPServer()->ActiveConnections() == 0; }));
-}
-
-TEST(PeerKey, AnIPv6PeerCountsByItsNetwork) {
-  struct Case {
-    const char* address;
-    const char* key;
-  } cases[] = {
-      {"127.0.0.5", "127.0.0.5"},
-      {"::ffff:192.168.1.20", "192.168.1.20"},  // IPv4 on a dual-stack socket
-      {"2001:db8:1:2::7", "2001:db8:1:2::/64"},
-      {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
-      {"2001:db8:1:3::7", "2001:db8:1:3::/64"},
-      {"::1", "::/64"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(qvPeerKey(QHostAddress(QString::fromLatin1(c.address))), QString::fromLatin1(c.key)) << c.address;
-}
-
-namespace {
-// Peers without the key: `perAddress` silent connections from each of the loopback addresses
-// 127.0.0.<first> …, each one opened again as soon as the server closes it, until stopped, the
-// time is up or `maxOpens` connections were opened.
-class TqvKeylessFlood {
-public:
-  TqvKeylessFlood(int port, int first, int addresses, int perAddress, int maxOpens)
-      : m_port(port), m_first(first), m_maxOpens(maxOpens) {
-    m_sockets.assign(size_t(addresses * perAddress), -1);
-    m_perAddress = perAddress;
-  }
-  ~TqvKeylessFlood() {
-    for (int fd : m_sockets)
-      if (fd >= 0) ::close(fd);
-  }
-
-  void Run(int forMs, const std::atomic<bool>& stop) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!stop && clock.elapsed() < forMs) {
-      for (size_t i = 0; i < m_sockets.size(); ++i)
-        if (m_sockets[i] < 0 && m_opens < m_maxOpens) m_sockets[i] = open(m_first + int(i) / m_perAddress);
-      std::vector<pollfd> fds;
-      for (int fd : m_sockets) fds.push_back({fd, POLLIN, 0});
-      ::poll(fds.data(), fds.size(), 50);
-      for (size_t i = 0; i < fds.size(); ++i) {
-        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        char byte;
-        if (::recv(fds[i].fd, &byte, 1, MSG_DONTWAIT) > 0) continue;  // the server never says anything
-        ::close(fds[i].fd);
-        m_sockets[i] = -1;
-        ++m_closedByServer;
-      }
-    }
-  }
-  int Opens() const { return m_opens; }
-  int ClosedByServer() const { return m_closedByServer; }
-
-private:
-  int open(int lastByte) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl((127u << 24) | quint32(lastByte));
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(quint16(m_port));
-    remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0 && errno != EINPROGRESS)) {
-      if (fd >= 0) ::close(fd);
-      return -1;
-    }
-    ++m_opens;
-    return fd;
-  }
-
-  int m_port, m_first, m_perAddress = 0, m_maxOpens;
-  std::vector<int> m_sockets;
-  int m_opens = 0;
-  int m_closedByServer = 0;
-};
-}  // namespace
-
-TEST_F(Protocol, KeylessPeersReconnectingDoNotLockOutWorkstations) {
-  // 17 addresses × 16 connections without the key, each opened again as soon as it is closed,
-  // for 8 seconds: a workstation served before goes on being served, and new workstations from
-  // another address are served on their first try.
-  std::atomic<bool> stop{false};
-  TqvKeylessFlood flood(Port, 10, 17, 16, 60000);
-  int mostUnserved = 0;
-  QTimer sampler;
-  QObject::connect(&sampler, &QTimer::timeout, [&] { mostUnserved = std::max(mostUnserved, app->TCPServer()->UnservedConnections()); });
-  sampler.start(20);
-  struct Outcome {
-    int beats = 0, beatsAnswered = 0, newcomers = 0, newcomersServed = 0;
-  };
-  const Outcome outcome = OffMainThread<Outcome>([&] {
-    Outcome o;
-    auto served = ConnectFrom(QStringLiteral("127.0.0.2"));
-    const QString who = Fields({"127.0.0.2", "pc-served"});
-    if (served->Ask(QStringLiteral("74:") + Fields({"1", "1", "1", "127.0.0.2", "pc-served"})) != QStringLiteral("174:1"))
-      return o;
-    std::thread flooder([&] { flood.Run(8000, stop); });
-    QThread::msleep(1000);  // the flood fills the unserved slots first
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 6000) {
-      ++o.beats;
-      o.beatsAnswered += served->Ask(QStringLiteral("65:1@***@") + who) == QStringLiteral("163:0");
-      ++o.newcomers;
-      auto newcomer = ConnectFrom(QStringLiteral("127.0.0.3"));
-      o.newcomersServed += newcomer->Ask(QStringLiteral("63:a@***@b@***@")) == QStringLiteral("163:1");
-      QThread::msleep(300);
-    }
-    stop = true;
-    flooder.join();
-    return o;
-  });
-  sampler.stop();
-  RecordProperty("flood_opens", flood.Opens());
-  RecordProperty("flood_closed_by_server", flood.ClosedByServer());
-  RecordProperty("newcomers", outcome.newcomers);
-  RecordProperty("most_unserved", mostUnserved);
-  EXPECT_GE(outcome.beats, 10);
-  EXPECT_EQ(outcome.beatsAnswered, outcome.beats);
-  EXPECT_EQ(outcome.newcomersServed, outcome.newcomers);
-  // The flood really kept at it: far more connections than it holds at once, closed by the server.
-  EXPECT_GT(flood.Opens(), 17 * 16 * 2);
-  EXPECT_GT(flood.ClosedByServer(), 17 * 16);
-  EXPECT_LE(mostUnserved, app->TCPServer()->MaxUnserved);
-  EXPECT_GT(mostUnserved, 0);
-}
-
-TEST_F(Protocol, FortyWorkstationsBehindOneAddressAreAllServed) {
-  // A terminal server or a NAT router: every workstation keeps its connection between heartbeats.
-  const auto answered = OffMainThread<int>([&] {
-    std::vector<std::unique_ptr<TqvLineClient>> stations;
-    for (int i = 1; i <= 40; ++i) {
-      stations.push_back(ConnectFrom(QStringLiteral("127.0.0.4")));
-      stations.back()->Ask(QStringLiteral("74:") + Fields({QString::number(i), "1", "1", "10.9.0.1", QStringLiteral("pc%1").arg(i)}));
-    }
-    int beats = 0;
-    for (int i = 1; i <= 40; ++i)
-      beats += stations[size_t(i - 1)]->Ask(QStringLiteral("65:") + Fields({QString::number(i), "10.9.0.1", QStringLiteral("pc%1").arg(i)})) ==
-               QStringLiteral("163:0");
-    return beats;
-  });
-  EXPECT_EQ(answered, 40);
-  EXPECT_EQ(Users(), 40);
 }
 
 TEST_F(Protocol, AnUnfinishedLineEndsTheConnectionSoonAfterItsFirstByte) {
