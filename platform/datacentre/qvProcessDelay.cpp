@@ -4,11 +4,18 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-void ProcessDelay(unsigned int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  // The monotonic clock cannot wrap, so the wait never ends early.
-  while (quint64(timer.elapsed()) < ms) {
+quint32 qvTickCount() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer started;
+    started.start();
+    return started;
+  }();
+  return quint32(clock.elapsed());
+}
+
+void ProcessDelay(unsigned int ms, const TqvTickCount& tick) {
+  const quint32 start = tick();
+  while (quint32(tick() - start) < ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(1);
   }

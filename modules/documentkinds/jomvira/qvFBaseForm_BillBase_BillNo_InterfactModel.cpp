@@ -321,7 +321,7 @@ void TFBaseForm_BillBase_BillNo_InterfactModel::advbtn_SetIsDefaultClick() {
     return;
   }
   if (SetDefaultVoucherModel(FModuleTypeID, FBillID))
-    MessageDlg(QStringLiteral("设置默认模板成功"), mtInformation, mbOK);
+    MessageDlg(QStringLiteral("设置为默认模板成功"), mtInformation, mbOK);
   else
     MessageDlg(QStringLiteral("设置默认模板失败"), mtWarning, mbOK);
 }

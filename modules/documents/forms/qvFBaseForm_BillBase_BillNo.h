@@ -170,6 +170,9 @@ public:
   void HeaderClient(int& clientID, int& priceLevel);
   // kind 1: a code (bare or "[code]name"), 2: a name.
   void LookupProductRow(const QString& text, int clientID, int priceLevel, int row, int kind);
+  // Line `row`'s quantity cell focused, the grid focused, and the cell's editor open: where a
+  // product that came into a line leaves the user.
+  void FocusQuantity(int row);
   bool BarCodeAddProducts(int productID, int unitID, const TqvDecimal& number);
   void SelectRowHistoryPrice();
   void SelectRowBatchNo();

@@ -285,6 +285,14 @@ void TFBaseForm_BillBase_BillNo::bindGridEvents() {
   });
   connect(GTVList, &TqvGridView::CellDblClick, this,
           [this](int record, TqvGridColumn* column) { qvGuard([&] { GTVListDblClick(record, column); }); });
+  // A double click inside an open cell editor acts as one on the cell; the editor keeps what was
+  // typed and closes first, so that what the picker brings is not overwritten by it.
+  connect(GTVList, &TqvGridView::EditorDblClick, this, [this](int record, TqvGridColumn* column) {
+    qvGuard([&] {
+      GTVList->HideEditor();
+      GTVListDblClick(record, column);
+    });
+  });
   // The batch cell's button picks as its double click does.
   connect(R_FBatchNo1, &TqvGridColumn::ButtonClick, this,
           [this](int record) { qvGuard([&] { GTVListDblClick(record, R_FBatchNo1); }); });

@@ -10,6 +10,8 @@
 #include "qvDMBase.h"
 #include "qvFBaseForm_BillBase_BillNo.h"
 
+#include <QTimer>
+
 #include <QDate>
 
 namespace {
@@ -92,7 +94,7 @@ void TFBaseForm_BillBase_BillNo::LookupProductRow(const QString& text, int clien
       q->First();
       SetProductRow(clientID, priceLevel, row, q);
       FDC->SetValues(row, R_FDiscountRate->Index(), QVariant::fromValue(FFormDiscountRate));
-      GTVList->SetFocusedCell(row, R_Number);
+      FocusQuantity(row);
     } else if (kind == 2) {
       clearLine(row, true, text);
     } else {
@@ -104,6 +106,23 @@ void TFBaseForm_BillBase_BillNo::LookupProductRow(const QString& text, int clien
     }
   }
   ShowStockBalance();
+}
+
+void TFBaseForm_BillBase_BillNo::FocusQuantity(int row) {
+  const auto open = [this, row] {
+    if (row < 0 || row >= FDC->RecordCount()) return;
+    if (GTVList->IsEditing()) GTVList->HideEditor();
+    cxGrid1->setFocus();
+    GTVList->setFocus();
+    GTVList->SetFocusedCell(row, R_Number);
+    GTVList->ShowEditor();
+  };
+  // A product typed into its cell is handled while that cell's editor is still open, and a grid
+  // opens no second editor: the quantity's opens once the event has been handled.
+  if (GTVList->IsEditing())
+    QTimer::singleShot(0, this, open);
+  else
+    open();
 }
 
 void TFBaseForm_BillBase_BillNo::SetProductRow(int clientID, int priceLevel, int row, TqvQuery* dataSet) {
@@ -190,7 +209,7 @@ bool TFBaseForm_BillBase_BillNo::AddProducts(const QString& idList, int) {
     if (line >= FDC->RecordCount()) actGridEndAddRecordExecute();
     SetProductRow(clientID, level, line, q);
   }
-  GTVList->SetFocusedCell(start, R_Number);
+  FocusQuantity(start);
   SetModified();
   return false;
 }
@@ -222,7 +241,7 @@ bool TFBaseForm_BillBase_BillNo::BarCodeAddProducts(int productID, int unitID, c
       if (!existing) {
         FDC->SetValues(target, R_FNumber->Index(), QVariant::fromValue(number));
         SetProductRow(clientID, level, target, q);
-        GTVList->SetFocusedCell(target, R_Number);
+        FocusQuantity(target);
       } else {
         const TqvDecimal n = cellDecimal(target, R_FNumber) + number;
         const auto put = [&](TqvGridColumn* c, const TqvDecimal& v) { FDC->SetValues(target, c->Index(), QVariant::fromValue(v)); };
@@ -423,7 +442,7 @@ void TFBaseForm_BillBase_BillNo::R_FUnitNamePropertiesEditValueChanged(int recor
         if (tax) applyTaxPrice(record);
       }
     }
-    GTVList->SetFocusedCell(record, R_Number);
+    FocusQuantity(record);
   } catch (...) {
   }
 }

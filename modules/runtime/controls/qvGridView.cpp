@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // ---- the table: Enter moves on, double clicks are reported
@@ -347,7 +348,28 @@ void TqvGridView::HideEditor() { m_table->hideEditor(); }
 
 void TqvGridView::PostEditor() { m_table->postEditor(); }
 
-void TqvGridView::editorOpened(QWidget* editor) { m_table->currentEditor = editor; }
+void TqvGridView::editorOpened(QWidget* editor) {
+  m_table->currentEditor = editor;
+  // The editor takes the mouse from the cell: its double clicks are watched here, on every part
+  // of it (a combo box's text field as well).
+  editor->installEventFilter(this);
+  for (QWidget* part : editor->findChildren<QWidget*>()) part->installEventFilter(this);
+}
+
+bool TqvGridView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick && m_table->currentEditor &&
+      (watched == m_table->currentEditor || m_table->currentEditor->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+    const QModelIndex cell = m_table->currentIndex();
+    if (cell.isValid()) {
+      const int record = cell.row();
+      QPointer<TqvGridColumn> column = Column(cell.column());
+      QTimer::singleShot(0, this, [this, record, column] {
+        if (column) emit EditorDblClick(record, column);
+      });
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 bool TqvGridView::IsEditing() const { return m_table->editing(); }
 

@@ -129,11 +129,17 @@ public:
 signals:
   void EditValueChanged(int record, TqvGridColumn* column);
   void CellDblClick(int record, TqvGridColumn* column);
+  // A double click inside the open editor of a cell (on any part of it), announced once the event
+  // has been handled: the editor is still open.
+  void EditorDblClick(int record, TqvGridColumn* column);
   void FocusedRecordChanged(int record);
   void ColumnPosChanged(TqvGridColumn* column);
   void ColumnSizeChanged(TqvGridColumn* column);
   // An editor was opened for a cell (the window may adjust it).
   void InitEdit(TqvGridColumn* column, QWidget* editor);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   friend class TqvGridColumn;

@@ -238,7 +238,7 @@ TEST_F(TemplateWindow, SetDefaultNeedsASavedTemplateAndKeepsOneDefaultPerBillTyp
 
   dialogs.Clear();
   w->advbtn_SetIsDefaultClick();
-  EXPECT_EQ(dialogs.LastText(), QStringLiteral("设置默认模板成功"));
+  EXPECT_EQ(dialogs.LastText(), QStringLiteral("设置为默认模板成功"));
   EXPECT_EQ(defaults(), (QStringList{"A|0", "B|1", "C|1"}));
 }
 

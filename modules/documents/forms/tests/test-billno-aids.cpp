@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <QUrl>
@@ -203,6 +204,103 @@ TEST_F(BillNoAidsTest, TheRealPickersBringAPriceAndABatchIntoTheLine) {
   EXPECT_EQ(dec(w->FDC->Values(0, w->R_FAmount->Index())), QStringLiteral("48"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(w->FDC->Values(0, w->R_FBatchNo1->Index()).toString(), QStringLiteral("B9"));  // the closed editor kept it
+}
+
+namespace {
+// The open cell editor's text field (a combo box's or a button edit's inner one included), after the
+// editors closed before it are gone.
+QLineEdit* OpenCellText(TqvGridView* grid) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (!grid->IsEditing()) return nullptr;
+  for (QLineEdit* text : grid->Table()->viewport()->findChildren<QLineEdit*>())
+    if (text->isVisible()) return text;
+  return nullptr;
+}
+}  // namespace
+
+TEST_F(BillNoAidsTest, ADoubleClickInsideAnOpenCellEditorActsAsOneOnTheCell) {
+  AddClient(QStringLiteral("老客户"));
+  QStringList calls;
+  SetLinePickers({[&](int, int, int, int, int, const QString&, QVariant& price, QVariant&) {
+                    calls << QStringLiteral("history");
+                    price = num("12");
+                    return true;
+                  },
+                  [&](int, int, int& batchID) {
+                    calls << QStringLiteral("batch");
+                    batchID = AddBatch(1, tea, QStringLiteral("B7"), QDate(2026, 3, 1), 6);
+                    return true;
+                  }});
+  auto w = std::make_unique<Window>(3021);
+  w->FBillTypeID = 3004;
+  auto* historyClient = new TqvComboBox(w->HeaderFields);
+  w->FCbbHistoryPriceClientName = historyClient;
+  w->show();
+  historyClient->SetText(QStringLiteral("老客户"));
+  w->edt_FStorehouseName->SetText(QStringLiteral("总仓"));
+  w->LookupProductRow(QStringLiteral("茶叶"), 0, 0, 0, 2);
+  QCoreApplication::processEvents();
+  w->GTVList->HideEditor();
+  w->FDC->SetValues(0, w->R_FNumber->Index(), num("2"));
+  struct Case {
+    TqvGridColumn* column;
+    QString call;                // the picker the double click opens; empty: none
+    TqvGridColumn* written;      // the cell the picker's choice went to
+    QString value;
+  } cases[] = {
+      {w->R_FPrice, QStringLiteral("history"), w->R_FAmount, QStringLiteral("24")},
+      {w->R_FBatchNo1, QStringLiteral("batch"), w->R_FBatchNo1, QStringLiteral("B7")},
+      {w->R_FNote, QString(), nullptr, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column->objectName().toStdString());
+    calls.clear();
+    w->GTVList->SetFocusedCell(0, c.column);
+    w->GTVList->ShowEditor();
+    QLineEdit* text = OpenCellText(w->GTVList);
+    ASSERT_NE(text, nullptr);
+    QTest::mouseDClick(text, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, c.call.isEmpty() ? QStringList() : QStringList{c.call});
+    if (c.written) {
+      const QVariant v = w->FDC->Values(0, c.written->Index());
+      EXPECT_EQ(v.typeId() == QMetaType::QString ? v.toString() : dec(v), c.value);
+      // The editor closed before the picker wrote: nothing of it comes back over the choice.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_FALSE(w->GTVList->IsEditing());
+    }
+    w->GTVList->HideEditor();
+  }
+  SetLinePickers({});
+}
+
+TEST_F(BillNoAidsTest, AProductThatCameIntoALineLeavesItsQuantityCellOpenForTyping) {
+  auto w = open(3021);
+  // Typed into the product cell's editor and confirmed with Enter.
+  w->GTVList->SetFocusedCell(0, w->R_FProductName);
+  w->GTVList->ShowEditor();
+  QLineEdit* product = OpenCellText(w->GTVList);
+  ASSERT_NE(product, nullptr);
+  product->setText(QStringLiteral("茶叶"));
+  QTest::keyClick(product, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->FDC->Values(0, w->R_FProductID->Index()).toInt(), tea);
+  EXPECT_TRUE(w->GTVList->IsEditing());
+  EXPECT_EQ(w->GTVList->FocusedRecordIndex(), 0);
+  EXPECT_EQ(w->GTVList->FocusedColumn(), w->R_FNumber);
+  QLineEdit* quantity = OpenCellText(w->GTVList);
+  ASSERT_NE(quantity, nullptr);
+  QTest::keyClicks(quantity, QStringLiteral("3"));
+  QTest::keyClick(quantity, Qt::Key_Return);
+  EXPECT_EQ(dec(w->FDC->Values(0, w->R_FNumber->Index())), QStringLiteral("3"));
+
+  // Picked from the common module's list into the next line: its quantity is open at once.
+  w->GTVList->HideEditor();
+  w->GTVList->SetFocusedCell(1, w->R_FProductName);
+  w->AddProducts(QString::number(tea), 1);
+  EXPECT_TRUE(w->GTVList->IsEditing());
+  EXPECT_EQ(w->GTVList->FocusedRecordIndex(), 1);
+  EXPECT_EQ(w->GTVList->FocusedColumn(), w->R_FNumber);
 }
 
 TEST_F(BillNoAidsTest, UnitsAndClientPriceLevels) {
