@@ -137,7 +137,7 @@ TEST_F(SorvantaTwoWorkstations, AProductChangedElsewhereIsNotSavedOver) {
     dialogs.Clear();
     TSorvantaEditView{f.get()}.Save();
     EXPECT_EQ(dialogs.Texts(), QStringList{kChanged}) << c.id;
-    EXPECT_EQ(Committed(row.arg(c.id)).toString(), stored) << c.id;
+    EXPECT_EQ(Committed(row.arg(c.id)).toString().toStdString(), stored.toStdString()) << c.id;
   }
 }
 
@@ -174,11 +174,39 @@ TEST_F(SorvantaTwoWorkstations, AnEditDoesNotSaveOverAColumnChangedElsewhere) {
     dialogs.Clear();
     TSorvantaEditView{f.get()}.Save();
     EXPECT_EQ(dialogs.Texts(), QStringList{kChanged}) << c.table << " " << c.column;
-    EXPECT_EQ(Committed(QStringLiteral("select concat(FName, ' ', %1) from %2 where FID = %3").arg(column, table).arg(c.id)).toString(),
-              Committed(QStringLiteral("select concat(FName, ' 他处改过') from %1 where FID = %2").arg(table).arg(c.id)).toString())
-        << c.table << " " << c.column;
-    EXPECT_FALSE(Committed(QStringLiteral("select FName from %1 where FID = %2").arg(table).arg(c.id)).toString().startsWith(QStringLiteral("本站")))
-        << c.table;
+    const QString stored =
+        Committed(QStringLiteral("select concat(FName, ' ', %1) from %2 where FID = %3").arg(column, table).arg(c.id)).toString();
+    EXPECT_TRUE(stored.endsWith(QStringLiteral(" 他处改过")) && !stored.startsWith(QStringLiteral("本站")))
+        << stored.toStdString();
+  }
+}
+// What checked documents change meanwhile and the window does not write (a customer's amounts, a
+// product's stock) neither stops the save nor is set back by it.
+TEST_F(SorvantaTwoWorkstations, AColumnTheWindowDoesNotWriteIsNoConflict) {
+  SqlExec("insert into t_comUnit (FID, FNo, FName) values (7601, 'TU61', '余额单位');"
+          "insert into t_comClient (FID, FNo, FName, FType, FTotalAmount) values (7602, 'TC62', '余额客户', 1, 0);"
+          "insert into t_comProducts (FID, FNo, FName, FCurStock) values (7603, 'TP63', '余额商品', 0);"
+          "insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (7603, 7601, 1, 1)");
+  struct Case {
+    int type;
+    int id;
+    const char* meanwhile;
+    const char* row;
+  } cases[] = {
+      {T::Customer, 7602, "update t_comClient set FTotalAmount = 50 where FID = 7602",
+       "select concat(FName, ' ', format(FTotalAmount, 0)) from t_comClient where FID = 7602"},
+      {T::Product, 7603, "update t_comProducts set FCurStock = 7 where FID = 7603",
+       "select concat(FName, ' ', format(FCurStock, 0)) from t_comProducts where FID = 7603"},
+  };
+  for (const Case& c : cases) {
+    auto f = ShowSorvantaEdit(c.type, c.id);
+    second(QString::fromUtf8(c.meanwhile));
+    f->edt_FName->setText(QStringLiteral("本站改名%1").arg(c.id));
+    dialogs.Clear();
+    TSorvantaEditView{f.get()}.Save();
+    EXPECT_EQ(dialogs.Texts(), QStringList()) << c.meanwhile;
+    EXPECT_EQ(Committed(QString::fromUtf8(c.row)).toString().toStdString(),
+              QStringLiteral("本站改名%1 %2").arg(c.id).arg(c.type == T::Customer ? 50 : 7).toStdString());
   }
 }
 }  // namespace
