@@ -34,9 +34,9 @@ const QString kLevelInUseText = QStringLiteral("已被引用过，不能修改�
 const QString kParentInUseText = QStringLiteral("已被引用过，不能修改上级科目");
 const QString kKindsInUseText = QStringLiteral("已被引用过，不能修改余额方向、辅助核算、所属科目或科目类型");
 
-// What the dialog leaves unchangeable on an account in use.
-const char* const kFixedOnceUsed[] = {"FDC",     "FDetailID", "FIsCustomer", "FIsSupplier", "FIsDept",
-                                      "FIsEmployee", "FIsCash", "FIsBank",  "FIsCAE",      "FGroupID"};
+// What the dialog leaves unchangeable on an account in use (its boxes are disabled then).
+const char* const kFixedOnceUsed[] = {"FDC",         "FDetailID", "FIsCustomer", "FIsSupplier", "FIsDept",
+                                      "FIsEmployee", "FIsCash",   "FIsBank",     "FIsCAE",      "FGroupID"};
 
 // The code before the last "." (empty when there is none).
 QString parentCode(const QString& code) {
