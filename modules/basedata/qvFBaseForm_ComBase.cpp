@@ -199,8 +199,8 @@ void TFBaseForm_ComBase::SetAddButtonCaption() {
 
 void TFBaseForm_ComBase::LoadControls() {
   m_loaded.Clear();
+  if (comID != -1) keepLoadedRow();
   if (OpenQuery(qryList, TableSQL) <= 0 || comID == -1) return;
-  KeepLoadedRecord(*qryList);
   for (QWidget* w : findChildren<QWidget*>()) {
     if (!w->objectName().startsWith(QLatin1String("edt_"))) continue;
     const int index = qryList->FieldIndex(EditorColumn(w));
@@ -221,11 +221,26 @@ void TFBaseForm_ComBase::LoadControls() {
   }
 }
 
-void TFBaseForm_ComBase::KeepLoadedRecord(const TqvQuery& loaded) { m_loaded.Take(loaded, GuardedColumns); }
+void TFBaseForm_ComBase::keepLoadedRow() {
+  // The table's own row, read before TableSQL (which may show the row through joins and
+  // defaults): the save locks and compares that row.
+  if (!qvIsPlainIdentifier(TableName) || !qvDMBase) return;
+  TqvQuery row(qvDMBase->UniConnection1);
+  if (OpenQuery(&row, QStringLiteral("select * from %1 where FID = :id").arg(TableName), {{QStringLiteral("id"), comID}}) != 1)
+    return;
+  KeepLoadedRecord(row);
+  KeepLoadedParts();
+}
+
+void TFBaseForm_ComBase::KeepLoadedRecord(const TqvQuery& loaded) { m_loaded.Take(loaded, loaded.FieldNames()); }
 
 bool TFBaseForm_ComBase::LockedRowAsLoaded(const TqvQuery& locked) {
   m_stored.Take(locked, locked.FieldNames());
-  return m_loaded.ChangedIn(locked).isEmpty();
+  return !m_loaded.IsEmpty() && m_loaded.ChangedIn(locked, GuardedColumns).isEmpty();
+}
+
+bool TFBaseForm_ComBase::WritesOverChanges(const TqvQuery& edited) const {
+  return !m_loaded.OverwrittenIn(m_stored, edited).isEmpty();
 }
 
 void TFBaseForm_ComBase::SetMaxLengths() {
@@ -375,6 +390,11 @@ int TFBaseForm_ComBase::StoreRecord() {
     qryList->SetFieldValue(QStringLiteral("FID"), id);
     if (!SetExtraFields()) {
       qryList->Cancel();
+      return 1;
+    }
+    if (!adding && WritesOverChanges(*qryList)) {
+      qryList->Cancel();
+      MessageDlg(kRecordGoneText, mtInformation, mbOK);
       return 1;
     }
     qryList->Post();

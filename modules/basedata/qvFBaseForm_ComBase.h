@@ -34,9 +34,10 @@ public:
   int comID = -1;
   bool IsInterfaceAdd = false;
   bool FResultType = false;
-  // The columns of TableName that an edit compares, inside its transaction, with what the dialog
-  // loaded (set with TableSQL, whose result names them): a record another workstation changed in
-  // one of them meanwhile is not saved over.
+  // The columns of TableName from which the dialog derives what it writes (a code its descendants
+  // follow, a parent): an edit is refused when another workstation changed one of them since the
+  // dialog loaded the record, whatever the save writes. Every other column is compared only where
+  // the save would write it (see WritesOverChanges).
   QStringList GuardedColumns;
 
   QWidget* RZDialogButtons1;
@@ -88,12 +89,24 @@ protected:
   // Shows the message of a row write that failed.
   static void ShowSaveFailed();
 
-  // Keeps the GuardedColumns of the query's current row as what the dialog loaded of the record.
+  // Keeps the query's current row, every column of TableName as read, as what the dialog loaded of
+  // the record.
   void KeepLoadedRecord(const TqvQuery& loaded);
+  // Called while an edited record is loaded, after its row was kept and before the dialog shows
+  // anything: a dialog that also writes rows of other tables keeps them here as it reads them, to
+  // compare them in its save. Read before what is shown, a change committed in between makes the
+  // save refuse rather than write over it.
+  virtual void KeepLoadedParts() {}
   // The edited row as the save's transaction locked it, before anything is written into it: kept
-  // whole (StoredRecord), then compared with what the dialog loaded. False when another
-  // workstation changed a guarded column meanwhile; the caller refuses with kRecordGoneText.
+  // whole (StoredRecord), then compared with what the dialog loaded. False when the record was not
+  // loaded or another workstation changed a guarded column meanwhile; the caller refuses with
+  // kRecordGoneText.
   bool LockedRowAsLoaded(const TqvQuery& locked);
+  // The locked row with the save's values set in it (after LockedRowAsLoaded): true when the save
+  // would write a column that another workstation changed since the dialog loaded the record; the
+  // caller refuses with kRecordGoneText. A column the save works out again under the lock (a leaf
+  // flag, a full name) then equals the locked value and counts as unwritten.
+  bool WritesOverChanges(const TqvQuery& edited) const;
   const TqvRecordSnapshot& LoadedRecord() const { return m_loaded; }
   const TqvRecordSnapshot& StoredRecord() const { return m_stored; }
 
@@ -105,6 +118,8 @@ private:
   bool IsControlEmpty(QWidget* control) const;
   bool IsValueTaken(QWidget* control);
   void writeBoundEditors();
+  // Keeps the edited record's row of TableName whole, then the dialog's other parts.
+  void keepLoadedRow();
   // SaveBefore, then StoreRecord and AfterStoreRecord in one transaction; true when saved.
   bool runSave();
   void act_saveExecute();

@@ -32,6 +32,11 @@ const ItemFlag kItemFlags[] = {{"客户", "FIsCustomer"}, {"供应商", "FIsSupp
 
 const QString kLevelInUseText = QStringLiteral("已被引用过，不能修改科目级次");
 const QString kParentInUseText = QStringLiteral("已被引用过，不能修改上级科目");
+const QString kKindsInUseText = QStringLiteral("已被引用过，不能修改余额方向、辅助核算、所属科目或科目类型");
+
+// What the dialog leaves unchangeable on an account in use (its boxes are disabled then).
+const char* const kFixedOnceUsed[] = {"FDC",         "FDetailID", "FIsCustomer", "FIsSupplier", "FIsDept",
+                                      "FIsEmployee", "FIsCash",   "FIsBank",     "FIsCAE",      "FGroupID"};
 
 // The code before the last "." (empty when there is none).
 QString parentCode(const QString& code) {
@@ -375,6 +380,10 @@ bool TFBaseForm_ComBase_Account::SetExtraFields() {
   }
   const int groupID = qryTool->FieldByName(QStringLiteral("FGroupID")).AsInteger();
   set("FGroupID", groupID);
+  if (editing && changesUsedAccount()) {
+    refuse(gb_Fdc, kKindsInUseText);
+    return false;
+  }
   set("FNo", code);
   set("FFullName", fullName);
   set("FRootID", rootID);
@@ -414,6 +423,14 @@ QString TFBaseForm_ComBase_Account::inUseMoveRefusal(int parentID, int level) {
     return QString();
   if (!AccountCarriesAmounts(comID, true)) return QString();
   return level != StoredRecord().Value(QStringLiteral("FLevel")).toInt() ? kLevelInUseText : kParentInUseText;
+}
+
+bool TFBaseForm_ComBase_Account::changesUsedAccount() {
+  bool changes = false;
+  for (const char* column : kFixedOnceUsed)
+    if (qryList->FieldByName(QLatin1String(column)).AsInteger() != StoredRecord().Value(QLatin1String(column)).toInt())
+      changes = true;
+  return changes && AccountCarriesAmounts(comID, true);
 }
 
 int TFBaseForm_ComBase_Account::AfterStoreRecord() {

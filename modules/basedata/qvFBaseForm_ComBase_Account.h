@@ -4,8 +4,10 @@
 // tree consistent in the same transaction as the row: the parent and level follow from the
 // code, the descendants of an edited account follow its new code and name, and every affected
 // account's leaf flag is recomputed. An edit is refused when another workstation changed the
-// account's code, name, parent or level since the dialog loaded it, and an account with amounts
-// keeps its level and its parent.
+// account's code, name, parent or level since the dialog loaded it, or another column the save
+// would write back; an account with amounts keeps its level and its parent, and its direction,
+// items, kind and type (tested again under the lock: it may have been used since the dialog
+// opened).
 #include "qvFBaseForm_ComBase.h"
 
 class QGroupBox;
@@ -68,6 +70,10 @@ private:
   // level when it carries amounts (their roll-up into the old ancestors would not move with it),
   // or empty.
   QString inUseMoveRefusal(int parentID, int level);
+  // Inside the save's transaction, with the save's values set: whether they change what an
+  // account keeps once amounts were booked on it (the balances were worked out with its direction
+  // and items) while it carries amounts now.
+  bool changesUsedAccount();
   // Stored code and full name of the edited account, as its save locked the row.
   QString m_oldNo;
   QString m_oldFullName;

@@ -12,6 +12,7 @@
 #include "qvDMBase.h"
 #include "qvItemKinds.h"
 #include "qvMessageDlg.h"
+#include "qvRecordDelete.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -188,6 +189,25 @@ void TFBaseForm_ComBase_AccountMul::FormShow() {
   InitType = false;
 }
 
+QVector<QVector<QVariant>> TFBaseForm_ComBase_AccountMul::storedColumns(bool lock) const {
+  TqvQuery columns(connection());
+  if (OpenQuery(&columns,
+                QStringLiteral("select FID, FDC, FitemID, FName from t_vouchermullist where FFormID = :id order by FID") +
+                    (lock ? QStringLiteral(" for update") : QString()),
+                {{QStringLiteral("id"), comID}}) < 0)
+    throw EDatabaseError(QStringLiteral("columns"));
+  return columns.VisibleRows();
+}
+
+void TFBaseForm_ComBase_AccountMul::KeepLoadedParts() {
+  try {
+    m_loadedColumns = storedColumns(false);
+  } catch (const EDatabaseError&) {
+    // Kept as none: a save then finds the stored columns changed.
+    m_loadedColumns.clear();
+  }
+}
+
 void TFBaseForm_ComBase_AccountMul::FillChoices() { InitGridRows(cxgtv, cItemID, 1); }
 
 void TFBaseForm_ComBase_AccountMul::setKindList(const TqvQuery& account, bool items) {
@@ -346,6 +366,11 @@ bool TFBaseForm_ComBase_AccountMul::SetExtraFields() {
     qryList->SetFieldValue(QStringLiteral("Fcode"), GetIMCode(edt_FName->Text().trimmed()));
     qryList->SetFieldValue(QStringLiteral("FItemType"), ItemKind());
     const int formID = qryList->FieldByName(QStringLiteral("FID")).AsInteger();
+    // The columns are written whole from the grid: not over columns changed elsewhere meanwhile.
+    if (comID >= 1 && storedColumns(true) != m_loadedColumns) {
+      MessageDlg(kRecordGoneText, mtInformation, mbOK);
+      return false;
+    }
     const TqvGridDataController* data = cxgtv->DataController();
     QStringList kept;
     for (int row = 0; row < data->RecordCount(); ++row) {

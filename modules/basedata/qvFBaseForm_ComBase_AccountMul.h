@@ -2,7 +2,7 @@
 // The dialog of one multi-column ledger definition: the account, the definition's name and its
 // columns, either accounts below the account or the accounting items of one kind it carries,
 // each with its debit or credit side. The definition and its columns are saved in one
-// transaction.
+// transaction, refused when another workstation changed the columns since the dialog loaded them.
 #include "qvFBaseForm_ComBase.h"
 
 class QLabel;
@@ -50,8 +50,12 @@ public:
 
 protected:
   void FormShow() override;
+  void KeepLoadedParts() override;
 
 private:
+  // The definition's stored columns (key, side, item, name), locked when lock is set.
+  QVector<QVector<QVariant>> storedColumns(bool lock) const;
+  QVector<QVector<QVariant>> m_loadedColumns;
   // Shows the kind list with the kinds the account carries (flags from the query's current row),
   // or hides it for account columns.
   void setKindList(const class TqvQuery& account, bool items);

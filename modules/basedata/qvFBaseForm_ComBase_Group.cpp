@@ -181,6 +181,11 @@ void TFBaseForm_ComBase_Group::SaveCategory() {
     if (adding) {
       row.SetFieldValue(QStringLiteral("FRefNumber"), 0);
       if (m_kind.CashFlow) row.SetFieldValue(QStringLiteral("FCode"), statementCode);
+    } else if (WritesOverChanges(row)) {
+      row.Cancel();
+      guard.rollback();
+      MessageDlg(kRecordGoneText, mtInformation, mbYes);
+      return;
     }
     row.Post();
     // The descendants follow the code the category has as its row is locked: only the leading

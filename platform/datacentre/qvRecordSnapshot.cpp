@@ -30,9 +30,22 @@ QVariant TqvRecordSnapshot::Value(const QString& column) const {
   return {};
 }
 
-QStringList TqvRecordSnapshot::ChangedIn(const TqvQuery& query) const {
+QStringList TqvRecordSnapshot::ChangedIn(const TqvQuery& query) const { return ChangedIn(query, m_columns); }
+
+QStringList TqvRecordSnapshot::ChangedIn(const TqvQuery& query, const QStringList& columns) const {
   QStringList changed;
-  for (int i = 0; i < m_columns.size(); ++i)
-    if (!sameValue(m_values[i], query.FieldByName(m_columns[i]).Value())) changed << m_columns[i];
+  for (const QString& column : columns)
+    if (!sameValue(Value(column), query.FieldByName(column).Value())) changed << column;
   return changed;
+}
+
+QStringList TqvRecordSnapshot::OverwrittenIn(const TqvRecordSnapshot& locked, const TqvQuery& edited) const {
+  QStringList overwritten;
+  for (int i = 0; i < m_columns.size(); ++i) {
+    const QString& column = m_columns[i];
+    if (edited.FieldIndex(column) < 0) continue;
+    const QVariant stored = locked.Value(column);
+    if (!sameValue(stored, m_values[i]) && !sameValue(edited.FieldByName(column).Value(), stored)) overwritten << column;
+  }
+  return overwritten;
 }

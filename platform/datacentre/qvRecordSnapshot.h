@@ -1,9 +1,9 @@
 #pragma once
-// The values some columns of one record held when a window read it, kept to be compared with the
+// The values the columns of one record held when a window read it, kept to be compared with the
 // record as its save finds it. A save locks the row (SELECT … FOR UPDATE) inside its transaction
-// and refuses when another workstation changed one of the kept columns since the window read
-// them: what the window shows and derives (a code its descendants follow, a parent) is then stale,
-// even where writing the row back would raise no error.
+// and refuses when another workstation changed meanwhile a column the window derives from (a code
+// its descendants follow, a parent) or a column the save would write back: the window's value of
+// it is then stale, even where writing the row back would raise no error.
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -26,6 +26,14 @@ public:
   // (so '' over NULL is a change), values of one type compare exactly (texts with their case and
   // spaces), values of two types by their texts. Throws EDatabaseError like Take.
   QStringList ChangedIn(const TqvQuery& query) const;
+  // The same for the named columns only (each must have been kept).
+  QStringList ChangedIn(const TqvQuery& query, const QStringList& columns) const;
+  // The kept columns that the save would write over another workstation's change: `locked` holds
+  // the row as the save locked it (taken before it was edited), `edited` is that row with the
+  // save's values set. A column counts when its locked value differs from the kept one and the
+  // edited value differs from the locked one; a column the save leaves as it found it, or sets
+  // to what the other workstation stored, does not. Compared as ChangedIn compares.
+  QStringList OverwrittenIn(const TqvRecordSnapshot& locked, const TqvQuery& edited) const;
 
 private:
   QStringList m_columns;

@@ -45,7 +45,8 @@ TqvComboBox* unitBox(QWidget* parent) {
 
 TFSorvantaEditForm::TFSorvantaEditForm(const TSorvantaList& list) : TFBaseForm_ComBase(nullptr), m_list(list) {
   setObjectName(QStringLiteral("FSorvantaEditForm"));
-  // The base's save re-reads the row under lock and refuses when these changed since the load.
+  // The base's save re-reads the row under lock and refuses when these changed since the load
+  // (and when it would write back another column changed since).
   GuardedColumns = {QStringLiteral("FNo"), QStringLiteral("FName")};
   auto* grid = new QGridLayout(Panel1);
   int row = 0;
@@ -107,14 +108,20 @@ void TFSorvantaEditForm::AfterLoadRecord() {
       method && qryList->Active() && qryList->FieldIndex(QStringLiteral("FcountMethodID")) >= 0)
     method->SetText(qryList->FieldByName(QStringLiteral("FcountMethodID")).AsInteger() == 2 ? kCountMethodFifo
                                                                                               : kCountMethodAverage);
+  // Empty when they could not be read: the save then asks for a base unit.
+  edt_FBaseUnit->SetText(m_loadedUnits.baseUnit);
+  edt_FSecondUnit->SetText(m_loadedUnits.secondUnit);
+  if (m_loadedUnits.secondUnit.isEmpty()) edt_FSecondRatio->SetNull();
+  else edt_FSecondRatio->SetValue(m_loadedUnits.ratio);
+}
+
+void TFSorvantaEditForm::KeepLoadedParts() {
+  m_loadedUnits = {};
+  if (!edt_FBaseUnit) return;
   try {
-    const TSorvantaProductUnits units = ReadProductUnits(comID, false);
-    edt_FBaseUnit->SetText(units.baseUnit);
-    edt_FSecondUnit->SetText(units.secondUnit);
-    if (units.secondUnit.isEmpty()) edt_FSecondRatio->SetNull();
-    else edt_FSecondRatio->SetValue(units.ratio);
+    m_loadedUnits = ReadProductUnits(comID, false);
   } catch (const EDatabaseError&) {
-    // The unit boxes stay empty: the save then asks for a base unit.
+    // Kept empty, as the window shows them.
   }
 }
 
@@ -180,7 +187,7 @@ bool TFSorvantaEditForm::SetExtraFields() {
 int TFSorvantaEditForm::AfterStoreRecord() {
   if (!edt_FBaseUnit) return 0;
   try {
-    const QString refused = StoreProductUnits(NewFID, typedUnits(), comID == -1);
+    const QString refused = StoreProductUnits(NewFID, typedUnits(), comID == -1 ? nullptr : &m_loadedUnits);
     if (refused.isEmpty()) return 0;
     MessageDlg(refused, mtInformation, mbOK);
   } catch (const EDatabaseError&) {

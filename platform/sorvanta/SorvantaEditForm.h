@@ -3,8 +3,9 @@
 // dialog: code (required, unique in the list), name (required), input code (filled from the name)
 // and the list's further columns; a product also its units. The save runs in one transaction
 // under the table's adding lock: an edited record is read again locked and refused when its code
-// or name is no longer what the window loaded, and a code another record of the list holds, also
-// one another workstation committed meanwhile, is refused.
+// or name is no longer what the window loaded, or when the save would write back a column or a
+// product's units that another workstation changed since; a code another record of the list
+// holds, also one another workstation committed meanwhile, is refused.
 #include "SorvantaLists.h"
 #include "SorvantaProductUnits.h"
 #include "qvFBaseForm_ComBase.h"
@@ -36,11 +37,14 @@ public:
 
 protected:
   void FormShow() override;
+  void KeepLoadedParts() override;
 
 private:
   TSorvantaProductUnits typedUnits() const;
 
   TSorvantaList m_list;
+  // A product's units as the window loaded them (empty when they could not be read).
+  TSorvantaProductUnits m_loadedUnits;
 };
 
 // Opens the edit window of the list for a new record (id -1) or the record; `fromPicker` closes it

@@ -5,6 +5,7 @@
 #include "qvCodeRecords.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
+#include "qvRecordDelete.h"
 
 namespace {
 void exec(TqvQuery* q, const QString& sql, const TqvParams& params) {
@@ -48,11 +49,13 @@ TSorvantaProductUnits ReadProductUnits(int productID, bool lock) {
   return units;
 }
 
-QString StoreProductUnits(int productID, const TSorvantaProductUnits& units, bool adding) {
+QString StoreProductUnits(int productID, const TSorvantaProductUnits& units, const TSorvantaProductUnits* loaded) {
   TqvQuery* q = ToolQuery();
   const TqvParams product = {{QStringLiteral("p"), productID}};
-  if (!adding) {
-    if (ReadProductUnits(productID, true) == units) return QString();
+  if (loaded) {
+    const TSorvantaProductUnits stored = ReadProductUnits(productID, true);
+    if (stored == units) return QString();
+    if (stored != *loaded) return kRecordGoneText;
     if (FindReference(SorvantaReferences(qvBillType::Product), productID, true))
       return QStringLiteral("商品已发生业务,不能修改单位或换算率");
     exec(q, QStringLiteral("delete from t_comProductUnit where FProductID = :p"), product);

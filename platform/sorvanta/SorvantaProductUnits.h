@@ -20,8 +20,10 @@ QString ProductUnitsProblem(const TSorvantaProductUnits& units);
 // caller's transaction ends. Throws EDatabaseError when the read fails.
 TSorvantaProductUnits ReadProductUnits(int productID, bool lock);
 
-// Inside the caller's transaction: stores the units of a new product, or changes those of an
-// existing one when they differ from the stored ones, which a product already used in documents,
-// balances or batches refuses (their quantities count in its units). Answers the refusal, empty
-// when stored; throws EDatabaseError when a statement fails.
-QString StoreProductUnits(int productID, const TSorvantaProductUnits& units, bool adding);
+// Inside the caller's transaction: stores the units of a new product (loaded null), or changes
+// those of an existing one when they differ from the stored ones, read locked: refused when the
+// stored ones are no longer the loaded ones the window showed ("数据已被其他用户修改或删除": they
+// would be written over), and for a product already used in documents, balances or batches (their
+// quantities count in its units). Answers the refusal, empty when stored; throws EDatabaseError
+// when a statement fails.
+QString StoreProductUnits(int productID, const TSorvantaProductUnits& units, const TSorvantaProductUnits* loaded);

@@ -1,17 +1,19 @@
 // Two workstations that really commit on one account set: a record gains a reference or a child
 // while the first deletes it, openings are saved while the second posts or saves item openings,
-// two workstations draw codes under one parent, and a record goes or is renamed while the other
-// edits it.
+// two workstations draw codes under one parent, and a record goes, is renamed or changed in another
+// column while the other edits it.
 #include "qvAccountDelete.h"
 #include "qvAccountOpenings.h"
 #include "qvBaseDataTestKit.h"
 #include "qvCommitSuite.h"
 #include "qvDBHelpers.h"
 #include "qvDialogScript.h"
+#include "controls/qvChoiceEditors.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
 #include "qvFBaseForm_ComBase_Account.h"
+#include "qvFBaseForm_ComBase_AccountMul.h"
 #include "qvFBaseForm_ComBase_Base.h"
 #include "qvFBaseForm_ComBase_Cash.h"
 #include "qvFBaseForm_ComBase_Group.h"
@@ -22,6 +24,7 @@
 #include "qvRecordDelete.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QTreeWidget>
 
 #include <functional>
@@ -455,4 +458,112 @@ TEST_F(TwoWorkstations, ACategoryRenumberedElsewhereIsNotSavedOver) {
   EXPECT_EQ(committed("select FNo from t_VoucherNoteGroup where FID = 9762"), code + QStringLiteral(".001"));
 }
 
+// Another workstation changes an account's direction and items, or books amounts on it, while the
+// first has its dialog open: a save of a new name does not set the direction and items back, and
+// a change of direction chosen while the account was unused is refused once it carries amounts.
+TEST_F(TwoWorkstations, AnAccountChangedOrUsedElsewhereKeepsItsDirectionAndItems) {
+  TqvDialogScript script;
+  const QString row = QStringLiteral("select concat_ws(' ', FName, FDC, ifnull(FIsCustomer, 0), FDetailID)"
+                                     " from t_VoucherAccount where FID = %1");
+  const int changed = book().Account("9511", "方向他改");
+  auto first = openAccount(changed);
+  second(QStringLiteral("update t_VoucherAccount set FDC = -1, FIsCustomer = 1, FDetailID = 1 where FID = %1").arg(changed));
+  first->edt_FName->SetText(QStringLiteral("方向本站改名"));
+  first->act_save->trigger();
+  EXPECT_FALSE(first->FResultType);
+  EXPECT_EQ(script.Texts(), QStringList{kRecordGoneText});
+  EXPECT_EQ(committed(row.arg(changed)), QStringLiteral("方向他改 -1 1 1"));
+
+  const int used = book().Account("9512", "未用科目");
+  script.Clear();
+  auto credit = openAccount(used);
+  ASSERT_TRUE(credit->gb_Fdc->isEnabled()) << "unused when the dialog opened";
+  credit->Radio_Credit->setChecked(true);
+  AtSecond([&] {
+    SqlExec(QStringLiteral("insert into t_VoucherList (FID, FAccountID) values (951201, %1)").arg(used));
+    book().Balance(2013, 1, used, {"0", "100", "0", "100"});
+  });
+  credit->act_save->trigger();
+  EXPECT_FALSE(credit->FResultType);
+  EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("已被引用过，不能修改余额方向、辅助核算、所属科目或科目类型")});
+  EXPECT_EQ(committed(row.arg(used)), QStringLiteral("未用科目 1 0 0"));
+  // The name alone still saves.
+  credit->Radio_Debit->setChecked(true);
+  credit->edt_FName->SetText(QStringLiteral("已用科目"));
+  credit->act_save->trigger();
+  EXPECT_TRUE(credit->FResultType) << script.LastText().toStdString();
+  EXPECT_EQ(committed(row.arg(used)), QStringLiteral("已用科目 1 0 0"));
+}
+
+// Every base-data edit dialog, opened before the second workstation changes a column of the record
+// that the dialog writes (not its code or name), refuses to save a new name over it and leaves the
+// record as the second stored it; a multi-column definition also when a column row changed.
+TEST_F(TwoWorkstations, AnEditDialogDoesNotSaveOverAColumnChangedElsewhere) {
+  const int account = book().Account("9521", "栏目上级");
+  const int one = book().Account("9521.01", "栏目一", account);
+  const int two = book().Account("9521.02", "栏目二", account);
+  SqlExec(QStringLiteral("insert into t_VoucherNote (FID, FNo, FName, FCode, FGroupID) values (9771, 'ZZ9771', '并发摘要', 'BFZY', 2);"
+                         "insert into t_VoucherNoteGroup (FID, FNo, FName, FParentID, FLevel, FIsActive) values"
+                         " (9772, '000.001.772', '并发摘要类', 2, 3, 1);"
+                         "insert into t_VoucherCashGroup (FID, FNo, FCode, FName, FParentID, FLevel, FIsDisplay, FIsActive) values"
+                         " (9773, '000.001.001.773', '01.01.83', '并发现金类', 3, 4, 1, 1);"
+                         "insert into t_VoucherCash (FID, FNo, FName, FCode, FGroupID) values (9774, '01.01.84', '并发现金项', 'BFXJX', 3);"
+                         "insert into t_vouchermulform (FID, FAccountID, FName, Fcode, FItemType) values (9775, %1, '并发多栏', 'BFDL', 0),"
+                         " (9776, %1, '并发多栏二', 'BFDLE', 0), (9777, %1, '并发多栏三', 'BFDLS', 0);"
+                         "insert into t_vouchermullist (FID, FFormID, FDC, FitemID, FName) values"
+                         " (97751, 9775, 1, %2, '栏目一'), (97752, 9775, -1, %3, '栏目二'),"
+                         " (97761, 9776, 1, %2, '栏目一'), (97762, 9776, -1, %3, '栏目二'),"
+                         " (97771, 9777, 1, %2, '栏目一'), (97772, 9777, -1, %3, '栏目二')")
+             .arg(account)
+             .arg(one)
+             .arg(two));
+  auto dialog = [](auto* d, int id) -> std::unique_ptr<TFBaseForm_ComBase> {
+    d->IsAddEditDisplay = 2;
+    d->comID = id;
+    d->show();
+    return std::unique_ptr<TFBaseForm_ComBase>(d);
+  };
+  const QString mulRow = QStringLiteral("select concat(f.FName, ' ', f.Fcode, ' ', group_concat(concat(l.FDC, l.FName) order by l.FID))"
+                                        " from t_vouchermulform f join t_vouchermullist l on l.FFormID = f.FID where f.FID = %1");
+  struct Case {
+    const char* window;
+    std::function<std::unique_ptr<TFBaseForm_ComBase>()> open;
+    QString meanwhile;
+    QString row;
+  };
+  const Case cases[] = {
+      {"account", [&] { return dialog(new TFBaseForm_ComBase_Account, account); },
+       QStringLiteral("update t_VoucherAccount set FIsCash = 1 where FID = %1").arg(account),
+       QStringLiteral("select concat(FName, ' ', FIsCash) from t_VoucherAccount where FID = %1").arg(account)},
+      {"summary", [&] { return dialog(new TFBaseForm_ComBase_Base, 9771); },
+       "update t_VoucherNote set FCode = 'XX' where FID = 9771", "select concat(FName, ' ', FCode) from t_VoucherNote where FID = 9771"},
+      {"summary category", [&] { return dialog(new TFBaseForm_ComBase_NoteGroup, 9772); },
+       "update t_VoucherNoteGroup set FIsActive = 0 where FID = 9772",
+       "select concat(FName, ' ', FIsActive) from t_VoucherNoteGroup where FID = 9772"},
+      {"cash-flow category", [&] { return dialog(new TFBaseForm_ComBase_CashGroup, 9773); },
+       "update t_VoucherCashGroup set FIsActive = 0 where FID = 9773",
+       "select concat(FName, ' ', FIsActive) from t_VoucherCashGroup where FID = 9773"},
+      {"cash-flow item", [&] { return dialog(new TFBaseForm_ComBase_Cash, 9774); },
+       "update t_VoucherCash set FCode = 'XX' where FID = 9774", "select concat(FName, ' ', FCode) from t_VoucherCash where FID = 9774"},
+      {"multi-column definition", [&] { return dialog(new TFBaseForm_ComBase_AccountMul, 9775); },
+       "update t_vouchermulform set Fcode = 'XX' where FID = 9775", mulRow.arg(9775)},
+      {"multi-column side", [&] { return dialog(new TFBaseForm_ComBase_AccountMul, 9776); },
+       "update t_vouchermullist set FDC = -1 where FID = 97761", mulRow.arg(9776)},
+      {"multi-column name", [&] { return dialog(new TFBaseForm_ComBase_AccountMul, 9777); },
+       "update t_vouchermullist set FName = '他处栏名' where FID = 97772", mulRow.arg(9777)},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    TqvDialogScript script;
+    auto d = c.open();
+    second(c.meanwhile);
+    const QString stored = committed(c.row);
+    d->findChild<TqvTextEdit*>(QStringLiteral("edt_FName"))->SetText(QStringLiteral("本站新名%1").arg(++n));
+    if (auto* group = dynamic_cast<TFBaseForm_ComBase_Group*>(d.get())) group->SaveCategory();
+    else d->act_save->trigger();
+    EXPECT_FALSE(d->FResultType) << c.window;
+    EXPECT_EQ(script.Texts(), QStringList{kRecordGoneText}) << c.window;
+    EXPECT_EQ(committed(c.row), stored) << c.window;
+  }
+}
 }  // namespace

@@ -277,6 +277,43 @@ TEST_F(DatasetTest, ASnapshotNamesTheKeptColumnsThatChanged) {
   }
 }
 
+// What a save would write over: a column another workstation changed since the snapshot and that
+// the edited row sets to anything but the stored value; not a column it leaves alone or sets to
+// what is stored, nor one only this save changes.
+TEST_F(DatasetTest, ASnapshotNamesTheChangedColumnsAnEditWouldWriteOver) {
+  const QString base = QStringLiteral("UPDATE qv_dataset_rows SET FNo = 'AB01', FName = '钢笔', FCode = 'GB', FAmount = 1.5,"
+                                      " FNote = NULL WHERE FID = 1");
+  struct Case {
+    const char* meanwhile;  // committed by another workstation, after the snapshot
+    QList<QPair<QString, QVariant>> edit;
+    QStringList overwritten;
+  } cases[] = {
+      {"FCode = 'XX'", {{"FName", "新笔"}, {"FCode", "GB"}}, {"FCode"}},
+      {"FCode = 'XX'", {{"FName", "新笔"}, {"FCode", "XX"}}, {}},
+      {"FCode = 'XX'", {{"FName", "新笔"}}, {}},
+      {"FAmount = 2.5, FNote = ''", {{"FAmount", "1.5"}, {"FNote", QVariant()}}, {"FAmount", "FNote"}},
+      {"FNo = 'AB01'", {{"FNo", "AB02"}, {"FAmount", "3"}}, {}},
+  };
+  for (const Case& c : cases) {
+    SqlExec(base);
+    TqvQuery loaded = OpenRows();
+    ASSERT_TRUE(loaded.Locate({QStringLiteral("FID")}, {1}));
+    TqvRecordSnapshot snapshot;
+    snapshot.Take(loaded, loaded.FieldNames());
+    SqlExec(QStringLiteral("UPDATE qv_dataset_rows SET %1 WHERE FID = 1").arg(QString::fromUtf8(c.meanwhile)));
+    TqvQuery row(DM()->UniConnection1);
+    row.SetSQL(QStringLiteral("SELECT FID, FNo, FName, FCode, FAmount, FNote FROM qv_dataset_rows WHERE FID = 1 FOR UPDATE"));
+    row.Open();
+    row.SetUpdateTable(QStringLiteral("qv_dataset_rows"), {QStringLiteral("FID")});
+    TqvRecordSnapshot locked;
+    locked.Take(row, row.FieldNames());
+    row.Edit();
+    for (const auto& [column, value] : c.edit) row.SetFieldValue(column, value);
+    EXPECT_EQ(snapshot.OverwrittenIn(locked, row), c.overwritten) << c.meanwhile;
+    row.Cancel();
+  }
+}
+
 // A value of another kind than the one read is a change even where Qt would call the two equal:
 // a number over a text, a null text over an empty one, an empty text over a null.
 TEST_F(DatasetTest, AValueOfAnotherKindThanTheOneReadIsWritten) {

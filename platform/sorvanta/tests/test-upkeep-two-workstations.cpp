@@ -99,4 +99,114 @@ TEST_F(SorvantaTwoWorkstations, ARecordUsedMeanwhileIsNotDeleted) {
   EXPECT_EQ(committed("select count(*) from t_comStorehouse where FID = 7301"), 1);
 }
 
+// A product window opened before the second workstation changed the count method, the 规格型号
+// (through its own window) or the second unit's ratio: a save of a new name is refused and writes
+// none of them back.
+TEST_F(SorvantaTwoWorkstations, AProductChangedElsewhereIsNotSavedOver) {
+  SqlExec("insert into t_comUnit (FID, FNo, FName) values (7401, 'TU1', '并发件'), (7402, 'TU2', '并发箱');"
+          "insert into t_comProducts (FID, FNo, FName, FcountMethodID, FProductDefined1) values"
+          " (7411, 'TP1', '并发一', 0, '规格甲'), (7412, 'TP2', '并发二', 0, '规格甲'), (7413, 'TP3', '并发三', 0, '规格甲');"
+          "insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (7411, 7401, 1, 1), (7411, 7402, 2, 10),"
+          " (7412, 7401, 1, 1), (7412, 7402, 2, 10), (7413, 7401, 1, 1), (7413, 7402, 2, 10)");
+  struct Case {
+    int id;
+    std::function<void()> meanwhile;
+  };
+  const Case cases[] = {
+      {7411, [] { second("update t_comProducts set FcountMethodID = 2 where FID = 7411"); }},
+      {7412,
+       [] {
+         AtSecond([] {
+           auto g = ShowSorvantaEdit(T::Product, 7412);
+           TSorvantaEditView{g.get()}.edit("FProductDefined1")->setText(QStringLiteral("规格乙"));
+           TSorvantaEditView{g.get()}.Save();
+         });
+       }},
+      {7413, [] { second("update t_comProductUnit set FRatio = 12 where FProductID = 7413 and FSID = 2"); }},
+  };
+  const QString row = QStringLiteral(
+      "select concat_ws(' ', P.FName, P.FcountMethodID, P.FProductDefined1, format(PU.FRatio, 0)) from t_comProducts P"
+      " join t_comProductUnit PU on PU.FProductID = P.FID and PU.FSID = 2 where P.FID = %1");
+  for (const Case& c : cases) {
+    auto f = ShowSorvantaEdit(T::Product, c.id);
+    const QString loaded = Committed(row.arg(c.id)).toString();
+    c.meanwhile();
+    const QString stored = Committed(row.arg(c.id)).toString();
+    ASSERT_NE(stored, loaded) << c.id;
+    f->edt_FName->setText(QStringLiteral("本站改名%1").arg(c.id));
+    dialogs.Clear();
+    TSorvantaEditView{f.get()}.Save();
+    EXPECT_EQ(dialogs.Texts(), QStringList{kChanged}) << c.id;
+    EXPECT_EQ(Committed(row.arg(c.id)).toString().toStdString(), stored.toStdString()) << c.id;
+  }
+}
+
+// Each list's edit window, opened before the second workstation changed a column the window writes
+// (not its code or name): a save of a new name is refused and the record keeps the second's value.
+TEST_F(SorvantaTwoWorkstations, AnEditDoesNotSaveOverAColumnChangedElsewhere) {
+  SqlExec("insert into t_comUnit (FID, FNo, FName, FCode) values (7501, 'TU51', '表一单位', 'BYDW'), (7510, 'TU52', '表十单位', 'BSDW');"
+          "insert into t_comClient (FID, FNo, FName, FType) values (7502, 'TC52', '表二客户', 1), (7503, 'TC53', '表三供应商', 2);"
+          "insert into t_comEmployee (FID, FNo, FName) values (7504, 'TE54', '表四职员');"
+          "insert into t_comDepartment (FID, FNo, FName) values (7505, 'TD55', '表五部门');"
+          "insert into t_comStorehouse (FID, FNo, FName) values (7506, 'TS56', '表六仓库');"
+          "insert into t_comItem (FID, FNo, FName, FCode) values (7507, 'TI57', '表七项目', 'BQXM');"
+          "insert into t_comVIP (FID, FNo, FName) values (7508, 'TV58', '表八会员');"
+          "insert into t_comProducts (FID, FNo, FName) values (7509, 'TP59', '表九商品');"
+          "insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (7509, 7510, 1, 1)");
+  struct Case {
+    int type;
+    const char* table;
+    int id;
+    const char* column;
+  };
+  const Case cases[] = {
+      {T::Unit, "t_comUnit", 7501, "FCode"},          {T::Customer, "t_comClient", 7502, "FContact"},
+      {T::Supplier, "t_comClient", 7503, "FTel"},     {T::Employee, "t_comEmployee", 7504, "FDutyName"},
+      {T::Dept, "t_comDepartment", 7505, "FNote"},    {T::Storehouse, "t_comStorehouse", 7506, "FNote"},
+      {T::Item, "t_comItem", 7507, "FCode"},          {T::Vip, "t_comVIP", 7508, "Fphone"},
+      {T::Product, "t_comProducts", 7509, "FProductDefined2"},
+  };
+  for (const Case& c : cases) {
+    const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.column);
+    auto f = ShowSorvantaEdit(c.type, c.id);
+    second(QStringLiteral("update %1 set %2 = '他处改过' where FID = %3").arg(table, column).arg(c.id));
+    f->edt_FName->setText(QStringLiteral("本站改名%1").arg(c.id));
+    dialogs.Clear();
+    TSorvantaEditView{f.get()}.Save();
+    EXPECT_EQ(dialogs.Texts(), QStringList{kChanged}) << c.table << " " << c.column;
+    const QString stored =
+        Committed(QStringLiteral("select concat(FName, ' ', %1) from %2 where FID = %3").arg(column, table).arg(c.id)).toString();
+    EXPECT_TRUE(stored.endsWith(QStringLiteral(" 他处改过")) && !stored.startsWith(QStringLiteral("本站")))
+        << stored.toStdString();
+  }
+}
+// What checked documents change meanwhile and the window does not write (a customer's amounts, a
+// product's stock) neither stops the save nor is set back by it.
+TEST_F(SorvantaTwoWorkstations, AColumnTheWindowDoesNotWriteIsNoConflict) {
+  SqlExec("insert into t_comUnit (FID, FNo, FName) values (7601, 'TU61', '余额单位');"
+          "insert into t_comClient (FID, FNo, FName, FType, FTotalAmount) values (7602, 'TC62', '余额客户', 1, 0);"
+          "insert into t_comProducts (FID, FNo, FName, FCurStock) values (7603, 'TP63', '余额商品', 0);"
+          "insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (7603, 7601, 1, 1)");
+  struct Case {
+    int type;
+    int id;
+    const char* meanwhile;
+    const char* row;
+  } cases[] = {
+      {T::Customer, 7602, "update t_comClient set FTotalAmount = 50 where FID = 7602",
+       "select concat(FName, ' ', format(FTotalAmount, 0)) from t_comClient where FID = 7602"},
+      {T::Product, 7603, "update t_comProducts set FCurStock = 7 where FID = 7603",
+       "select concat(FName, ' ', format(FCurStock, 0)) from t_comProducts where FID = 7603"},
+  };
+  for (const Case& c : cases) {
+    auto f = ShowSorvantaEdit(c.type, c.id);
+    second(QString::fromUtf8(c.meanwhile));
+    f->edt_FName->setText(QStringLiteral("本站改名%1").arg(c.id));
+    dialogs.Clear();
+    TSorvantaEditView{f.get()}.Save();
+    EXPECT_EQ(dialogs.Texts(), QStringList()) << c.meanwhile;
+    EXPECT_EQ(Committed(QString::fromUtf8(c.row)).toString().toStdString(),
+              QStringLiteral("本站改名%1 %2").arg(c.id).arg(c.type == T::Customer ? 50 : 7).toStdString());
+  }
+}
 }  // namespace
