@@ -663,9 +663,10 @@ bool TqvDumpStream::readClientCommand(Cursor& at) {
     case 'u': case 'U': case 'r': case 'R':
       // use, connect (and prompt)
       return refuse(at, i, Refusal::OtherDatabase);
-    case 'C': case 'h': case '?': case 'P': case '.': case '!': case 'T':
-      // charset, and the commands that take the rest of the text up to the delimiter as their
-      // argument, hiding it from the server
+    case 'C': case 'h': case '?': case 'P': case 'e':
+      // charset; help and pager take the text up to the delimiter as their argument, hiding it
+      // from the server; edit runs the server's editor (source, system and tee stop the load:
+      // the client refuses them in its sandbox)
       return refuse(at, i, Refusal::Disguise);
     case 'g': case 'G': case 'c':
       // go, ego and clear: the statement ends, the client holds nothing

@@ -18,8 +18,8 @@
 // end a statement, its \d sets the delimiter as DELIMITER does, and what the client and the server
 // would read apart is refused: "--" followed by a control character the client does not take for a
 // blank (a comment to the server only), a delimiter it would read otherwise (quoted, with a
-// backslash, longer than its 15 characters, more text on the command's line), and its commands
-// whose argument takes text up to the delimiter.
+// backslash, longer than its 15 characters, more text on the command's line), its commands whose
+// argument takes text up to the delimiter (help, pager), and its edit command.
 //
 // DEFINER clauses go so that triggers, routines and views belong to the set's own account instead
 // of naming one (often the administrator) that the restore must not act as. Only code is touched:

@@ -224,6 +224,8 @@ TEST(DumpStream, RefusesWhatWouldHideTheRest) {
       {"\\d $$ SELECT 1$$\n", R::Disguise},
       {"DELIMITER '$$'\n", R::Disguise},
       {"SELECT 1 \\h ';\nUSE mysql;\n-- '\n", R::Disguise},
+      {"SELECT 1 \\P ';\n, 2;\nUSE mysql;\n-- '\n", R::Disguise},
+      {"SELECT 1 \\e\n;\n", R::Disguise},
       {"\\d $$\nCREATE PROCEDURE p() BEGIN SELECT 1; END$$\n\\d ;\nINSERT INTO t VALUES ('--\x01', '\\\\g');\n", R::None},
       {"INSERT INTO t VALUES ('EXECUTE IMMEDIATE', 'PREPARE s FROM', 'SET NAMES gbk', '\v');\n", R::None},
       {"CREATE TABLE t (`prepare` int, executed int);\nSET @a = 1, @b = 'password';\nSET NAMES latin1;\n", R::None},
