@@ -58,6 +58,18 @@ bool startsExecutableComment(const QByteArray& s, qsizetype i) {
   if (i + 2 >= n || s[i] != '/' || s[i + 1] != '*') return false;
   return s[i + 2] == '!' || (s[i + 2] == 'M' && i + 3 < n && s[i + 3] == '!');
 }
+// An executable comment in `s` that a server before 10.0 would skip ("/*!100100", "/*M!999999"). The
+// dump tool writes its SET statements of the SQL mode and the character set in older ones.
+bool hasLateVersionMarker(const QByteArray& s) {
+  for (qsizetype i = s.indexOf("/*"); i >= 0; i = s.indexOf("/*", i + 2)) {
+    if (!startsExecutableComment(s, i)) continue;
+    qsizetype k = i + (s[i + 2] == '!' ? 3 : 4);
+    qint64 version = 0;
+    while (k < s.size() && isDigit(s[k]) && version <= 100000) version = version * 10 + (s[k++] - '0');
+    if (version > 100000) return true;
+  }
+  return false;
+}
 bool startsPlainComment(const QByteArray& s, qsizetype i) {
   return s[i] == '/' && i + 1 < s.size() && s[i + 1] == '*' && !startsExecutableComment(s, i);
 }
@@ -603,8 +615,11 @@ bool TqvDumpStream::readSetStatement(Cursor& at, bool inBody) {
   const qsizetype i = at.i;
   const qsizetype end = statementEnd(at.text, i, at.last, m_delimiter, m_session);
   if (end == kNeedMore) return hold(at, i);
+  const QByteArray statement = at.text.mid(i, end - i);
   TqvDumpSession body = m_session;
-  switch (qvReadSetStatement(at.text.mid(i, end - i), inBody ? body : m_session)) {
+  TqvDumpSession& session = inBody ? body : m_session;
+  const TqvDumpSession before = session;
+  switch (qvReadSetStatement(statement, session)) {
     case TqvSetVerdict::Password:
       return refuse(at, i, Refusal::AccountOrXa);
     case TqvSetVerdict::Disguise:
@@ -612,6 +627,9 @@ bool TqvDumpStream::readSetStatement(Cursor& at, bool inBody) {
     case TqvSetVerdict::Fine:
       break;
   }
+  // A server older than an executable comment's version skips its body: what this reading keeps
+  // of a SET is trusted only where every server runs it.
+  if (!(session == before) && hasLateVersionMarker(statement)) return refuse(at, i, Refusal::Disguise);
   if (inBody && !m_session.keepOnlyWhatStays(body)) return refuse(at, i, Refusal::Disguise);
   return true;
 }

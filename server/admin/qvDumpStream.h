@@ -10,7 +10,8 @@
 // command and \C), and a SQL mode that changes quoting (ANSI_QUOTES, NO_BACKSLASH_ESCAPES) other
 // than for the CREATE statement that follows it and the DROP … IF EXISTS of a routine or trigger
 // before that, as the dump tool writes them for a routine made in that mode (the text is then read
-// in that mode). Every ASCII control character separates words as a blank does. This is the early,
+// in that mode), and a SET this reading would trust in an executable comment of a version after
+// 10.0 (a server older than that version skips it). Every ASCII control character separates words as a blank does. This is the early,
 // friendly refusal; the restore's own account and its checks after the load remain the barrier.
 //
 // The text is read as the client splits it into statements: "--" where the client holds nothing

@@ -174,6 +174,13 @@ TEST(DumpStream, RefusesWhatWouldHideTheRest) {
       {"SET sql_mode = @unknown;\n", R::Disguise},
       {"SET sql_mode = 'ORACLE';\n", R::Disguise},
       {"SET STATEMENT sql_mode = 'NO_BACKSLASH_ESCAPES' FOR SELECT 'a\\';\n", R::Disguise},
+      // A server skips an executable comment of a later version than its own: a SET in one that
+      // this reading would trust.
+      {"/*!999999 SET sql_mode = 'NO_BACKSLASH_ESCAPES' */;\nDELIMITER ;;\n"
+       "CREATE PROCEDURE p() SELECT '\\' '; XA START 'x'; SELECT '\\' ';;\n", R::Disguise},
+      {routineHeader + "CREATE PROCEDURE p() SELECT 1;;\nDELIMITER ;\n/*!999999 SET sql_mode = @saved_sql_mode */;\n"
+       "INSERT INTO t VALUES ('a\\'); XA START 'x'; -- ');\n", R::Disguise},
+      {"/*M!100616 SET @OLD_NOTE_VERBOSITY=@@NOTE_VERBOSITY, NOTE_VERBOSITY=0 */;\n", R::None},
       // Read in the mode of its header, a routine hides nothing; after the routine the mode must
       // come back.
       {routineHeader + "CREATE PROCEDURE p() BEGIN SELECT 'C:\\'; XA START 'x'; END ;;\n" + routineFooter, R::AccountOrXa},
