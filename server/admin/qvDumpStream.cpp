@@ -569,6 +569,12 @@ bool TqvDumpStream::readStatementStart(Cursor& at, char c) {
     at.i += 2;
     return true;
   }
+  return readStatementWords(at, c);
+}
+
+bool TqvDumpStream::readStatementWords(Cursor& at, char c) {
+  const QByteArray& text = at.text;
+  const qsizetype i = at.i;
   TqvWords words;
   if (!leadingWords(text, i, at.last, 4, words)) return hold(at, i);
   if (const Refusal why = refusalOf(words, true); why != Refusal::None) return refuse(at, i, why);

@@ -74,6 +74,7 @@ private:
   // At a statement's start: a blank or a plain comment, after which it is still at its start, or
   // its leading words, which end the start and leave the character at the cursor to be read.
   [[gnu::always_inline]] inline bool readStatementStart(Cursor& at, char c);
+  bool readStatementWords(Cursor& at, char c);    // once a statement, after its blanks and comments
   bool readSetStatement(Cursor& at, bool inBody);  // read whole, from its start
   bool readClientCommand(Cursor& at);              // "\\" and the letter after it
   [[gnu::always_inline]] inline bool readWord(Cursor& at, char c);  // refused words, DEFINER clauses
