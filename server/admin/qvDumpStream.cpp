@@ -58,8 +58,8 @@ bool startsExecutableComment(const QByteArray& s, qsizetype i) {
   if (i + 2 >= n || s[i] != '/' || s[i + 1] != '*') return false;
   return s[i + 2] == '!' || (s[i + 2] == 'M' && i + 3 < n && s[i + 3] == '!');
 }
-// An executable comment in `s` that a server before 10.0 would skip ("/*!100100", "/*M!999999"). The
-// dump tool writes its SET statements of the SQL mode and the character set in older ones.
+// An executable comment in `s` of a version after 10.0 ("/*!100100", "/*M!999999"), which a server
+// older than that version skips. The dump tool sets the SQL mode and the character set in older ones.
 bool hasLateVersionMarker(const QByteArray& s) {
   for (qsizetype i = s.indexOf("/*"); i >= 0; i = s.indexOf("/*", i + 2)) {
     if (!startsExecutableComment(s, i)) continue;
@@ -679,7 +679,7 @@ bool TqvDumpStream::readWord(Cursor& at, char c) {
 bool TqvDumpStream::readClientCommand(Cursor& at) {
   const char* const s = at.s;
   const qsizetype i = at.i;
-  if (i + 1 >= at.n) {
+  if (i + 1 >= at.n || s[i + 1] == '\n') {
     ++at.i;
     return true;
   }
@@ -710,6 +710,7 @@ bool TqvDumpStream::readClientCommand(Cursor& at) {
       return true;
     }
     default:
+      // the client's other commands, or an unknown one that stops the load
       at.i = i + 2;
       return true;
   }
