@@ -560,6 +560,7 @@ TEST_F(Backups, RoutinesMadeUnderAnotherQuotingComeBack) {
     ASSERT_TRUE(done.ok) << done.detail.toStdString();
     EXPECT_EQ(done.message, BackupSucceeded);
     EXPECT_TRUE(readFile(target).contains("DROP FUNCTION IF EXISTS"));
+    EXPECT_TRUE(qvScanDumpFile(target).safe);
     const QString restored = newName();
     const TqvAdminResult back = backup->restoreAccountSet(target, restored, QStringLiteral("模式恢复") + QLatin1String(c.mode), QString());
     ASSERT_TRUE(back.ok) << back.message.toStdString() << back.detail.toStdString();
