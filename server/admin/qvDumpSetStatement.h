@@ -25,6 +25,7 @@ struct TqvDumpSession {
   // Keeps only the saved variables that `after` holds alike; false when its quoting differs.
   bool keepOnlyWhatStays(const TqvDumpSession& after);
   bool quotingChanged() const { return ansiQuotes || noBackslashEscapes; }
+  bool operator==(const TqvDumpSession&) const = default;
 };
 
 enum class TqvSetVerdict { Fine, Password, Disguise };

@@ -20,8 +20,10 @@ inline bool isWordChar(char c) { return kWordTable.word[static_cast<unsigned cha
 bool isKeywordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
 }
-// The server reads every ASCII control character between words as a blank.
+// Every ASCII control character is taken for a blank between words (the server refuses most).
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; }
+// The client's blanks: before a statement and after "--" only these count.
+bool isClientBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Outside words, in code: what starts nothing (no quote, comment, statement end or escape).
 bool isInert(char c) {
@@ -42,11 +44,31 @@ bool startsLookedAtWord(char c) {
 bool startsLineComment(const QByteArray& s, qsizetype i) {
   return s[i] == '-' && i + 1 < s.size() && s[i + 1] == '-' && (i + 2 >= s.size() || isBlank(s[i + 2]));
 }
+// "--" at i followed by what the server takes for a blank and the client does not (any other
+// control character, latin1's no-break space): the server skips the rest of the line as a comment,
+// the client reads on in it for quotes, its delimiter and its commands.
+bool startsSplitComment(const QByteArray& s, qsizetype i) {
+  if (s[i] != '-' || i + 2 >= s.size() || s[i + 1] != '-') return false;
+  const unsigned char c = static_cast<unsigned char>(s[i + 2]);
+  return (c < 0x20 && !isClientBlank(char(c))) || c == 0x7F || c == 0xA0;
+}
 // "/*!" or "/*M!" at i: a comment whose body the server runs.
 bool startsExecutableComment(const QByteArray& s, qsizetype i) {
   const qsizetype n = s.size();
   if (i + 2 >= n || s[i] != '/' || s[i + 1] != '*') return false;
   return s[i + 2] == '!' || (s[i + 2] == 'M' && i + 3 < n && s[i + 3] == '!');
+}
+// An executable comment in `s` of a version after 10.0 ("/*!100100", "/*M!999999"), which a server
+// older than that version skips. The dump tool sets the SQL mode and the character set in older ones.
+bool hasLateVersionMarker(const QByteArray& s) {
+  for (qsizetype i = s.indexOf("/*"); i >= 0; i = s.indexOf("/*", i + 2)) {
+    if (!startsExecutableComment(s, i)) continue;
+    qsizetype k = i + (s[i + 2] == '!' ? 3 : 4);
+    qint64 version = 0;
+    while (k < s.size() && isDigit(s[k]) && version <= 100000) version = version * 10 + (s[k++] - '0');
+    if (version > 100000) return true;
+  }
+  return false;
 }
 bool startsPlainComment(const QByteArray& s, qsizetype i) {
   return s[i] == '/' && i + 1 < s.size() && s[i + 1] == '*' && !startsExecutableComment(s, i);
@@ -146,23 +168,88 @@ TqvDumpStream::Refusal refusalOf(const TqvWords& w, bool statementStart) {
   return R::None;
 }
 
-// The client's "DELIMITER x" at i (known to start with the word): the new delimiter in `out`,
-// empty when none is given. False when the text ends before it and more is to come.
-bool delimiterCommand(const QByteArray& s, qsizetype i, bool last, QByteArray& out) {
-  const qsizetype n = s.size();
-  i += 9;
-  while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
-  const qsizetype start = i;
-  while (i < n && !isBlank(s[i])) ++i;
-  if (i >= n && !last) return false;
-  out = s.mid(start, i - start);
-  return true;
-}
-
-// Result of matching a DEFINER clause at a position: its length, none there, or not decidable
-// before more text arrives.
+// Result of reading a position: a length, nothing there, or not decidable before more text arrives.
 constexpr qsizetype kNoMatch = -1;
 constexpr qsizetype kNeedMore = -2;
+
+// The argument of the client's DELIMITER or \d from i (after the command) as the client takes it:
+// up to a space or the line's end, stored in `out`. Its length to the end of the line (the '\n'
+// stays), or kNoMatch for what the client would read otherwise than this reading (none, a quoted
+// one, a backslash, more than its 15 characters, more text on the line after it).
+qsizetype delimiterArgument(const QByteArray& s, qsizetype i, bool last, QByteArray& out) {
+  const qsizetype n = s.size();
+  qsizetype k = i;
+  while (k < n && s[k] != '\n' && isClientBlank(s[k]) && k - i < 1024) ++k;
+  const qsizetype start = k;
+  while (k < n && s[k] != ' ' && s[k] != '\n' && k - start <= 15) ++k;
+  const qsizetype end = k;
+  while (k < n && s[k] != '\n' && isClientBlank(s[k]) && k - end < 1024) ++k;
+  if (k >= n && !last) return k - i >= 2048 || end - start > 15 ? kNoMatch : kNeedMore;
+  if (k < n && s[k] != '\n') return kNoMatch;
+  out = s.mid(start, end - start);
+  if (out.isEmpty() || out.size() > 15 || out.contains('\\') || out.front() == '\'' || out.front() == '"' ||
+      out.front() == '`')
+    return kNoMatch;
+  return k - i;
+}
+
+// The dump tool's "[/*!50003 ]DROP FUNCTION|PROCEDURE|TRIGGER IF EXISTS name[ */]" at i up to the
+// delimiter: its length, kNoMatch for anything more, kNeedMore when the text ends first.
+qsizetype dropOfRoutine(const QByteArray& s, qsizetype i, bool last, const QByteArray& delimiter, bool ansiQuotes) {
+  const qsizetype n = s.size();
+  qsizetype k = i;
+  // Cut short by the end of the text (the `next` characters from k are needed), or not this statement.
+  const auto undecided = [&](qsizetype next = 1) { return k + next > n && !last && k - i < 4096 ? kNeedMore : kNoMatch; };
+  const auto blanks = [&] {
+    while (k < n && isBlank(s[k])) ++k;
+  };
+  const auto keyword = [&](QByteArrayView word) {
+    blanks();
+    const qsizetype start = k;
+    while (k < n && isKeywordChar(s[k])) ++k;
+    return QByteArrayView(s.constData() + start, k - start).compare(word, Qt::CaseInsensitive) == 0;
+  };
+  bool marked = false;
+  if (startsExecutableComment(s, k)) {
+    marked = true;
+    k += s[k + 2] == '!' ? 3 : 4;
+    while (k < n && isDigit(s[k])) ++k;
+  }
+  if (!keyword("DROP")) return undecided();
+  blanks();
+  const qsizetype kindStart = k;
+  if (!keyword("FUNCTION") && !(k = kindStart, keyword("PROCEDURE")) && !(k = kindStart, keyword("TRIGGER")))
+    return undecided();
+  if (!keyword("IF") || !keyword("EXISTS")) return undecided();
+  blanks();
+  if (k >= n) return undecided();
+  const char quote = s[k];
+  if (quote == '`' || (quote == '"' && ansiQuotes)) {
+    for (++k; k < n; ++k) {
+      if (s[k] != quote) continue;
+      if (k + 1 < n && s[k + 1] == quote) {
+        ++k;
+        continue;
+      }
+      if (k + 1 < n || last) break;
+    }
+    if (k >= n) return undecided();
+    ++k;
+  } else {
+    const qsizetype start = k;
+    while (k < n && isKeywordChar(s[k])) ++k;
+    if (k == start) return kNoMatch;
+  }
+  blanks();
+  if (marked) {
+    if (k + 1 >= n) return undecided(2);
+    if (s[k] != '*' || s[k + 1] != '/') return kNoMatch;
+    k += 2;
+    blanks();
+  }
+  if (k + delimiter.size() > n) return undecided(delimiter.size());
+  return QByteArrayView(s.constData() + k, delimiter.size()) == QByteArrayView(delimiter) ? k - i : kNoMatch;
+}
 
 // One account part: `name`, 'name', "name" or a bare word (CURRENT_USER, with or without "()").
 qsizetype accountPart(const QByteArray& s, qsizetype i, bool last) {
@@ -433,6 +520,7 @@ bool TqvDumpStream::readCode(Cursor& at) {
     if (at.i + m_delimiter.size() > at.n && !at.last) return hold(at, at.i);
     if (QByteArrayView(at.s + at.i, qMin(m_delimiter.size(), at.n - at.i)) == QByteArrayView(m_delimiter)) {
       m_statementStart = true;
+      m_bufferEmpty = true;
       m_inCreate = false;
       at.i += m_delimiter.size();
       return true;
@@ -462,12 +550,16 @@ void TqvDumpStream::skipInertCode(Cursor& at) const {
 bool TqvDumpStream::readStatementStart(Cursor& at, char c) {
   const QByteArray& text = at.text;
   const qsizetype i = at.i;
-  // Blanks and plain comments before a statement leave it at its start.
+  // Blanks and plain comments before a statement leave it at its start; the client takes in any
+  // other character, and "--" is a comment to it where it holds nothing yet.
   if (isBlank(c)) {
+    if (!isClientBlank(c)) m_bufferEmpty = false;
     ++at.i;
     return true;
   }
-  if (c == '#' || startsLineComment(text, i)) {
+  const bool clientComment = m_bufferEmpty && c == '-' && i + 1 < at.n && text[i + 1] == '-';
+  if (!clientComment && startsSplitComment(text, i)) return refuse(at, i, Refusal::Disguise);
+  if (c == '#' || clientComment || startsLineComment(text, i)) {
     m_mode = Mode::LineComment;
     ++at.i;
     return true;
@@ -477,6 +569,12 @@ bool TqvDumpStream::readStatementStart(Cursor& at, char c) {
     at.i += 2;
     return true;
   }
+  return readStatementWords(at, c);
+}
+
+bool TqvDumpStream::readStatementWords(Cursor& at, char c) {
+  const QByteArray& text = at.text;
+  const qsizetype i = at.i;
   TqvWords words;
   if (!leadingWords(text, i, at.last, 4, words)) return hold(at, i);
   if (const Refusal why = refusalOf(words, true); why != Refusal::None) return refuse(at, i, why);
@@ -486,19 +584,36 @@ bool TqvDumpStream::readStatementStart(Cursor& at, char c) {
   // that changes the quoting is refused.
   const bool inBody = m_inCreate;
   m_inCreate = m_inCreate || words.is(0, "CREATE");
+  if (m_inCreate) m_routineDropAllowed = false;
   m_inSet = words.is(0, "SET");
+  // The client's own command, a line of its own where it holds nothing yet.
+  const bool delimiterCommand = m_bufferEmpty && words.is(0, "DELIMITER") && (c & ~0x20) == 'D';
   if (m_inSet) {
+    const bool quotingChanged = m_session.quotingChanged();
     if (!readSetStatement(at, inBody)) return false;
-  } else if (m_session.quotingChanged() && !m_inCreate && !words.is(0, "DELIMITER")) {
-    // The dump tool changes the quoting only for the CREATE statements that follow.
-    return refuse(at, i, Refusal::Disguise);
+    if (!inBody) m_routineDropAllowed = m_session.quotingChanged() && (m_routineDropAllowed || !quotingChanged);
+  } else if (m_session.quotingChanged() && !m_inCreate && !delimiterCommand) {
+    // The dump tool changes the quoting only for the CREATE statement that follows, after its
+    // DROP … IF EXISTS of the routine or trigger.
+    if (!m_routineDropAllowed || !words.is(0, "DROP")) return refuse(at, i, Refusal::Disguise);
+    const qsizetype drop = dropOfRoutine(text, i, at.last, m_delimiter, m_session.ansiQuotes);
+    if (drop == kNeedMore) return hold(at, i);
+    if (drop == kNoMatch) return refuse(at, i, Refusal::Disguise);
+    m_routineDropAllowed = false;
   }
-  if (words.is(0, "DELIMITER") && (c & ~0x20) == 'D') {
+  if (delimiterCommand) {
+    // The client's command word ends at a space or tab.
+    if (i + 9 >= at.n || (text[i + 9] != ' ' && text[i + 9] != '\t')) return refuse(at, i, Refusal::Disguise);
     QByteArray delimiter;
-    if (!delimiterCommand(text, i, at.last, delimiter)) return hold(at, i);
-    if (!delimiter.isEmpty()) m_delimiter = delimiter;
+    const qsizetype length = delimiterArgument(text, i + 9, at.last, delimiter);
+    if (length == kNeedMore) return hold(at, i);
+    if (length == kNoMatch) return refuse(at, i, Refusal::Disguise);
+    m_delimiter = delimiter;
+    at.i = i + 9 + length;  // the client takes the whole line
+    return true;
   }
   m_statementStart = false;
+  m_bufferEmpty = false;
   return true;
 }
 
@@ -506,8 +621,11 @@ bool TqvDumpStream::readSetStatement(Cursor& at, bool inBody) {
   const qsizetype i = at.i;
   const qsizetype end = statementEnd(at.text, i, at.last, m_delimiter, m_session);
   if (end == kNeedMore) return hold(at, i);
+  const QByteArray statement = at.text.mid(i, end - i);
   TqvDumpSession body = m_session;
-  switch (qvReadSetStatement(at.text.mid(i, end - i), inBody ? body : m_session)) {
+  TqvDumpSession& session = inBody ? body : m_session;
+  const TqvDumpSession before = session;
+  switch (qvReadSetStatement(statement, session)) {
     case TqvSetVerdict::Password:
       return refuse(at, i, Refusal::AccountOrXa);
     case TqvSetVerdict::Disguise:
@@ -515,6 +633,9 @@ bool TqvDumpStream::readSetStatement(Cursor& at, bool inBody) {
     case TqvSetVerdict::Fine:
       break;
   }
+  // A server older than an executable comment's version skips its body: what this reading keeps
+  // of a SET is trusted only where every server runs it.
+  if (!(session == before) && hasLateVersionMarker(statement)) return refuse(at, i, Refusal::Disguise);
   if (inBody && !m_session.keepOnlyWhatStays(body)) return refuse(at, i, Refusal::Disguise);
   return true;
 }
@@ -555,11 +676,49 @@ bool TqvDumpStream::readWord(Cursor& at, char c) {
   return true;
 }
 
-bool TqvDumpStream::readSign(Cursor& at, char c) {
-  const QByteArray& text = at.text;
+bool TqvDumpStream::readClientCommand(Cursor& at) {
   const char* const s = at.s;
   const qsizetype i = at.i;
-  const qsizetype n = at.n;
+  if (i + 1 >= at.n || s[i + 1] == '\n') {
+    ++at.i;
+    return true;
+  }
+  switch (s[i + 1]) {
+    case 'u': case 'U': case 'r': case 'R':
+      // use, connect (and prompt)
+      return refuse(at, i, Refusal::OtherDatabase);
+    case 'C': case 'h': case '?': case 'P': case 'e':
+      // charset; help and pager take the text up to the delimiter as their argument, hiding it
+      // from the server; edit runs the server's editor (source, system and tee stop the load:
+      // the client refuses them in its sandbox)
+      return refuse(at, i, Refusal::Disguise);
+    case 'g': case 'G': case 'c':
+      // go, ego and clear: the statement ends, the client holds nothing
+      m_statementStart = true;
+      m_bufferEmpty = true;
+      m_inCreate = false;
+      at.i = i + 2;
+      return true;
+    case 'd': {
+      // delimiter: the client reads on after its argument
+      QByteArray delimiter;
+      const qsizetype length = delimiterArgument(at.text, i + 2, at.last, delimiter);
+      if (length == kNeedMore) return hold(at, i);
+      if (length == kNoMatch) return refuse(at, i, Refusal::Disguise);
+      m_delimiter = delimiter;
+      at.i = i + 2 + length;
+      return true;
+    }
+    default:
+      // the client's other commands, or an unknown one that stops the load
+      at.i = i + 2;
+      return true;
+  }
+}
+
+bool TqvDumpStream::readSign(Cursor& at, char c) {
+  const QByteArray& text = at.text;
+  const qsizetype i = at.i;
   switch (c) {
     case '\'':
       m_mode = Mode::Single;
@@ -574,6 +733,7 @@ bool TqvDumpStream::readSign(Cursor& at, char c) {
       m_mode = Mode::LineComment;
       break;
     case '-':
+      if (startsSplitComment(text, i)) return refuse(at, i, Refusal::Disguise);
       if (startsLineComment(text, i)) m_mode = Mode::LineComment;
       break;
     case '/':
@@ -583,17 +743,17 @@ bool TqvDumpStream::readSign(Cursor& at, char c) {
       }
       break;
     case ';':
-      if (m_delimiter == ";") m_inCreate = false;
+      if (m_delimiter == ";") {
+        m_inCreate = false;
+        m_bufferEmpty = true;
+      }
       [[fallthrough]];
     case '\n':
       // A statement ends at ";"; the client's own commands (use, connect) start at a new line.
       m_statementStart = true;
       break;
     case '\\':
-      // The client's \u (use), \r (reconnect) and \C (charset).
-      if (i + 1 < n && ((s[i + 1] & ~0x20) == 'U' || (s[i + 1] & ~0x20) == 'R')) return refuse(at, i, Refusal::OtherDatabase);
-      if (i + 1 < n && s[i + 1] == 'C') return refuse(at, i, Refusal::Disguise);
-      break;
+      return readClientCommand(at);
     case '@':
       // A user variable read or set outside the SET statements read whole may hold anything now.
       if (!m_inSet) {

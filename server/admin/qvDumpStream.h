@@ -8,10 +8,19 @@
 // of the text from this reading: dynamic statements (EXECUTE IMMEDIATE, PREPARE), a client character
 // set whose characters may end in a backslash byte (qvDumpSetStatement.h; the client's charset
 // command and \C), and a SQL mode that changes quoting (ANSI_QUOTES, NO_BACKSLASH_ESCAPES) other
-// than for the CREATE statements that follow it, as the dump tool writes it for a routine made
-// in that mode (the text is then read in that mode). Every ASCII control character separates words
-// as a blank does. This is the early, friendly refusal; the restore's own account and its checks
-// after the load remain the barrier.
+// than for the CREATE statement that follows it and the DROP … IF EXISTS of a routine or trigger
+// before that, as the dump tool writes them for a routine made in that mode (the text is then read
+// in that mode), and a SET this reading would trust in an executable comment of a version after
+// 10.0 (a server older than that version skips it). Every ASCII control character separates words as a blank does. This is the early,
+// friendly refusal; the restore's own account and its checks after the load remain the barrier.
+//
+// The text is read as the client splits it into statements: "--" where the client holds nothing
+// of a statement yet is a comment whatever follows (the client drops the line), its \g, \G and \c
+// end a statement, its \d sets the delimiter as DELIMITER does, and what the client and the server
+// would read apart is refused: "--" followed by a control character the client does not take for a
+// blank (a comment to the server only), a delimiter it would read otherwise (quoted, with a
+// backslash, longer than its 15 characters, more text on the command's line), its commands whose
+// argument takes text up to the delimiter (help, pager), and its edit command.
 //
 // DEFINER clauses go so that triggers, routines and views belong to the set's own account instead
 // of naming one (often the administrator) that the restore must not act as. Only code is touched:
@@ -65,19 +74,25 @@ private:
   // At a statement's start: a blank or a plain comment, after which it is still at its start, or
   // its leading words, which end the start and leave the character at the cursor to be read.
   [[gnu::always_inline]] inline bool readStatementStart(Cursor& at, char c);
+  bool readStatementWords(Cursor& at, char c);    // once a statement, after its blanks and comments
   bool readSetStatement(Cursor& at, bool inBody);  // read whole, from its start
+  bool readClientCommand(Cursor& at);              // "\\" and the letter after it
   [[gnu::always_inline]] inline bool readWord(Cursor& at, char c);  // refused words, DEFINER clauses
   [[gnu::always_inline]] inline bool readSign(Cursor& at, char c);  // what opens, ends or runs outside words
 
   Mode m_mode = Mode::Code;
   bool m_escaped = false;         // the previous character was a backslash inside a string
   bool m_statementStart = true;   // nothing but blanks and plain comments since the last statement
+                                  // (or the line's start)
+  bool m_bufferEmpty = true;      // the client holds nothing of a statement yet (it sent or cleared
+                                  // the last one, only its blanks and comments came since)
   char m_previous = '\n';         // the character before the pending text (word boundaries)
   QByteArray m_delimiter = ";";   // the client's statement delimiter (DELIMITER)
   QByteArray m_pending;
   TqvDumpSession m_session;       // quoting and saved variables the text has set so far
   bool m_inSet = false;           // in a SET statement already read whole
   bool m_inCreate = false;        // in a CREATE statement that follows a change of quoting
+  bool m_routineDropAllowed = false;  // the quoting changed: the dump tool's DROP of a routine may come
   Refusal m_refusal = Refusal::None;
   QString m_offending;
 };

@@ -527,6 +527,69 @@ TEST_F(Backups, HonestBackupWithTriggersAndViewsRestoresAsTheSetsOwn) {
   EXPECT_EQ(objects, 3);
 }
 
+// A function, a procedure and a trigger made under a SQL mode that changes quoting: the dump tool
+// writes the mode, its DROP … IF EXISTS and the CREATE; the backup restores with them as they were.
+TEST_F(Backups, RoutinesMadeUnderAnotherQuotingComeBack) {
+  const struct {
+    const char* mode;
+    QStringList statements;
+  } cases[] = {
+      {"NO_BACKSLASH_ESCAPES",
+       {QStringLiteral("create function f_Dir() returns varchar(40) deterministic return 'C\\'"),
+        QStringLiteral("create procedure p_Dir(out p varchar(40)) set p = concat('D\\', f_Dir())"),
+        QStringLiteral("create trigger tr_Log after insert on t_Demo for each row "
+                       "insert into t_Log values (NEW.FID, 'E\\')")}},
+      {"ANSI_QUOTES",
+       {QStringLiteral("create function \"f_Dir\"() returns varchar(40) deterministic return 'C\\\\'"),
+        QStringLiteral("create procedure \"p_Dir\"(out p varchar(40)) set p = concat('D\\\\', \"f_Dir\"())"),
+        QStringLiteral("create trigger \"tr_Log\" after insert on \"t_Demo\" for each row "
+                       "insert into \"t_Log\" values (NEW.\"FID\", 'E\\\\')")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const QString name = createSet(QStringLiteral("模式公司") + QLatin1String(c.mode));
+    QStringList statements{QStringLiteral("create table t_Log (FID int, FNote varchar(40))"),
+                           QStringLiteral("set sql_mode = '%1'").arg(QLatin1String(c.mode))};
+    statements << c.statements << QStringLiteral("insert into t_Demo values (9, '模式', 1)");
+    asAdmin(name, statements);
+    const QString original = qvDatabaseContent(name);
+    ASSERT_TRUE(original.contains(QStringLiteral("9|E\\"))) << original.toStdString();
+
+    QString target;
+    const TqvAdminResult done = backup->backupAccountSet(name, folder, QString::fromLatin1(c.mode), &target);
+    ASSERT_TRUE(done.ok) << done.detail.toStdString();
+    EXPECT_EQ(done.message, BackupSucceeded);
+    EXPECT_TRUE(readFile(target).contains("DROP FUNCTION IF EXISTS"));
+    EXPECT_TRUE(qvScanDumpFile(target).safe);
+    const QString restored = newName();
+    const TqvAdminResult back = backup->restoreAccountSet(target, restored, QStringLiteral("模式恢复") + QLatin1String(c.mode), QString());
+    ASSERT_TRUE(back.ok) << back.message.toStdString() << back.detail.toStdString();
+    EXPECT_EQ(back.message, RestoreSucceeded);
+    EXPECT_EQ(qvDatabaseContent(restored), original);
+
+    // Each is there, made in its mode, and works as the set's own account uses it.
+    const auto row = store.serverByDataName(restored);
+    ASSERT_TRUE(row.has_value());
+    TqvMySqlAdmin own;
+    ASSERT_TRUE(own.open(ctx.settings.host, row->Port, row->UserName, row->Password, restored, 5));
+    QSqlQuery q(own.database());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "select ROUTINE_NAME, SQL_MODE from information_schema.ROUTINES where ROUTINE_SCHEMA = database() "
+        "union all select TRIGGER_NAME, SQL_MODE from information_schema.TRIGGERS where TRIGGER_SCHEMA = database() "
+        "order by 1")));
+    QStringList made;
+    while (q.next())
+      if (q.value(1).toString().contains(QLatin1String(c.mode))) made << q.value(0).toString();
+    EXPECT_EQ(made, QStringList({QStringLiteral("f_Dir"), QStringLiteral("p_Dir"), QStringLiteral("tr_Log")}));
+    ASSERT_TRUE(q.exec(QStringLiteral("call p_Dir(@p)")));
+    ASSERT_TRUE(q.exec(QStringLiteral("select @p")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("D\\C\\"));
+    ASSERT_TRUE(own.exec(QStringLiteral("insert into t_Demo values (10, '新', 2)")));
+    ASSERT_TRUE(q.exec(QStringLiteral("select FNote from t_Log where FID = 10")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("E\\"));
+  }
+}
+
 TEST_F(Backups, BackupFilesArePrivateFromTheirFirstByte) {
   const QString name = createSet(QStringLiteral("私有公司"));
   // A dump tool that reports the mode of the file it writes into (the ".part" file).

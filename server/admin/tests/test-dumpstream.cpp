@@ -125,10 +125,14 @@ TEST(DumpStream, NothingOfARefusedStatementIsPassedOn) {
 TEST(DumpStream, RefusesWhatWouldHideTheRest) {
   using R = TqvDumpStream::Refusal;
   const std::string far(6000, ' ');
-  const std::string routineHeader =
+  const std::string modeHeader =
       "/*!50003 SET @saved_sql_mode       = @@sql_mode */ ;\n"
-      "/*!50003 SET sql_mode              = 'NO_BACKSLASH_ESCAPES,ANSI_QUOTES' */ ;\nDELIMITER ;;\n";
+      "/*!50003 SET sql_mode              = 'NO_BACKSLASH_ESCAPES,ANSI_QUOTES' */ ;\n";
+  const std::string routineHeader = modeHeader + "DELIMITER ;;\n";
   const std::string routineFooter = "DELIMITER ;\n/*!50003 SET sql_mode              = @saved_sql_mode */ ;\n";
+  const std::string charsetHeader =
+      "/*!50003 SET @saved_cs_client      = @@character_set_client */ ;\n"
+      "/*!50003 SET character_set_client  = utf8mb3 */ ;\n";
   const struct {
     std::string text;
     R refusal;
@@ -170,6 +174,13 @@ TEST(DumpStream, RefusesWhatWouldHideTheRest) {
       {"SET sql_mode = @unknown;\n", R::Disguise},
       {"SET sql_mode = 'ORACLE';\n", R::Disguise},
       {"SET STATEMENT sql_mode = 'NO_BACKSLASH_ESCAPES' FOR SELECT 'a\\';\n", R::Disguise},
+      // A server skips an executable comment of a later version than its own: a SET in one that
+      // this reading would trust.
+      {"/*!999999 SET sql_mode = 'NO_BACKSLASH_ESCAPES' */;\nDELIMITER ;;\n"
+       "CREATE PROCEDURE p() SELECT '\\' '; XA START 'x'; SELECT '\\' ';;\n", R::Disguise},
+      {routineHeader + "CREATE PROCEDURE p() SELECT 1;;\nDELIMITER ;\n/*!999999 SET sql_mode = @saved_sql_mode */;\n"
+       "INSERT INTO t VALUES ('a\\'); XA START 'x'; -- ');\n", R::Disguise},
+      {"/*M!100616 SET @OLD_NOTE_VERBOSITY=@@NOTE_VERBOSITY, NOTE_VERBOSITY=0 */;\n", R::None},
       // Read in the mode of its header, a routine hides nothing; after the routine the mode must
       // come back.
       {routineHeader + "CREATE PROCEDURE p() BEGIN SELECT 'C:\\'; XA START 'x'; END ;;\n" + routineFooter, R::AccountOrXa},
@@ -189,6 +200,40 @@ TEST(DumpStream, RefusesWhatWouldHideTheRest) {
        "SET character_set_client = @cs;\n", R::Disguise},
       {"DELIMITER ;;\nCREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.a = 1, NEW.b = 2; END;;\nDELIMITER ;\n",
        R::None},
+      // The dump tool's DROP … IF EXISTS between the header and its CREATE, and nothing more.
+      {modeHeader + "/*!50003 DROP FUNCTION IF EXISTS `f` */;\n" + charsetHeader +
+           "DELIMITER ;;\nCREATE FUNCTION \"f\"() RETURNS varchar(9) RETURN 'C:\\';;\n" + routineFooter, R::None},
+      {modeHeader + "/*!50032 DROP TRIGGER IF EXISTS `tr` */;\nDELIMITER ;;\n"
+           "/*!50003 CREATE*/ /*!50017 DEFINER=\"root\"@\"%\"*/ /*!50003 TRIGGER tr BEFORE INSERT ON t FOR EACH ROW "
+           "SET NEW.a = 'C:\\' */;;\n" + routineFooter, R::None},
+      {modeHeader + "DROP PROCEDURE IF EXISTS p;\nDROP PROCEDURE IF EXISTS q;\n", R::Disguise},
+      {modeHeader + "DROP TABLE IF EXISTS t;\n", R::Disguise},
+      {modeHeader + "/*!50003 DROP PROCEDURE IF EXISTS `p` */ /* ' */;\n", R::Disguise},
+      {modeHeader + "DELIMITER ;;\nCREATE PROCEDURE p() SELECT 1;;\nDROP PROCEDURE IF EXISTS p;;\n", R::Disguise},
+      // Read as the client splits the text: "--" and a control character the client does not take
+      // for a blank is a comment to the server only, "--" where the client holds nothing yet is a
+      // comment to it whatever follows, and its \g, \c and \d end a statement or set the delimiter.
+      {"SELECT 1 --\x01 \\C gbk\n;\n", R::Disguise},
+      {"SELECT 1 --\x7F '\nXA START 'x'; -- '\n", R::Disguise},
+      {"SET NAMES latin1;\nSELECT 1 --\xA0 '\nXA START 'x'; -- '\n", R::Disguise},
+      {"SELECT 1;\n--'\nXA START 'x';\n-- '\n", R::AccountOrXa},
+      {"SELECT 1; --'\nUSE mysql;\n", R::OtherDatabase},
+      {"/* a */ --\x01'\nUSE mysql;\n", R::OtherDatabase},
+      {"SELECT 1\n--'\n;XA START 'x';\n-- '\n", R::None},
+      {"SELECT 1\\g USE mysql;\n", R::OtherDatabase},
+      {"SELECT 1\\G--'\nUSE mysql;\n", R::OtherDatabase},
+      {"SELECT 1 \\c USE mysql;\n", R::OtherDatabase},
+      {routineHeader + "CREATE PROCEDURE p() SELECT 1\\g INSERT INTO t VALUES ('a\\');\n", R::Disguise},
+      {"\\d $$\nSELECT 1$$USE mysql$$\n", R::OtherDatabase},
+      {"SELECT 1;\n\\d $$\nSELECT 1$$USE mysql$$\n", R::OtherDatabase},
+      {"\\d '$$'\n", R::Disguise},
+      {"\\d 0123456789abcdefXYZ\n", R::Disguise},
+      {"\\d $$ SELECT 1$$\n", R::Disguise},
+      {"DELIMITER '$$'\n", R::Disguise},
+      {"SELECT 1 \\h ';\nUSE mysql;\n-- '\n", R::Disguise},
+      {"SELECT 1 \\P ';\n, 2;\nUSE mysql;\n-- '\n", R::Disguise},
+      {"SELECT 1 \\e\n;\n", R::Disguise},
+      {"\\d $$\nCREATE PROCEDURE p() BEGIN SELECT 1; END$$\n\\d ;\nINSERT INTO t VALUES ('--\x01', '\\\\g');\n", R::None},
       {"INSERT INTO t VALUES ('EXECUTE IMMEDIATE', 'PREPARE s FROM', 'SET NAMES gbk', '\v');\n", R::None},
       {"CREATE TABLE t (`prepare` int, executed int);\nSET @a = 1, @b = 'password';\nSET NAMES latin1;\n", R::None},
   };
