@@ -190,16 +190,9 @@ void TqvServerApp::LoadAutoBackList() {
   emit autoBackStateChanged();
 }
 
-int qvSignedInTo(const TqvUser& registry, const QVector<TqvServerListRow>& rows, const QString& dataName) {
-  const int serverID = qvServerIdOf(rows, dataName);
-  return serverID > 0 ? registry.UsersOfServer(serverID) : 0;
-}
-
 int TqvServerApp::SignedInTo(const QString& dataName) {
-  if (!m_store) return 0;
-  const QVector<TqvServerListRow> rows = m_store->allServers();
   QMutexLocker lock(&m_ctx.ServerLock);
-  return m_users ? qvSignedInTo(*m_users, rows, dataName) : 0;
+  return m_users ? m_users->UsersOfSet(dataName) : 0;
 }
 
 QString TqvServerApp::AutoBackStateText() {

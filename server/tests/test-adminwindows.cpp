@@ -284,18 +284,17 @@ TEST_F(AdminWindows, DeleteWithAndWithoutBackupAndNeverTheWorkSet) {
 TEST_F(AdminWindows, DeleteAsksFirstWhenWorkstationsAreSignedInAndRefusesASetOutOfReach) {
   const TqvServerListRow a = MakeSet(QStringLiteral("甲公司"));
   const TqvServerListRow b = MakeSet(QStringLiteral("乙公司"));
-  // The online registry: workstations sign in with their set's server id.
+  // The online registry: workstations are filed under the set their server id named.
   QMutex lock;
   TqvUser registry(&lock, NullHWND);
   const QVector<TqvServerListRow> rows = store.allServers();
-  registry.UserReg(1, qvServerIdOf(rows, b.DataName), 1, QStringLiteral("10.0.0.1"), QStringLiteral("pc1"));
-  registry.UserReg(2, qvServerIdOf(rows, b.DataName), 2, QStringLiteral("10.0.0.2"), QStringLiteral("pc2"));
-  registry.UserReg(3, qvServerIdOf(rows, a.DataName), 1, QStringLiteral("10.0.0.3"), QStringLiteral("pc3"));
+  registry.UserReg(1, qvServerIdOf(rows, b.DataName), 1, QStringLiteral("10.0.0.1"), QStringLiteral("pc1"), QString(), b.DataName);
+  registry.UserReg(2, qvServerIdOf(rows, b.DataName), 2, QStringLiteral("10.0.0.2"), QStringLiteral("pc2"), QString(), b.DataName);
+  registry.UserReg(3, qvServerIdOf(rows, a.DataName), 1, QStringLiteral("10.0.0.3"), QStringLiteral("pc3"), QString(), a.DataName);
   TqvServerAdminEnv env = Env();
   env.signedIn = [&](const QString& dataName) {
-    const QVector<TqvServerListRow> now = store.allServers();
     QMutexLocker locked(&lock);
-    return qvSignedInTo(registry, now, dataName);
+    return registry.UsersOfSet(dataName);
   };
   TFBaseForm_DataBase window(nullptr, env);
   window.show();
