@@ -83,6 +83,21 @@ QString TqvRequestHandler::activeSets(bool details) {
   return body;
 }
 
+QString TqvRequestHandler::setAtPlace(int serverID) {
+  if (serverID <= 0 || !m_ctx.DataModule) return {};
+  QSqlQuery q(m_ctx.DataModule->Connection());
+  // The statement and order of request 22, whose list the workstation took the place from.
+  if (m_ctx.DataModule->OpenSQLData(q, QStringLiteral("select * from t_ServerList where IsActive = 1")) <= 0) return {};
+  QString dataName;
+  for (int place = 1; q.next(); ++place) {
+    if (place != serverID) continue;
+    dataName = q.value(QStringLiteral("DataName")).toString();
+    break;
+  }
+  q.finish();
+  return dataName;
+}
+
 TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
   const TqvLineText request = qvSplitLineText(qvTrimText(requestText));
   TqvRequestOutcome out;
@@ -137,11 +152,17 @@ TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
       TqvUserRegistration r;
       if (!qvParseRegistration(request.Payload, r)) return close();
       {
+        // The server id is the set's place in the list of request 22; the set it names now is
+        // filed, so that a set keeps its workstations when the sets above it come and go. Under
+        // the one lock, so no delete comes between the look-up and the filing. A place no set has
+        // (the set was deleted) is not filed.
         QMutexLocker lock(&m_ctx.ServerLock);
-        if (m_ctx.MyUser) m_ctx.MyUser->UserReg(r.Key.SeqID, r.ServerID, r.UserID, r.Key.HostIP, r.Key.HostName, m_peer);
+        const QString dataName = setAtPlace(r.ServerID);
+        if (m_ctx.MyUser && !dataName.isEmpty())
+          m_ctx.MyUser->UserReg(r.Key.SeqID, r.ServerID, r.UserID, r.Key.HostIP, r.Key.HostName, m_peer, dataName);
       }
-      // The peers know only this answer; one not filed because the registry is full learns it
-      // from its next heartbeat (163:3).
+      // The peers know only this answer; one not filed because its set is gone or the registry is
+      // full learns it from its next heartbeat (163:3).
       reply = QStringLiteral("174:1");
       break;
     }

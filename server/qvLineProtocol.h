@@ -36,6 +36,9 @@ public:
 
 private:
   QString activeSets(bool details);
+  // The database name of the active set at that place (from 1) of request 22's list; empty when
+  // no set has it. The caller holds the server lock.
+  QString setAtPlace(int serverID);
 
   TqvServerContext& m_ctx;
   QString m_peer;

@@ -46,11 +46,12 @@ int TqvUser::AddUser() {
 }
 
 bool TqvUser::UserReg(int seqID, int serverID, int userID, const QString& hostIP, const QString& hostName,
-                      const QString& peer) {
+                      const QString& peer, const QString& dataName) {
   const qsizetype i = find(seqID, hostIP, hostName);
   if (i >= 0) {
     FUserList[i].ServerID = serverID;
     FUserList[i].UserID = userID;
+    FUserList[i].DataName = dataName;
     return true;
   }
   if (FUserList.size() >= MaxUsers) return false;
@@ -63,6 +64,7 @@ bool TqvUser::UserReg(int seqID, int serverID, int userID, const QString& hostIP
   u.HostIP = hostIP;
   u.HostName = hostName;
   u.Peer = peer;
+  u.DataName = dataName;
   u.LoginDate = u.RefreshDate = TqvServerClock::Now();
   FUserList.append(u);
   return true;
@@ -88,8 +90,11 @@ void TqvUser::LoginUser(int seqID, int userID, const QString& hostName, const QS
   FUserList[i].LoginDate = FUserList[i].RefreshDate = TqvServerClock::Now();
 }
 
-int TqvUser::UsersOfServer(int serverID) const {
-  return int(std::count_if(FUserList.cbegin(), FUserList.cend(), [&](const TUser& u) { return u.ServerID == serverID; }));
+int TqvUser::UsersOfSet(const QString& dataName) const {
+  if (dataName.isEmpty()) return 0;
+  return int(std::count_if(FUserList.cbegin(), FUserList.cend(), [&](const TUser& u) {
+    return u.DataName.compare(dataName, Qt::CaseInsensitive) == 0;
+  }));
 }
 
 QByteArray TqvUser::DropNotification(const TUser& user) {

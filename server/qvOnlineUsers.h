@@ -35,6 +35,9 @@ struct TUser {
   qint32 UserID = 0;
   QString HostIP;
   QString HostName;
+  // The set the server id named when the user registered (its database name): a set keeps it
+  // while the places of the sets in the list move.
+  QString DataName;
   QDateTime LoginDate;
   QDateTime RefreshDate;
   QString Peer;  // the address the registration came from (the connection's, not the one sent)
@@ -60,10 +63,10 @@ public:
 
   // The next sequence number: 1 after the start, never reused during a run.
   int AddUser();
-  // Registers the online user, or sets the server and user id of the one with that triple; false
-  // when a new one finds the registry, or its peer's share of it, full.
+  // Registers the online user, or sets the server and user id (and the set they name) of the one
+  // with that triple; false when a new one finds the registry, or its peer's share of it, full.
   bool UserReg(int seqID, int serverID, int userID, const QString& hostIP, const QString& hostName,
-               const QString& peer = QString());
+               const QString& peer = QString(), const QString& dataName = QString());
   // Heartbeat: 0 when the online user is registered, 3 when not.
   int SetUpdateUserTime(int seqID, const QString& hostIP, const QString& hostName);
   // Removes the first matching online user; no match changes nothing.
@@ -73,8 +76,8 @@ public:
   // The time-out check (takes the server lock).
   bool RefreshOverTimeUser();
 
-  // How many registered online users signed in with that server id (caller holds the lock).
-  int UsersOfServer(int serverID) const;
+  // How many registered online users work in the set with that database name (caller holds the lock).
+  int UsersOfSet(const QString& dataName) const;
   // The registered online users in order of registration (caller holds the lock).
   const QList<TUser>& Users() const { return FUserList; }
 

@@ -7,6 +7,7 @@
 #include "qvBackup.h"
 #include "qvMySqlTool.h"
 #include "qvOnlineUsers.h"
+#include "qvPrivateFolder.h"
 #include "qvServerDataStore.h"
 #include "qvServerListener.h"
 #include "qvSettings.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QHostInfo>
 
 TqvServerApp::TqvServerApp(QObject* parent)
@@ -38,7 +40,10 @@ TqvServerApp::~TqvServerApp() {
 
 bool TqvServerApp::Start(HWND mainHandle, TqvUserGrid* grid) {
   m_ctx.Grid = grid;
-  // The text log only when the folder "log" exists now.
+  // The text log only when the folder "log" exists now. It is part of the program folder's
+  // set-up: the first start (a folder without data.db) makes it, so that what goes wrong from
+  // then on leaves its reason there.
+  if (!QFile::exists(TServerDataModule::DataFile())) qvMakePrivateFolder(qvProgramPath(QStringLiteral("log")));
   m_dm.IsWriteLog = QDir(qvProgramPath(QStringLiteral("log"))).exists();
   // The tools' option files (the administrator's password) that a killed run left behind.
   qvClearToolFiles();
@@ -192,16 +197,9 @@ void TqvServerApp::LoadAutoBackList() {
   emit autoBackStateChanged();
 }
 
-int qvSignedInTo(const TqvUser& registry, const QVector<TqvServerListRow>& rows, const QString& dataName) {
-  const int serverID = qvServerIdOf(rows, dataName);
-  return serverID > 0 ? registry.UsersOfServer(serverID) : 0;
-}
-
 int TqvServerApp::SignedInTo(const QString& dataName) {
-  if (!m_store) return 0;
-  const QVector<TqvServerListRow> rows = m_store->allServers();
   QMutexLocker lock(&m_ctx.ServerLock);
-  return m_users ? qvSignedInTo(*m_users, rows, dataName) : 0;
+  return m_users ? m_users->UsersOfSet(dataName) : 0;
 }
 
 QString TqvServerApp::AutoBackStateText() {
@@ -216,6 +214,13 @@ void TqvServerApp::Shutdown() {
   {
     QMutexLocker lock(&m_ctx.ServerLock);
     m_ctx.MyUser = nullptr;
+  }
+  // A server that ran says, once, that it serves no more.
+  if (m_users && !m_status.stopped.isValid()) {
+    m_status.port = 0;
+    m_status.listenError.clear();
+    m_status.stopped = QDateTime::currentDateTime();
+    writeStatus();
   }
   m_users.reset();
 }

@@ -38,10 +38,6 @@ class TqvUser;
 class TqvUserGrid;
 class TqvWorkSetSetup;
 
-// How many workstations of the registry are signed in to the set `dataName` of `rows` (the caller
-// holds the server lock).
-int qvSignedInTo(const TqvUser& registry, const QVector<TqvServerListRow>& rows, const QString& dataName);
-
 class TqvServerApp : public QObject {
   Q_OBJECT
 
@@ -89,7 +85,7 @@ public:
   void LoadAutoBackList();
   // The automatic backups' last results as the status bar shows them.
   QString AutoBackStateText();
-  // How many workstations are signed in to the set now.
+  // How many workstations are signed in to the set now (counted by the set's database name).
   int SignedInTo(const QString& dataName);
 
   // First-run creation of the work account set: answers whether it registered the set or started

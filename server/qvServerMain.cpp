@@ -5,6 +5,7 @@
 #include "qvMessageDlg.h"
 #include "qvServerApp.h"
 #include "qvServerHelp.h"
+#include "qvStatusLabel.h"
 #include "qvUserGrid.h"
 #include "qvWindows.h"
 #include "qvWorkSetSetup.h"
@@ -35,16 +36,20 @@ TFServerMain::TFServerMain(TqvServerApp& app, QWidget* parent) : QMainWindow(par
   layout->addWidget(RzStringGrid2);
   setCentralWidget(central);
 
+  // The panels take their texts' widths (at least the classic ones), the automatic backups' state
+  // the rest; whatever does not fit at the window's width is cut with "…" and shown whole in the
+  // tooltip.
   statusBar()->setObjectName(QStringLiteral("StatusBar1"));
   const int widths[4] = {60, 150, 160, 180};
   for (int i = 0; i < 4; ++i) {
-    m_panels[i] = new QLabel(this);
+    m_panels[i] = new TqvStatusLabel(this);
     m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    m_panels[i]->setFixedWidth(widths[i]);
+    m_panels[i]->setMinimumWidth(widths[i]);
     statusBar()->addWidget(m_panels[i]);
   }
-  lbl_AutoBackState = new QLabel(this);
+  lbl_AutoBackState = new TqvStatusLabel(this);
   lbl_AutoBackState->setObjectName(QStringLiteral("lbl_AutoBackState"));
+  lbl_AutoBackState->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addPermanentWidget(lbl_AutoBackState, 1);
 
   connect(&m_app, &TqvServerApp::workSetLoading, pnl_Createdata, &QLabel::setVisible);
@@ -120,14 +125,14 @@ void TFServerMain::buildMenus() {
   help->addAction(act_Help);
 }
 
-void TFServerMain::setPanel(int panel, const QString& text) { m_panels[panel]->setText(text); }
+void TFServerMain::setPanel(int panel, const QString& text) { m_panels[panel]->SetText(text); }
+
+QString TFServerMain::PanelShownText(int panel) const { return m_panels[panel]->ShownText(); }
 
 QString TFServerMain::PanelText(int panel) const { return m_panels[panel]->text(); }
 
 void TFServerMain::ShowAutoBackState() {
-  const QString text = m_app.AutoBackStateText();
-  lbl_AutoBackState->setText(text);
-  lbl_AutoBackState->setToolTip(text);
+  lbl_AutoBackState->SetText(m_app.AutoBackStateText());
 }
 
 bool TFServerMain::FormShow() {

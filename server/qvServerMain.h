@@ -10,6 +10,7 @@
 // hidden act_CarryOver "帐套结转" stays disabled); message 9790 asks the application to rebuild its
 // automatic-backup schedule, WM_COPYDATA (a dropped online user) removes the user's grid row.
 #include "qvServerAdminEnv.h"
+#include "qvStatusLabel.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -40,7 +41,7 @@ public:
   TqvUserGrid* RzStringGrid2 = nullptr;
   QSystemTrayIcon* RzTrayIcon1 = nullptr;
   QLabel* pnl_Createdata = nullptr;
-  QLabel* lbl_AutoBackState = nullptr;
+  TqvStatusLabel* lbl_AutoBackState = nullptr;
   QAction* act_Close = nullptr;
   QAction* act_DataBaseAdmin = nullptr;
   QAction* act_PortSet = nullptr;
@@ -48,8 +49,9 @@ public:
   QAction* act_CarryOver = nullptr;
   QAction* act_Help = nullptr;
 
-  // Text of a status bar panel (0..3).
+  // Text of a status bar panel (0..3), whole and as drawn at the window's width.
   QString PanelText(int panel) const;
+  QString PanelShownText(int panel) const;
   // Shows the automatic backups' last results in the status bar (lbl_AutoBackState).
   void ShowAutoBackState();
 
@@ -78,7 +80,7 @@ private:
   void setPanel(int panel, const QString& text);
 
   TqvServerApp& m_app;
-  QLabel* m_panels[4] = {};
+  TqvStatusLabel* m_panels[4] = {};
   QPoint m_rememberedPos{150, 150};
   QSize m_rememberedSize{0, 0};
   bool m_ending = false;

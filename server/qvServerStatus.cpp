@@ -35,6 +35,7 @@ QByteArray TqvServerStatus::Text(qint64 pid) const {
   text += QByteArray("workset=") + workSetName(workSet) + '\n';
   line("workset_error", workSetError);
   line("error", error);
+  if (stopped.isValid()) line("stopped", stopped.toString(Qt::ISODate));
   return text;
 }
 

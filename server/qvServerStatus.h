@@ -11,9 +11,11 @@
 //                  registered; only a first start makes it)
 //   workset_error  why the first start could not make it
 //   error          why the start stopped (the program ends)
+//   stopped        the moment the server stopped serving (its exit); port is then 0
 //
 // The file stays when the server ends; its pid tells whose state it is.
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 enum class TqvWorkSetState { Missing, Loading, Ready, Failed };
@@ -24,6 +26,7 @@ struct TqvServerStatus {
   TqvWorkSetState workSet = TqvWorkSetState::Missing;
   QString workSetError;
   QString error;
+  QDateTime stopped;  // invalid while the server runs
 
   // The file's text for the process `pid`: one line per key, empty values left out.
   QByteArray Text(qint64 pid) const;

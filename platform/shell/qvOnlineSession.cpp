@@ -69,7 +69,7 @@ void TqvOnlineSession::SignOff() {
 void TqvOnlineSession::beat() {
   if (m_signedOff) return;
   if (!m_registered) {
-    if (registerSession(true)) checkSet();
+    registerSession(true);
   } else if (const std::optional<QString> reply = ask(qvUserKeyRequest(qvRequest::Heartbeat, {m_seq, m_identity.hostIP, m_identity.hostName}))) {
     const QString known = QStringLiteral("%1:%2").arg(qvReply::Probe).arg(qvReply::HeartbeatKnown);
     if (*reply == known) {
@@ -87,6 +87,9 @@ void TqvOnlineSession::beat() {
 }
 
 bool TqvOnlineSession::registerSession(bool newNumber) {
+  // The place is read just before the registration: the server files the workstation under the
+  // set that place names when the registration arrives. A set that is gone is never registered.
+  if (!placeSet()) return false;
   if (newNumber) {
     const std::optional<QString> reply = ask(qvRequestText(qvRequest::NewSequence));
     if (!reply) return false;
@@ -159,26 +162,44 @@ void TqvOnlineSession::scheduleNext() {
   m_timer->start(m_online.load() || m_setGone ? HeartbeatMs : RetryMs);
 }
 
+std::optional<int> TqvOnlineSession::placeOfSet() {
+  const std::optional<QString> reply = ask(qvRequestText(qvRequest::AccountSetData));
+  if (!reply) return std::nullopt;
+  const TqvLineText line = qvSplitLineText(*reply);
+  if (line.Code != QString::number(qvReply::AccountSetData)) return std::nullopt;
+  const QList<TqvAccountSetData> sets = qvParseAccountSetData(line.Payload);
+  for (int i = 0; i < sets.size(); ++i)
+    if (sets.at(i).DataName.compare(m_identity.dataName, Qt::CaseInsensitive) == 0) return i + 1;
+  return 0;
+}
+
+void TqvOnlineSession::setGone() {
+  setState(false, QStringLiteral("帐套已被删除"));
+  if (m_setGone) return;
+  m_setGone = true;
+  emit SetRemoved();
+}
+
+bool TqvOnlineSession::placeSet() {
+  if (m_setGone) return false;
+  if (m_identity.dataName.isEmpty()) return true;
+  const std::optional<int> place = placeOfSet();
+  if (!place) return false;
+  if (*place == 0) {
+    setGone();
+    return false;
+  }
+  m_identity.serverID = *place;
+  return true;
+}
+
 void TqvOnlineSession::checkSet() {
   if (m_identity.dataName.isEmpty()) return;
-  const std::optional<QString> reply = ask(qvRequestText(qvRequest::AccountSetData));
-  if (!reply) return;
-  const TqvLineText line = qvSplitLineText(*reply);
-  if (line.Code != QString::number(qvReply::AccountSetData)) return;
-  const QList<TqvAccountSetData> sets = qvParseAccountSetData(line.Payload);
-  int place = 0;
-  for (int i = 0; i < sets.size() && place == 0; ++i)
-    if (sets.at(i).DataName.compare(m_identity.dataName, Qt::CaseInsensitive) == 0) place = i + 1;
-  if (place == 0) {
-    setState(false, QStringLiteral("帐套已被删除"));
-    if (!m_setGone) {
-      m_setGone = true;
-      emit SetRemoved();
-    }
+  const std::optional<int> place = placeOfSet();
+  if (!place) return;
+  if (*place == 0) {
+    setGone();
     return;
   }
-  if (place != m_identity.serverID) {
-    m_identity.serverID = place;
-    registerSession(false);
-  }
+  if (*place != m_identity.serverID) registerSession(false);
 }

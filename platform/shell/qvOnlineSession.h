@@ -5,9 +5,11 @@
 // that stops answering never blocks the user interface: the state shows through StateChanged and
 // the session tries again, registering anew when the server has dropped or forgotten it.
 //
-// With each answered heartbeat it also asks for the sets (22): a set no longer offered was deleted
-// (SetRemoved, once), and a set that moved to another place in the list is registered again under
-// its new place, the server id by which the server counts who works in a set.
+// The server id of a registration is the set's place in the list of sets (22), read just before
+// each registration; the server files the workstation under the set that place names then. With
+// each answered heartbeat the session asks for the sets again: a set no longer offered was deleted
+// (SetRemoved, once; the session never registers again), and a set that moved to another place in
+// the list is registered again under its new place.
 #include "qvClientSettings.h"
 
 #include <QObject>
@@ -72,6 +74,12 @@ private:
   void setState(bool online, const QString& text);
   void scheduleNext();
   void checkSet();
+  // The set's place in reply 22 (from 1), 0 when it is not offered, nullopt without an answer.
+  std::optional<int> placeOfSet();
+  // Takes the set's current place as the server id (kept when no set is looked after); false when
+  // the set is gone or no answer came.
+  bool placeSet();
+  void setGone();
 
   TqvClientSettings m_settings;
   TqvOnlineIdentity m_identity;

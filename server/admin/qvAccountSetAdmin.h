@@ -52,7 +52,7 @@ struct TqvAdminResult {
   QString message;                       // shown to the operator
   TqvAdminField field = TqvAdminField::None;
   QString detail;                        // why, for the log (never a password)
-  QString reason;                        // the tool's own error, shown after the message
+  QString reason;                        // shown after the message (a failure without one shows detail)
   static TqvAdminResult success(const QString& message) { return {true, message, TqvAdminField::None, {}, {}}; }
   static TqvAdminResult failure(const QString& message, TqvAdminField field = TqvAdminField::None,
                                 const QString& detail = {}) {

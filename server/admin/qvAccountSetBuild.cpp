@@ -70,7 +70,7 @@ bool TqvAccountSetBuild::finish(const TqvToolResult& load, const TqvServerListRo
 bool TqvAccountSetBuild::complete(TqvServerListRow row, QString* why) {
   QString reason;
   if (!m_admin.isReady(m_dataName, &reason)) {
-    if (reason.isEmpty()) reason = QStringLiteral("table zzzz missing after the load");
+    if (reason.isEmpty()) reason = QStringLiteral("载入后没有结束标记(表zzzz)：文件不完整，可能在备份或复制时被截断");
   } else if (const QString password = m_admin.renewSetPassword(m_dataName, &reason); !password.isEmpty()) {
     m_password = password;
     row.DataName = m_dataName;
@@ -122,7 +122,10 @@ TqvAdminResult TqvAccountSetBuild::run(const QString& file, int timeoutMs, const
   if (result.refusal == TqvDumpStream::Refusal::Disguise) return refused(texts.disguise);
   if (result.refusal == TqvDumpStream::Refusal::AccountOrXa || (result.ok() && m_leftXa)) return refused(texts.accountOrXa);
   const QString& message = result.timedOut ? texts.timedOut : m_registrationFailed ? texts.saveFailed : texts.failed;
+  // The dialog names the reason: the tool's own error lines, else why the build failed.
   TqvAdminResult failed = TqvAdminResult::failure(message, TqvAdminField::None, why);
-  if (!result.timedOut && !result.ok()) failed.reason = result.reason;
+  if (result.timedOut) failed.reason = QStringLiteral("载入未在%1秒内完成").arg(timeoutMs / 1000.0);
+  else if (!result.ok() && !result.reason.isEmpty()) failed.reason = result.reason;
+  else failed.reason = why;
   return failed;
 }

@@ -19,9 +19,12 @@ class TqvAutoBackService : public QObject {
 public:
   explicit TqvAutoBackService(TqvBackup& backup, std::function<QDateTime()> clock = {}, QObject* parent = nullptr);
 
-  // LoadAutoBackList: stops the timer, rebuilds the schedule, starts the timer when a set has
-  // automatic backup on. Inside a tick: done when the tick ends.
+  // LoadAutoBackList: rebuilds the schedule; the timer stops when no set has automatic backup on,
+  // starts when it was stopped, and otherwise keeps its beat (a reload never puts the next tick
+  // off). Inside a tick: done when the tick ends.
   void reload();
+  // Milliseconds to the next tick; -1 when the timer is stopped.
+  int remainingTime() const { return m_timer.remainingTime(); }
   // The timer's handler: every set due before now is backed up; the timer starts again.
   void tick();
   void stop();

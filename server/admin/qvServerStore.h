@@ -50,7 +50,8 @@ struct TqvRemoteAddress {
 };
 
 // The server id a workstation signs in to a set with: the set's place among the active sets in
-// table order (as request 22 lists them), from 1; 0 when the set is not among them.
+// table order (as request 22 lists them), from 1; 0 when the set is not among them. The server
+// files a registration under the set its place names at that moment, and counts by that set.
 inline int qvServerIdOf(const QVector<TqvServerListRow>& rows, const QString& dataName) {
   int place = 0;
   for (const TqvServerListRow& row : rows) {

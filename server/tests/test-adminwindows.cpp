@@ -30,8 +30,15 @@
 #include <QThread>
 #include <QTimeEdit>
 
+#include <QScopeGuard>
+
 #include <atomic>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -129,7 +136,7 @@ TEST_F(AdminWindows, NewSetDialogRefusesBadInputBeforeMySql) {
   dialog.show();
   dialog.edt_DataCNName->setText(QStringLiteral("华东公司"));
   dialog.btn_OK->click();
-  EXPECT_EQ(dialogs.LastText(), NoConnection);
+  EXPECT_TRUE(dialogs.LastText().startsWith(NoConnection + QStringLiteral("\n原因：Can't connect"))) << dialogs.LastText().toStdString();
   EXPECT_TRUE(store.allServers().isEmpty());
 }
 
@@ -284,18 +291,17 @@ TEST_F(AdminWindows, DeleteWithAndWithoutBackupAndNeverTheWorkSet) {
 TEST_F(AdminWindows, DeleteAsksFirstWhenWorkstationsAreSignedInAndRefusesASetOutOfReach) {
   const TqvServerListRow a = MakeSet(QStringLiteral("甲公司"));
   const TqvServerListRow b = MakeSet(QStringLiteral("乙公司"));
-  // The online registry: workstations sign in with their set's server id.
+  // The online registry: workstations are filed under the set their server id named.
   QMutex lock;
   TqvUser registry(&lock, NullHWND);
   const QVector<TqvServerListRow> rows = store.allServers();
-  registry.UserReg(1, qvServerIdOf(rows, b.DataName), 1, QStringLiteral("10.0.0.1"), QStringLiteral("pc1"));
-  registry.UserReg(2, qvServerIdOf(rows, b.DataName), 2, QStringLiteral("10.0.0.2"), QStringLiteral("pc2"));
-  registry.UserReg(3, qvServerIdOf(rows, a.DataName), 1, QStringLiteral("10.0.0.3"), QStringLiteral("pc3"));
+  registry.UserReg(1, qvServerIdOf(rows, b.DataName), 1, QStringLiteral("10.0.0.1"), QStringLiteral("pc1"), QString(), b.DataName);
+  registry.UserReg(2, qvServerIdOf(rows, b.DataName), 2, QStringLiteral("10.0.0.2"), QStringLiteral("pc2"), QString(), b.DataName);
+  registry.UserReg(3, qvServerIdOf(rows, a.DataName), 1, QStringLiteral("10.0.0.3"), QStringLiteral("pc3"), QString(), a.DataName);
   TqvServerAdminEnv env = Env();
   env.signedIn = [&](const QString& dataName) {
-    const QVector<TqvServerListRow> now = store.allServers();
     QMutexLocker locked(&lock);
-    return qvSignedInTo(registry, now, dataName);
+    return registry.UsersOfSet(dataName);
   };
   TFBaseForm_DataBase window(nullptr, env);
   window.show();
@@ -633,7 +639,8 @@ TEST_F(AdminWindows, FailedDumpAndUnsafeFileAreReportedAndStampNothing) {
     dialog.show();
     dialog.edt_SaveDir->setText(folder);
     dialog.btn_OK->click();
-    EXPECT_EQ(dialogs.Texts(), QStringList{BackupFailed});
+    ASSERT_EQ(dialogs.Count(), 1);
+    EXPECT_TRUE(dialogs.LastText().startsWith(BackupFailed + QStringLiteral("\n原因："))) << dialogs.LastText().toStdString();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.btn_OK->isEnabled());
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
@@ -656,7 +663,8 @@ TEST_F(AdminWindows, FailedDumpAndUnsafeFileAreReportedAndStampNothing) {
   EXPECT_EQ(dialog.edt_DataCNName->text(), QStringLiteral("外来"));
   made << dialog.edt_DataName->text();
   dialog.btn_OK->click();
-  EXPECT_EQ(dialogs.Texts(), QStringList{ForeignStatements});
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_TRUE(dialogs.LastText().startsWith(ForeignStatements + QStringLiteral("\n原因：refused at: USE mysql;"))) << dialogs.LastText().toStdString();
   EXPECT_FALSE(databaseExists(dialog.edt_DataName->text()));
   EXPECT_EQ(store.allServers().size(), 1);
 }
@@ -691,6 +699,53 @@ TEST_F(AdminWindows, AFailedRestoreShowsTheToolsReasonAndLogsItOnce) {
   EXPECT_FALSE(databaseExists(number));
 }
 
+TEST_F(AdminWindows, ARestoreThatLoadsButFailsSaysWhyInItsDialog) {
+  // A backup cut between two statements: it loads without an error and has no end marker.
+  const QString file = QDir(root.path()).filePath(QStringLiteral("B截断_202501010101.qdb"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("CREATE TABLE t_a (a int);\nINSERT INTO t_a VALUES (1);\n");
+  f.close();
+  TFBaseForm_RestoreDatabase::ChooseFile = [&](QWidget*) { return file; };
+  TqvDialogScript dialogs;
+  TFBaseForm_RestoreDatabase dialog(nullptr, Env());
+  dialog.show();
+  dialog.btn_File->click();
+  const QString number = dialog.edt_DataName->text();
+  made << number;
+  dialog.btn_OK->click();
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_EQ(dialogs.LastText(), RestoreFailed + QStringLiteral("\n原因：载入后没有结束标记(表zzzz)：文件不完整，可能在备份或复制时被截断"));
+  EXPECT_FALSE(databaseExists(number));
+
+  // The database server cannot be reached: the dialog names its error.
+  // A port nobody listens on while this socket holds it (bound, never listening).
+  const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+  const auto release = qScopeGuard([held] { ::close(held); });
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  TqvAdminContext away = ctx;
+  away.settings.host = QStringLiteral("127.0.0.1");
+  away.settings.port = ntohs(address.sin_port);
+  TqvAccountSetAdmin awayAdmin(away, store);
+  TqvBackup awayBackup(awayAdmin);
+  TqvServerAdminEnv env = Env();
+  env.admin = &awayAdmin;
+  env.backup = &awayBackup;
+  TqvDialogScript unreachable;
+  TFBaseForm_RestoreDatabase second(nullptr, env);
+  second.show();
+  second.btn_File->click();
+  second.btn_OK->click();
+  ASSERT_EQ(unreachable.Count(), 1);
+  EXPECT_TRUE(unreachable.LastText().startsWith(NoConnection + QStringLiteral("\n原因：")) &&
+              unreachable.LastText().contains(QStringLiteral("Can't connect"))) << unreachable.LastText().toStdString();
+}
+
 TEST_F(AdminWindows, NewSetLoadThatTimesOutLeavesNothingAndTheDialogWaitsMeanwhile) {
   TqvAdminContext slow = ctx;
   slow.templatePath = qvAdminTestData(QStringLiteral("template-slow.sql"));
@@ -718,7 +773,7 @@ TEST_F(AdminWindows, NewSetLoadThatTimesOutLeavesNothingAndTheDialogWaitsMeanwhi
   });
   dialog.btn_OK->click();
   EXPECT_TRUE(sawBusy);
-  EXPECT_EQ(dialogs.Texts(), QStringList{CreateFailed});
+  EXPECT_EQ(dialogs.Texts(), QStringList{CreateFailed + QStringLiteral("\n原因：载入未在1.5秒内完成")});
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_TRUE(dialog.btn_OK->isEnabled());
   EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("pnl_Create"))->isVisible());
@@ -762,7 +817,7 @@ TEST_F(AdminWindows, ADeleteWaitingForLocksLeavesTheListenerServing) {
   window.act_Del->trigger();
   const qint64 deleteTook = clock.elapsed();
   asker.join();
-  EXPECT_EQ(dialogs.LastText(), SetInUse);
+  EXPECT_TRUE(dialogs.LastText().startsWith(SetInUse + QStringLiteral("\n原因：Lock wait timeout"))) << dialogs.LastText().toStdString();
   EXPECT_GE(deleteTook, 1500) << "the drop did not wait for the lock";
   EXPECT_LT(deleteTook, 20000);
   EXPECT_GT(answeredAt.load(), 0) << "no answer";

@@ -117,6 +117,15 @@ TEST_F(ServerApp, TheStatusFileSaysWhereItListensAndWhatBecameOfTheWorkSet) {
     firstFile = st.st_ino;
   }
   {
+    // Ended: the file says it serves no more (a new file too).
+    const auto status = ReadServerStatus(home.path());
+    EXPECT_EQ(status.value(QStringLiteral("port")), QStringLiteral("0"));
+    EXPECT_FALSE(status.value(QStringLiteral("stopped")).isEmpty());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    firstFile = st.st_ino;
+  }
+  {
     // A later start leaves the set to the repair; the file is a new one put in the old one's place
     // (a reader never meets it half written), and no temporary file stays beside it.
     TqvServerApp app;
@@ -192,6 +201,30 @@ TEST_F(ServerApp, TheStatusFileSaysWhyTheServerDoesNotListenOrDidNotStart) {
       EXPECT_EQ(error, app.StartError());
     }
   }
+}
+
+TEST_F(ServerApp, TheFirstStartMakesTheLogFolderALaterStartFollowsIt) {
+  // No key: nothing listens, the start goes on.
+  WriteSettingsFile(qEnvironmentVariable("QUORVEL_SETTINGS"), QString());
+  const QString logFolder = home.filePath(QStringLiteral("log"));
+  {
+    TqvServerApp app;
+    app.CreateWorkDatabase = [] { return false; };
+    ASSERT_TRUE(app.Start());
+    EXPECT_TRUE(app.DataModule().IsWriteLog);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(logFolder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    QFile log(logFolder + QStringLiteral("/") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains(" : Create Login"));
+  }
+  // The folder removed by hand: a later start writes no text log and makes no folder.
+  ASSERT_TRUE(QDir(logFolder).removeRecursively());
+  TqvServerApp app;
+  ASSERT_TRUE(app.Start());
+  EXPECT_FALSE(app.DataModule().IsWriteLog);
+  EXPECT_FALSE(QDir(logFolder).exists());
 }
 
 TEST(ServerStatus, EveryValueStaysOnItsOwnLine) {

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QThread>
 
@@ -154,6 +155,19 @@ TEST_F(MainWindow, FailedAutomaticBackupShowsInTheStatusBar) {
   const QString state = window->lbl_AutoBackState->text();
   EXPECT_TRUE(state.startsWith(QStringLiteral("自动备份失败：丙公司 "))) << state.toStdString();
   EXPECT_GT(state.size(), QStringLiteral("自动备份失败：丙公司 2025-01-01 00:00 ").size());
+  // At the window's 800 px the status bar holds it all: the panels whole, the state (the tool's
+  // long error) cut with "…" and shown whole in its tooltip, nothing beyond the window's edge.
+  ASSERT_EQ(window->width(), 800);
+  QCoreApplication::processEvents();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(window->PanelShownText(i), window->PanelText(i)) << i;
+  TqvStatusLabel* shown = window->lbl_AutoBackState;
+  EXPECT_TRUE(shown->ShownText().endsWith(QStringLiteral("…"))) << shown->ShownText().toStdString();
+  EXPECT_TRUE(state.startsWith(shown->ShownText().chopped(1)));
+  EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->ShownText()), shown->contentsRect().width());
+  EXPECT_GE(shown->width(), 150);
+  EXPECT_EQ(shown->toolTip(), state);
+  for (QLabel* label : window->statusBar()->findChildren<QLabel*>())
+    EXPECT_LE(label->mapTo(window.get(), QPoint(label->width(), 0)).x(), window->width()) << label->objectName().toStdString();
   // Logged although the program folder had no log folder at the start.
   QFile log(home.filePath(QStringLiteral("log/") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
                           QStringLiteral(".txt")));
@@ -192,6 +206,7 @@ TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {
     EXPECT_EQ(terminated, 0);
     EXPECT_TRUE(app->TCPServer()->isListening());
     EXPECT_EQ(AskOnce(QStringLiteral("61:")).value_or("none"), QStringLiteral("161:2"));
+    EXPECT_EQ(ReadServerStatus(home.path()).value(QStringLiteral("port")), QString::number(Port));
   }
   {
     TqvDialogScript dialogs;
@@ -200,6 +215,12 @@ TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {
     EXPECT_EQ(terminated, 1);
     EXPECT_FALSE(app->TCPServer()->isListening());
     EXPECT_EQ(app->MyUser(), nullptr);
+    // The status file says it: no port, and when it stopped.
+    const auto status = ReadServerStatus(home.path());
+    EXPECT_EQ(status.value(QStringLiteral("pid")), QString::number(QCoreApplication::applicationPid()));
+    EXPECT_EQ(status.value(QStringLiteral("port")), QStringLiteral("0"));
+    EXPECT_TRUE(QDateTime::fromString(status.value(QStringLiteral("stopped")), Qt::ISODate).isValid())
+        << status.value(QStringLiteral("stopped")).toStdString();
   }
 }
 

@@ -23,6 +23,13 @@ QString Fields(std::initializer_list<QString> values) {
 
 class Protocol : public ServerFixture {
 protected:
+  // Three active sets: a registration files a workstation only under a place a set has.
+  void PrepareStore(TServerDataModule& s) override {
+    for (int i = 1; i <= 3; ++i)
+      Exec(s, QStringLiteral("insert into t_ServerList(DataCNName, DataName, IsActive, IsSystem) values(:cn, :db, 1, 0)"),
+           {{":cn", QStringLiteral("帐套%1").arg(i)}, {":db", QStringLiteral("qv_20250101010%1").arg(i)}});
+  }
+
   // A request enciphered under another key, as a peer without the key sends it: under this
   // server's key it deciphers to noise (here one that shows control characters or bytes that are
   // no GBK, as nearly every one does).
@@ -444,4 +451,40 @@ TEST_F(ActiveSets, ListsAndConnectionData) {
   Exec(*dm, QStringLiteral("update t_ServerList set IsActive = 0"));
   EXPECT_EQ(AskOnce(QStringLiteral("21:")).value_or("none"), QStringLiteral("121:"));
   EXPECT_EQ(AskOnce(QStringLiteral("22:")).value_or("none"), QStringLiteral("122:"));
+}
+
+TEST_F(ActiveSets, WorkstationsCountInTheirSetWhateverItsPlaceInTheList) {
+  const QString work = QStringLiteral("qvWorkQuor"), branch = QStringLiteral("qv_202503020905");
+  auto reg = [](int seq, int place) {
+    return QStringLiteral("74:") + Fields({QString::number(seq), "1", QString::number(place), "10.0.0.9", QStringLiteral("pc%1").arg(seq)});
+  };
+  auto beat = [](int seq) { return QStringLiteral("65:") + Fields({QString::number(seq), "10.0.0.9", QStringLiteral("pc%1").arg(seq)}); };
+  // Two workstations in the branch (second in the list), one in the work set (first).
+  const auto replies = OffMainThread<QStringList>([&] {
+    auto c = Connect();
+    return QStringList{c->Ask(reg(1, 2)).value_or("none"), c->Ask(reg(2, 2)).value_or("none"), c->Ask(reg(3, 1)).value_or("none")};
+  });
+  EXPECT_EQ(replies, QStringList({"174:1", "174:1", "174:1"}));
+  EXPECT_EQ(app->SignedInTo(branch), 2);
+  EXPECT_EQ(app->SignedInTo(work), 1);
+  EXPECT_EQ(app->SignedInTo(QStringLiteral("qv_202401010101")), 0);  // the inactive set
+
+  // The set above the branch goes and a new one is added after it: the branch keeps its two, the
+  // new set, now where the branch stood, has none.
+  Exec(*dm, QStringLiteral("delete from t_ServerList where DataName = 'qvWorkQuor'"));
+  Exec(*dm, QStringLiteral("insert into t_ServerList(DataCNName, DataName, IsActive, IsSystem) values('新公司', 'qv_202612170101', 1, 0)"));
+  EXPECT_EQ(app->SignedInTo(branch), 2);
+  EXPECT_EQ(app->SignedInTo(QStringLiteral("qv_202612170101")), 0);
+
+  // A place no set has (its set was deleted), or none at all, is not filed: the heartbeat says so.
+  const auto refused = OffMainThread<QStringList>([&] {
+    auto c = Connect();
+    return QStringList{c->Ask(reg(4, 3)).value_or("none"), c->Ask(beat(4)).value_or("none"),
+                       c->Ask(reg(5, 0)).value_or("none"), c->Ask(beat(5)).value_or("none"), c->Ask(beat(1)).value_or("none")};
+  });
+  EXPECT_EQ(refused, QStringList({"174:1", "163:3", "174:1", "163:3", "163:0"}));
+  EXPECT_EQ(Users(), 3);
+  // Filed again under the branch's new place: still counted once.
+  EXPECT_EQ(OffMainThread<std::optional<QString>>([&] { return Connect()->Ask(reg(1, 1)); }).value_or("none"), QStringLiteral("174:1"));
+  EXPECT_EQ(app->SignedInTo(branch), 2);
 }

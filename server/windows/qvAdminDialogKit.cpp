@@ -50,8 +50,10 @@ int TqvAdminDialog::showResult(const TqvAdminResult& result) {
   using namespace qvAdminText;
   const bool error =
       !result.ok && (result.message == SaveFailed || result.message == DeleteFailed || result.message == SetInUse);
-  const QString text =
-      result.reason.isEmpty() ? result.message : result.message + QStringLiteral("\n原因：") + result.reason;
+  // A failure says why, also when the text log is off: its reason, else what the log gets.
+  QString reason = result.reason;
+  if (reason.isEmpty() && !result.ok && result.detail != result.message) reason = result.detail;
+  const QString text = reason.isEmpty() ? result.message : result.message + QStringLiteral("\n原因：") + reason;
   const int answer = MessageDlg(text, error ? mtError : mtConfirmation, mbOK);
   if (!result.ok) {
     const QPointer<QWidget> field = m_fields.value(result.field);

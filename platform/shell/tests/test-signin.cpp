@@ -219,6 +219,19 @@ TEST_F(ShellSignIn, AWorkstationFollowsItsSetsPlaceAndSaysWhenTheSetIsDeleted) {
   ASSERT_TRUE(WaitUntil([&] { return shell.Session()->AnsweredBeats() > beats; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(dialogs.Count(), 1);
+
+  // Dropped by the server's time-out, it never registers again: the place it had names no set, or
+  // another set, now.
+  TqvServerClock::Advance(61);
+  app->MyUser()->RefreshOverTimeUser();
+  ASSERT_EQ(Users(), 0);
+  for (int i = 0; i < 2; ++i) {
+    const int answered = shell.Session()->AnsweredBeats();
+    shell.Session()->BeatNow();
+    ASSERT_TRUE(WaitUntil([&] { return shell.Session()->AnsweredBeats() > answered; }));
+  }
+  EXPECT_EQ(Users(), 0);
+  EXPECT_EQ(dialogs.Count(), 1);
 }
 
 TEST_F(ShellSignIn, AServerThatDoesNotAnswerNeverBlocksTheWindow) {

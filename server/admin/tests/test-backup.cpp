@@ -323,6 +323,29 @@ TEST_F(Backups, ServiceRunsDueSetsAtItsTicks) {
   EXPECT_FALSE(service.isActive());
 }
 
+TEST_F(Backups, ChangesToTheScheduleNeverPutTheNextTickOff) {
+  TqvAutoBackService service(*backup, [this] { return now; });
+  const QString name = createSet(QStringLiteral("节拍公司"));
+  service.reload();
+  ASSERT_TRUE(service.isActive());
+  const int first = service.remainingTime();
+  // Sets created, restored or changed a moment later: the tick stays where it was.
+  QThread::msleep(300);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(backup->saveAutoBackup(name, folder, 1 + i, QTime(3, 0)).ok);
+    service.reload();
+  }
+  EXPECT_TRUE(service.isActive());
+  EXPECT_LE(service.remainingTime(), first - 290);
+  // Switched off and on again: the timer starts anew.
+  ASSERT_TRUE(backup->stopAutoBackup(name).ok);
+  service.reload();
+  EXPECT_FALSE(service.isActive());
+  ASSERT_TRUE(backup->saveAutoBackup(name, folder, 1, QTime(3, 0)).ok);
+  service.reload();
+  EXPECT_GT(service.remainingTime(), service.interval() - 250);
+}
+
 TEST_F(Backups, ScheduleChangesDuringAnAutomaticRunWaitForTheTickToEnd) {
   // A dump tool that takes a moment, so that the settings can change while it runs.
   QTemporaryDir tools;
