@@ -132,14 +132,15 @@ QString deletedText(int frame) { return QStringLiteral("该凭证已被其他用
 // The refusals before a frame's transaction. Every state that cannot be read refuses as well.
 bool TFBaseForm_VoucherBillBase_BillNo::refuseByState(Frame frame) {
   const bool save = frame == Frame::Save;
-  if (GetVoucherState(1) == -1) return info(deletedText(int(frame)));
+  const int checked = GetVoucherState(1);
+  if (checked == -1) return info(deletedText(int(frame)));
   if (frame == Frame::UnCheck) {
-    if (!IsVoucherChecked()) return info(QStringLiteral("该单据未审核,不能进行反审核"));
+    if (checked != 1) return info(QStringLiteral("该单据未审核,不能进行反审核"));
     if (GetVoucherState(2) != 0) return info(QStringLiteral("该凭证已经过帐了,不能进行反审核"));
     if (GetVoucherState(3) != 0) return info(QStringLiteral("该凭证已经结帐了,不能进行反审核"));
     return true;
   }
-  if (IsVoucherChecked())
+  if (checked == 1)
     return info(save ? QStringLiteral("该凭证已经被审核过了,不能进行保存,请先反审核操作")
                      : QStringLiteral("该单据已经审核过了,不能重复审核"));
   if (GetVoucherState(2) != 0)

@@ -341,8 +341,9 @@ TEST_F(VoucherSave, VanishedVoucherAndMissingPeriodRefuse) {
   TqvDialogScript dialogs;
   EXPECT_FALSE(form->Save());
   EXPECT_FALSE(form->Check());
-  EXPECT_EQ(dialogs.Texts(),
-            (QStringList{QStringLiteral("该凭证已被其他用户删除,不能进行保存"), QStringLiteral("该凭证已被其他用户删除,不能进行审核")}));
+  EXPECT_FALSE(form->UnCheck());
+  EXPECT_EQ(dialogs.Texts(), (QStringList{QStringLiteral("该凭证已被其他用户删除,不能进行保存"), QStringLiteral("该凭证已被其他用户删除,不能进行审核"),
+                                          QStringLiteral("该凭证已被其他用户删除,不能进行反审核")}));
   EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")), 0);
 
   SqlExec("DELETE FROM t_comParameters WHERE FName='FVoucherAccDate'");
