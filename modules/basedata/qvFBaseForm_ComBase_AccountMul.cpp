@@ -1,5 +1,6 @@
 #include "qvFBaseForm_ComBase_AccountMul.h"
 
+#include "qvAccountDirection.h"
 #include "qvBillType.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridColumn.h"
@@ -165,7 +166,7 @@ void TFBaseForm_ComBase_AccountMul::FormShow() {
   if (comID < 1 || !qryList->Active() || qryList->IsEmpty()) return;
   InitType = true;
   const int kind = qryList->FieldByName(QStringLiteral("FItemType")).AsInteger();
-  edt_FDC->SetText(qryList->FieldByName(QStringLiteral("FDC")).AsString());
+  edt_FDC->SetText(QString::number(AccountDirection(qryList->FieldByName(QStringLiteral("FDC")).Value())));
   setKindList(*qryList, kind != 0);
   cb_item->SetItemIndex(cb_item->Items().indexOf(kindCaption(kind)));
   btn_FNo->SetText(qryList->FieldByName(QStringLiteral("FNo")).AsString());
@@ -250,7 +251,7 @@ bool TFBaseForm_ComBase_AccountMul::btn_FNoExit() {
   GFOldNo = code;
   if (edt_FName->Text().trimmed().isEmpty())
     edt_FName->SetText(account.FieldByName(QStringLiteral("FName")).AsString() + QStringLiteral("多栏式明细账"));
-  edt_FDC->SetText(account.FieldByName(QStringLiteral("FDC")).AsString());
+  edt_FDC->SetText(QString::number(AccountDirection(account.FieldByName(QStringLiteral("FDC")).Value())));
   setKindList(account, leaf);
   return true;
 }
@@ -276,7 +277,9 @@ void TFBaseForm_ComBase_AccountMul::btn_autoClick() {
   for (int r = 0; r < n; ++r) {
     data->SetValues(r, cNo, q.FieldValue(r, 0));
     data->SetValues(r, cName, q.FieldValue(r, 1));
-    data->SetValues(r, cDC, q.FieldValue(r, 2).toInt() == 1 ? kDebit : kCredit);
+    // An account's columns take its direction (an empty or 0 one is debit); an item's, the
+    // account's.
+    data->SetValues(r, cDC, AccountDirection(q.FieldValue(r, 2)) == 1 ? kDebit : kCredit);
   }
   InitType = false;
 }

@@ -109,7 +109,7 @@ int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query) {
 
 namespace {
 // The product of that name as one query reads it: its id (0 when there is none, -1 on failure)
-// and the unit to answer.
+// and the unit to answer, -1 when a unit is named that the product does not have.
 int readProduct(TqvQuery* q, const QString& productName, const QString& unit, int& unitId) {
   const int found = OpenQuery(q,
                               QStringLiteral("select P.FID, IfNull(PU.FUnitID, 0) as FUnitID, IfNull(U.FName, '') as FUnitName "
@@ -129,7 +129,8 @@ int readProduct(TqvQuery* q, const QString& productName, const QString& unit, in
                                            "inner join t_comUnit U on U.FID = PU.FUnitID "
                                            "where PU.FProductID = :product and U.FName = :unit order by PU.FSID"),
                             {{QStringLiteral("product"), productId}, {QStringLiteral("unit"), unit}});
-    if (n > 0) unitId = q->FieldByName(QStringLiteral("FUnitID")).AsInteger();
+    if (n < 0) return -1;
+    unitId = n > 0 ? q->FieldByName(QStringLiteral("FUnitID")).AsInteger() : -1;
   }
   return productId;
 }
@@ -148,6 +149,7 @@ int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& 
     int foundUnit = 0;
     int found = readProduct(q, productName, unit, foundUnit);
     if (found < 0) return 0;
+    if (found > 0 && foundUnit < 0) return kNotTheProductsUnit;
     if (found > 0) {
       unitId = foundUnit;
       return found;
@@ -160,6 +162,7 @@ int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& 
     if (!readCommitted(connection, committed)) return 0;
     found = readProduct(&committed, productName, unit, foundUnit);
     if (found < 0) return 0;
+    if (found > 0 && foundUnit < 0) return kNotTheProductsUnit;
     if (found > 0) {
       guard.commit();
       unitId = foundUnit;

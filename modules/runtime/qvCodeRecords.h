@@ -48,11 +48,14 @@ int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query = nullptr);
 
 // The product of exactly that name (null, empty or blank variants count as ""), 0 for a blank
 // name (unitId untouched). unitId becomes the product's base unit (its t_comProductUnit row with
-// FSID 1; 0 when none), or, when a non-blank unit name differs from the base unit's name and the
-// product has a unit of that name, that unit. A product not found is added (FgroupID 2, FNo the
-// code, FStdUnitID the unit found or added by name in t_comUnit, FCode the name's input code)
-// with its base-unit row (FSID 1, ratio 1), both in one transaction. 0 when that fails, and
-// when the name or code of a product to add is longer than its column.
+// FSID 1; 0 when none), or, when a non-blank unit name differs from the base unit's name, the
+// product's unit of that name; when the product has none, kNotTheProductsUnit is answered
+// (unitId untouched): a quantity stored in another unit than the one typed would be wrong. A
+// product not found is added (FgroupID 2, FNo the code, FStdUnitID the unit found or added by
+// name in t_comUnit, FCode the name's input code) with its base-unit row (FSID 1, ratio 1), both
+// in one transaction. 0 when that fails, and when the name or code of a product to add is longer
+// than its column.
+constexpr int kNotTheProductsUnit = -1;
 int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& unitName, int& unitId);
 
 // The products of many typed names (a document's lines) found together in one statement, each

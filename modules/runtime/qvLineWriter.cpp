@@ -3,36 +3,35 @@
 #include "qvDBHelpers.h"
 #include "qvInsertBatch.h"
 
-#include <QHash>
-#include <QStringList>
+#include <QList>
 #include <stdexcept>
 
 bool WriteFormLines(TqvQuery& lines, const TqvFormLines& form, const QList<int>& rows, const TqvLineFill& fill) {
   if (!qvIsPlainIdentifier(form.table) || !qvIsPlainIdentifier(form.formColumn)) throw std::runtime_error("line table");
   const QString key = QStringLiteral("FID");
   lines.Close();
+  // The stored lines in the order the windows show them: by number, then by key for a number
+  // written twice or not at all (sets written by other programs). Row n takes the n-th of them,
+  // whatever its stored number, so a set numbered 1..n keeps every key and a line that does not
+  // change is not written.
   lines.SetSQL(QStringLiteral("select * from `%1` where `%2` = :form order by FSID, FID").arg(form.table, form.formColumn));
   lines.SetParam(QStringLiteral("form"), form.formID);
   lines.Open();
   lines.SetUpdateTable(form.table, {key});
-  QHash<int, int> storedRecord;  // FSID -> record number of its first stored line
-  for (lines.First(); !lines.Eof(); lines.Next())
-    if (const int sid = lines.FieldByName(QStringLiteral("FSID")).AsInteger(); !storedRecord.contains(sid))
-      storedRecord.insert(sid, lines.RecNo());
-  int newLines = 0;
-  for (int sid = 1; sid <= rows.size(); ++sid)
-    if (!storedRecord.contains(sid)) ++newLines;
+  const int stored = lines.RecordCount();
+  const int newLines = qMax(0, int(rows.size()) - stored);
   TqvQuery tool(lines.Connection());
   int nextKey = newLines > 0 ? GetNextIDs(form.table, key, newLines, &tool) : 0;
   if (newLines > 0 && nextKey <= 0) throw std::runtime_error("no line key");
 
   TqvInsertBatch added(lines.Connection(), form.table);
-  QStringList written;
+  QList<int> written;
+  written.reserve(rows.size());
   for (int sid = 1; sid <= rows.size(); ++sid) {
-    const bool stored = storedRecord.contains(sid);
+    const bool isStored = sid <= stored;
     int id = 0;
-    if (stored) {
-      lines.SetRecNo(storedRecord.value(sid));
+    if (isStored) {
+      lines.SetRecNo(sid);
       id = lines.FieldByName(key).AsInteger();
       lines.Edit();
     } else {
@@ -47,15 +46,17 @@ bool WriteFormLines(TqvQuery& lines, const TqvFormLines& form, const QList<int>&
       lines.Close();
       return false;
     }
-    if (stored) lines.Post();
+    if (isStored) lines.Post();
     else lines.PostInto(added);
-    written << QString::number(sid);
+    written << id;
   }
   added.Flush();
   lines.Close();
+  // Every other line of the form goes, by its key: those past the rows written, and any line
+  // the read did not see.
   if (form.dropOthers) {
     QString sql = QStringLiteral("delete from `%1` where `%2` = :form").arg(form.table, form.formColumn);
-    if (!written.isEmpty()) sql += QStringLiteral(" and FSID NOT IN(") + written.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (!written.isEmpty()) sql += QStringLiteral(" and `%1` not in (%2)").arg(key, qvIdList(written));
     if (!ExecQuery(&tool, sql, {{QStringLiteral("form"), form.formID}})) throw std::runtime_error("stale lines");
   }
   return true;

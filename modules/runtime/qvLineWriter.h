@@ -1,11 +1,12 @@
 #pragma once
 // The lines of one stored form (a document's or a voucher's) written in one pass. The n-th row
-// given is stored as line n of the form (FSID n): the stored line of that number, read once with
-// the others, keeps its key (FID) and is updated where its values changed (TqvQuery::Post writes
-// only those, and only while the row still holds what was read); the rows without a stored line
-// get keys drawn in one block and are inserted together (TqvInsertBatch). Every statement runs on
-// the dataset's connection, inside the caller's transaction guard, so a failure rolls the whole
-// save back.
+// given is stored as line n of the form (FSID n) on the n-th stored line in the order the windows
+// show them (by FSID, then FID), which keeps its key (FID) and is updated where its values changed
+// (TqvQuery::Post writes only those, and only while the row still holds what was read); the rows
+// past the stored lines get keys drawn in one block and are inserted together (TqvInsertBatch).
+// A stored form keeps no other line: every line not written is deleted by its key, whatever its
+// FSID (a number stored twice, NULL or 0 included). Every statement runs on the dataset's
+// connection, inside the caller's transaction guard, so a failure rolls the whole save back.
 #include "qvQuery.h"
 
 #include <QList>
@@ -16,7 +17,7 @@ struct TqvFormLines {
   QString table;       // the line table (keys FID, line numbers FSID); a plain identifier
   QString formColumn;  // the column naming the form its lines belong to, a plain identifier
   int formID = 0;
-  // A form stored before: its lines past the ones written are deleted.
+  // A form stored before: its lines not written are deleted.
   bool dropOthers = false;
 };
 

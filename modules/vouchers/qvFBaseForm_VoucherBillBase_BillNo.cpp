@@ -123,16 +123,24 @@ int TFBaseForm_VoucherBillBase_BillNo::GetVoucherState(int mode) {
 
 bool TFBaseForm_VoucherBillBase_BillNo::IsVoucherChecked() { return GetVoucherState(1) == 1; }
 
+namespace {
+const char* const kRefused[] = {"不能进行保存", "不能进行审核", "不能进行反审核"};
+// A stored voucher whose row is gone: deleted at another workstation since this window loaded it.
+QString deletedText(int frame) { return QStringLiteral("该凭证已被其他用户删除,") + QString::fromUtf8(kRefused[frame]); }
+}  // namespace
+
 // The refusals before a frame's transaction. Every state that cannot be read refuses as well.
 bool TFBaseForm_VoucherBillBase_BillNo::refuseByState(Frame frame) {
   const bool save = frame == Frame::Save;
+  const int checked = GetVoucherState(1);
+  if (checked == -1) return info(deletedText(int(frame)));
   if (frame == Frame::UnCheck) {
-    if (!IsVoucherChecked()) return info(QStringLiteral("该单据未审核,不能进行反审核"));
+    if (checked != 1) return info(QStringLiteral("该单据未审核,不能进行反审核"));
     if (GetVoucherState(2) != 0) return info(QStringLiteral("该凭证已经过帐了,不能进行反审核"));
     if (GetVoucherState(3) != 0) return info(QStringLiteral("该凭证已经结帐了,不能进行反审核"));
     return true;
   }
-  if (IsVoucherChecked())
+  if (checked == 1)
     return info(save ? QStringLiteral("该凭证已经被审核过了,不能进行保存,请先反审核操作")
                      : QStringLiteral("该单据已经审核过了,不能重复审核"));
   if (GetVoucherState(2) != 0)
@@ -147,10 +155,6 @@ bool TFBaseForm_VoucherBillBase_BillNo::refuseByState(Frame frame) {
     return info(save ? QStringLiteral("该凭证的日期小于结帐日期,不能进行保存")
                      : QStringLiteral("该凭证的日期小于结帐日期,不能进行审核"));
   return true;
-}
-
-namespace {
-const char* const kRefused[] = {"不能进行保存", "不能进行审核", "不能进行反审核"};
 }
 
 TFBaseForm_VoucherBillBase_BillNo::Refusal TFBaseForm_VoucherBillBase_BillNo::lockMonth(Frame frame, TqvOpenMonth& month) {
@@ -169,9 +173,7 @@ TFBaseForm_VoucherBillBase_BillNo::Refusal TFBaseForm_VoucherBillBase_BillNo::lo
   q.SetParam(QStringLiteral("id"), FBillID);
   q.Open();
   const bool save = frame == Frame::Save;
-  if (q.IsEmpty())
-    return {save ? QStringLiteral("该凭证已经被过帐了,不能进行保存") : frame == Frame::Check
-                       ? QStringLiteral("该凭证已经过帐了,不能进行审核") : QStringLiteral("该单据未审核,不能进行反审核")};
+  if (q.IsEmpty()) return {deletedText(int(frame))};
   const bool checked = q.FieldByName(QStringLiteral("C")).AsInteger() == 1;
   const bool posted = q.FieldByName(QStringLiteral("P")).AsInteger() == 1;
   const bool closed = q.FieldByName(QStringLiteral("A")).AsInteger() == 1;

@@ -24,8 +24,13 @@ protected:
     SeedOnce({"insert into t_VoucherAccount (FID, FNo, FName, FLevel, FParentID, FDetail, FGroupID, FDC) values"
               " (9001, '9001', '费用', 1, 0, 0, 5, 1), (9002, '9001.01', '工资', 2, 9001, 0, 5, 1),"
               " (9003, '9001.01.01', '奖金', 3, 9002, 1, 5, -1), (9004, '9001.02', '房租', 2, 9001, 1, 5, 1),"
-              " (9010, '9010', '应收', 1, 0, 1, 1, -1), (9020, '9020', '明细无项目', 1, 0, 1, 1, 1)",
+              " (9010, '9010', '应收', 1, 0, 1, 1, -1), (9020, '9020', '明细无项目', 1, 0, 1, 1, 1),"
+              // Directions stored empty or 0, as other programs leave them: debit.
+              " (9030, '9030', '无方向', 1, 0, 0, 5, NULL), (9031, '9030.01', '方向零', 2, 9030, 1, 5, 0),"
+              " (9032, '9030.02', '方向空', 2, 9030, 1, 5, NULL), (9033, '9030.03', '贷方', 2, 9030, 1, 5, -1),"
+              " (9040, '9040', '部门无方向', 1, 0, 1, 1, 0)",
               "update t_VoucherAccount set FDetailID = 2, FIsCustomer = 1, FIsDept = 1 where FID = 9010",
+              "update t_VoucherAccount set FDetailID = 2, FIsDept = 1 where FID = 9040",
               "delete from t_comdepartment",
               "insert into t_comdepartment (FID, FNo, FName) values (1, 'D1', '财务部'), (2, 'D2', '销售部')",
               "insert into t_comemployee (FID, FNo, FName) values (9501, 'E9501', '张三'), (9502, 'E9502', '李四')"});
@@ -147,6 +152,33 @@ TEST_F(MulLedger, ALeafOffersItsKindsAndFillsThemWithTheAccountsSide) {
   EXPECT_EQ(rowsSql("select T1.FName, T1.FItemType, T2.FitemID, T2.FDC from t_vouchermulform T1"
                     " join t_vouchermullist T2 on T2.FFormID = T1.FID order by T2.FitemID"),
             QStringLiteral("应收多栏式明细账 3 1 -1|应收多栏式明细账 3 2 -1"));
+}
+
+TEST_F(MulLedger, AccountsWithoutADirectionFillDebitColumns) {
+  {
+    auto d = open(1, -1);
+    d->btn_FNo->SetText("9030");
+    ASSERT_TRUE(d->btn_FNoExit());
+    d->btn_autoClick();
+    EXPECT_EQ(rows(*d), (QStringList{"借 9030.01 方向零", "借 9030.02 方向空", "贷 9030.03 贷方"}));
+  }
+  // A leaf of direction 0 with items: debit columns, saved so; and so again in the stored
+  // definition's window.
+  {
+    auto d = open(1, -1);
+    d->btn_FNo->SetText("9040");
+    ASSERT_TRUE(d->btn_FNoExit());
+    ASSERT_EQ(d->cb_item->Items(), QStringList{"部门"});
+    d->cb_item->SetItemIndex(0);
+    d->btn_autoClick();
+    EXPECT_EQ(rows(*d), (QStringList{"借 D1 财务部", "借 D2 销售部"}));
+    d->act_save->trigger();
+    EXPECT_EQ(script.Texts(), QStringList{});
+  }
+  EXPECT_EQ(rowsSql("select FitemID, FDC from t_vouchermullist order by FitemID"), QStringLiteral("1 1|2 1"));
+  auto stored = open(2, SqlText("select FID from t_vouchermulform").toInt());
+  stored->btn_autoClick();
+  EXPECT_EQ(rows(*stored), (QStringList{"借 D1 财务部", "借 D2 销售部"}));
 }
 
 TEST_F(MulLedger, RowChecksNameTheCellAndTheFirstRowOfADuplicate) {

@@ -97,7 +97,7 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
           return UpdateFailureText(QStringLiteral("保存更新数据失败"), refusedAsStale(code));
         const int id = SaveFormData();
         if (id <= 0) return FSaveFailure.isEmpty() ? QStringLiteral("保存表头数据失败") : FSaveFailure;
-        if (!SaveListData(id)) return QStringLiteral("保存明细数据失败");
+        if (!SaveListData(id)) return FSaveFailure.isEmpty() ? QStringLiteral("保存明细数据失败") : FSaveFailure;
         code = 0;
         if (!AfterSaveData(id, code)) return QStringLiteral("保存数据失败");
         FBillID = id;
@@ -250,6 +250,10 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
         int unitID = 0;
         int productID = products.Find(cell(R_FProductName), cell(R_UnitName), unitID);
         if (productID <= 0) productID = GetOrAddProduct(cell(R_FProductNo), cell(R_FProductName), cell(R_UnitName), unitID);
+        if (productID == kNotTheProductsUnit) {
+          FSaveFailure = QStringLiteral("第%1行的单位不是该商品的计量单位").arg(r + 1);
+          return false;
+        }
         if (productID <= 0) throw std::runtime_error("product");
         set("FProductID", productID);
         set("FUnitID", unitID);

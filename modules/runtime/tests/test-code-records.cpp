@@ -117,7 +117,7 @@ TEST_F(CodeRecordsTest, NewProductWithAndWithoutUnit) {
             QStringList({QStringLiteral("1|") + unitRow}));
 }
 
-TEST_F(CodeRecordsTest, ExistingProductAnswersItsBaseOrNamedUnit) {
+TEST_F(CodeRecordsTest, ExistingProductAnswersItsBaseOrNamedUnitAndRefusesAnother) {
   SqlExec(QStringLiteral("delete from t_comProducts where FID = 9301"));
   SqlExec(QStringLiteral("delete from t_comProductUnit where FProductID = 9301"));
   SqlExec(QStringLiteral("delete from t_comUnit where FID in (9311, 9312, 9313)"));
@@ -128,15 +128,18 @@ TEST_F(CodeRecordsTest, ExistingProductAnswersItsBaseOrNamedUnit) {
   const int products = Rows(QStringLiteral("select count(*) from t_comProducts")).value(0).toInt();
   struct Case {
     QVariant unitName;
+    int expectedProduct;
     int expectedUnit;
   } cases[] = {
-      {QVariant(), 9311}, {QStringLiteral(""), 9311}, {QStringLiteral("测试瓶"), 9311},
-      {QStringLiteral("测试箱"), 9312}, {QStringLiteral(" 测试箱 "), 9312},
-      {QStringLiteral("测试托"), 9311},  // a unit the product does not have: the base unit stays
+      {QVariant(), 9301, 9311}, {QStringLiteral(""), 9301, 9311}, {QStringLiteral("测试瓶"), 9301, 9311},
+      {QStringLiteral("测试箱"), 9301, 9312}, {QStringLiteral(" 测试箱 "), 9301, 9312},
+      // A unit the product does not have, known or not: refused, the unit untouched.
+      {QStringLiteral("测试托"), kNotTheProductsUnit, -7}, {QStringLiteral("测试没有的单位"), kNotTheProductsUnit, -7},
   };
   for (const Case& c : cases) {
-    int unitId = -1;
-    EXPECT_EQ(GetOrAddProduct(QStringLiteral("ignored"), QStringLiteral("测试饮料"), c.unitName, unitId), 9301);
+    int unitId = -7;
+    EXPECT_EQ(GetOrAddProduct(QStringLiteral("ignored"), QStringLiteral("测试饮料"), c.unitName, unitId), c.expectedProduct)
+        << c.unitName.toString().toStdString();
     EXPECT_EQ(unitId, c.expectedUnit) << c.unitName.toString().toStdString();
   }
   EXPECT_EQ(Rows(QStringLiteral("select count(*) from t_comProducts")).value(0).toInt(), products);

@@ -159,6 +159,65 @@ TEST_F(VoucherSave, ResavedLinesKeepTheirKeysAndOnlyChangedOnesAreWritten) {
   }
 }
 
+TEST_F(VoucherSave, LinesNumberedAnyWayKeepExactlyTheLinesShown) {
+  // Sets written by other programs may number a voucher's lines twice, not at all (NULL or 0),
+  // with gaps or backwards. The window shows every stored line; the user removes the stray one (a
+  // debit of 7) and saves: the voucher keeps exactly the lines shown, numbered 1..n, balanced.
+  struct Case {
+    const char* name;
+    QVariantList numbers;  // of the lines in key order: cash paid 30, income 30, the stray 7
+  };
+  const Case cases[] = {
+      {"a number twice", {1, 2, 2}},   {"the first number twice", {1, 2, 1}}, {"no number", {1, 2, QVariant()}},
+      {"number 0", {1, 2, 0}},         {"gaps", {2, 5, 9}},                   {"backwards", {3, 2, 1}},
+      {"backwards with gaps", {9, 5, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int id = StoreVoucher({2026, 1, 10}, 1,
+                                {{fixture::Stationery, "30", ""}, {fixture::Income, "", "30"}, {fixture::Stationery, "7", ""}});
+    const TqvParams form = {{QStringLiteral("id"), id}};
+    const QStringList keys = SqlRows(QStringLiteral("SELECT FID FROM t_VoucherList WHERE FFormID=:id ORDER BY FID"), form);
+    for (int k = 0; k < keys.size(); ++k)
+      SqlExec(QStringLiteral("UPDATE t_VoucherList SET FSID=:sid WHERE FID=:key"),
+              {{QStringLiteral("sid"), c.numbers[k]}, {QStringLiteral("key"), keys[k].toInt()}});
+    OpenEntry(id);
+    QStringList shown;  // account:debit:credit of the lines left in the window
+    for (int r = Lines()->RecordCount() - 1; r >= 0; --r) {
+      if (Cell(r, "R_FAccountID").toInt() == 0) continue;
+      const TqvDecimal debit = TqvDecimal::fromVariant(Cell(r, "R_FDebitAmount"));
+      if (debit == TqvDecimal(7)) {
+        Lines()->DeleteRecord(r);
+        continue;
+      }
+      shown.prepend(QStringLiteral("%1:%2:%3")
+                        .arg(Cell(r, "R_FAccountID").toInt())
+                        .arg(debit.toShortString(), TqvDecimal::fromVariant(Cell(r, "R_FCreditAmount")).toShortString()));
+    }
+    ASSERT_EQ(shown.size(), 2);
+    TqvDialogScript dialogs;
+    ASSERT_TRUE(m_form->Save()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+    QStringList stored;
+    for (const QString& line : SqlRows(QStringLiteral("SELECT FSID, FAccountID, FDebitAmount, FCreditAmount FROM t_VoucherList"
+                                                      " WHERE FFormID=:id ORDER BY FSID, FID"),
+                                       form)) {
+      const QStringList cells = line.split(QLatin1Char('|'));
+      EXPECT_EQ(cells[0].toInt(), stored.size() + 1) << line.toStdString();
+      stored << QStringLiteral("%1:%2:%3")
+                    .arg(cells[1], TqvDecimal::fromString(cells[2]).toShortString(), TqvDecimal::fromString(cells[3]).toShortString());
+    }
+    EXPECT_EQ(stored.join(QLatin1Char(',')).toStdString(), shown.join(QLatin1Char(',')).toStdString());
+    EXPECT_EQ(SqlText(QStringLiteral("SELECT CONCAT(SUM(FDebitAmount), '/', SUM(FCreditAmount)) FROM t_VoucherList WHERE FFormID=:id"), form).toStdString(),
+              "30.000000/30.000000");
+    EXPECT_EQ(SqlText(QStringLiteral("SELECT CONCAT(FDebitAmount, '/', FCreditAmount) FROM t_VoucherForm WHERE FID=:id"), form).toStdString(),
+              "30.000000/30.000000");
+    TearDown();
+    m_form = nullptr;
+    SqlExec("DELETE FROM t_VoucherForm");
+    SqlExec("DELETE FROM t_VoucherList");
+  }
+}
+
 TEST_F(VoucherSave, LineAndBalanceRules) {
   struct Case {
     const char* debit;
@@ -282,7 +341,9 @@ TEST_F(VoucherSave, VanishedVoucherAndMissingPeriodRefuse) {
   TqvDialogScript dialogs;
   EXPECT_FALSE(form->Save());
   EXPECT_FALSE(form->Check());
-  EXPECT_EQ(dialogs.Texts(), (QStringList{QStringLiteral("该凭证已经被过帐了,不能进行保存"), QStringLiteral("该凭证已经过帐了,不能进行审核")}));
+  EXPECT_FALSE(form->UnCheck());
+  EXPECT_EQ(dialogs.Texts(), (QStringList{QStringLiteral("该凭证已被其他用户删除,不能进行保存"), QStringLiteral("该凭证已被其他用户删除,不能进行审核"),
+                                          QStringLiteral("该凭证已被其他用户删除,不能进行反审核")}));
   EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")), 0);
 
   SqlExec("DELETE FROM t_comParameters WHERE FName='FVoucherAccDate'");
@@ -363,6 +424,9 @@ TEST_F(VoucherSave, ChangesByAnotherWorkstationAreSeenInsideTheTransaction) {
       {"UPDATE t_VoucherForm SET FIsChecked=1 WHERE FID=:id", true, "该凭证已经被审核过了,不能进行保存,请先反审核操作", 1},
       {"UPDATE t_VoucherForm SET FIsCloseAcc=1 WHERE FID=:id", true, "该凭证已经被结帐了,不能进行保存", 0},
       {"UPDATE t_VoucherForm SET FIsPost=1 WHERE FID=:id", false, "该凭证已经过帐了,不能进行审核", 0},
+      {"UPDATE t_VoucherForm SET FIsPost=1 WHERE FID=:id", true, "该凭证已经被过帐了,不能进行保存", 0},
+      {"DELETE FROM t_VoucherForm WHERE FID=:id", true, "该凭证已被其他用户删除,不能进行保存", 0},
+      {"DELETE FROM t_VoucherForm WHERE FID=:id", false, "该凭证已被其他用户删除,不能进行审核", 0},
   };
   for (const Case& c : cases) {
     const int id = StoreVoucher({2026, 1, 5}, 1, {{fixture::Stationery, "10", ""}, {fixture::Income, "", "10"}});
