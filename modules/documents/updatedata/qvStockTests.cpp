@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QPair>
 #include <QSet>
 
@@ -59,12 +60,16 @@ bool FindShortTypedStock(const QList<TqvStockLine>& lines, int billType, int bil
                   {{QStringLiteral("names"), jsonNames(productNames)}}) < 0)
       return false;
     QList<int> allIds;
+    QSet<int> seen;
     for (q->First(); !q->Eof(); q->Next()) {
       const QString typed = q->FieldByName(QStringLiteral("FTyped")).AsString();
       const int id = q->FieldByName(QStringLiteral("FID")).AsInteger();
       QList<int>& ids = productIds[typed];
       if (!ids.contains(id)) ids << id;
-      if (!allIds.contains(id)) allIds << id;
+      if (!seen.contains(id)) {
+        seen.insert(id);
+        allIds << id;
+      }
       if (q->FieldByName(QStringLiteral("FUnitRow")).IsNull()) continue;
       const QPair<QString, QString> unit{typed, q->FieldByName(QStringLiteral("FUnitName")).AsString()};
       if (!ratios.contains(unit)) ratios.insert(unit, q->FieldByName(QStringLiteral("FRatio")).AsDecimal());
@@ -82,16 +87,16 @@ bool FindShortTypedStock(const QList<TqvStockLine>& lines, int billType, int bil
         if (!storeIds.contains(typed)) storeIds.insert(typed, q->FieldByName(QStringLiteral("FID")).AsInteger());
       }
     }
-    // Every balance of those products at once.
-    QHash<TqvStoreProduct, TqvDecimal> balances;
+    // Every balance of those products at once, by product: (storehouse, number).
+    QHash<int, QList<QPair<int, TqvDecimal>>> balances;
     if (!allIds.isEmpty()) {
       if (OpenQuery(q, QStringLiteral("select FStorehouseID, FProductID, sum(FNumber) as FNumber from t_Balance where "
                                       "FProductID in (%1) group by FStorehouseID, FProductID")
                            .arg(qvIdList(allIds))) < 0)
         return false;
       for (q->First(); !q->Eof(); q->Next())
-        balances.insert({q->FieldByName(QStringLiteral("FStorehouseID")).AsInteger(), q->FieldByName(QStringLiteral("FProductID")).AsInteger()},
-                        q->FieldByName(QStringLiteral("FNumber")).AsDecimal());
+        balances[q->FieldByName(QStringLiteral("FProductID")).AsInteger()].append(
+            {q->FieldByName(QStringLiteral("FStorehouseID")).AsInteger(), q->FieldByName(QStringLiteral("FNumber")).AsDecimal()});
       q->Close();
     }
     // A stored document whose effects were applied gives them back before it is applied again.
@@ -105,35 +110,36 @@ bool FindShortTypedStock(const QList<TqvStockLine>& lines, int billType, int bil
       QList<int> rows;
     };
     QList<Need> needs;
+    QHash<QPair<QString, int>, qsizetype> needOf;  // (product, storehouse) -> index in needs
     for (const TqvStockLine& line : lines) {
       if (line.product.isEmpty()) continue;
       const QPair<QString, QString> unit{line.product, line.unit};
       const TqvDecimal need = line.quantity * (ratios.contains(unit) ? ratios.value(unit) : TqvDecimal(1));
       const int store = storeIds.value(line.storehouse, 0);
-      auto found = std::find_if(needs.begin(), needs.end(),
-                                [&](const Need& n) { return n.product == line.product && n.storehouse == store; });
-      if (found == needs.end()) {
+      const auto found = needOf.constFind({line.product, store});
+      if (found == needOf.cend()) {
+        needOf.insert({line.product, store}, needs.size());
         needs.append({line.product, store, need, {line.row}});
       } else {
-        found->quantity += need;
-        found->rows << line.row;
+        needs[*found].quantity += need;
+        needs[*found].rows << line.row;
       }
     }
+    QHash<int, QList<QPair<int, TqvDecimal>>> heldOf;  // by product: (storehouse, move)
+    for (auto it = held.cbegin(); it != held.cend(); ++it) heldOf[it.key().second].append({it.key().first, it.value()});
     for (const Need& need : std::as_const(needs)) {
-      const QList<int> ids = productIds.value(need.product);
-      const auto inScope = [&](const TqvStoreProduct& key) {
-        return ids.contains(key.second) && (need.storehouse == 0 || key.first == need.storehouse);
-      };
+      const auto inScope = [&](int storehouse) { return need.storehouse == 0 || storehouse == need.storehouse; };
       bool any = false;
-      TqvDecimal stock;
-      for (auto it = balances.cbegin(); it != balances.cend(); ++it) {
-        if (!inScope(it.key())) continue;
-        any = true;
-        stock += it.value();
+      TqvDecimal stock, back;
+      for (int id : productIds.value(need.product)) {
+        for (const auto& [storehouse, number] : balances.value(id)) {
+          if (!inScope(storehouse)) continue;
+          any = true;
+          stock += number;
+        }
+        for (const auto& [storehouse, move] : heldOf.value(id))
+          if (inScope(storehouse)) back -= move;
       }
-      TqvDecimal back;
-      for (auto it = held.cbegin(); it != held.cend(); ++it)
-        if (inScope(it.key())) back -= it.value();
       if ((!any && back.isZero()) || stock + back < need.quantity) {
         shortage.rows << need.rows;
         shortage.products << need.product;
@@ -153,19 +159,22 @@ bool FindShortStoredStock(int billType, int billId, const QString& headerTable, 
     if (!ReadChainStoreMoves(BillKind(billType).effects.check, TqvEffectRun{billType, billId, headerTable.trimmed(), 0}, moves))
       return false;
     QHash<TqvStoreProduct, TqvDecimal> needs;
-    QList<int> stores, ids;
+    QMap<int, QList<int>> productsOf;  // storehouse -> products it gives
     for (auto it = moves.cbegin(); it != moves.cend(); ++it) {
       if (!it.value().isNegative()) continue;
       needs.insert(it.key(), -it.value());
-      if (!stores.contains(it.key().first)) stores << it.key().first;
-      if (!ids.contains(it.key().second)) ids << it.key().second;
+      productsOf[it.key().first] << it.key().second;
     }
     if (needs.isEmpty()) return true;
-    // All the balances the chain takes from, in one locking read of the newest rows.
+    // All the balances the chain takes from, exactly those keys, in one locking read of the
+    // newest rows.
+    QStringList keys;
+    for (auto it = productsOf.cbegin(); it != productsOf.cend(); ++it)
+      keys << QStringLiteral("(FStorehouseID = %1 and FProductID in (%2))").arg(it.key()).arg(qvIdList(it.value()));
     TqvQuery* q = ToolQuery();
-    if (!q || OpenQuery(q, QStringLiteral("select FStorehouseID, FProductID, FNumber from t_Balance where FStorehouseID in (%1) "
-                                          "and FProductID in (%2) order by FStorehouseID, FProductID for update")
-                               .arg(qvIdList(stores), qvIdList(ids))) < 0)
+    if (!q || OpenQuery(q, QStringLiteral("select FStorehouseID, FProductID, FNumber from t_Balance where %1 "
+                                          "order by FStorehouseID, FProductID for update")
+                               .arg(keys.join(QStringLiteral(" or ")))) < 0)
       return false;
     QHash<TqvStoreProduct, TqvDecimal> stock;
     for (q->First(); !q->Eof(); q->Next())
