@@ -11,6 +11,10 @@
 // uncheck are qvBenchStockReference.h. Before timing, each step is run both ways and what it leaves
 // behind is compared. A new document is saved in every round; the other steps work on one
 // committed document. Every timed run is rolled back; the account set is dropped.
+//
+// With a third argument "loss" the document is a loss with negative stock forbidden and every
+// product in stock: the check then runs the quick stock test and the one under lock, and the
+// reference's check reads the document's balances once, locked.
 #include "controls/qvEditors.h"
 #include "qvBillType.h"
 #include "controls/qvGridDataController.h"
@@ -55,11 +59,16 @@ const char* const kStore = "总仓";
 
 enum class Step { Save, Resave, Check, UnCheck };
 
+// The gain (receives stock) or, with "loss", the loss under forbidden negative stock.
+bool gLoss = false;
+int billType() { return gLoss ? qvBillType::OutLoss : qvBillType::InGain; }
+qvBenchReference::StockKind stockKind() { return gLoss ? qvBenchReference::LossKind() : qvBenchReference::GainKind(); }
+
 using Window = TFBaseForm_BillBase_BillNo_LossGainTest;
 
 // A shown window holding a new document of `lines` lines.
 std::unique_ptr<Window> newDocument(int lines) {
-  auto w = std::make_unique<Window>(qvBillType::InGain);
+  auto w = std::make_unique<Window>(billType());
   w->show();
   w->edt_FStorehouseName->SetText(QString::fromUtf8(kStore));
   w->FDC->SetRecordCount(lines);
@@ -80,7 +89,7 @@ std::unique_ptr<Window> newDocument(int lines) {
 
 // A shown window on the stored document.
 std::unique_ptr<Window> storedDocument(int billID) {
-  auto w = std::make_unique<Window>(qvBillType::InGain);
+  auto w = std::make_unique<Window>(billType());
   w->FBillStatusID = 2;
   w->FBillID = billID;
   w->show();
@@ -119,7 +128,7 @@ int referenceSave(int lines) {
                                     "(SELECT IFNULL(MAX(FID),0) + 1 FROM t_LossGainList), "
                                     "(SELECT FID FROM t_comStorehouse WHERE FName = ? ORDER BY FID LIMIT 1), "
                                     "(SELECT FID FROM t_BillType WHERE FBillTypeID = ? ORDER BY FID LIMIT 1)"),
-                     {QString::fromUtf8(kStore), qvBillType::InGain});
+                     {QString::fromUtf8(kStore), billType()});
   k.next();
   const int bill = k.value(0).toInt();
   int line = k.value(1).toInt();
@@ -197,13 +206,28 @@ qint64 timed(Step step, int lines, int storedID, const std::function<void(Window
   return clock.nsecsElapsed();
 }
 
+// The reference's stock test of a loss: the balances its lines take from, summed per product, in
+// one locked read, against the lines' quantities.
+void referenceStockTest(int bill) {
+  QSqlQuery q = bare(QStringLiteral("SELECT N.FProductID, N.FNeed, IFNULL(SUM(B.FNumber),0) FROM (SELECT H.FStorehouseID, "
+                                    "L.FProductID, SUM(L.FNumber) AS FNeed FROM t_LossGainForm H JOIN t_LossGainList L ON "
+                                    "L.FFormID = H.FID WHERE H.FID = ? GROUP BY 1, 2) N LEFT JOIN t_Balance B ON B.FStorehouseID = "
+                                    "N.FStorehouseID AND B.FProductID = N.FProductID GROUP BY 1, 2 FOR UPDATE"),
+                     {bill});
+  while (q.next())
+    if (TqvDecimal::fromVariant(q.value(2)) < TqvDecimal::fromVariant(q.value(1))) throw std::runtime_error("reference: short");
+}
+
 // The step done by the reference.
 int referenceStep(Step step, int lines, int storedID) {
   switch (step) {
     case Step::Save: return referenceSave(lines);
     case Step::Resave: referenceResave(storedID, lines); break;
-    case Step::Check: qvBenchReference::CheckStockDocument(qvBenchReference::GainKind(), storedID, 1); break;
-    case Step::UnCheck: qvBenchReference::CheckStockDocument(qvBenchReference::GainKind(), storedID, -1); break;
+    case Step::Check:
+      if (gLoss) referenceStockTest(storedID);
+      qvBenchReference::CheckStockDocument(stockKind(), storedID, 1);
+      break;
+    case Step::UnCheck: qvBenchReference::CheckStockDocument(stockKind(), storedID, -1); break;
   }
   return storedID;
 }
@@ -222,7 +246,7 @@ QStringList outcome(Step step, int lines, int storedID, bool window, int& statem
       bill = referenceStep(step, lines, storedID);
     }
     statements = count.Sent();
-    figures = savedFigures(bill) + qvBenchReference::Figures(qvBenchReference::GainKind());
+    figures = savedFigures(bill) + qvBenchReference::Figures(stockKind());
   });
   return figures;
 }
@@ -232,6 +256,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 500;
   const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
+  gLoss = argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("loss");
   QTextStream out(stdout);
   try {
     TqvBenchDatabase bench(QStringLiteral("qvbenchsave"));
@@ -241,6 +266,13 @@ int main(int argc, char** argv) {
     {
       TqvTransaction guard(*dm.UniConnection1);
       for (int i = 0; i < lines; ++i) AddProduct(QStringLiteral("商品%1").arg(i), false);
+      if (gLoss) {
+        dm.FNoNegativeStock = true;
+        bare(QStringLiteral("INSERT INTO t_Balance (FStorehouseID, FProductID, FNumber, FBatchNo1, FBatchNo2, FBatchNo3) "
+                            "SELECT S.FID, P.FID, 1000000, '', '', '' FROM t_comProducts P JOIN t_comStorehouse S ON S.FName = ? "
+                            "WHERE P.FName LIKE ?"),
+             {QString::fromUtf8(kStore), QStringLiteral("商品%")});
+      }
       guard.commit();
     }
     // The stored document of the steps after the save, committed by its own save.
@@ -251,7 +283,7 @@ int main(int argc, char** argv) {
       if (!w->FSaveIsFinish) throw std::runtime_error("storing the document failed");
       storedID = w->FBillID;
     }
-    out << lines << " lines, best of " << rounds << " rounds\n";
+    out << lines << " lines" << (gLoss ? " (loss, negative stock forbidden)" : "") << ", best of " << rounds << " rounds\n";
     const std::pair<Step, const char*> steps[] = {
         {Step::Save, "save"}, {Step::Resave, "resave"}, {Step::Check, "check"}, {Step::UnCheck, "uncheck"}};
     for (const auto& [step, name] : steps) {

@@ -345,6 +345,10 @@ private:
   // Set inside the save: the number MakeBillNo answered, and a failure's own message.
   QString FMadeBillNo;
   QString FSaveFailure;
+  // Set by the effects when they refuse for lack of stock: the short products' names.
+  QStringList FShortProducts;
+  // What a stock refusal of the effects shows, in this window's terms (its rows).
+  QString stockRefusalText(int errorCode) const;
 
   // The window, panel by panel (qvFBaseForm_BillBase_BillNo_Build.cpp).
   void buildBillNoForm();

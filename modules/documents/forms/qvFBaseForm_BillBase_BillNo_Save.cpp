@@ -1,4 +1,4 @@
-// Saving, checking and unchecking a numbered document, and its stock sufficiency test. Every
+// Saving, checking and unchecking a numbered document, and its quick stock sufficiency test. Every
 // write runs in one transaction guard on the shared connection: any failing step (a false, a
 // key of 0, a failed statement, an exception) rolls the whole back and shows one message.
 #include "controls/qvEditors.h"
@@ -18,12 +18,11 @@
 #include "qvGuardedRun.h"
 #include "qvLineWriter.h"
 #include "qvMessageDlg.h"
+#include "qvStockTests.h"
 #include "qvSysLog.h"
 #include "qvTextLog.h"
 #include "qvUpdateData.h"
 
-#include <QMap>
-#include <QSet>
 #include <exception>
 #include <unordered_map>
 
@@ -103,7 +102,9 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
         FBillID = id;
         if (applies) {
           code = 0;
-          if (!CheckUpdate(FBillID, code)) return UpdateFailureText(QStringLiteral("保存更新数据失败"), refusedAsStale(code));
+          if (!CheckUpdate(FBillID, code))
+            return IsStockRefusal(code) ? stockRefusalText(code)
+                                        : UpdateFailureText(QStringLiteral("保存更新数据失败"), refusedAsStale(code));
         }
         // What the window shows from now on: the marks as this transaction leaves them.
         written = ReadStoredFlags(FFormTableName, FBillID, true);
@@ -310,11 +311,11 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
 }
 
 bool TFBaseForm_BillBase_BillNo::UnCheckUpdate(int& errorCode, TqvNotChecked notChecked) {
-  return UpdateDataOnUnCheck(FBillTypeID, FBillID, FFormTableName, errorCode, notChecked);
+  return UpdateDataOnUnCheck(FBillTypeID, FBillID, FFormTableName, errorCode, notChecked, &FShortProducts);
 }
 
 bool TFBaseForm_BillBase_BillNo::CheckUpdate(int billID, int& errorCode) {
-  return UpdateDataOnCheck(FBillTypeID, billID, FFormTableName, errorCode);
+  return UpdateDataOnCheck(FBillTypeID, billID, FFormTableName, errorCode, &FShortProducts);
 }
 
 // ---- check and uncheck ----
@@ -342,7 +343,8 @@ void TFBaseForm_BillBase_BillNo::actCheckedExecute() {
   const bool done = RunGuarded(
       [&]() -> QString {
         int error = 0;
-        if (!CheckUpdate(FBillID, error)) return UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
+        if (!CheckUpdate(FBillID, error))
+          return IsStockRefusal(error) ? stockRefusalText(error) : UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
         written = ReadStoredFlags(FFormTableName, FBillID, true);
         return {};
       },
@@ -378,7 +380,7 @@ void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
       [&]() -> QString {
         int error = 0;
         if (!UnCheckUpdate(error, TqvNotChecked::Refuse))
-          return UpdateFailureText(QStringLiteral("反审核更新数据失败"), error);
+          return IsStockRefusal(error) ? stockRefusalText(error) : UpdateFailureText(QStringLiteral("反审核更新数据失败"), error);
         written = ReadStoredFlags(FFormTableName, FBillID, true);
         return {};
       },
@@ -395,53 +397,16 @@ void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
 
 // ---- stock sufficiency ----
 
+// The quick answer before the save's or check's transaction, on the typed lines; inside it the
+// effects' own test decides on the locked balances (stockRefusalText).
 bool TFBaseForm_BillBase_BillNo::CheckStock() {
   if (!qvDMBase || (!qvDMBase->FNoNegativeStock && !qvDMBase->FAskNegativeStock)) return true;
   bool takesOut = false;
   bool asks = false;
   GetBillOutFlags(FBillTypeID, takesOut, asks);
   if (!takesOut && !asks) return true;
-  TqvQuery* q = ToolQuery();
-  const auto storehouseOf = [&](const QString& name, int& id) {
-    id = 0;
-    if (name.isEmpty()) return true;
-    const int n = OpenQuery(q, QStringLiteral("select FID from t_comStorehouse where FName = :name"),
-                            {{QStringLiteral("name"), name}});
-    if (n < 0) return false;
-    if (n > 0) id = q->FieldByName(QStringLiteral("FID")).AsInteger();
-    return true;
-  };
-  int headerStore = 0;
-  bool readable = storehouseOf(FCbbStorehouse ? FCbbStorehouse->currentText().trimmed() : QString(), headerStore);
-
-  // What is needed, in base units, per product and storehouse; and the rows that need it.
-  struct Need {
-    QString product;
-    int storehouse = 0;
-    TqvDecimal quantity;
-    QList<int> rows;
-  };
-  QList<Need> needs;
-  const auto add = [&](const QString& product, const QString& unit, const TqvDecimal& quantity, int store, int row) {
-    // The stock effects' rule: no unit row counts unconverted, an empty ratio moves nothing.
-    TqvDecimal ratio(1);
-    const int n = OpenQuery(q,
-                            QStringLiteral("select T1.FRatio from t_comProductUnit T1 join t_comProducts T2 on T2.FID = "
-                                           "T1.FProductID join t_comUnit T3 on T3.FID = T1.FUnitID where T2.FName = "
-                                           ":product and T3.FName = :unit"),
-                            {{QStringLiteral("product"), product}, {QStringLiteral("unit"), unit}});
-    if (n < 0) return false;
-    if (n > 0) ratio = q->FieldByName(QStringLiteral("FRatio")).AsDecimal();
-    for (Need& need : needs) {
-      if (need.product == product && need.storehouse == store) {
-        need.quantity += quantity * ratio;
-        need.rows << row;
-        return true;
-      }
-    }
-    needs.append({product, store, quantity * ratio, {row}});
-    return true;
-  };
+  const QString headerStore = FCbbStorehouse ? FCbbStorehouse->currentText().trimmed() : QString();
+  QList<TqvStockLine> lines;
   const bool single = FBillTypeID == qvBillType::DisAssembly;
   if (single) {
     const auto header = [this](const char* name) {
@@ -454,75 +419,25 @@ bool TFBaseForm_BillBase_BillNo::CheckStock() {
       if (auto* e = qobject_cast<QComboBox*>(w)) return e->currentText().trimmed();
       return QString();
     };
-    const QString product = textOf(header("edt_FProductName"));
-    if (readable && !product.isEmpty())
-      readable = add(product, textOf(header("edt_FUnitName")), TqvDecimal::fromString(textOf(header("edt_FNumber"))),
-                     headerStore, 0);
+    lines.append({textOf(header("edt_FProductName")), textOf(header("edt_FUnitName")),
+                  TqvDecimal::fromString(textOf(header("edt_FNumber"))), headerStore, 0});
   } else {
-    TqvGridColumn* storeColumn = GTVList->ColumnByName(QStringLiteral("R_FStorehouseName"));
-    for (int r = 0; readable && r < FDC->RecordCount(); ++r) {
-      const QString product = VarToTrimStr(FDC->Values(r, R_FProductName->Index()));
-      if (product.isEmpty()) continue;
-      int store = headerStore;
-      if (FBillTypeID == qvBillType::Assembly && storeColumn)
-        readable = storehouseOf(VarToTrimStr(FDC->Values(r, storeColumn->Index())), store);
-      if (readable)
-        readable = add(product, VarToTrimStr(FDC->Values(r, R_FUnitName->Index())), cellDecimal(r, R_FNumber), store, r + 1);
-    }
+    TqvGridColumn* storeColumn =
+        FBillTypeID == qvBillType::Assembly ? GTVList->ColumnByName(QStringLiteral("R_FStorehouseName")) : nullptr;
+    for (int r = 0; r < FDC->RecordCount(); ++r)
+      lines.append({VarToTrimStr(FDC->Values(r, R_FProductName->Index())), VarToTrimStr(FDC->Values(r, R_FUnitName->Index())),
+                    cellDecimal(r, R_FNumber), storeColumn ? VarToTrimStr(FDC->Values(r, storeColumn->Index())) : headerStore,
+                    r + 1});
   }
-
-  // A stored document whose effects its last save applied gives them back before the new
-  // version is applied: what it holds counts as stock here.
-  TqvStoreMoves held;
-  if (readable && FBillID != 0) readable = AppliedStoreMoves(FBillTypeID, FBillID, FFormTableName, held);
-  const auto givenBack = [&](const Need& need, TqvDecimal& back) {
-    back = TqvDecimal();
-    if (held.isEmpty()) return true;
-    const int n = OpenQuery(q, QStringLiteral("select FID from t_comProducts where FName = :product"),
-                            {{QStringLiteral("product"), need.product}});
-    if (n < 0) return false;
-    QSet<int> products;
-    for (q->First(); !q->Eof(); q->Next()) products.insert(q->FieldByName(QStringLiteral("FID")).AsInteger());
-    for (auto it = held.cbegin(); it != held.cend(); ++it)
-      if (products.contains(it.key().second) && (need.storehouse == 0 || it.key().first == need.storehouse)) back -= it.value();
-    return true;
-  };
-
-  QList<int> shortRows;
-  QString shortProduct;
-  for (const Need& need : needs) {
-    if (!readable) break;
-    TqvDecimal back;
-    if (!givenBack(need, back)) {
-      readable = false;
-      break;
-    }
-    QString sql = QStringLiteral("select count(*) as FRows, sum(T1.FNumber) as FNumber from t_balance T1 join "
-                                 "t_comProducts T2 on T2.FID = T1.FProductID where T2.FName = :product");
-    TqvParams params = {{QStringLiteral("product"), need.product}};
-    if (need.storehouse > 0) {
-      sql += QStringLiteral(" and T1.FStorehouseID = :store");
-      params.append({QStringLiteral("store"), need.storehouse});
-    }
-    if (OpenQuery(q, sql, params) <= 0) {
-      readable = false;
-      break;
-    }
-    const bool none = q->FieldByName(QStringLiteral("FRows")).AsInteger() == 0 && back.isZero();
-    if (none || q->FieldByName(QStringLiteral("FNumber")).AsDecimal() + back < need.quantity) {
-      shortRows << need.rows;
-      if (shortProduct.isEmpty()) shortProduct = need.product;
-    }
-  }
-  if (!readable) {
-    MessageDlg(QStringLiteral("读取商品库存失败,不能继续执行"), mtWarning, mbOK);
+  TqvStockShortage shortage;
+  if (!FindShortTypedStock(lines, FBillTypeID, FBillID, FFormTableName, shortage)) {
+    MessageDlg(StockUnreadableMessage(), mtWarning, mbOK);
     return false;
   }
-  if (shortRows.isEmpty()) return true;
-  std::sort(shortRows.begin(), shortRows.end());
+  if (shortage.products.isEmpty()) return true;
   QStringList rows;
-  for (int r : shortRows) rows << QString::number(r);
-  const QString subject = single ? QStringLiteral("商品[") + shortProduct + QLatin1Char(']')
+  for (int r : std::as_const(shortage.rows)) rows << QString::number(r);
+  const QString subject = single ? QStringLiteral("商品[") + shortage.products.first() + QLatin1Char(']')
                                  : QStringLiteral("第[") + rows.join(QLatin1Char(',')) + QStringLiteral("]行的商品");
   if (qvDMBase->FNoNegativeStock && takesOut) {
     MessageDlg(subject + QStringLiteral("库存不足"), mtWarning, mbOK);
@@ -531,4 +446,17 @@ bool TFBaseForm_BillBase_BillNo::CheckStock() {
   if (qvDMBase->FAskNegativeStock && asks)
     return MessageDlg(subject + QStringLiteral("库存不足,是否允许负库存继续执行?"), mtWarning, mbYesNo, mbNo) == mrYes;
   return true;
+}
+
+QString TFBaseForm_BillBase_BillNo::stockRefusalText(int errorCode) const {
+  using namespace qvUpdateRefusal;
+  if (errorCode == BatchShort) return BatchShortText(FShortProducts.value(0));
+  if (errorCode != StockShort) return UpdateRefusalText(errorCode);
+  if (FBillTypeID == qvBillType::DisAssembly)
+    return QStringLiteral("商品[") + FShortProducts.value(0) + QStringLiteral("]库存不足");
+  // The rows of the short products, as the quick test names them.
+  QStringList rows;
+  for (int r = 0; r < FDC->RecordCount(); ++r)
+    if (FShortProducts.contains(VarToTrimStr(FDC->Values(r, R_FProductName->Index())))) rows << QString::number(r + 1);
+  return QStringLiteral("第[") + rows.join(QLatin1Char(',')) + QStringLiteral("]行的商品库存不足");
 }

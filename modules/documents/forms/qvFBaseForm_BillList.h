@@ -83,6 +83,10 @@ public:
 
   bool CheckRebatePeriod();
   bool CheckListStock();
+  // The quick answers before a check's or uncheck's transaction (rebate period, stock and batch
+  // stock for a check; batch stock for an uncheck), each with its own message; inside the
+  // transaction the effects test stock again under their locks.
+  virtual bool CheckBeforeUpdate(bool check, int billType, int billId);
   // A payment bill a rebate wrote, in a list that keeps those: refused with a message (also when
   // it cannot be read); true when the operation must stop.
   bool KeptAsRebatePayment();
@@ -93,6 +97,8 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // The list's documents take their header product out of stock (the disassembly).
+  bool headerProductLeaves() const;
   void InitList();
   void InitToolButtons();
   void PrepareListColumns();

@@ -11,6 +11,7 @@
 #include "qvEffectSql.h"
 #include "qvMessageDlg.h"
 #include "qvRebates.h"
+#include "qvStockTests.h"
 #include "qvSysLog.h"
 #include "qvUpdateData.h"
 
@@ -21,11 +22,11 @@ bool useCheck() { return qvDMBase && qvDMBase->FUseCheck; }
 
 void inform(const QString& text) { MessageDlg(text, mtInformation, mbOK); }
 
-// A product name as the stock message lists it: quoted when it holds a comma, blank or quote.
-QString listedName(const QString& name) {
-  if (!name.contains(QLatin1Char(',')) && !name.contains(QLatin1Char(' ')) && !name.contains(QLatin1Char('"')))
-    return name;
-  return QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+// What a stock refusal of the effects shows in the list.
+QString stockRefusalText(int errorCode, const QStringList& shortProducts, bool headerProductLeaves) {
+  if (errorCode == qvUpdateRefusal::BatchShort) return BatchShortText(shortProducts.value(0));
+  if (errorCode == qvUpdateRefusal::StockShort) return ListStockShortText(shortProducts, headerProductLeaves);
+  return UpdateRefusalText(errorCode);
 }
 }  // namespace
 
@@ -71,7 +72,7 @@ bool TFBaseForm_BillList::CheckListStock() {
   const TqvBillListQuery* q = BillKind(FBillTypeID).listQuery;
   if ((!refuses && !asks) || !q) return true;
   const auto unreadable = [] {
-    MessageDlg(QStringLiteral("读取商品库存失败,不能继续执行"), mtWarning, mbOK);
+    MessageDlg(StockUnreadableMessage(), mtWarning, mbOK);
     return false;
   };
   if (!qvIsPlainIdentifier(q->headerTable) || !qvIsPlainIdentifier(q->lineTable)) return unreadable();
@@ -107,15 +108,23 @@ bool TFBaseForm_BillList::CheckListStock() {
   for (tool->First(); !tool->Eof(); tool->Next()) names << tool->FieldByName(QStringLiteral("FName")).AsString();
   // The disassembly names its one product as it stands; a list of names quotes the ones that
   // would read as two.
-  QStringList listed;
-  for (const QString& name : names) listed << listedName(name);
-  const QString text = single ? QStringLiteral("拆卸商品[") + names.first() + QLatin1Char(']')
-                              : QStringLiteral("存在商品[ ") + listed.join(QLatin1Char(',')) + QStringLiteral(" ]");
+  const QString text = ListStockShortText(names, single);
   if (refuses) {
-    MessageDlg(text + QStringLiteral("库存不足"), mtWarning, mbOK);
+    MessageDlg(text, mtWarning, mbOK);
     return false;
   }
-  return MessageDlg(text + QStringLiteral("库存不足,是否允许负库存继续执行?"), mtWarning, mbYesNo, mbNo) == mrYes;
+  return MessageDlg(text + QStringLiteral(",是否允许负库存继续执行?"), mtWarning, mbYesNo, mbNo) == mrYes;
+}
+
+bool TFBaseForm_BillList::headerProductLeaves() const {
+  const TqvBillListQuery* q = BillKind(FBillTypeID).listQuery;
+  return q && q->headerProductLeaves;
+}
+
+bool TFBaseForm_BillList::CheckBeforeUpdate(bool check, int billType, int billId) {
+  int code = 0;
+  if (!check) return CheckBatchOnUnCheck(billType, billId, code);
+  return CheckRebatePeriod() && CheckListStock() && CheckBatchOnCheck(billType, billId, code);
 }
 
 void TFBaseForm_BillList::act_CheckExecute() {
@@ -123,17 +132,17 @@ void TFBaseForm_BillList::act_CheckExecute() {
   const int id = FocusedValue(QStringLiteral("FID")).toInt();
   const QString number = FocusedValue(QStringLiteral("FBillNo")).toString();
   if (BillDateClosed(FormTableName, QDateTime(FocusedValue(QStringLiteral("FBillDate")).toDate(), QTime()), true)) return;
-  if (!CheckRebatePeriod() || !CheckListStock()) return;
   const int type = UpdateBillType(FocusedRow());
-  int code = 0;
-  if (!CheckBatchOnCheck(type, id, code)) return;
+  if (!CheckBeforeUpdate(true, type, id)) return;
   // The row may be stale: the update refuses, under the header's lock, a document checked or
-  // given a voucher meanwhile.
+  // given a voucher meanwhile, and stock another workstation took meanwhile.
   if (!RunGuarded(
           [&]() -> QString {
             int error = 0;
-            return UpdateDataOnCheck(type, id, FormTableName, error) ? QString()
-                                                                      : UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
+            QStringList shortProducts;
+            if (UpdateDataOnCheck(type, id, FormTableName, error, &shortProducts)) return QString();
+            return IsStockRefusal(error) ? stockRefusalText(error, shortProducts, headerProductLeaves())
+                                         : UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
           },
           QStringLiteral("审核更新数据失败"))) {
     // Checked, given a voucher or deleted meanwhile: the row shows what is stored.
@@ -156,14 +165,14 @@ void TFBaseForm_BillList::act_UnCheckExecute() {
   // A document dated before the stock closing date stays checked as well.
   if (BillDateClosed(FormTableName, QDateTime(FocusedValue(QStringLiteral("FBillDate")).toDate(), QTime()), true)) return;
   const int type = UpdateBillType(FocusedRow());
-  int code = 0;
-  if (!CheckBatchOnUnCheck(type, id, code)) return;
+  if (!CheckBeforeUpdate(false, type, id)) return;
   if (!RunGuarded(
           [&]() -> QString {
             int error = 0;
-            return UpdateDataOnUnCheck(type, id, FormTableName, error, TqvNotChecked::Refuse)
-                       ? QString()
-                       : UpdateFailureText(QStringLiteral("反审核更新数据失败"), error);
+            QStringList shortProducts;
+            if (UpdateDataOnUnCheck(type, id, FormTableName, error, TqvNotChecked::Refuse, &shortProducts)) return QString();
+            return IsStockRefusal(error) ? stockRefusalText(error, shortProducts, headerProductLeaves())
+                                         : UpdateFailureText(QStringLiteral("反审核更新数据失败"), error);
           },
           QStringLiteral("反审核更新数据失败"))) {
     ReloadRow(id);

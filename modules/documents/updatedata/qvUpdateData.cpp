@@ -6,6 +6,8 @@
 #include "qvDMBase.h"
 #include "qvEffectInterpreter.h"
 #include "qvEffectSql.h"
+#include "qvBatchTests.h"
+#include "qvStockTests.h"
 
 namespace {
 constexpr int kMarkFailed = 7;
@@ -49,7 +51,36 @@ int guardCode(bool check, const QString& table, int billId, TqvNotChecked notChe
   return 0;
 }
 
-bool update(bool check, int billType, int billId, const QString& headerTable, int& errorCode, TqvNotChecked notChecked) {
+// The stock tests that decide, under the header's lock: the refusal's code, 0 when the step may go
+// on. Only negative stock forbidden refuses; asking is the quick test's, before the transaction.
+int stockCode(bool check, int billType, int billId, const QString& table, TqvNotChecked notChecked, QStringList* shortProducts) {
+  using namespace qvUpdateRefusal;
+  if (!qvDMBase || !qvDMBase->FNoNegativeStock) return 0;
+  const TqvBillKind& kind = BillKind(billType);
+  const int direction = check ? kind.effects.batchTestOnCheck
+                              : (notChecked == TqvNotChecked::Refuse ? kind.effects.batchTestOnUnCheck : 0);
+  if (direction != 0) {
+    QString name;
+    if (!FindShortStoredBatch(kind.headerTable, kind.lineTable, billId, direction, name)) return BatchUnreadable;
+    if (!name.isEmpty()) {
+      if (shortProducts) *shortProducts = {name};
+      return BatchShort;
+    }
+  }
+  if (check && kind.takesOut) {
+    QStringList names;
+    if (!FindShortStoredStock(billType, billId, table, names)) return StockUnreadable;
+    if (!names.isEmpty()) {
+      if (shortProducts) *shortProducts = names;
+      return StockShort;
+    }
+  }
+  return 0;
+}
+
+bool update(bool check, int billType, int billId, const QString& headerTable, int& errorCode, TqvNotChecked notChecked,
+            QStringList* shortProducts) {
+  if (shortProducts) shortProducts->clear();
   errorCode = check ? 0 : -1;
   try {
     if (!check && billId == 0) return true;  // nothing was ever applied
@@ -67,6 +98,10 @@ bool update(bool check, int billType, int billId, const QString& headerTable, in
       return false;
     }
     if (skip) return true;
+    if (const int refused = stockCode(check, billType, billId, run.headerTable, notChecked, shortProducts)) {
+      errorCode = refused;
+      return false;
+    }
     if (!SetCostCalcFlag(billType, billId)) {
       errorCode = kCostFlagsFailed;
       return false;
@@ -83,13 +118,13 @@ bool update(bool check, int billType, int billId, const QString& headerTable, in
 }
 }  // namespace
 
-bool UpdateDataOnCheck(int billType, int billId, const QString& headerTable, int& errorCode) {
-  return update(true, billType, billId, headerTable, errorCode, TqvNotChecked::Refuse);
+bool UpdateDataOnCheck(int billType, int billId, const QString& headerTable, int& errorCode, QStringList* shortProducts) {
+  return update(true, billType, billId, headerTable, errorCode, TqvNotChecked::Refuse, shortProducts);
 }
 
-bool UpdateDataOnUnCheck(int billType, int billId, const QString& headerTable, int& errorCode,
-                         TqvNotChecked notChecked) {
-  return update(false, billType, billId, headerTable, errorCode, notChecked);
+bool UpdateDataOnUnCheck(int billType, int billId, const QString& headerTable, int& errorCode, TqvNotChecked notChecked,
+                         QStringList* shortProducts) {
+  return update(false, billType, billId, headerTable, errorCode, notChecked, shortProducts);
 }
 
 bool AppliedStoreMoves(int billType, int billId, const QString& headerTable, TqvStoreMoves& moves) {
@@ -114,8 +149,17 @@ QString UpdateRefusalText(int errorCode) {
     case VoucherMade: return BillVoucherMessage();
     case PeriodClosed: return BillClosedMessage();
     case Unreadable: return BillStateUnreadableMessage();
+    case StockShort: return QStringLiteral("商品库存不足");
+    case BatchShort: return QStringLiteral("商品批次库存不足");
+    case StockUnreadable: return StockUnreadableMessage();
+    case BatchUnreadable: return BatchStockUnreadableMessage();
     default: return {};
   }
+}
+
+bool IsStockRefusal(int errorCode) {
+  using namespace qvUpdateRefusal;
+  return errorCode == StockShort || errorCode == BatchShort || errorCode == StockUnreadable || errorCode == BatchUnreadable;
 }
 
 QString UpdateFailureText(const QString& failure, int errorCode) {

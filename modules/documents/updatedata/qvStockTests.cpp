@@ -1,0 +1,250 @@
+#include "qvStockTests.h"
+
+#include "catalogue/qvBillKinds.h"
+#include "qvDBHelpers.h"
+#include "qvEffectInterpreter.h"
+#include "qvEffectSql.h"
+#include "qvUpdateData.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+#include <QPair>
+#include <QSet>
+
+#include <algorithm>
+
+using namespace qvEffectSql;
+
+namespace {
+// The distinct non-empty texts as one bound JSON array, read back by json_table as rows of FName.
+QString jsonNames(const QStringList& names) {
+  QJsonArray json;
+  for (const QString& name : names) json.append(name);
+  return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
+}
+const char* const kNamesTable = "json_table(:names, '$[*]' columns (FName longtext path '$')) T";
+
+// A product name as a list of names shows it: quoted when it holds a comma, blank or quote.
+QString listedName(const QString& name) {
+  if (!name.contains(QLatin1Char(',')) && !name.contains(QLatin1Char(' ')) && !name.contains(QLatin1Char('"')))
+    return name;
+  return QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+using TqvStoreProduct = QPair<int, int>;  // (storehouse, product)
+}  // namespace
+
+bool FindShortTypedStock(const QList<TqvStockLine>& lines, int billType, int billId, const QString& headerTable,
+                         TqvStockShortage& shortage) {
+  shortage = {};
+  QStringList productNames, storeNames;
+  for (const TqvStockLine& line : lines) {
+    if (!line.product.isEmpty() && !productNames.contains(line.product)) productNames << line.product;
+    if (!line.storehouse.isEmpty() && !storeNames.contains(line.storehouse)) storeNames << line.storehouse;
+  }
+  if (productNames.isEmpty()) return true;
+  try {
+    TqvQuery* q = ToolQuery();
+    if (!q) return false;
+    // Every product of a typed name with its unit rows; a name may stand for several products, a
+    // typed unit takes the ratio of the first product (by FID) that has it.
+    QHash<QString, QList<int>> productIds;
+    QHash<QPair<QString, QString>, TqvDecimal> ratios;
+    if (OpenQuery(q,
+                  QStringLiteral("select T.FName as FTyped, P.FID, UN.FName as FUnitName, PU.FProductID as FUnitRow, PU.FRatio from %1 "
+                                 "join t_comProducts P on P.FName = T.FName left join t_comProductUnit PU on PU.FProductID = P.FID "
+                                 "left join t_comUnit UN on UN.FID = PU.FUnitID order by P.FID, PU.FSID, PU.FUnitID")
+                      .arg(QLatin1String(kNamesTable)),
+                  {{QStringLiteral("names"), jsonNames(productNames)}}) < 0)
+      return false;
+    QList<int> allIds;
+    QSet<int> seen;
+    for (q->First(); !q->Eof(); q->Next()) {
+      const QString typed = q->FieldByName(QStringLiteral("FTyped")).AsString();
+      const int id = q->FieldByName(QStringLiteral("FID")).AsInteger();
+      QList<int>& ids = productIds[typed];
+      if (!ids.contains(id)) ids << id;
+      if (!seen.contains(id)) {
+        seen.insert(id);
+        allIds << id;
+      }
+      if (q->FieldByName(QStringLiteral("FUnitRow")).IsNull()) continue;
+      const QPair<QString, QString> unit{typed, q->FieldByName(QStringLiteral("FUnitName")).AsString()};
+      if (!ratios.contains(unit)) ratios.insert(unit, q->FieldByName(QStringLiteral("FRatio")).AsDecimal());
+    }
+    QHash<QString, int> storeIds;
+    if (!storeNames.isEmpty()) {
+      if (OpenQuery(q,
+                    QStringLiteral("select T.FName as FTyped, S.FID from %1 join t_comStorehouse S on S.FName = T.FName "
+                                   "order by S.FID")
+                        .arg(QLatin1String(kNamesTable)),
+                    {{QStringLiteral("names"), jsonNames(storeNames)}}) < 0)
+        return false;
+      for (q->First(); !q->Eof(); q->Next()) {
+        const QString typed = q->FieldByName(QStringLiteral("FTyped")).AsString();
+        if (!storeIds.contains(typed)) storeIds.insert(typed, q->FieldByName(QStringLiteral("FID")).AsInteger());
+      }
+    }
+    // Every balance of those products at once, by product: (storehouse, number).
+    QHash<int, QList<QPair<int, TqvDecimal>>> balances;
+    if (!allIds.isEmpty()) {
+      if (OpenQuery(q, QStringLiteral("select FStorehouseID, FProductID, sum(FNumber) as FNumber from t_Balance where "
+                                      "FProductID in (%1) group by FStorehouseID, FProductID")
+                           .arg(qvIdList(allIds))) < 0)
+        return false;
+      for (q->First(); !q->Eof(); q->Next())
+        balances[q->FieldByName(QStringLiteral("FProductID")).AsInteger()].append(
+            {q->FieldByName(QStringLiteral("FStorehouseID")).AsInteger(), q->FieldByName(QStringLiteral("FNumber")).AsDecimal()});
+      q->Close();
+    }
+    // A stored document whose effects were applied gives them back before it is applied again.
+    TqvStoreMoves held;
+    if (billId != 0 && !AppliedStoreMoves(billType, billId, headerTable, held)) return false;
+
+    struct Need {
+      QString product;
+      int storehouse;  // 0: every storehouse
+      TqvDecimal quantity;
+      QList<int> rows;
+    };
+    QList<Need> needs;
+    QHash<QPair<QString, int>, qsizetype> needOf;  // (product, storehouse) -> index in needs
+    for (const TqvStockLine& line : lines) {
+      if (line.product.isEmpty()) continue;
+      const QPair<QString, QString> unit{line.product, line.unit};
+      const TqvDecimal need = line.quantity * (ratios.contains(unit) ? ratios.value(unit) : TqvDecimal(1));
+      const int store = storeIds.value(line.storehouse, 0);
+      const auto found = needOf.constFind({line.product, store});
+      if (found == needOf.cend()) {
+        needOf.insert({line.product, store}, needs.size());
+        needs.append({line.product, store, need, {line.row}});
+      } else {
+        needs[*found].quantity += need;
+        needs[*found].rows << line.row;
+      }
+    }
+    QHash<int, QList<QPair<int, TqvDecimal>>> heldOf;  // by product: (storehouse, move)
+    for (auto it = held.cbegin(); it != held.cend(); ++it) heldOf[it.key().second].append({it.key().first, it.value()});
+    for (const Need& need : std::as_const(needs)) {
+      const auto inScope = [&](int storehouse) { return need.storehouse == 0 || storehouse == need.storehouse; };
+      bool any = false;
+      TqvDecimal stock, back;
+      for (int id : productIds.value(need.product)) {
+        for (const auto& [storehouse, number] : balances.value(id)) {
+          if (!inScope(storehouse)) continue;
+          any = true;
+          stock += number;
+        }
+        for (const auto& [storehouse, move] : heldOf.value(id))
+          if (inScope(storehouse)) back -= move;
+      }
+      if ((!any && back.isZero()) || stock + back < need.quantity) {
+        shortage.rows << need.rows;
+        shortage.products << need.product;
+      }
+    }
+    std::sort(shortage.rows.begin(), shortage.rows.end());
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool FindShortStoredStock(int billType, int billId, const QString& headerTable, QStringList& products) {
+  products.clear();
+  try {
+    TqvStoreMoves moves;
+    if (!ReadChainStoreMoves(BillKind(billType).effects.check, TqvEffectRun{billType, billId, headerTable.trimmed(), 0}, moves))
+      return false;
+    QHash<TqvStoreProduct, TqvDecimal> needs;
+    QMap<int, QList<int>> productsOf;  // storehouse -> products it gives
+    for (auto it = moves.cbegin(); it != moves.cend(); ++it) {
+      if (!it.value().isNegative()) continue;
+      needs.insert(it.key(), -it.value());
+      productsOf[it.key().first] << it.key().second;
+    }
+    if (needs.isEmpty()) return true;
+    // All the balances the chain takes from, exactly those keys, in one locking read of the
+    // newest rows.
+    QStringList keys;
+    for (auto it = productsOf.cbegin(); it != productsOf.cend(); ++it)
+      keys << QStringLiteral("(FStorehouseID = %1 and FProductID in (%2))").arg(it.key()).arg(qvIdList(it.value()));
+    TqvQuery* q = ToolQuery();
+    if (!q || OpenQuery(q, QStringLiteral("select FStorehouseID, FProductID, FNumber from t_Balance where %1 "
+                                          "order by FStorehouseID, FProductID for update")
+                               .arg(keys.join(QStringLiteral(" or ")))) < 0)
+      return false;
+    QHash<TqvStoreProduct, TqvDecimal> stock;
+    for (q->First(); !q->Eof(); q->Next())
+      stock[{q->FieldByName(QStringLiteral("FStorehouseID")).AsInteger(), q->FieldByName(QStringLiteral("FProductID")).AsInteger()}] +=
+          q->FieldByName(QStringLiteral("FNumber")).AsDecimal();
+    q->Close();
+    QList<int> shortIds;
+    for (auto it = needs.cbegin(); it != needs.cend(); ++it)
+      if (!stock.contains(it.key()) || stock.value(it.key()) < it.value())
+        if (!shortIds.contains(it.key().second)) shortIds << it.key().second;
+    if (shortIds.isEmpty()) return true;
+    if (OpenQuery(q, QStringLiteral("select FID, FName from t_comProducts where FID in (%1) order by FName, FID").arg(qvIdList(shortIds))) < 0)
+      return false;
+    for (q->First(); !q->Eof(); q->Next()) products << q->FieldByName(QStringLiteral("FName")).AsString();
+    q->Close();
+    // A product row gone meanwhile still refuses.
+    if (products.isEmpty()) products << QString();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool FindShortStoredBatch(QString headerTable, QString lineTable, int billId, int direction, QString& product) {
+  product.clear();
+  if (!Names({&headerTable, &lineTable})) return false;
+  try {
+    // Every batch row a line may take from, locked; summed per line here.
+    const QString sql = QStringLiteral(
+                            "SELECT L.FID, P.FName, IFNULL(L.FNumber,0) * :dir AS FQty, IFNULL(B.FNumber,0) AS FBatch "
+                            "FROM `%1` H JOIN `%2` L ON L.FFormID = H.FID JOIN t_comProducts P ON P.FID = L.FProductID "
+                            "LEFT JOIN t_comProductBatchNo B ON B.FProductID = L.FProductID AND B.FStorehouseID = "
+                            "IFNULL(H.FStorehouseID,0) AND IFNULL(B.FBatchNo1,'') = IFNULL(L.FBatchNo1,'') AND %3 = %4 AND %5 = %6 "
+                            "WHERE H.FID = :id AND P.FIsBatchNo = 1 ORDER BY L.FSID, L.FID FOR UPDATE")
+                            .arg(headerTable, lineTable, AsText(QStringLiteral("B.FKFDate")), AsText(QStringLiteral("L.FKFDate")),
+                                 AsText(QStringLiteral("B.FPeriodDate")), AsText(QStringLiteral("L.FPeriodDate")));
+    TqvQuery* q = ToolQuery();
+    if (!q || OpenQuery(q, sql, {{QStringLiteral("id"), billId}, {QStringLiteral("dir"), direction}}) < 0) return false;
+    struct Line {
+      int id;
+      QString name;
+      TqvDecimal quantity, batch;
+    };
+    QList<Line> lines;
+    for (q->First(); !q->Eof(); q->Next()) {
+      const int id = q->FieldByName(QStringLiteral("FID")).AsInteger();
+      if (lines.isEmpty() || lines.last().id != id)
+        lines.append({id, q->FieldByName(QStringLiteral("FName")).AsString(), q->FieldByName(QStringLiteral("FQty")).AsDecimal(), {}});
+      lines.last().batch += q->FieldByName(QStringLiteral("FBatch")).AsDecimal();
+    }
+    q->Close();
+    for (const Line& line : std::as_const(lines)) {
+      if (line.quantity > line.batch) {
+        product = line.name;
+        break;
+      }
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+QString ListStockShortText(const QStringList& products, bool headerProductLeaves) {
+  if (headerProductLeaves) return QStringLiteral("拆卸商品[") + products.value(0) + QStringLiteral("]库存不足");
+  QStringList listed;
+  for (const QString& name : products) listed << listedName(name);
+  return QStringLiteral("存在商品[ ") + listed.join(QLatin1Char(',')) + QStringLiteral(" ]库存不足");
+}
+
+QString BatchShortText(const QString& product) { return QStringLiteral("商品[") + product + QStringLiteral("]批次库存不足"); }
+
+QString StockUnreadableMessage() { return QStringLiteral("读取商品库存失败,不能继续执行"); }
