@@ -116,6 +116,7 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
       {"general ledger with items", GeneralLedger, Act::Post},
       {"general ledger with unposted vouchers", UnpostedGeneralLedger, Act::Store},
       {"account balance sheet", AccountBalance, Act::Post},
+      {"account balance sheet with unposted vouchers", UnpostedAccountBalance, Act::Store},
   };
   struct Place {
     const char* name;
