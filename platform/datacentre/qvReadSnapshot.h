@@ -13,7 +13,6 @@
 // while it is open; a read begun inside a guard reads in the guard's own transaction, and one begun
 // inside another read joins it.
 //
-//
 // An unlocked read (TqvReadKind::Unlocked) is a READ COMMITTED transaction instead: every statement,
 // INSERT … SELECT and CREATE … SELECT included, reads the rows last committed when it starts and
 // takes no lock, so no write waits for it; keeping what it reads the same from one statement to
