@@ -36,6 +36,7 @@ public:
     r.CreateTable(QStringLiteral("tmp_table2"), QStringLiteral("FID int(11) NOT NULL AUTO_INCREMENT primary key, FAccountID int default 0, ") + amounts,
                   TqvWorkEngine::Disk);
     r.Exec(QStringLiteral("insert into %1 (FAccountID) select FAccountID from %2").arg(T("tmp_table"), T("tmp_ab_accounts")));
+    if (c.unposted) unpostedLines = qvCopyUnpostedLines(r, QStringLiteral("tmp_ab_unposted"), p.E);
 
     Opening();
     Movements(p.S, QStringLiteral("FDPeriodAmount"), QStringLiteral("FCPeriodAmount"));
@@ -48,7 +49,21 @@ public:
 private:
   QString T(const char* name) { return r.Table(QString::fromLatin1(name)); }
   QString T(const QString& name) { return r.Table(name); }
-  QString posted() const { return c.unposted ? QString() : QStringLiteral(" and ifnull(VF.FIsPost,0)=1"); }
+  // The range's voucher lines as VL (FAccountID, the items, the amounts): the posted ones from the
+  // books, with the unposted ones from the build's copy.
+  QString Lines(int from, int to) const {
+    const QString posted = QStringLiteral("select VL.FAccountID,VL.FCustomerID,VL.FSupplierID,VL.FDeptID,VL.FEmployeeID,VL.FDebitAmount,"
+                                          "VL.FCreditAmount from t_VoucherList VL join t_VoucherForm VF on VF.FID=VL.FFormID where "
+                                          "VF.FYear*100+VF.FPeriod between %1 and %2 and ifnull(VF.FIsPost,0)=1")
+                               .arg(from)
+                               .arg(to);
+    if (unpostedLines.isEmpty()) return QStringLiteral("(%1) VL").arg(posted);
+    return QStringLiteral("(%1 union all select FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,FDebitAmount,FCreditAmount from %2 "
+                          "where Fperiod between %3 and %4) VL")
+        .arg(posted, unpostedLines)
+        .arg(from)
+        .arg(to);
+  }
 
   // Balance-table rows of the selected accounts (and, for items, rows with an item) into columns.
   void FromBalances(bool items, const QString& where, const QString& debitExpr, const QString& creditExpr, const QString& debitColumn,
@@ -65,7 +80,7 @@ private:
 
   // Voucher lines of the range: per account rolled up (and, for items, per item combination).
   void FromVouchers(int from, int to, bool net, const QString& debitColumn, const QString& creditColumn) {
-    qvBuildVoucherMovements(r, QStringLiteral("tmp_AccountBalance"), from, to, c.unposted);
+    qvBuildVoucherMovements(r, QStringLiteral("tmp_AccountBalance"), from, to, c.unposted, {}, unpostedLines);
     const QString d = net ? QStringLiteral("case when A.FDC=1 then (M.FDebitAmount-M.FCreditAmount)*A.FDC else 0 end")
                           : QStringLiteral("M.FDebitAmount");
     const QString cr = net ? QStringLiteral("case when A.FDC=-1 then (M.FDebitAmount-M.FCreditAmount)*A.FDC else 0 end")
@@ -77,13 +92,11 @@ private:
                            : QStringLiteral("sum(ifnull(VL.FDebitAmount,0))");
     const QString ci = net ? QStringLiteral("case when A.FDC=-1 then sum(ifnull(VL.FDebitAmount,0)-ifnull(VL.FCreditAmount,0))*A.FDC else 0 end")
                            : QStringLiteral("sum(ifnull(VL.FCreditAmount,0))");
-    r.Exec(QStringLiteral("insert into %1 (FAccountID,%2,%3,%4) select VL.FAccountID,%5,%6,%7 from t_VoucherList VL join t_VoucherForm VF "
-                          "on VF.FID=VL.FFormID join %8 A on A.FAccountID=VL.FAccountID where VF.FYear*100+VF.FPeriod between %9 and %10 "
-                          "and %11%12 group by VL.FAccountID,A.FDC,%13")
-               .arg(T("tmp_table"), Items, debitColumn, creditColumn, ItemValues.arg(QStringLiteral("VL")), di, ci, T("tmp_ab_accounts"))
-               .arg(from)
-               .arg(to)
-               .arg(HasItem.arg(QStringLiteral("VL")), posted(), ItemValues.arg(QStringLiteral("VL"))));
+    r.Exec(QStringLiteral("insert into %1 (FAccountID,%2,%3,%4) select VL.FAccountID,%5,%6,%7 from %8 join %9 A on A.FAccountID=VL.FAccountID "
+                          "where %10 group by VL.FAccountID,A.FDC,%11")
+               .arg(T("tmp_table"), Items, debitColumn, creditColumn, ItemValues.arg(QStringLiteral("VL")), di, ci, Lines(from, to),
+                    T("tmp_ab_accounts"))
+               .arg(HasItem.arg(QStringLiteral("VL")), ItemValues.arg(QStringLiteral("VL"))));
   }
 
   void Opening() {
@@ -174,6 +187,7 @@ private:
   const TqvAccountBalanceConditions& c;
   const TqvReportPeriods& p;
   int firstYear;
+  QString unpostedLines;  // the copy of the unposted vouchers' lines, when they are shown
 };
 
 }  // namespace

@@ -69,15 +69,26 @@ TqvSqlFragment qvBuildCashFlowDetail(TqvReportRunner& runner, const TqvCashFlowD
   // Date, period and number once per voucher; the line's items after the account's name; a line's
   // amounts only beside its first assignment.
   runner.Exec(QStringLiteral("update %1 set Fdate='',Fperiod='',Fnumber='' where FLSID>1").arg(list));
+  // The items' names and each assignment's first through copies: an update joined to a table of
+  // the books would hold the rows it reads until the build ends.
+  const QString names = runner.Table(QStringLiteral("tmp_cfd_names"));
   for (auto [column, table] : {std::pair{"FCustomerID", "t_comclient"}, std::pair{"FSupplierID", "t_comclient"},
-                               std::pair{"FDeptID", "t_comdepartment"}, std::pair{"FEmployeeID", "t_comemployee"}})
-    runner.Exec(QStringLiteral("update %1 r join %2 c on c.FID=r.%3 set r.FAccountName=concat(ifnull(r.FAccountName,''),'/',c.FNo,' - ',"
-                               "c.FName) where r.%3>0")
-                    .arg(list, QString::fromLatin1(table), QString::fromLatin1(column)));
-  runner.Exec(QStringLiteral("update %1 r join t_VoucherCashFlowBal cf on cf.FID=r.FCFID join (select FVoucherID,FListAccountID,min(FID) m "
+                               std::pair{"FDeptID", "t_comdepartment"}, std::pair{"FEmployeeID", "t_comemployee"}}) {
+    runner.CreateTable(QStringLiteral("tmp_cfd_names"), QStringLiteral("FID int NOT NULL PRIMARY KEY, FText varchar(500)"), TqvWorkEngine::Disk);
+    runner.Exec(QStringLiteral("insert into %1 select c.FID,concat('/',c.FNo,' - ',c.FName) from %2 c where c.FID in (select %3 from %4 "
+                               "where %3>0)")
+                    .arg(names, QString::fromLatin1(table), QString::fromLatin1(column), list));
+    runner.Exec(QStringLiteral("update %1 r join %2 c on c.FID=r.%3 set r.FAccountName=concat(ifnull(r.FAccountName,''),c.FText) where r.%3>0")
+                    .arg(list, names, QString::fromLatin1(column)));
+  }
+  const QString firsts = runner.Table(QStringLiteral("tmp_cfd_firsts"));
+  runner.CreateTable(QStringLiteral("tmp_cfd_firsts"), QStringLiteral("FID int NOT NULL PRIMARY KEY, FFirstID int"), TqvWorkEngine::Disk);
+  runner.Exec(QStringLiteral("insert into %1 select cf.FID,x.m from t_VoucherCashFlowBal cf join (select FVoucherID,FListAccountID,min(FID) m "
                              "from t_VoucherCashFlowBal group by FVoucherID,FListAccountID) x on x.FVoucherID=cf.FVoucherID and "
-                             "x.FListAccountID=cf.FListAccountID set r.Fnote='',r.FaccountNo='',r.FAccountName='',r.FDebitAmount=0,"
-                             "r.FCreditAmount=0 where r.FCFID<>x.m")
-                  .arg(list));
+                             "x.FListAccountID=cf.FListAccountID where cf.FID in (select FCFID from %2)")
+                  .arg(firsts, list));
+  runner.Exec(QStringLiteral("update %1 r join %2 x on x.FID=r.FCFID set r.Fnote='',r.FaccountNo='',r.FAccountName='',r.FDebitAmount=0,"
+                             "r.FCreditAmount=0 where r.FCFID<>x.FFirstID")
+                  .arg(list, firsts));
   return QStringLiteral("select * from %1 order by FID").arg(list);
 }

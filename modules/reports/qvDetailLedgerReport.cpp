@@ -142,12 +142,21 @@ void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions
                .arg(c.itemKind)
                .arg(groups));
   }
-  r.Exec(QStringLiteral("update %1 i join t_voucheraccount A on A.FID=i.FAccountID set i.FAccountNo=A.FNo,i.FAccountName=A.FName,"
-                        "i.FDC=%2,i.FisDay=case when ifnull(A.FIsBank,0)=1 or ifnull(A.FIsCash,0)=1 then 1 else 0 end,"
-                        "i.FDetail=ifnull(A.FDetail,0),i.FDetailID=ifnull(A.FDetailID,0),i.FIsCustomer=ifnull(A.FIsCustomer,0),"
-                        "i.FIsSupplier=ifnull(A.FIsSupplier,0),i.FIsDept=ifnull(A.FIsDept,0),i.FIsEmployee=ifnull(A.FIsEmployee,0) "
-                        "where i.FIsSub=1")
-             .arg(rows, AccountDirectionSql(QStringLiteral("A"))));
+  // The accounts' columns through a copy: an update joined to t_voucheraccount itself would hold
+  // the account rows it reads until the build ends.
+  r.CreateTable(QStringLiteral("tmp_dl_accinfo"),
+                QStringLiteral("FID int NOT NULL PRIMARY KEY, FNo varchar(200), FName varchar(200), FDC int, FisDay int, FDetail int, "
+                               "FDetailID int, FIsCustomer int, FIsSupplier int, FIsDept int, FIsEmployee int"));
+  const QString info = r.Table(QStringLiteral("tmp_dl_accinfo"));
+  r.Exec(QStringLiteral("insert into %1 select A.FID,A.FNo,A.FName,%3,case when ifnull(A.FIsBank,0)=1 or ifnull(A.FIsCash,0)=1 then 1 "
+                        "else 0 end,ifnull(A.FDetail,0),ifnull(A.FDetailID,0),ifnull(A.FIsCustomer,0),ifnull(A.FIsSupplier,0),"
+                        "ifnull(A.FIsDept,0),ifnull(A.FIsEmployee,0) from t_voucheraccount A where A.FID in (select FAccountID from %2 "
+                        "where FIsSub=1)")
+             .arg(info, rows, AccountDirectionSql(QStringLiteral("A"))));
+  r.Exec(QStringLiteral("update %1 i join %2 A on A.FID=i.FAccountID set i.FAccountNo=A.FNo,i.FAccountName=A.FName,i.FDC=A.FDC,"
+                        "i.FisDay=A.FisDay,i.FDetail=A.FDetail,i.FDetailID=A.FDetailID,i.FIsCustomer=A.FIsCustomer,"
+                        "i.FIsSupplier=A.FIsSupplier,i.FIsDept=A.FIsDept,i.FIsEmployee=A.FIsEmployee where i.FIsSub=1")
+             .arg(rows, info));
 }
 
 void qvBuildDetailLedgerRow(TqvReportRunner& r, const TqvLedgerRowKey& k, const QString& rowsName) {

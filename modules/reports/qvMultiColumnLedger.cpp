@@ -102,16 +102,23 @@ TqvSqlFragment TqvMultiColumnLedger::Build(const TqvMultiColumnConditions& c, co
                                "on %4 left join t_VoucherType T on T.FID=f.FVoucherTypeID where%5%6 group by f.FDate,f.FID,f.FNumber,T.FName")
                     .arg(result, sideWord, items, lineMatch, inRange, posted));
   if (!d.columns.isEmpty()) {
-    QStringList sums, sets;
+    QStringList sums, sets, columns;
     for (const TqvMultiColumn& col : d.columns) {
       sums << QStringLiteral("sum(case when i.FitemID=%1 then (ifnull(l.FDebitAmount,0)-ifnull(l.FCreditAmount,0))*i.FDC else 0 end) %2")
                   .arg(col.itemId)
                   .arg(col.Name());
       sets << QStringLiteral("r.%1=s.%1").arg(col.Name());
+      columns << QStringLiteral("%1 decimal(28,6)").arg(col.Name());
     }
-    m_runner.Exec(QStringLiteral("update %1 r join (select l.FFormID,%2 from t_VoucherList l join t_VoucherForm f on f.FID=l.FFormID join %3 i "
-                                 "on %4 where%5 group by l.FFormID) s on s.FFormID=r.FFormID set %6")
-                      .arg(result, sums.join(QLatin1Char(',')), items, lineMatch, inRange, sets.join(QLatin1Char(','))));
+    // The sums into a table of their own first: an update joined to the voucher lines themselves
+    // would hold them, and every save of those vouchers would wait, until the build ends.
+    const QString voucherSums = m_runner.Table(name("tmp_mul_sums"));
+    m_runner.CreateTable(name("tmp_mul_sums"), QStringLiteral("FFormID int NOT NULL PRIMARY KEY,") + columns.join(QLatin1Char(',')),
+                         TqvWorkEngine::Disk);
+    m_runner.Exec(QStringLiteral("insert into %1 select l.FFormID,%2 from t_VoucherList l join t_VoucherForm f on f.FID=l.FFormID join %3 i "
+                                 "on %4 where%5 group by l.FFormID")
+                      .arg(voucherSums, sums.join(QLatin1Char(',')), items, lineMatch, inRange));
+    m_runner.Exec(QStringLiteral("update %1 r join %2 s on s.FFormID=r.FFormID set %3").arg(result, voucherSums, sets.join(QLatin1Char(','))));
   }
 
   // The frame rows: an opening per year at its first voucher, totals at each month's (and, for

@@ -34,11 +34,17 @@ TqvReportRunner::TqvReportRunner(TqvQuery* query) : m_query(query ? query : Tool
     return;
   }
   try {
-    m_read = std::make_unique<TqvReadSnapshot>(*connection);
+    m_read = std::make_unique<TqvReadSnapshot>(*connection, TqvReadKind::Unlocked);
   } catch (const EDatabaseError& e) {
-    throw TqvReportFailure(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT: ") + e.text());
+    throw TqvReportFailure(QStringLiteral("START TRANSACTION: ") + e.text());
   }
-  if (m_read->Owns()) readers().insert(connection, this);
+  if (!m_read->Owns()) return;
+  // The posted books stay as they are until the read ends: what writes them (posting, closing,
+  // reopening, the transfer) takes this row exclusive. It is the read's first statement: a posting
+  // committed after any other would be in the statements after it and not in those before. When
+  // it throws, the read (a member) ends with the runner's construction.
+  Exec(QStringLiteral("SELECT FName FROM t_comParameters WHERE FName='FVoucherAccDate' LOCK IN SHARE MODE"));
+  readers().insert(connection, this);
 }
 
 TqvReportRunner::~TqvReportRunner() {

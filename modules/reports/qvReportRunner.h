@@ -3,10 +3,14 @@
 // statement that fails ends the build with TqvReportFailure (its text is in the daily log), so a
 // report never shows partial figures.
 //
-// A build reads the books in one consistent read (TqvReadSnapshot), begun when the runner is made
-// and ended when it goes (a runner made while another lives on the connection joins its read), so
-// a posting another workstation commits meanwhile is in none of its figures or in all of them (a
-// posting that writes rows the build has read waits for the build's end).
+// A build reads the books in one unlocked read (TqvReadSnapshot, TqvReadKind::Unlocked), begun when
+// the runner is made and ended when it goes (a runner made while another lives on the connection
+// joins its read). Its first statement takes the open month's row shared: posting, closing,
+// reopening and the transfer, which take it exclusive, wait for the build's end, so a posting is
+// in none of its figures or in all of them, and a voucher save waits for nothing. The unposted
+// vouchers are not held still: a build that reads them in more than one statement reads its copy
+// of them (qvCopyUnpostedLines). An update never joins a table of the books: it would lock what
+// it reads until the build ends.
 // Its work tables are temporary tables, since any other DDL would end the read. With the report
 // log switch on (GTemporary empty) the runner that began the read leaves them behind as plain
 // tables for inspection once the read has ended, named with the connection's id so that other

@@ -21,7 +21,7 @@ public:
 
   QString T(const char* name) { return r.Table(QString::fromLatin1(name)); }
 
-  void CreateTables(const TqvSqlFragment& accountCondition, const TqvSqlFragment& itemCondition, int open) {
+  void CreateTables(const TqvSqlFragment& accountCondition, const TqvSqlFragment& itemCondition, int open, int last) {
     r.CreateTable(QStringLiteral("tmp_Acount"), QStringLiteral("FAccountID int NOT NULL PRIMARY KEY, FDetailID int DEFAULT 0, Fno varchar(200)"));
     r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FAccountID,FDetailID,Fno) select FID as FAccountID,FDetailID,Fno "
                                          "from t_voucheraccount  where FID>0 ").arg(T("tmp_Acount"))) +
@@ -45,6 +45,7 @@ public:
                  .arg(T("tmp_Balance"), T("tmp_Acount"))
                  .arg(open));
     }
+    CopyLines(itemCondition, open, last);
     if (!withItems) return;
     r.CreateTable(QStringLiteral("tmp_balanceitem"), BalanceColumns + ItemColumns, TqvWorkEngine::Disk);
     r.CreateTable(QStringLiteral("tmp_balanceitem_one"), BalanceColumns + ItemColumns + QStringLiteral(", KEY (FAccountID)"), TqvWorkEngine::Disk);
@@ -58,7 +59,34 @@ public:
            itemCondition);
   }
 
-  void Month(int period, const TqvSqlFragment& itemCondition) {
+  // The lines of the months rebuilt, whatever their vouchers' state, read once in one statement:
+  // a voucher saved at another workstation meanwhile is in every month's figures or in none, also
+  // when its save moved it to another month. From the months' vouchers to their lines, as the
+  // period index finds them: left to itself the optimiser walks from the accounts to every line of
+  // the year. With it, each account's side, which the month sums take by a join (a join to
+  // t_voucheraccount itself would hold its rows until the build ends).
+  void CopyLines(const TqvSqlFragment& itemCondition, int open, int last) {
+    r.CreateTable(QStringLiteral("tmp_unLines"),
+                  QStringLiteral("Fperiod int, FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int, "
+                                 "FDebitAmount decimal(28,6), FCreditAmount decimal(28,6), KEY (Fperiod)"),
+                  TqvWorkEngine::Disk);
+    r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select VF.FYear*100+VF.FPeriod,VL.FAccountID,ifnull(VL.FCustomerID,0),"
+                                         "ifnull(VL.FSupplierID,0),ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0),ifnull(VL.FDebitAmount,0),"
+                                         "ifnull(VL.FCreditAmount,0) from t_VoucherForm VF FORCE INDEX (idx_Period) STRAIGHT_JOIN "
+                                         "t_VoucherList VL FORCE INDEX (idx_FormID) on VL.FFormID=VF.FID STRAIGHT_JOIN %2 A on "
+                                         "A.FAccountID=VL.FAccountID where VF.FYear between %3 and %4 and VF.FYear*100+VF.FPeriod "
+                                         "between %5 and %6")
+                              .arg(T("tmp_unLines"), T("tmp_Acount"))
+                              .arg(qvPeriodYear(open))
+                              .arg(qvPeriodYear(last))
+                              .arg(open)
+                              .arg(last)) +
+           itemCondition);
+    r.CreateTable(QStringLiteral("tmp_unSide"), QStringLiteral("FAccountID int NOT NULL PRIMARY KEY, FSide int"));
+    r.Exec(QStringLiteral("insert into %1 select a.FID,%2 from t_voucheraccount a").arg(T("tmp_unSide"), AccountDirectionSql(QStringLiteral("a"))));
+  }
+
+  void Month(int period) {
     const int y = qvPeriodYear(period), m = qvPeriodMonth(period);
     const int prev = qvPeriodAdd(period, -1);
     // Carry the closing balances of the month before.
@@ -81,21 +109,15 @@ public:
                  .arg(prev));
     }
 
-    // The month's voucher lines, whatever their state: from the month's vouchers to their lines, as
-    // the period index finds them. Left to itself the optimiser walks from the accounts to every
-    // line of the year and keeps the month's, a cost that grows with the whole year.
+    // The month's voucher lines.
     r.CreateTable(QStringLiteral("tmp_BillAct"),
                   QStringLiteral("FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int, "
                                  "FDebitAmount decimal(28,6), FCreditAmount decimal(28,6), KEY (FAccountID)"),
                   TqvWorkEngine::Disk);
-    r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select VL.FAccountID,ifnull(VL.FCustomerID,0),ifnull(VL.FSupplierID,0),"
-                                         "ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0),ifnull(VL.FDebitAmount,0),ifnull(VL.FCreditAmount,0) "
-                                         "from t_VoucherForm VF FORCE INDEX (idx_Period) STRAIGHT_JOIN t_VoucherList VL FORCE INDEX (idx_FormID) "
-                                         "on VL.FFormID=VF.FID STRAIGHT_JOIN %2 A on A.FAccountID=VL.FAccountID where VF.FYear=%3 and VF.FPeriod=%4")
-                              .arg(T("tmp_BillAct"), T("tmp_Acount"))
-                              .arg(y)
-                              .arg(m)) +
-           itemCondition);
+    r.Exec(QStringLiteral("insert into %1 select FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,FDebitAmount,FCreditAmount "
+                          "from %2 where Fperiod=%3")
+               .arg(T("tmp_BillAct"), T("tmp_unLines"))
+               .arg(period));
     if (!itemsOnly) {
       r.CreateTable(QStringLiteral("tmp_unAct"), QStringLiteral("FAccountID int NOT NULL PRIMARY KEY"));
       // The month's accounts first, once each: matching every line with the carried rows costs a
@@ -108,9 +130,9 @@ public:
                  .arg(y)
                  .arg(m));
       r.Exec(QStringLiteral("update %1 o join (select FAccountID,sum(FDebitAmount) d,sum(FCreditAmount) c from %2 group by FAccountID) s "
-                            "on s.FAccountID=o.FAccountID join t_voucheraccount a on a.FID=o.FAccountID set o.FDebitAmount=s.d,"
-                            "o.FCreditAmount=s.c,o.FEndAmount=ifnull(o.FBeginAmount,0)+s.d*%3-s.c*%3")
-                 .arg(T("tmp_Balance_one"), T("tmp_BillAct"), AccountDirectionSql(QStringLiteral("a"))));
+                            "on s.FAccountID=o.FAccountID join %3 a on a.FAccountID=o.FAccountID set o.FDebitAmount=s.d,"
+                            "o.FCreditAmount=s.c,o.FEndAmount=ifnull(o.FBeginAmount,0)+s.d*a.FSide-s.c*a.FSide")
+                 .arg(T("tmp_Balance_one"), T("tmp_BillAct"), T("tmp_unSide")));
     }
     if (withItems) ItemMonth(y, m);
     for (const char* t : {"tmp_BillAct", "tmp_unAct", "tmp_unActItem"}) r.DropTable(QString::fromLatin1(t));
@@ -150,9 +172,9 @@ public:
                .arg(T("tmp_balanceitem_one"), T("tmp_unActItem"), ItemIds)
                .arg(y)
                .arg(m));
-    r.Exec(QStringLiteral("update %1 o join %2 s on %3 join t_voucheraccount a on a.FID=o.FAccountID set o.FDebitAmount=s.d,"
-                          "o.FCreditAmount=s.c,o.FEndAmount=ifnull(o.FBeginAmount,0)+s.d*%4-s.c*%4")
-               .arg(T("tmp_balanceitem_one"), itemSums, match, AccountDirectionSql(QStringLiteral("a"))));
+    r.Exec(QStringLiteral("update %1 o join %2 s on %3 join %4 a on a.FAccountID=o.FAccountID set o.FDebitAmount=s.d,"
+                          "o.FCreditAmount=s.c,o.FEndAmount=ifnull(o.FBeginAmount,0)+s.d*a.FSide-s.c*a.FSide")
+               .arg(T("tmp_balanceitem_one"), itemSums, match, T("tmp_unSide")));
   }
 
   // Parents take the sums of their children, from the deepest level up.
@@ -174,10 +196,10 @@ public:
                  .arg(T("tmp_Balance_one"), T("tmp_UnAct"))
                  .arg(y)
                  .arg(m));
-      r.Exec(QStringLiteral("update %1 o join %2 s on s.FAccountID=o.FAccountID join t_voucheraccount a on a.FID=o.FAccountID "
+      r.Exec(QStringLiteral("update %1 o join %2 s on s.FAccountID=o.FAccountID join %3 a on a.FAccountID=o.FAccountID "
                             "set o.FDebitAmount=s.FDebitAmount,o.FCreditAmount=s.FCreditAmount,"
-                            "o.FEndAmount=ifnull(o.FBeginAmount,0)+s.FDebitAmount*%3-s.FCreditAmount*%3")
-                 .arg(T("tmp_Balance_one"), T("tmp_Balance_one1"), AccountDirectionSql(QStringLiteral("a"))));
+                            "o.FEndAmount=ifnull(o.FBeginAmount,0)+s.FDebitAmount*a.FSide-s.FCreditAmount*a.FSide")
+                 .arg(T("tmp_Balance_one"), T("tmp_Balance_one1"), T("tmp_unSide")));
     }
   }
 
@@ -199,7 +221,7 @@ bool BuildUnpostedBalances(TqvReportRunner& runner, TqvUnpostedParts parts, cons
   if (end < last) last = end;
   if (open > last) return false;
   Rebuild rebuild(runner, parts);
-  rebuild.CreateTables(accountCondition, itemCondition, open);
-  for (int period = open; period <= last; period = qvPeriodAdd(period, 1)) rebuild.Month(period, itemCondition);
+  rebuild.CreateTables(accountCondition, itemCondition, open, last);
+  for (int period = open; period <= last; period = qvPeriodAdd(period, 1)) rebuild.Month(period);
   return true;
 }

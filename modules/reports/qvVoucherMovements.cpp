@@ -2,8 +2,24 @@
 
 #include "qvQuery.h"
 
+QString qvCopyUnpostedLines(TqvReportRunner& runner, const QString& table, int toPeriod) {
+  runner.CreateTable(table,
+                     QStringLiteral("Fperiod int, FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int, "
+                                    "FDebitAmount decimal(28,6), FCreditAmount decimal(28,6), KEY (Fperiod)"),
+                     TqvWorkEngine::Disk);
+  const QString copy = runner.Table(table);
+  runner.Exec(QStringLiteral("insert into %1 select VF.FYear*100+VF.FPeriod,VL.FAccountID,ifnull(VL.FCustomerID,0),ifnull(VL.FSupplierID,0),"
+                             "ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0),ifnull(VL.FDebitAmount,0),ifnull(VL.FCreditAmount,0) "
+                             "from t_VoucherForm VF join t_VoucherList VL on VL.FFormID=VF.FID where ifnull(VF.FIsPost,0)=0 and "
+                             "VF.FYear*100+VF.FPeriod<=%2")
+                  .arg(copy)
+                  .arg(toPeriod));
+  return copy;
+}
+
 void qvBuildVoucherMovements(TqvReportRunner& runner, const QString& table, int fromPeriod, int toPeriod, bool unposted,
-                             const TqvSqlFragment& lineCondition) {
+                             const TqvSqlFragment& lineCondition, const QString& unpostedCopy) {
+  const bool copied = unposted && !unpostedCopy.isEmpty();
   // The range's lines per account, then every account with lines paired with itself and each of
   // its ancestors, then the sums per ancestor: all in the server, the lines read once.
   const QString lines = runner.Table(table + QStringLiteral("_lines"));
@@ -17,8 +33,15 @@ void qvBuildVoucherMovements(TqvReportRunner& runner, const QString& table, int 
                                  .arg(lines)
                                  .arg(fromPeriod)
                                  .arg(toPeriod)
-                                 .arg(unposted ? QString() : QStringLiteral(" and ifnull(VF.FIsPost,0)=1"))) +
+                                 .arg(unposted && !copied ? QString() : QStringLiteral(" and ifnull(VF.FIsPost,0)=1"))) +
               lineCondition + TqvSqlFragment(QStringLiteral(" group by VL.FAccountID")));
+  if (copied)
+    runner.Exec(QStringLiteral("insert into %1 (FAccountID,FDebitAmount,FCreditAmount) select FAccountID,sum(FDebitAmount),sum(FCreditAmount) "
+                               "from %2 where FAccountID>0 and Fperiod between %3 and %4 group by FAccountID on duplicate key update "
+                               "FDebitAmount=FDebitAmount+values(FDebitAmount),FCreditAmount=FCreditAmount+values(FCreditAmount)")
+                    .arg(lines, unpostedCopy)
+                    .arg(fromPeriod)
+                    .arg(toPeriod));
 
   // A walk up longer than the chart has accounts runs in a cycle: it stops there and fails the build.
   const int accounts = runner.Value(QStringLiteral("select count(*) from t_voucheraccount")).toInt();

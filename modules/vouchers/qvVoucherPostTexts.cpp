@@ -80,7 +80,7 @@ QString PostRunFailureText(int answer, int mode) {
       return post ? QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能过帐")
                   : QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能反过帐");
     case PostPeriodBusy:
-      return TqvOpenMonth{TqvOpenMonth::State::Busy}.Refusal();
+      return TqvOpenMonth{TqvOpenMonth::State::Busy, 0, 0, TqvMonthLock::Exclusive}.Refusal();
     case PostRunFailed:
       return post ? QStringLiteral("凭证过帐失败,本次过帐已全部取消") : QStringLiteral("凭证反过帐失败,本次反过帐已全部取消");
     default:

@@ -14,13 +14,16 @@ QSet<const TqvConnection*>& reading() {
 
 bool qvInReadSnapshot(const TqvConnection& connection) { return reading().contains(&connection); }
 
-TqvReadSnapshot::TqvReadSnapshot(TqvConnection& connection) : m_connection(connection) {
+TqvReadSnapshot::TqvReadSnapshot(TqvConnection& connection, TqvReadKind kind) : m_connection(connection) {
   if (m_connection.TransactionDepth() > 0 || qvInReadSnapshot(m_connection)) return;
   QSqlQuery q(m_connection.database());
   // A snapshot holds for the whole transaction only under REPEATABLE READ, whatever the server's
-  // default; the level applies to the next transaction alone.
-  if (!q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")) ||
-      !q.exec(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT")))
+  // default; only READ COMMITTED reads the sources of INSERT … SELECT without locks. The level
+  // applies to the next transaction alone.
+  const bool unlocked = kind == TqvReadKind::Unlocked;
+  if (!q.exec(unlocked ? QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")
+                       : QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")) ||
+      !q.exec(unlocked ? QStringLiteral("START TRANSACTION") : QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT")))
     throw EDatabaseError(q.lastError().text());
   reading().insert(&m_connection);
   m_owns = true;

@@ -13,15 +13,23 @@
 // while it is open; a read begun inside a guard reads in the guard's own transaction, and one begun
 // inside another read joins it.
 //
+// An unlocked read (TqvReadKind::Unlocked) is a READ COMMITTED transaction instead: every statement,
+// INSERT … SELECT and CREATE … SELECT included, reads the rows last committed when it starts and
+// takes no lock, so no write waits for it; keeping what it reads the same from one statement to
+// the next is then the caller's (a report build holds the open month, see TqvReportRunner). Its
+// locking reads (… LOCK IN SHARE MODE, UPDATE … JOIN) keep their locks until the read ends.
+//
 //   { TqvReadSnapshot read(*connection);   // START TRANSACTION WITH CONSISTENT SNAPSHOT
 //     ... the statements of one report ...
 //   }                                      // ROLLBACK
 #include "qvConnection.h"
 
+enum class TqvReadKind { Snapshot, Unlocked };
+
 class TqvReadSnapshot {
 public:
   // Throws EDatabaseError when the server refuses to begin it.
-  explicit TqvReadSnapshot(TqvConnection& connection);
+  explicit TqvReadSnapshot(TqvConnection& connection, TqvReadKind kind = TqvReadKind::Snapshot);
   ~TqvReadSnapshot();
   TqvReadSnapshot(const TqvReadSnapshot&) = delete;
   TqvReadSnapshot& operator=(const TqvReadSnapshot&) = delete;

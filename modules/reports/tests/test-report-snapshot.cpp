@@ -1,10 +1,17 @@
-// A report reads the books in one consistent read: a posting another workstation commits between two
-// statements of a build is in none of the report's figures or in all of them, never in some.
+// A report reads the books in one state: a posting or a voucher another workstation commits while a
+// build runs is in none of the report's figures or in all of them, never in some; and a voucher
+// save does not wait for a build.
 #include "qvAccountBalanceReport.h"
 #include "qvCommitSuite.h"
+#include "qvDetailLedgerReport.h"
 #include "qvGeneralLedgerReport.h"
-#include "qvReadSnapshot.h"
+#include "qvItemDetailLedger.h"
 #include "qvLedgerGoldenBook.h"
+#include "qvOpenMonth.h"
+#include "qvReadSnapshot.h"
+#include "qvVoucherNumber.h"
+
+#include <QElapsedTimer>
 
 #include <functional>
 
@@ -38,12 +45,53 @@ protected:
         qvBuildGeneralLedger(runner, c, TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate), itemLevel);
     return Rows(r.select.text, r.select.binds);
   }
-  // January's balance sheet of the posted vouchers, with item rows, and its totals.
-  static QStringList AccountBalance() {
+  // January's general ledger with the unposted vouchers.
+  static QStringList UnpostedGeneralLedger() {
+    TqvGeneralLedgerConditions c;
+    c.startPeriod = c.endPeriod = 201301;
+    c.codeFrom = QStringLiteral("1001");
+    c.codeTo = QStringLiteral("6602");
+    c.unposted = true;
+    TqvReportRunner runner;
+    int itemLevel = 0;
+    const TqvReportResult r =
+        qvBuildGeneralLedger(runner, c, TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate), itemLevel);
+    return Rows(r.select.text, r.select.binds);
+  }
+  // January's detail ledger of the receivables, posted vouchers only.
+  static QStringList DetailLedger() {
+    TqvDetailLedgerConditions c;
+    c.startPeriod = c.endPeriod = 201301;
+    c.codeFrom = c.codeTo = QStringLiteral("1122");
+    c.levelTo = 3;
+    TqvReportRunner runner;
+    qvBuildDetailLedgerRows(runner, c);
+    const TqvReportResult r = qvBuildDetailLedger(runner, c, TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate), 0);
+    return Rows(r.select.text, r.select.binds);
+  }
+  // January's item detail ledger of the receivables' customers, posted vouchers only.
+  static QStringList ItemDetailLedger() {
+    TqvItemDetailConditions c;
+    c.accountNo = QStringLiteral("1122");
+    c.range.startPeriod = c.range.endPeriod = 201301;
+    c.accDate = GVoucherAccDate;
+    c.voucherStartDate = GVoucherStartDate;
+    TqvReportRunner runner;
+    TqvItemDetailLedger ledger(runner);
+    TqvQuery items(qvDMBase->UniConnection1);
+    TqvItemDetailAccount account;
+    ledger.CollectItems(c, &items, &account);
+    const TqvSqlFragment select = ledger.Build(c, account, 0);
+    return Rows(select.text, select.binds);
+  }
+  static QStringList AccountBalance() { return AccountBalanceOf(false); }
+  static QStringList UnpostedAccountBalance() { return AccountBalanceOf(true); }
+  // January's balance sheet, with item rows, and its totals.
+  static QStringList AccountBalanceOf(bool unposted) {
     TqvAccountBalanceConditions c;
     c.startPeriod = c.endPeriod = 201301;
     c.depth = 3;
-    c.unposted = false;
+    c.unposted = unposted;
     TqvReportRunner runner;
     const TqvReportResult r =
         qvBuildAccountBalance(runner, c, TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate), GVoucherStartDate.year());
@@ -53,50 +101,138 @@ protected:
   }
 };
 
-TEST_F(ReportSnapshot, APostingCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
-  struct Case {
+// Another workstation posts (for the ledger with unposted vouchers: stores a voucher) right before
+// the build's first statement, right before its first statement on the voucher lines, or right
+// before a later statement: each build shows the books as they were before or after, never a mix.
+TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
+  enum class Act { Post, Store };
+  struct Report {
     const char* name;
     std::function<QStringList()> build;
-    const char* table;  // another workstation posts right before the build's statement that reads this table
+    Act act;
+  } reports[] = {
+      {"detail ledger", DetailLedger, Act::Post},
+      {"item detail ledger", ItemDetailLedger, Act::Post},
+      {"general ledger with items", GeneralLedger, Act::Post},
+      {"general ledger with unposted vouchers", UnpostedGeneralLedger, Act::Store},
+      {"account balance sheet", AccountBalance, Act::Post},
+      {"account balance sheet with unposted vouchers", UnpostedAccountBalance, Act::Store},
+  };
+  struct Place {
+    const char* name;
+    const char* table;  // the statement that names this table, "" for any
     int occurrence;     // for the occurrence-th time
-  } cases[] = {
-      // The account sums are read before the item sums.
-      {"general ledger", GeneralLedger, "t_VoucherBalanceItem", 1},
-      // The account movements are read before the item movements.
-      {"account balance sheet", AccountBalance, "t_VoucherList", 2},
+  } places[] = {
+      {"before the first statement", "", 1},
+      {"at the first statement on the voucher lines", "t_VoucherList", 1},
+      {"at the item sums", "t_VoucherBalanceItem", 1},
+      {"at the second statement on the voucher lines", "t_VoucherList", 2},
   };
   int number = 10;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const int voucher = Voucher(QStringLiteral("2013-01-27"), ++number, false,
-                                {{"1122", "70", "0", book::C02, 0, 0, "赊销"}, {"6001", "0", "70", 0, 0, 0, "赊销"}});
-    const QStringList before = c.build();
-    // The posting runs from the build's hook on this same thread: when it waits for what the build
-    // has read, it gives up after a second and is done again once the build has ended.
-    bool hooked = false, postedDuring = false;
-    int reads = 0;
-    auto post = [&] {
-      return AtSecond([&] {
-        SetLockWait(*qvDMBase->UniConnection1, 1);
-        return LoadPostPeriod() && TqvVoucherPosting(*qvDMBase->UniConnection1, 1).PostVoucher(voucher) == PostDone;
+  for (const Report& report : reports) {
+    for (const Place& place : places) {
+      SCOPED_TRACE(std::string(report.name) + ", " + place.name);
+      const QString date = QStringLiteral("2013-01-27");
+      int voucher = 0;
+      if (report.act == Act::Post)
+        voucher = Voucher(date, ++number, false, {{"1122", "70", "0", book::C02, 0, 0, "赊销"}, {"6001", "0", "70", 0, 0, 0, "赊销"}});
+      const QStringList before = report.build();
+      // The write runs from the build's hook on this same thread: a posting that waits for the
+      // build gives up after its short wait and is done again once the build has ended.
+      bool hooked = false, wroteDuring = false;
+      int reads = 0;
+      auto write = [&] {
+        return AtSecond([&] {
+          SetLockWait(*qvDMBase->UniConnection1, 1);
+          if (report.act == Act::Store) {
+            voucher = Voucher(date, ++number, false, {{"1122", "70", "0", book::C02, 0, 0, "赊销"}, {"6001", "0", "70", 0, 0, 0, "赊销"}});
+            return true;
+          }
+          return LoadPostPeriod() && TqvVoucherPosting(*qvDMBase->UniConnection1, 1).PostVoucher(voucher) == PostDone;
+        });
+      };
+      TqvReportRunner::SetRecorder([&](const TqvSqlFragment& statement) {
+        if (hooked || !statement.text.contains(QLatin1String(place.table), Qt::CaseInsensitive) || ++reads < place.occurrence) return;
+        hooked = true;
+        wroteDuring = write();
       });
-    };
-    TqvReportRunner::SetRecorder([&](const TqvSqlFragment& statement) {
-      if (hooked || !statement.text.contains(QLatin1String(c.table), Qt::CaseInsensitive) || ++reads < c.occurrence) return;
-      hooked = true;
-      postedDuring = post();
+      const QStringList during = report.build();
+      TqvReportRunner::SetRecorder({});
+      if (!hooked) continue;  // the build reads no such table
+      if (!wroteDuring) { ASSERT_TRUE(write()); }
+      if (report.act == Act::Post) {
+        ASSERT_EQ(Committed(QStringLiteral("SELECT FIsPost FROM t_VoucherForm WHERE FID=%1").arg(voucher)).toInt(), 1);
+      }
+      const QStringList after = report.build();
+      EXPECT_NE(before, after);
+      EXPECT_TRUE(during == before || during == after) << "before:\n"
+                                                       << before.join(QLatin1Char('\n')).toStdString() << "\nduring:\n"
+                                                       << during.join(QLatin1Char('\n')).toStdString() << "\nafter:\n"
+                                                       << after.join(QLatin1Char('\n')).toStdString();
+    }
+  }
+}
+
+// A voucher saved at another workstation while a build holds its read goes through at once: it
+// takes the month shared, draws a number over the month's vouchers, rewrites a voucher the build
+// has read and its lines. A posting meanwhile waits a moment only and says why.
+TEST_F(ReportSnapshot, AVoucherSaveDuringABuildGoesThroughAtOnce) {
+  const int read = Voucher(QStringLiteral("2013-01-28"), 40, false,
+                           {{"1122", "30", "0", book::C01, 0, 0, "赊销"}, {"6001", "0", "30", 0, 0, 0, "赊销"}});
+  struct Report {
+    const char* name;
+    std::function<QStringList()> build;
+  } reports[] = {
+      {"detail ledger", DetailLedger},
+      {"item detail ledger", ItemDetailLedger},
+      {"general ledger with unposted vouchers", UnpostedGeneralLedger},
+      {"account balance sheet with unposted vouchers", UnpostedAccountBalance},
+  };
+  for (const Report& report : reports) {
+    SCOPED_TRACE(report.name);
+    // Held at its last statement, when it has read all it reads.
+    int statements = 0;
+    TqvReportRunner::SetRecorder([&](const TqvSqlFragment&) { ++statements; });
+    report.build();
+    int seen = 0;
+    qint64 saveMs = -1;
+    bool saved = false;
+    QString postRefusal;
+    TqvReportRunner::SetRecorder([&](const TqvSqlFragment&) {
+      if (++seen != statements) return;
+      AtSecond([&] {
+        TqvConnection& second = *qvDMBase->UniConnection1;
+        SetLockWait(second, 5);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+          TqvTransaction save(second);
+          const TqvOpenMonth month = LockOpenMonth(second, TqvMonthLock::Shared);
+          const int number = TakeVoucherNumber(second, 2013, 1, 0, read);
+          TqvQuery q(&second);
+          saved = month.Locked() && number > 0 &&
+                  OpenQuery(&q, QStringLiteral("SELECT FID FROM t_VoucherForm WHERE FID=:id FOR UPDATE"), {{"id", read}}) == 1 &&
+                  ExecQuery(&q, QStringLiteral("UPDATE t_VoucherList SET FNote=concat(FNote,'+') WHERE FFormID=:id"), {{"id", read}}) &&
+                  ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FIsChecked=1-FIsChecked WHERE FID=:id"), {{"id", read}});
+          if (saved) save.commit();
+        } catch (const EDatabaseError&) {
+          saved = false;
+        }
+        saveMs = clock.elapsed();
+        // Posting needs the month exclusive: refused after its short wait, naming the build.
+        if (LoadPostPeriod()) {
+          TqvVoucherPosting posting(second, 1);
+          if (posting.PostVoucher(read) != PostDone) postRefusal = posting.LastFailure();
+        }
+      });
     });
-    const QStringList during = c.build();
+    report.build();
     TqvReportRunner::SetRecorder({});
-    ASSERT_TRUE(hooked);
-    if (!postedDuring) { ASSERT_TRUE(post()); }
-    ASSERT_EQ(Committed(QStringLiteral("SELECT FIsPost FROM t_VoucherForm WHERE FID=%1").arg(voucher)).toInt(), 1);
-    const QStringList after = c.build();
-    EXPECT_NE(before, after);
-    EXPECT_TRUE(during == before || during == after) << "before:\n"
-                                                     << before.join(QLatin1Char('\n')).toStdString() << "\nduring:\n"
-                                                     << during.join(QLatin1Char('\n')).toStdString() << "\nafter:\n"
-                                                     << after.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(saved);
+    EXPECT_GE(saveMs, 0);
+    EXPECT_LT(saveMs, 1000);
+    EXPECT_EQ(postRefusal, QStringLiteral("另一工作站正在过帐、结帐、保存凭证或生成报表,请稍后再试"));
+    EXPECT_EQ(Committed(QStringLiteral("SELECT FIsPost FROM t_VoucherForm WHERE FID=%1").arg(read)).toInt(), 0);
   }
 }
 

@@ -271,7 +271,7 @@ TEST_F(VoucherClosing, RefusalsNameTheirCause) {
     busy = Press(true, {mrYes});
     held.rollback();
   }
-  EXPECT_EQ(busy, (QStringList{"确定对 2026年度第1期 进行结帐吗?", "期末结帐失败,数据没有改变：另一工作站正在过帐或结帐,请稍后再试"}));
+  EXPECT_EQ(busy, (QStringList{"确定对 2026年度第1期 进行结帐吗?", "期末结帐失败,数据没有改变：另一工作站正在过帐、结帐、保存凭证或生成报表,请稍后再试"}));
 
   // A voucher of the month held by another workstation's list action past the lock wait.
   const int held = StoreVoucher(QDate(2026, 1, 9), 1, {{Cash, "5.00", ""}, {Income, "", "5.00"}}, 1, 1);

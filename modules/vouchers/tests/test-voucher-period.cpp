@@ -118,7 +118,7 @@ TEST_F(VoucherPeriod, ClosingWaitsForASaveHoldingTheMonthAndThenRefusesItsVouche
   };
   TqvDialogScript dialogs;
   ASSERT_TRUE(form->Save()) << dialogs.Texts().join('|').toStdString();
-  EXPECT_EQ(closing, kBusy);
+  EXPECT_EQ(closing, QStringLiteral("另一工作站正在过帐、结帐、保存凭证或生成报表,请稍后再试"));
   EXPECT_LT(waited, 10000);
   EXPECT_EQ(CommittedOpenMonth(), "2026-01-01");
   EXPECT_EQ(Committed("SELECT CONCAT(FYear,'.',FPeriod,' ',FIsChecked,FIsPost,IFNULL(FIsCloseAcc,0),' ',FDebitAmount) "
