@@ -93,6 +93,12 @@ private:
 
 class Connections : public ServerFixture {
 protected:
+  // The account set the workstations register with: a place in the list that names no set is
+  // not registered.
+  void PrepareStore(TServerDataModule& s) override {
+    Exec(s, QStringLiteral("insert into t_ServerList(DataCNName, DataName, IsActive, IsSystem) values('帐套1', 'qv_202501010101', 1, 0)"));
+  }
+
   struct TqvFloodOutcome {
     int beats = 0, beatsAnswered = 0, newcomers = 0, newcomersServed = 0;
     qint64 slowestNewcomerMs = 0;
