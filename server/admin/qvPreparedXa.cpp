@@ -4,14 +4,66 @@
 #include "qvTableHolders.h"
 
 #include <QByteArrayList>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
 namespace {
 // XA ROLLBACK of a branch that is still attached to a live connection (someone else's).
-const QString kUnknownXid = QStringLiteral("1397");
+const QString kAttachedXid = QStringLiteral("1397");
+// XA ROLLBACK of a branch that only read: InnoDB kept nothing of it, and the rollback ends it.
+const QString kReadOnlyXid = QStringLiteral("1402");
+const QString kUnreadable = QStringLiteral("the transactions without a connection cannot be read");
+
+// How long a transaction without a connection must stay unchanged to count as a branch, and how
+// long the other ones are waited for at most to end.
+constexpr qint64 kLastingMs = 1000;
+constexpr qint64 kSettleMs = 5000;
+constexpr int kSettleStepMs = 200;
+// The server renews what it shows of its transactions only once they have not been read for 0.1 s.
+constexpr int kRefreshMs = 150;
+
+// The transactions without a connection that hold locks, read again and again: each with the
+// time it was first seen as it is now.
+class TqvDetachedWatch {
+public:
+  TqvDetachedWatch() { m_clock.start(); }
+  bool read(const TqvMySqlAccount& admin) {
+    QThread::msleep(kRefreshMs);
+    bool ok = false;
+    const QHash<quint64, QString> now = qvDetachedTransactions(admin, &ok);
+    if (!ok) return false;
+    QHash<quint64, Seen> next;
+    for (auto it = now.begin(); it != now.end(); ++it) {
+      const auto was = m_seen.constFind(it.key());
+      next.insert(it.key(), was != m_seen.cend() && was->state == it.value() ? *was : Seen{it.value(), m_clock.elapsed()});
+    }
+    m_seen = next;
+    return true;
+  }
+  QSet<quint64> now() const {
+    QSet<quint64> out;
+    for (auto it = m_seen.begin(); it != m_seen.end(); ++it) out.insert(it.key());
+    return out;
+  }
+  // Those unchanged for at least kLastingMs.
+  QSet<quint64> lasting() const {
+    QSet<quint64> out;
+    for (auto it = m_seen.begin(); it != m_seen.end(); ++it)
+      if (m_clock.elapsed() - it->since >= kLastingMs) out.insert(it.key());
+    return out;
+  }
+
+private:
+  struct Seen {
+    QString state;
+    qint64 since = 0;
+  };
+  QElapsedTimer m_clock;
+  QHash<quint64, Seen> m_seen;
+};
 
 QString hexOf(const QByteArray& bytes) {
   return QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes.toHex().toUpper()));
@@ -65,77 +117,93 @@ QStringList qvPreparedXa(TqvMySqlAdmin& mysql, bool* ok, QString* error) {
   return why.isEmpty() ? xids : QStringList();
 }
 
-TqvXaCleanup qvRollBackPreparedXa(const TqvMySqlAccount& admin, const QStringList& keep, int waitMs) {
-  TqvXaCleanup out;
+bool qvReadXaBefore(const TqvMySqlAccount& admin, TqvXaBefore* before, QString* error) {
+  bool ok = false;
+  const QHash<quint64, QString> detached = qvDetachedTransactions(admin, &ok);
+  if (!ok) {
+    *error = QStringLiteral("the transactions without a connection cannot be read");
+    return false;
+  }
   TqvMySqlAdmin mysql;
   if (!mysql.open(admin)) {
-    out.error = mysql.lastError();
-    return out;
+    *error = mysql.lastError();
+    return false;
   }
-  const QDeadlineTimer deadline(waitMs);
-  for (;;) {
-    bool ok = false;
-    QString why;
-    QStringList left = qvPreparedXa(mysql, &ok, &why);
-    if (!ok) {
-      out.error = QStringLiteral("XA RECOVER: ") + why;
-      return out;
-    }
-    for (const QString& xid : keep) left.removeAll(xid);
-    out.left.clear();
-    for (const QString& xid : std::as_const(left)) {
-      if (mysql.exec(QStringLiteral("XA ROLLBACK ") + xid)) {
-        out.rolledBack << xid;
-      } else {
-        out.left << xid;
-        out.error = QStringLiteral("XA ROLLBACK ") + xid + QStringLiteral(": ") + mysql.lastError();
-      }
-    }
-    if (out.left.isEmpty() || deadline.hasExpired()) return out;
-    out.error.clear();
-    QThread::msleep(100);
-  }
+  before->xids = qvPreparedXa(mysql, &ok, error);
+  before->detached.clear();
+  for (auto it = detached.begin(); it != detached.end(); ++it) before->detached.insert(it.key());
+  return ok;
 }
 
-TqvXaCleanup qvRollBackDatabaseXa(const TqvMySqlAccount& admin, const QString& database) {
+TqvXaCleanup qvRollBackSetXa(const TqvMySqlAccount& admin, const QString& database, const TqvXaBefore& before) {
   TqvXaCleanup out;
-  const TqvTableHolders holders = qvTableHolders(admin, database);
-  if (!holders.ok) {
-    out.error = QStringLiteral("the holders of the tables cannot be read: ") + holders.error;
-    return out;
-  }
-  if (holders.detached.isEmpty()) return out;  // no branch holds the set: none is rolled back
-  bool ok = false;
   TqvMySqlAdmin mysql;
+  bool ok = false;
   QString why;
   const QStringList xids = mysql.open(admin) ? qvPreparedXa(mysql, &ok, &why) : QStringList();
   if (!ok) {
     out.error = QStringLiteral("XA RECOVER: ") + (why.isEmpty() ? mysql.lastError() : why);
     return out;
   }
-  QSet<quint64> detached = qvDetachedTransactions(admin, &ok);
-  if (!ok) {
-    out.error = QStringLiteral("the transactions without a connection cannot be read");
+  QStringList candidates;
+  for (const QString& xid : xids)
+    if (!before.xids.contains(xid)) candidates << xid;
+  if (candidates.isEmpty()) return out;  // a branch of the set would be among them
+
+  TqvDetachedWatch watch;
+  if (!watch.read(admin)) {
+    out.error = kUnreadable;
     return out;
   }
-  if (!holders.detached.contains(detached)) {
-    // Branches elsewhere hold tables too, and XA RECOVER does not say which branch is which.
-    out.left = xids;
-    out.error = QStringLiteral("prepared XA branches hold this set's tables and others' as well; which are this "
-                               "set's cannot be told, none is rolled back: ") + xids.join(QStringLiteral("; "));
+  const TqvTableHolders holders = qvTableHolders(admin, database);
+  if (!holders.ok) {
+    out.error = QStringLiteral("the holders of the tables cannot be read: ") + holders.error;
     return out;
   }
-  // Every branch without a connection that holds a table holds this set's: they go until none is
-  // left. A branch still attached to its connection is refused (1397) and stays.
-  for (const QString& xid : xids) {
+  if (holders.detached.isEmpty()) return out;  // no branch holds the set: none is rolled back
+  out.held = true;
+
+  // Every other transaction without a connection either ends (the server's own work) or lasts: a
+  // lasting one is a branch elsewhere, and XA RECOVER does not say which branch is which.
+  QElapsedTimer settle;
+  settle.start();
+  for (;;) {
+    if (!watch.read(admin)) {
+      out.error = kUnreadable;
+      return out;
+    }
+    const QSet<quint64> others = watch.now() - holders.detached - before.detached;
+    if (others.isEmpty()) break;
+    if (watch.lasting().intersects(others) || settle.elapsed() > kSettleMs) {
+      out.left = candidates;
+      out.error = QStringLiteral("prepared XA branches hold this set's tables and others' as well; which are "
+                                 "this set's cannot be told, none is rolled back: ") +
+                  candidates.join(QStringLiteral("; "));
+      return out;
+    }
+    QThread::msleep(kSettleStepMs);
+  }
+
+  // Each lasting branch that holds a table holds this set's: they go until none is left.
+  bool cleared = false;
+  for (const QString& xid : std::as_const(candidates)) {
     if (mysql.exec(QStringLiteral("XA ROLLBACK ") + xid)) {
       out.rolledBack << xid;
-      detached = qvDetachedTransactions(admin, &ok);
-      if (ok && detached.isEmpty()) break;
-    } else if (mysql.lastErrorCode() != kUnknownXid) {
+      if (!watch.read(admin)) continue;
+      cleared = !watch.now().intersects(holders.detached);
+      if (cleared) break;
+    } else if (mysql.lastErrorCode() == kReadOnlyXid) {
+      out.rolledBack << xid;  // it only read: it held nothing, and the rollback ended it
+    } else if (mysql.lastErrorCode() != kAttachedXid) {
       out.left << xid;
       out.error = QStringLiteral("XA ROLLBACK ") + xid + QStringLiteral(": ") + mysql.lastError();
     }
+  }
+  if (!cleared && out.error.isEmpty()) {
+    for (const QString& xid : std::as_const(candidates))
+      if (!out.rolledBack.contains(xid)) out.left << xid;
+    out.error = QStringLiteral("transactions without a connection still hold this set's tables after the rollback "
+                               "of every branch that could be: ") + out.left.join(QStringLiteral("; "));
   }
   return out;
 }

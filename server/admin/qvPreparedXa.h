@@ -5,16 +5,21 @@
 // of the server and keeps its InnoDB locks, so that a drop of its set waits for it.
 //
 // Only a set's own branches are ever rolled back. The server names no owner of a branch once its
-// connection is gone, so a set's branches are told by what is known of them:
-// - a load's branches are those that appear while the load runs (the branches before it are noted,
-//   and the load's account is new and used by nothing else);
-// - before a delete, the branches that hold the set's tables (qvTableHolders). XA RECOVER does not
-//   say which transaction a branch is, so they are rolled back only when every branch without a
-//   connection that holds any table holds the set's; when others hold tables elsewhere too, nothing
-//   is rolled back and the delete fails, naming the branches.
+// connection is gone, and XA RECOVER does not say which transaction a branch is; a set's branches
+// are told by the locks they hold:
+// - the transactions without a connection that hold the set's tables are the set's (qvTableHolders);
+// - a branch that changed rows holds locks for as long as it lives and never changes; the server's
+//   own background work shows as a transaction without a connection only for a moment, and is
+//   waited out before anything is decided;
+// - a branch that only read holds nothing and is not seen; its XA ROLLBACK answers that it is gone.
+// The candidates (every branch before a delete; after a load, the branches that appeared during
+// it) are rolled back only when every lasting transaction without a connection that holds any
+// table is the set's or was there before the load; else nothing is rolled back and the caller
+// fails, naming the candidates.
 #include "qvAdminSettings.h"
 
 #include <QString>
+#include <QSet>
 #include <QStringList>
 
 class TqvMySqlAdmin;
@@ -26,13 +31,19 @@ QStringList qvPreparedXa(TqvMySqlAdmin& mysql, bool* ok = nullptr, QString* erro
 
 struct TqvXaCleanup {
   QStringList rolledBack;  // the branches rolled back
-  QStringList left;        // the set's branches that could not be rolled back
-  QString error;           // why: the server could not be asked, or the last refusal; empty when none is left
+  QStringList left;        // the candidates not rolled back while branches still hold the set's tables
+  bool held = false;       // branches without a connection held the set's tables
+  QString error;           // why: the server could not be asked, or branches are left; empty when none is
 };
 
-// After a load: rolls back every prepared branch not in `keep`, as the administrator. A branch
-// whose connection is still ending cannot be rolled back yet: the work is repeated for up to `waitMs`.
-TqvXaCleanup qvRollBackPreparedXa(const TqvMySqlAccount& admin, const QStringList& keep, int waitMs);
+// What is known before a load: the branches, and the transactions without a connection (read
+// first, so that every branch among them is among the branches).
+struct TqvXaBefore {
+  QStringList xids;
+  QSet<quint64> detached;
+};
+bool qvReadXaBefore(const TqvMySqlAccount& admin, TqvXaBefore* before, QString* error);
 
-// Before `database` is dropped: rolls back the prepared branches that hold its tables (see above).
-TqvXaCleanup qvRollBackDatabaseXa(const TqvMySqlAccount& admin, const QString& database);
+// Rolls back the branches that hold the tables of `database` (see above): before a delete with no
+// `before`; after a load with what was there before it, whose branches are never candidates.
+TqvXaCleanup qvRollBackSetXa(const TqvMySqlAccount& admin, const QString& database, const TqvXaBefore& before = {});
