@@ -17,53 +17,42 @@ const QString kAttachedXid = QStringLiteral("1397");
 const QString kReadOnlyXid = QStringLiteral("1402");
 const QString kUnreadable = QStringLiteral("the transactions without a connection cannot be read");
 
-// How long a transaction without a connection must stay unchanged to count as a branch, and how
-// long the other ones are waited for at most to end.
+// How long a transaction without a connection that may be a candidate branch of others is waited
+// for to end: the server's own work ends sooner, a branch never does.
 constexpr qint64 kLastingMs = 1000;
-constexpr qint64 kSettleMs = 5000;
-constexpr int kSettleStepMs = 200;
 // The server renews what it shows of its transactions only once they have not been read for 0.1 s.
 constexpr int kRefreshMs = 150;
 
-// The transactions without a connection that hold locks, read again and again: each with the
-// time it was first seen as it is now.
-class TqvDetachedWatch {
-public:
-  TqvDetachedWatch() { m_clock.start(); }
-  bool read(const TqvMySqlAccount& admin) {
-    QThread::msleep(kRefreshMs);
-    bool ok = false;
-    const QHash<quint64, QString> now = qvDetachedTransactions(admin, &ok);
-    if (!ok) return false;
-    QHash<quint64, Seen> next;
-    for (auto it = now.begin(); it != now.end(); ++it) {
-      const auto was = m_seen.constFind(it.key());
-      next.insert(it.key(), was != m_seen.cend() && was->state == it.value() ? *was : Seen{it.value(), m_clock.elapsed()});
-    }
-    m_seen = next;
-    return true;
-  }
-  QSet<quint64> now() const {
-    QSet<quint64> out;
-    for (auto it = m_seen.begin(); it != m_seen.end(); ++it) out.insert(it.key());
-    return out;
-  }
-  // Those unchanged for at least kLastingMs.
-  QSet<quint64> lasting() const {
-    QSet<quint64> out;
-    for (auto it = m_seen.begin(); it != m_seen.end(); ++it)
-      if (m_clock.elapsed() - it->since >= kLastingMs) out.insert(it.key());
-    return out;
-  }
+using TqvTransactions = QHash<quint64, TqvInnoDbTransaction>;
 
-private:
-  struct Seen {
-    QString state;
-    qint64 since = 0;
-  };
-  QElapsedTimer m_clock;
-  QHash<quint64, Seen> m_seen;
-};
+// The transactions now, read once the server has renewed them.
+bool readTransactions(const TqvMySqlAccount& admin, TqvTransactions* out) {
+  QThread::msleep(kRefreshMs);
+  bool ok = false;
+  *out = qvInnoDbTransactions(admin, &ok);
+  return ok;
+}
+
+QSet<quint64> detachedOf(const TqvTransactions& transactions) {
+  QSet<quint64> out;
+  for (auto it = transactions.begin(); it != transactions.end(); ++it)
+    if (it->detached) out.insert(it.key());
+  return out;
+}
+
+// The transactions without a connection now that may be the branch of a candidate and are not
+// the set's: each was there, as it is now, when the candidates had been read (a branch is frozen
+// from its prepare on, and every candidate was prepared by then). What appeared or changed since
+// is no candidate's branch and does not matter, whatever it is.
+QSet<quint64> doubtful(const TqvTransactions& atStart, const TqvTransactions& now, const QSet<quint64>& known) {
+  QSet<quint64> out;
+  for (auto it = now.begin(); it != now.end(); ++it) {
+    if (!it->detached || known.contains(it.key())) continue;
+    const auto was = atStart.constFind(it.key());
+    if (was != atStart.cend() && was->state == it->state) out.insert(it.key());
+  }
+  return out;
+}
 
 QString hexOf(const QByteArray& bytes) {
   return QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes.toHex().toUpper()));
@@ -119,9 +108,9 @@ QStringList qvPreparedXa(TqvMySqlAdmin& mysql, bool* ok, QString* error) {
 
 bool qvReadXaBefore(const TqvMySqlAccount& admin, TqvXaBefore* before, QString* error) {
   bool ok = false;
-  const QHash<quint64, QString> detached = qvDetachedTransactions(admin, &ok);
+  const TqvTransactions transactions = qvInnoDbTransactions(admin, &ok);
   if (!ok) {
-    *error = QStringLiteral("the transactions without a connection cannot be read");
+    *error = kUnreadable;
     return false;
   }
   TqvMySqlAdmin mysql;
@@ -130,8 +119,7 @@ bool qvReadXaBefore(const TqvMySqlAccount& admin, TqvXaBefore* before, QString* 
     return false;
   }
   before->xids = qvPreparedXa(mysql, &ok, error);
-  before->detached.clear();
-  for (auto it = detached.begin(); it != detached.end(); ++it) before->detached.insert(it.key());
+  before->detached = detachedOf(transactions);
   return ok;
 }
 
@@ -150,11 +138,13 @@ TqvXaCleanup qvRollBackSetXa(const TqvMySqlAccount& admin, const QString& databa
     if (!before.xids.contains(xid)) candidates << xid;
   if (candidates.isEmpty()) return out;  // a branch of the set would be among them
 
-  TqvDetachedWatch watch;
-  if (!watch.read(admin)) {
+  QElapsedTimer clock;
+  TqvTransactions atStart, now;
+  if (!readTransactions(admin, &atStart)) {
     out.error = kUnreadable;
     return out;
   }
+  clock.start();
   const TqvTableHolders holders = qvTableHolders(admin, database);
   if (!holders.ok) {
     out.error = QStringLiteral("the holders of the tables cannot be read: ") + holders.error;
@@ -162,35 +152,38 @@ TqvXaCleanup qvRollBackSetXa(const TqvMySqlAccount& admin, const QString& databa
   }
   if (holders.detached.isEmpty()) return out;  // no branch holds the set: none is rolled back
   out.held = true;
+  const QSet<quint64> known = holders.detached + before.detached;
 
-  // Every other transaction without a connection either ends (the server's own work) or lasts: a
-  // lasting one is a branch elsewhere, and XA RECOVER does not say which branch is which.
-  QElapsedTimer settle;
-  settle.start();
+  // A doubtful transaction that lasts is a branch elsewhere, and XA RECOVER does not say which
+  // branch is which: then nothing is rolled back.
+  auto refuse = [&](const QStringList& left) {
+    out.left = left;
+    out.error = QStringLiteral("prepared XA branches hold this set's tables and others' as well; which are this "
+                               "set's cannot be told, none is rolled back: ") + left.join(QStringLiteral("; "));
+    return out;
+  };
   for (;;) {
-    if (!watch.read(admin)) {
+    if (!readTransactions(admin, &now)) {
       out.error = kUnreadable;
       return out;
     }
-    const QSet<quint64> others = watch.now() - holders.detached - before.detached;
-    if (others.isEmpty()) break;
-    if (watch.lasting().intersects(others) || settle.elapsed() > kSettleMs) {
-      out.left = candidates;
-      out.error = QStringLiteral("prepared XA branches hold this set's tables and others' as well; which are "
-                                 "this set's cannot be told, none is rolled back: ") +
-                  candidates.join(QStringLiteral("; "));
-      return out;
-    }
-    QThread::msleep(kSettleStepMs);
+    if (doubtful(atStart, now, known).isEmpty()) break;
+    if (clock.elapsed() >= kLastingMs) return refuse(candidates);
   }
 
-  // Each lasting branch that holds a table holds this set's: they go until none is left.
+  // Every lasting branch that holds a table holds this set's: they go until none is left.
   bool cleared = false;
   for (const QString& xid : std::as_const(candidates)) {
+    if (!doubtful(atStart, now, known).isEmpty()) {
+      QStringList left;
+      for (const QString& x : std::as_const(candidates))
+        if (!out.rolledBack.contains(x)) left << x;
+      return refuse(left);
+    }
     if (mysql.exec(QStringLiteral("XA ROLLBACK ") + xid)) {
       out.rolledBack << xid;
-      if (!watch.read(admin)) continue;
-      cleared = !watch.now().intersects(holders.detached);
+      if (!readTransactions(admin, &now)) continue;
+      cleared = !detachedOf(now).intersects(holders.detached);
       if (cleared) break;
     } else if (mysql.lastErrorCode() == kReadOnlyXid) {
       out.rolledBack << xid;  // it only read: it held nothing, and the rollback ended it

@@ -128,17 +128,17 @@ private:
 };
 }  // namespace
 
-QHash<quint64, QString> qvDetachedTransactions(const TqvMySqlAccount& admin, bool* ok) {
-  QHash<quint64, QString> out;
+QHash<quint64, TqvInnoDbTransaction> qvInnoDbTransactions(const TqvMySqlAccount& admin, bool* ok) {
+  QHash<quint64, TqvInnoDbTransaction> out;
   if (ok) *ok = false;
   TqvMySqlAdmin mysql;
   if (!mysql.open(admin)) return out;
   QSqlQuery q(mysql.database());
-  if (!q.exec(QStringLiteral("SELECT trx_id, CONCAT_WS('/', trx_started, trx_lock_structs, trx_rows_modified) "
-                             "FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = 0 "
-                             "AND trx_state = 'RUNNING' AND trx_lock_structs > 0")))
+  if (!q.exec(QStringLiteral("SELECT trx_id, trx_mysql_thread_id = 0 AND trx_state = 'RUNNING' AND trx_lock_structs > 0, "
+                             "CONCAT_WS('/', trx_started, trx_lock_structs, trx_rows_modified) "
+                             "FROM information_schema.INNODB_TRX")))
     return out;
-  while (q.next()) out.insert(q.value(0).toULongLong(), q.value(1).toString());
+  while (q.next()) out.insert(q.value(0).toULongLong(), {q.value(1).toInt() == 1, q.value(2).toString()});
   if (ok) *ok = true;
   return out;
 }

@@ -24,9 +24,15 @@ struct TqvTableHolders {
 // InnoDB holder.
 TqvTableHolders qvTableHolders(const TqvMySqlAccount& admin, const QString& database, int waitSeconds = 1);
 
-// The InnoDB transactions without a connection that hold locks, on the whole server, each with
-// what a prepared branch never changes (its start, its lock structures, its changed rows). A
-// prepared XA branch whose connection ended is one; the server's own background work (statistics,
-// dictionary changes of other connections) shows the same way for a moment. The server renews
-// what it shows at most every 0.1 s. Empty with `ok` false when they cannot be read.
-QHash<quint64, QString> qvDetachedTransactions(const TqvMySqlAccount& admin, bool* ok = nullptr);
+// One InnoDB transaction as the server shows it.
+struct TqvInnoDbTransaction {
+  // Without a connection and holding locks: a prepared XA branch whose connection ended, or the
+  // server's own background work (statistics, dictionary changes), which lasts a moment only.
+  bool detached = false;
+  // What a prepared branch never changes: its start, its lock structures, its changed rows.
+  QString state;
+};
+
+// Every InnoDB transaction on the server by its id. The server renews what it shows at most every
+// 0.1 s. Empty with `ok` false when they cannot be read.
+QHash<quint64, TqvInnoDbTransaction> qvInnoDbTransactions(const TqvMySqlAccount& admin, bool* ok = nullptr);
