@@ -150,7 +150,9 @@ TqvXaCleanup qvRollBackSetXa(const TqvMySqlAccount& admin, const QString& databa
     out.error = QStringLiteral("the holders of the tables cannot be read: ") + holders.error;
     return out;
   }
-  if (holders.detached.isEmpty()) return out;  // no branch holds the set: none is rolled back
+  // A branch there before the load that holds the set's tables (an adopted database's) is not the load's.
+  const QSet<quint64> setBranches = holders.detached - before.detached;
+  if (setBranches.isEmpty()) return out;  // no branch holds the set: none is rolled back
   out.held = true;
   const QSet<quint64> known = holders.detached + before.detached;
 
@@ -183,7 +185,7 @@ TqvXaCleanup qvRollBackSetXa(const TqvMySqlAccount& admin, const QString& databa
     if (mysql.exec(QStringLiteral("XA ROLLBACK ") + xid)) {
       out.rolledBack << xid;
       if (!readTransactions(admin, &now)) continue;
-      cleared = !detachedOf(now).intersects(holders.detached);
+      cleared = !detachedOf(now).intersects(setBranches);
       if (cleared) break;
     } else if (mysql.lastErrorCode() == kReadOnlyXid) {
       out.rolledBack << xid;  // it only read: it held nothing, and the rollback ended it

@@ -7,19 +7,25 @@
 // Only a set's own branches are ever rolled back. The server names no owner of a branch once its
 // connection is gone, and XA RECOVER does not say which transaction a branch is; a set's branches
 // are told by the locks they hold:
+// - the candidates are every branch before a delete, and after a load the branches that appeared
+//   during it; nothing is done when there are none;
 // - the transactions without a connection that hold the set's tables are the set's (qvTableHolders);
-// - a branch that changed rows holds locks for as long as it lives and never changes; the server's
-//   own background work shows as a transaction without a connection only for a moment, and is
-//   waited out before anything is decided;
-// - a branch that only read holds nothing and is not seen; its XA ROLLBACK answers that it is gone.
-// The candidates (every branch before a delete; after a load, the branches that appeared during
-// it) are rolled back only when every lasting transaction without a connection that holds any
-// table is the set's or was there before the load; else nothing is rolled back and the caller
-// fails, naming the candidates.
+//   when there are none, nothing is rolled back;
+// - any other transaction without a connection that holds locks (but one there before the load,
+//   whose branch is no candidate), was there as it is when the
+//   candidates had been read (a candidate was prepared by then, and a prepared branch never
+//   changes) and is still there a second later is a branch elsewhere that may be a candidate:
+//   then nothing is rolled back and the caller fails, naming the candidates. The server's own
+//   background work (statistics, other connections' dictionary changes), which shows the same way
+//   for a moment, has ended by then; what appeared later is no candidate's and does not matter;
+// - else the candidates are rolled back until no transaction without a connection holds the
+//   set's tables. A branch that only read holds nothing and is seen nowhere: its XA ROLLBACK
+//   answers that it is gone (1402), which is all that was asked. A branch still attached to a
+//   live connection is refused (1397) and left to it.
 #include "qvAdminSettings.h"
 
-#include <QString>
 #include <QSet>
+#include <QString>
 #include <QStringList>
 
 class TqvMySqlAdmin;

@@ -1,4 +1,5 @@
 // Backup into ".qdb" files and restore into new account sets, against the test MariaDB.
+#include "qvAccountSetBuild.h"
 #include "qvAccountSetNames.h"
 #include "qvAdminTestKit.h"
 #include "qvAutoBackService.h"
@@ -1134,4 +1135,29 @@ TEST_F(Backups, TheNextDumpRemovesAKilledBackupsPartFile) {
   EXPECT_FALSE(QFileInfo::exists(otherStale));
   EXPECT_TRUE(QFileInfo::exists(keep));
   EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files).size() == 1);
+}
+
+TEST_F(SetBranches, ABranchOfAnAdoptedDatabaseFromBeforeIsNotTheLoads) {
+  const TqvMySqlAccount program = otherProgram();
+  const QString name = newName();
+  asAdmin(QString(), {QStringLiteral("CREATE DATABASE `%1`").arg(name),
+                      QStringLiteral("CREATE TABLE `%1`.t_Old (FID int PRIMARY KEY, FName varchar(20)) ENGINE=InnoDB").arg(name),
+                      QStringLiteral("INSERT INTO `%1`.t_Old VALUES (1, 'a')").arg(name)});
+  // A branch holds the database's table from before the load; another program's is made meanwhile.
+  prepareBranch(ctx.settings.adminAccount(), name, QStringLiteral("'adopted before'"),
+                {QStringLiteral("UPDATE t_Old SET FName = 'xa' WHERE FID = 1")});
+  clientMakingBranches({{program, program.user, "'program during'", "UPDATE t_Other SET FName = 'xa' WHERE FID = 2"}});
+  const QString file = root.filePath(QStringLiteral("marker.qdb"));
+  writeFile(file, "CREATE TABLE zzzz (a int);\n");
+
+  QString why;
+  TqvAccountSetBuild build(*admin, name, QStringLiteral("register"));
+  ASSERT_TRUE(build.adopt(&why)) << why.toStdString();
+  const std::unique_ptr<TqvMySqlTool> tool = build.loader(file);
+  const TqvToolResult loaded = tool->start(60000) ? tool->waitForFinished() : tool->result();
+  EXPECT_TRUE(build.finish(loaded, admin->registrationRow(name, QStringLiteral("接管公司"), QString(), QString()), &why))
+      << why.toStdString();
+  EXPECT_FALSE(store.log().join('\n').contains(QStringLiteral("prepared XA rolled back")));
+  expectKeptAndCommit(xidOf("program during"), program.user, QStringLiteral("t_Other"), 2);
+  expectKeptAndCommit(xidOf("adopted before"), name, QStringLiteral("t_Old"), 1);
 }
