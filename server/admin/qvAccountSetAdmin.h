@@ -37,7 +37,8 @@ struct TqvAdminContext {
   int dumpTimeoutMs = 3600000;   // a backup
   // How long a drop of a database waits for the locks on its tables before it gives up.
   int dropLockWaitSeconds = 10;
-  // How long the prepared XA branches of ending connections are waited for.
+  // How long the ended connections of a load are waited for to be gone before its prepared XA
+  // branches are looked at.
   int xaWaitMs = 10000;
   std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
