@@ -158,33 +158,32 @@ TqvXaCleanup qvRollBackSetXa(const TqvMySqlAccount& admin, const QString& databa
 
   // A doubtful transaction that lasts is a branch elsewhere, and XA RECOVER does not say which
   // branch is which: then nothing is rolled back.
-  auto refuse = [&](const QStringList& left) {
-    out.left = left;
-    out.error = QStringLiteral("prepared XA branches hold this set's tables and others' as well; which are this "
-                               "set's cannot be told, none is rolled back: ") + left.join(QStringLiteral("; "));
+  auto refuse = [&](const QString& why) {
+    for (const QString& xid : std::as_const(candidates))
+      if (!out.rolledBack.contains(xid)) out.left << xid;
+    out.error = why + out.left.join(QStringLiteral("; "));
     return out;
   };
+  const QString othersToo = QStringLiteral("prepared XA branches hold this set's tables and others' as well; which "
+                                           "are this set's cannot be told, none is rolled back: ");
   for (;;) {
     if (!readTransactions(admin, &now)) {
       out.error = kUnreadable;
       return out;
     }
     if (doubtful(atStart, now, known).isEmpty()) break;
-    if (clock.elapsed() >= kLastingMs) return refuse(candidates);
+    if (clock.elapsed() >= kLastingMs) return refuse(othersToo);
   }
 
   // Every lasting branch that holds a table holds this set's: they go until none is left.
   bool cleared = false;
   for (const QString& xid : std::as_const(candidates)) {
-    if (!doubtful(atStart, now, known).isEmpty()) {
-      QStringList left;
-      for (const QString& x : std::as_const(candidates))
-        if (!out.rolledBack.contains(x)) left << x;
-      return refuse(left);
-    }
+    // A branch elsewhere that was still on its connection may have left it meanwhile.
+    if (!doubtful(atStart, now, known).isEmpty())
+      return refuse(QStringLiteral("a branch elsewhere left its connection meanwhile; the rest is not rolled back: "));
     if (mysql.exec(QStringLiteral("XA ROLLBACK ") + xid)) {
       out.rolledBack << xid;
-      if (!readTransactions(admin, &now)) continue;
+      if (!readTransactions(admin, &now)) return refuse(kUnreadable + QStringLiteral("; not rolled back: "));
       cleared = !detachedOf(now).intersects(setBranches);
       if (cleared) break;
     } else if (mysql.lastErrorCode() == kReadOnlyXid) {
