@@ -7,12 +7,14 @@
 #include "qvOffThread.h"
 #include "qvPreparedXa.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -210,36 +212,40 @@ QString TqvAccountSetAdmin::renewSetPassword(const QString& dataName, QString* e
   return password;
 }
 
-QStringList TqvAccountSetAdmin::preparedXa(bool* ok, QString* error) {
-  TqvMySqlAdmin mysql;
-  if (!mysql.open(m_context.settings)) {
-    if (ok) *ok = false;
-    if (error) *error = mysql.lastError();
-    return {};
-  }
-  return qvPreparedXa(mysql, ok, error);
+bool TqvAccountSetAdmin::readXaBefore(TqvXaBefore* before, QString* error) {
+  QString why;
+  const bool ok = qvReadXaBefore(m_context.settings.adminAccount(), before, &why);
+  if (!ok && error) *error = why;
+  return ok;
 }
 
-TqvXaCleanup TqvAccountSetAdmin::endLoadSessions(const QString& dataName, const QStringList& keep) {
+TqvXaCleanup TqvAccountSetAdmin::endLoadSessions(const QString& dataName, const TqvXaBefore& before) {
   const TqvMySqlAccount admin = m_context.settings.adminAccount();
   const int waitMs = m_context.xaWaitMs;
   return qvRunOffThread<TqvXaCleanup>([=] {
-    {
-      // A killed load may still run its last statement on the server; its branches stay attached
-      // to it until it ends.
-      TqvMySqlAdmin mysql;
-      if (mysql.open(admin)) {
-        QSqlQuery q(mysql.database());
-        QList<qint64> ids;
-        if (q.prepare(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ?"))) {
-          q.addBindValue(dataName);
-          if (q.exec())
-            while (q.next()) ids << q.value(0).toLongLong();
-        }
-        for (const qint64 id : std::as_const(ids)) mysql.exec(QStringLiteral("KILL CONNECTION %1").arg(id));
-      }
+    // A killed load may still run its last statement on the server; its branches stay attached
+    // to it until it ends, and its locks look like a live connection's.
+    TqvMySqlAdmin mysql;
+    if (!mysql.open(admin)) {
+      TqvXaCleanup failed;
+      failed.error = mysql.lastError();
+      return failed;
     }
-    return qvRollBackPreparedXa(admin, keep, waitMs);
+    const QDeadlineTimer deadline(waitMs);
+    for (bool killed = false;; killed = true) {
+      QSqlQuery q(mysql.database());
+      QList<qint64> ids;
+      if (q.prepare(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ?"))) {
+        q.addBindValue(dataName);
+        if (q.exec())
+          while (q.next()) ids << q.value(0).toLongLong();
+      }
+      if (ids.isEmpty() || deadline.hasExpired()) break;
+      if (!killed)
+        for (const qint64 id : std::as_const(ids)) mysql.exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+      QThread::msleep(50);
+    }
+    return qvRollBackSetXa(admin, dataName, before);
   });
 }
 
@@ -415,9 +421,9 @@ TqvAdminResult TqvAccountSetAdmin::deleteAccountSet(const QString& dataNameText)
   }
   // A prepared XA branch whose connection is gone holds InnoDB locks without metadata locks: the
   // drop would remove the tables before it and then stop at its table. The set's own branches go
-  // first (qvRollBackDatabaseXa), on the set's own server, and while one is left nothing is dropped.
+  // first (qvRollBackSetXa), on the set's own server, and while one is left nothing is dropped.
   const TqvXaCleanup xa =
-      qvRunOffThread<TqvXaCleanup>([server, dataName] { return qvRollBackDatabaseXa(server, dataName); });
+      qvRunOffThread<TqvXaCleanup>([server, dataName] { return qvRollBackSetXa(server, dataName); });
   for (const QString& xid : xa.rolledBack)
     m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(": prepared XA rolled back: ") + xid);
   QString why = xa.error;

@@ -21,6 +21,7 @@
 #include <optional>
 
 class TqvMySqlTool;
+struct TqvXaBefore;
 struct TqvXaCleanup;
 
 struct TqvAdminContext {
@@ -36,7 +37,8 @@ struct TqvAdminContext {
   int dumpTimeoutMs = 3600000;   // a backup
   // How long a drop of a database waits for the locks on its tables before it gives up.
   int dropLockWaitSeconds = 10;
-  // How long the prepared XA branches of ending connections are waited for.
+  // How long the ended connections of a load are waited for to be gone before its prepared XA
+  // branches are looked at.
   int xaWaitMs = 10000;
   std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
@@ -112,11 +114,11 @@ public:
   // Gives the set's account a fresh generated password and logs in with it once; answers the
   // password, empty on failure. After a load whose file may have changed the password itself.
   QString renewSetPassword(const QString& dataName, QString* error = nullptr);
-  // The prepared XA branches now (qvPreparedXa); ok false when they cannot be read.
-  QStringList preparedXa(bool* ok = nullptr, QString* error = nullptr);
-  // After a load: ends every connection of the set's account and rolls back the prepared XA
-  // branches that are not in `keep` (off the calling thread).
-  TqvXaCleanup endLoadSessions(const QString& dataName, const QStringList& keep);
+  // What there is of prepared XA branches before a load (qvReadXaBefore); false when it cannot be read.
+  bool readXaBefore(TqvXaBefore* before, QString* error = nullptr);
+  // After a load: ends every connection of the set's account, waits for them to be gone, and rolls
+  // back the branches that hold the set's tables and were not there before (off the calling thread).
+  TqvXaCleanup endLoadSessions(const QString& dataName, const TqvXaBefore& before);
 
   // A new row with the usual registration values: ServerName, own account, port, now, active, not
   // system, automatic backup daily at "2:00:00" into the default backup folder.

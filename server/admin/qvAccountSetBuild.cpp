@@ -1,7 +1,5 @@
 #include "qvAccountSetBuild.h"
 
-#include "qvPreparedXa.h"
-
 TqvAccountSetBuild::TqvAccountSetBuild(TqvAccountSetAdmin& admin, const QString& dataName, const QString& action)
     : m_admin(admin), m_dataName(dataName), m_action(action) {}
 
@@ -21,11 +19,9 @@ bool TqvAccountSetBuild::create(QString* why) {
 }
 
 bool TqvAccountSetBuild::adopt(QString* why) {
-  bool ok = false;
   QString reason;
-  m_xaBefore = m_admin.preparedXa(&ok, &reason);
-  if (ok) m_password = m_admin.createSetAccount(m_dataName, &reason);
-  else reason = QStringLiteral("XA RECOVER: ") + reason;
+  if (m_admin.readXaBefore(&m_xaBefore, &reason)) m_password = m_admin.createSetAccount(m_dataName, &reason);
+  else reason = QStringLiteral("prepared XA branches: ") + reason;
   if (m_password.isEmpty()) {
     if (reason.isEmpty()) reason = QStringLiteral("account not created");
     if (why) *why = reason;
@@ -45,7 +41,8 @@ QString TqvAccountSetBuild::endSessions() {
   const TqvXaCleanup xa = m_admin.endLoadSessions(m_dataName, m_xaBefore);
   for (const QString& xid : xa.rolledBack)
     m_admin.store().writeLog(m_action + QLatin1Char(' ') + m_dataName + QStringLiteral(": prepared XA rolled back: ") + xid);
-  m_leftXa = !xa.rolledBack.isEmpty() || !xa.error.isEmpty();
+  m_leftXa = xa.held;
+  m_xaHeld = !xa.left.isEmpty();
   if (!xa.error.isEmpty()) return QStringLiteral("prepared XA transactions left: ") + xa.error;
   if (m_leftXa) return QStringLiteral("the load left %1 prepared XA transaction(s), rolled back").arg(xa.rolledBack.size());
   return {};
@@ -96,7 +93,10 @@ void TqvAccountSetBuild::undo(const QString& reason) {
     endSessions();
     m_admin.dropSetAccount(m_dataName);
   }
-  if (m_ownsDatabase) {
+  if (m_ownsDatabase && m_xaHeld) {
+    m_admin.store().writeLog(m_action + QLatin1Char(' ') + m_dataName +
+                             QStringLiteral(": database not dropped: prepared XA branches hold its tables"));
+  } else if (m_ownsDatabase) {
     QString why;
     if (!m_admin.dropDatabase(m_dataName, &why))
       m_admin.store().writeLog(m_action + QLatin1Char(' ') + m_dataName + QStringLiteral(": database not dropped: ") + why);

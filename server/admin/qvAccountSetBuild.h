@@ -4,15 +4,18 @@
 // that account, the readiness marker, the registration in t_ServerList.
 //
 // Nothing a loaded file did may outlast the load: afterwards every connection of the set's account
-// is ended and every prepared XA branch that was not there before the load is rolled back (a load
-// that left one fails), and the account gets a fresh password, tried by one login, which is the one
-// registered (a file may have changed its own password).
+// is ended and the prepared XA branches it left, those that hold the set's tables (qvPreparedXa.h),
+// are rolled back, and a load that left one fails; branches of others, there before the load or
+// made meanwhile, are left alone. The account gets a fresh password, tried by one login, which is
+// the one registered (a file may have changed its own password).
 //
 // What a build made is undone when it fails, is given up, or is dropped before its registration:
 // the account and the database go again and the log says why. A database the build did not
-// create (an existing work set it adopts) is never dropped.
+// create (an existing work set it adopts) is never dropped, nor one whose tables branches still
+// hold (the drop would stop half-way).
 #include "qvAccountSetAdmin.h"
 #include "qvMySqlTool.h"
+#include "qvPreparedXa.h"
 
 #include <QStringList>
 
@@ -42,7 +45,8 @@ public:
   // Creates the database and then the set's own account.
   bool create(QString* why);
   // Takes an existing database (never dropped by this build) and gives it the set's own account;
-  // notes the prepared XA branches there are before anything is loaded.
+  // notes the prepared XA branches and transactions without a connection there are before
+  // anything is loaded.
   bool adopt(QString* why);
   // The client tool that loads `file` into the set as the set's own account.
   std::unique_ptr<TqvMySqlTool> loader(const QString& file) const;
@@ -60,18 +64,19 @@ public:
   TqvMySqlAccount account() const;
 
 private:
-  // Ends the account's connections and rolls back the new prepared XA branches (once); answers
-  // why the load counts as failed for that, empty when it left none.
+  // Ends the account's connections and rolls back the branches the load left (once); answers why
+  // the load counts as failed for that, empty when it left none.
   QString endSessions();
 
   TqvAccountSetAdmin& m_admin;
   QString m_dataName;
   QString m_action;
   QString m_password;
-  QStringList m_xaBefore;  // prepared XA branches before the load
+  TqvXaBefore m_xaBefore;  // prepared XA branches before the load
   bool m_ownsDatabase = false;
   bool m_sessionsEnded = false;
-  bool m_leftXa = false;   // the load left prepared XA branches
+  bool m_leftXa = false;   // the load left prepared XA branches that held the set's tables
+  bool m_xaHeld = false;   // some of them could not be rolled back: the database is not dropped
   bool m_registered = false;
   bool m_registrationFailed = false;  // a failed finish failed at the registration (the load was good)
 };

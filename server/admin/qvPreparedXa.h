@@ -5,15 +5,26 @@
 // of the server and keeps its InnoDB locks, so that a drop of its set waits for it.
 //
 // Only a set's own branches are ever rolled back. The server names no owner of a branch once its
-// connection is gone, so a set's branches are told by what is known of them:
-// - a load's branches are those that appear while the load runs (the branches before it are noted,
-//   and the load's account is new and used by nothing else);
-// - before a delete, the branches that hold the set's tables (qvTableHolders). XA RECOVER does not
-//   say which transaction a branch is, so they are rolled back only when every branch without a
-//   connection that holds any table holds the set's; when others hold tables elsewhere too, nothing
-//   is rolled back and the delete fails, naming the branches.
+// connection is gone, and XA RECOVER does not say which transaction a branch is; a set's branches
+// are told by the locks they hold:
+// - the candidates are every branch before a delete, and after a load the branches that appeared
+//   during it; nothing is done when there are none;
+// - the transactions without a connection that hold the set's tables are the set's (qvTableHolders);
+//   when there are none, nothing is rolled back;
+// - any other transaction without a connection that holds locks (but one there before the load,
+//   whose branch is no candidate), was there as it is when the
+//   candidates had been read (a candidate was prepared by then, and a prepared branch never
+//   changes) and is still there a second later is a branch elsewhere that may be a candidate:
+//   then nothing is rolled back and the caller fails, naming the candidates. The server's own
+//   background work (statistics, other connections' dictionary changes), which shows the same way
+//   for a moment, has ended by then; what appeared later is no candidate's and does not matter;
+// - else the candidates are rolled back until no transaction without a connection holds the
+//   set's tables. A branch that only read holds nothing and is seen nowhere: its XA ROLLBACK
+//   answers that it is gone (1402), which is all that was asked. A branch still attached to a
+//   live connection is refused (1397) and left to it.
 #include "qvAdminSettings.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -26,13 +37,19 @@ QStringList qvPreparedXa(TqvMySqlAdmin& mysql, bool* ok = nullptr, QString* erro
 
 struct TqvXaCleanup {
   QStringList rolledBack;  // the branches rolled back
-  QStringList left;        // the set's branches that could not be rolled back
-  QString error;           // why: the server could not be asked, or the last refusal; empty when none is left
+  QStringList left;        // the candidates not rolled back while branches still hold the set's tables
+  bool held = false;       // branches without a connection held the set's tables
+  QString error;           // why: the server could not be asked, or branches are left; empty when none is
 };
 
-// After a load: rolls back every prepared branch not in `keep`, as the administrator. A branch
-// whose connection is still ending cannot be rolled back yet: the work is repeated for up to `waitMs`.
-TqvXaCleanup qvRollBackPreparedXa(const TqvMySqlAccount& admin, const QStringList& keep, int waitMs);
+// What is known before a load: the branches, and the transactions without a connection (read
+// first, so that every branch among them is among the branches).
+struct TqvXaBefore {
+  QStringList xids;
+  QSet<quint64> detached;
+};
+bool qvReadXaBefore(const TqvMySqlAccount& admin, TqvXaBefore* before, QString* error);
 
-// Before `database` is dropped: rolls back the prepared branches that hold its tables (see above).
-TqvXaCleanup qvRollBackDatabaseXa(const TqvMySqlAccount& admin, const QString& database);
+// Rolls back the branches that hold the tables of `database` (see above): before a delete with no
+// `before`; after a load with what was there before it, whose branches are never candidates.
+TqvXaCleanup qvRollBackSetXa(const TqvMySqlAccount& admin, const QString& database, const TqvXaBefore& before = {});

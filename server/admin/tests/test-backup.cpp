@@ -1,4 +1,5 @@
 // Backup into ".qdb" files and restore into new account sets, against the test MariaDB.
+#include "qvAccountSetBuild.h"
 #include "qvAccountSetNames.h"
 #include "qvAdminTestKit.h"
 #include "qvAutoBackService.h"
@@ -18,7 +19,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <iostream>
 #include <thread>
 
 using namespace qvAdminText;
@@ -805,38 +808,209 @@ protected:
         if (branches.contains(xid)) mysql.exec(QStringLiteral("XA ROLLBACK ") + xid);
     Backups::TearDown();
   }
-  // Leaves a prepared branch that changed row `row` of the set's table t_Demo, made with the set's
-  // own account, whose connection then ends. `xa` is the identifier as XA START takes it.
-  void prepareBranch(const QString& dataName, const QString& xa, int row) {
-    const auto set = store.serverByDataName(dataName);
-    ASSERT_TRUE(set.has_value());
+  // A set's own account, as its registration holds it.
+  TqvMySqlAccount setAccount(const QString& dataName) {
+    const auto row = store.serverByDataName(dataName);
+    EXPECT_TRUE(row.has_value());
+    return row ? TqvMySqlAccount{ctx.settings.host, row->Port, row->UserName, row->Password} : TqvMySqlAccount{};
+  }
+  // Another program on the same server: a database of its own, not a set, with the table t_Other
+  // (rows 1 to 4), and an account with rights on it alone.
+  TqvMySqlAccount otherProgram() {
+    const QString name = newName();
+    const TqvMySqlAccount account{ctx.settings.host, ctx.settings.port, name, QStringLiteral("Other-4pw")};
+    TqvMySqlAdmin mysql;
+    EXPECT_TRUE(mysql.open(ctx.settings));
+    for (const QString& sql :
+         {QStringLiteral("CREATE DATABASE `%1`").arg(name),
+          QStringLiteral("CREATE TABLE `%1`.t_Other (FID int PRIMARY KEY, FName varchar(20)) ENGINE=InnoDB").arg(name),
+          QStringLiteral("INSERT INTO `%1`.t_Other VALUES (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd')").arg(name),
+          QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'").arg(name, account.password),
+          QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%1'@'%'").arg(name)})
+      EXPECT_TRUE(mysql.exec(sql)) << sql.toStdString() << mysql.lastError().toStdString();
+    return account;
+  }
+  // XA START `xa`, `statements`, XA END and XA PREPARE as `account` in `database`; the connection
+  // then ends, unless it is `keep`. The branch is noted for the clean-up.
+  void prepareBranch(const TqvMySqlAccount& account, const QString& database, const QString& xa,
+                     const QStringList& statements, TqvMySqlAdmin* keep = nullptr) {
     const QStringList before = preparedXaNow(ctx.settings);
     {
       TqvMySqlAdmin own;
-      ASSERT_TRUE(own.open(ctx.settings.host, set->Port, set->UserName, set->Password, dataName, 5));
-      for (const QString& sql :
-           {QStringLiteral("XA START ") + xa, QStringLiteral("UPDATE t_Demo SET FName = 'xa' WHERE FID = %1").arg(row),
-            QStringLiteral("XA END ") + xa, QStringLiteral("XA PREPARE ") + xa})
-        ASSERT_TRUE(own.exec(sql)) << sql.toStdString() << own.lastError().toStdString();
+      TqvMySqlAdmin& c = keep ? *keep : own;
+      ASSERT_TRUE(c.open(account.host, account.port, account.user, account.password, database, 5))
+          << c.lastError().toStdString();
+      for (const QString& sql : QStringList{QStringLiteral("XA START ") + xa} + statements +
+                                    QStringList{QStringLiteral("XA END ") + xa, QStringLiteral("XA PREPARE ") + xa})
+        ASSERT_TRUE(c.exec(sql)) << sql.toStdString() << c.lastError().toStdString();
     }
     for (const QString& xid : preparedXaNow(ctx.settings))
       if (!before.contains(xid)) branches << xid;
+  }
+  // A branch of the set's own account that changed row `row` of its table t_Demo.
+  void prepareBranch(const QString& dataName, const QString& xa, int row) {
+    prepareBranch(setAccount(dataName), dataName, xa,
+                  {QStringLiteral("UPDATE t_Demo SET FName = 'xa' WHERE FID = %1").arg(row)});
   }
   void rollBack(const QString& xid) {
     TqvMySqlAdmin mysql;
     ASSERT_TRUE(mysql.open(ctx.settings));
     EXPECT_TRUE(mysql.exec(QStringLiteral("XA ROLLBACK ") + xid)) << mysql.lastError().toStdString();
   }
+  // Another's branch, which must still be there, commits; its change to row `row` of `table` is then in place.
+  void expectKeptAndCommit(const QString& xid, const QString& database, const QString& table, int row) {
+    SCOPED_TRACE(xid.toStdString());
+    ASSERT_TRUE(preparedXaNow(ctx.settings).contains(xid));
+    TqvMySqlAdmin mysql;
+    ASSERT_TRUE(mysql.open(ctx.settings, database));
+    ASSERT_TRUE(mysql.exec(QStringLiteral("XA COMMIT ") + xid)) << mysql.lastError().toStdString();
+    QSqlQuery q(mysql.database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT FName FROM %1 WHERE FID = %2").arg(table).arg(row)) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("xa"));
+  }
+
+  // A branch the client tool has another account leave while a load runs.
+  struct Meanwhile {
+    TqvMySqlAccount account;
+    QString database;
+    QByteArray xa;         // as XA START takes it
+    QByteArray statement;  // what the branch does
+  };
+  // A client tool that first has each of `meanwhile` leave its branch, then loads the file as the
+  // real one does, or runs `hidden` in its place when given.
+  void clientMakingBranches(const QList<Meanwhile>& meanwhile, const QString& hidden = {}) {
+    const QString tool = root.filePath(QStringLiteral("qvmysql-%1").arg(++m_tools));
+    QByteArray script = "#!/bin/sh\n";
+    if (!hidden.isEmpty()) script += "cat >/dev/null\n";
+    for (const Meanwhile& m : meanwhile) {
+      const QString options = tool + QStringLiteral("-%1.cnf").arg(branches.size());
+      writeFile(options, "[client]\nhost=" + m.account.host.toUtf8() + "\nport=" + QByteArray::number(m.account.port) +
+                             "\nuser=" + m.account.user.toUtf8() + "\npassword=" + m.account.password.toUtf8() + "\n");
+      script += "mariadb --defaults-file='" + options.toUtf8() + "' '" + m.database.toUtf8() + "' -e \"XA START " +
+                m.xa + "; " + m.statement + "; XA END " + m.xa + "; XA PREPARE " + m.xa + "\" || exit 9\n";
+      branches << xidOf(m.xa.mid(1, m.xa.size() - 2));
+    }
+    script += hidden.isEmpty() ? QByteArray("exec mariadb \"$@\"\n") : "exec mariadb \"$@\" < '" + hidden.toUtf8() + "'\n";
+    writeFile(tool, script);
+    QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ctx.clientProgram = tool;
+    startAdmin();
+  }
   QStringList branches;  // made by this test
+
+private:
+  int m_tools = 0;
 };
+
+TEST_F(SetBranches, ACreateOrARestoreLeavesOthersBranchesAlone) {
+  const TqvMySqlAccount program = otherProgram();
+  const QString otherSet = createSet(QStringLiteral("旁边公司"));
+  const QString source = createSet(QStringLiteral("诚实公司"));
+  QString honest;
+  ASSERT_TRUE(backup->backupAccountSet(source, folder, QStringLiteral("诚实"), &honest).ok);
+  prepareBranch(program, program.user, QStringLiteral("'program before'"),
+                {QStringLiteral("UPDATE t_Other SET FName = 'xa' WHERE FID = 1")});
+  const struct {
+    const char* what;
+    bool restore;
+    int row;
+  } cases[] = {{"create", false, 2}, {"restore of an honest backup", true, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // While the file loads, another set's account and another program each leave a branch.
+    const QByteArray row = QByteArray::number(c.row);
+    clientMakingBranches({{setAccount(otherSet), otherSet, "'set during " + row + "'",
+                           "UPDATE t_Demo SET FName = 'xa' WHERE FID = " + QByteArray::number(c.row - 1)},
+                          {program, program.user, "'program during " + row + "'",
+                           "UPDATE t_Other SET FName = 'xa' WHERE FID = " + row}});
+    const QString name = newName();
+    const QString cnName = QStringLiteral("新公司%1").arg(c.row);
+    const TqvAdminResult r = c.restore ? backup->restoreAccountSet(honest, name, cnName, QString())
+                                       : admin->createAccountSet(name, cnName, QString());
+    EXPECT_TRUE(r.ok) << r.message.toStdString() << r.detail.toStdString();
+    EXPECT_TRUE(store.serverByDataName(name).has_value());
+  }
+  EXPECT_FALSE(store.log().join('\n').contains(QStringLiteral("prepared XA rolled back"))) << store.log().join('\n').toStdString();
+  expectKeptAndCommit(xidOf("program before"), program.user, QStringLiteral("t_Other"), 1);
+  for (const auto& c : cases) {
+    const QByteArray row = QByteArray::number(c.row);
+    expectKeptAndCommit(xidOf("program during " + row), program.user, QStringLiteral("t_Other"), c.row);
+    expectKeptAndCommit(xidOf("set during " + row), otherSet, QStringLiteral("t_Demo"), c.row - 1);
+  }
+}
+
+TEST_F(SetBranches, ALoadsOwnBranchIsRolledBackAndOthersAreLeft) {
+  const TqvMySqlAccount program = otherProgram();
+  prepareBranch(program, program.user, QStringLiteral("'program before'"),
+                {QStringLiteral("UPDATE t_Other SET FName = 'xa' WHERE FID = 1")});
+  const QString hidden = root.filePath(QStringLiteral("hidden.sql"));
+  const QString file = root.filePath(QStringLiteral("plain.qdb"));
+  writeFile(file, "CREATE TABLE zzzz (a int);\n");
+  const struct {
+    const char* what;
+    QByteArray own;
+    bool othersMeanwhile;
+  } cases[] = {
+      // Besides the file's branch only one from before the load: the file's goes, and the set.
+      {"another's branch from before", "hold a", false},
+      // Another program's branch made meanwhile cannot be told from the file's: neither is rolled
+      // back, and the database, of which a drop could take only part, stays.
+      {"another's branch made meanwhile", "hold b", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(hidden, "CREATE TABLE zzzz (a int) ENGINE=InnoDB;\nXA START '" + c.own +
+                          "'; INSERT INTO zzzz VALUES (1); XA END '" + c.own + "'; XA PREPARE '" + c.own + "';\n");
+    QList<Meanwhile> meanwhile;
+    if (c.othersMeanwhile)
+      meanwhile << Meanwhile{program, program.user, "'program during'", "UPDATE t_Other SET FName = 'xa' WHERE FID = 2"};
+    clientMakingBranches(meanwhile, hidden);
+    branches << xidOf(c.own);
+    const QString name = newName();
+    const TqvAdminResult r = backup->restoreAccountSet(file, name, QString::fromLatin1(c.own), QString());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, ForbiddenStatements) << r.detail.toStdString();
+    EXPECT_FALSE(store.serverByDataName(name).has_value());
+    EXPECT_FALSE(accountExists(name));
+    const QString log = store.log().join('\n');
+    EXPECT_EQ(preparedXaNow(ctx.settings).contains(xidOf(c.own)), c.othersMeanwhile);
+    EXPECT_EQ(log.contains(QStringLiteral("prepared XA rolled back: ") + xidOf(c.own)), !c.othersMeanwhile);
+    EXPECT_EQ(databaseExists(name), c.othersMeanwhile);
+    EXPECT_EQ(log.contains(QStringLiteral("database not dropped: prepared XA branches hold its tables")),
+              c.othersMeanwhile);
+  }
+  expectKeptAndCommit(xidOf("program before"), program.user, QStringLiteral("t_Other"), 1);
+  expectKeptAndCommit(xidOf("program during"), program.user, QStringLiteral("t_Other"), 2);
+}
 
 TEST_F(SetBranches, DeleteRollsBackTheSetsOwnBranchesOfAnyName) {
   const QString name = createSet(QStringLiteral("悬挂公司"));
   const QString other = createSet(QStringLiteral("旁边公司"));
+  const TqvMySqlAccount program = otherProgram();
+  asAdmin(name, {QStringLiteral("CREATE TABLE t_Ver (FID int PRIMARY KEY, FName varchar(20)) ENGINE=InnoDB "
+                                "WITH SYSTEM VERSIONING"),
+                 QStringLiteral("INSERT INTO t_Ver VALUES (1, 'v')"), QStringLiteral("CREATE SEQUENCE s_No ENGINE=InnoDB")});
   prepareBranch(name, QStringLiteral("'a b'"), 1);
   prepareBranch(name, QStringLiteral("'a,b', 'x''y', 3"), 2);
-  const QStringList xids{xidOf("a b"), xidOf("a,b", "x'y", 3)};
+  prepareBranch(setAccount(name), name, QStringLiteral("'versioned'"),
+                {QStringLiteral("UPDATE t_Ver SET FName = 'xa' WHERE FID = 1"), QStringLiteral("SELECT NEXTVAL(s_No)")});
+  const QStringList xids{xidOf("a b"), xidOf("a,b", "x'y", 3), xidOf("versioned")};
   for (const QString& xid : xids) ASSERT_TRUE(preparedXaNow(ctx.settings).contains(xid)) << xid.toStdString();
+  // A branch of the set that only read, listed before those that wrote: its rollback answers that
+  // it is gone already.
+  QString readOnly;
+  for (int i = 0; i < 32 && readOnly.isEmpty(); ++i) {
+    prepareBranch(setAccount(name), name, QStringLiteral("'read %1'").arg(i), {QStringLiteral("SELECT * FROM t_Demo")});
+    const QStringList now = preparedXaNow(ctx.settings);
+    const QString xid = xidOf("read " + QByteArray::number(i));
+    if (std::all_of(xids.begin(), xids.end(), [&](const QString& w) { return now.indexOf(xid) < now.indexOf(w); }))
+      readOnly = xid;
+  }
+  ASSERT_FALSE(readOnly.isEmpty());
+  // Another program's branch, still on its connection.
+  TqvMySqlAdmin programConnection;
+  prepareBranch(program, program.user, QStringLiteral("'program open'"),
+                {QStringLiteral("UPDATE t_Other SET FName = 'xa' WHERE FID = 1")}, &programConnection);
 
   // Another set's delete leaves them alone and is not held up by them.
   const TqvAdminResult otherDeleted = admin->deleteAccountSet(other);
@@ -844,10 +1018,32 @@ TEST_F(SetBranches, DeleteRollsBackTheSetsOwnBranchesOfAnyName) {
   EXPECT_FALSE(databaseExists(other));
   for (const QString& xid : xids) EXPECT_TRUE(preparedXaNow(ctx.settings).contains(xid)) << xid.toStdString();
 
+  // Meanwhile the server is busy with another program's branches that last a moment each, as its
+  // own background work does.
+  std::atomic<bool> stop{false};
+  std::thread passing([&] {
+    TqvMySqlAdmin mysql;
+    if (!mysql.open(ctx.settings)) return;
+    for (int i = 0; !stop; ++i) {
+      const QString xa = QStringLiteral("'passing %1'").arg(i);
+      {
+        TqvMySqlAdmin p;
+        if (!p.open(program.host, program.port, program.user, program.password, program.user, 5)) return;
+        for (const QString& sql : {QStringLiteral("XA START ") + xa, QStringLiteral("UPDATE t_Other SET FName = 'p' WHERE FID = 3"),
+                                   QStringLiteral("XA END ") + xa, QStringLiteral("XA PREPARE ") + xa})
+          p.exec(sql);
+      }
+      QThread::msleep(300);
+      mysql.exec(QStringLiteral("XA ROLLBACK ") + xa);
+    }
+  });
   QElapsedTimer clock;
   clock.start();
   const TqvAdminResult r = admin->deleteAccountSet(name);
-  EXPECT_LT(clock.elapsed(), 15000);
+  const qint64 took = clock.elapsed();
+  stop = true;
+  passing.join();
+  EXPECT_LT(took, 15000);
   ASSERT_TRUE(r.ok) << r.message.toStdString() << r.detail.toStdString();
   EXPECT_FALSE(databaseExists(name));
   EXPECT_FALSE(accountExists(name));
@@ -855,22 +1051,32 @@ TEST_F(SetBranches, DeleteRollsBackTheSetsOwnBranchesOfAnyName) {
     EXPECT_FALSE(preparedXaNow(ctx.settings).contains(xid)) << xid.toStdString();
     EXPECT_TRUE(store.log().join('\n').contains(QStringLiteral("prepared XA rolled back: ") + xid)) << xid.toStdString();
   }
+  EXPECT_FALSE(preparedXaNow(ctx.settings).contains(readOnly));
+  // The other program's branch was left to it.
+  ASSERT_TRUE(programConnection.exec(QStringLiteral("XA COMMIT 'program open'"))) << programConnection.lastError().toStdString();
+  QSqlQuery q(programConnection.database());
+  ASSERT_TRUE(q.exec(QStringLiteral("SELECT FName FROM t_Other WHERE FID = 1")) && q.next());
+  EXPECT_EQ(q.value(0).toString(), QStringLiteral("xa"));
 }
 
 TEST_F(SetBranches, AnotherDatabasesBranchSurvivesADelete) {
   const QString name = createSet(QStringLiteral("删除公司"));
   const QString other = createSet(QStringLiteral("别家公司"));
+  const TqvMySqlAccount program = otherProgram();
   prepareBranch(other, QStringLiteral("'other set'"), 1);
+  prepareBranch(program, program.user, QStringLiteral("'program'"),
+                {QStringLiteral("UPDATE t_Other SET FName = 'xa' WHERE FID = 1")});
   const QString otherXid = xidOf("other set");
 
-  // Only the other set's branch: the delete goes through and leaves it.
+  // Only others' branches: the delete goes through and leaves them.
   const TqvAdminResult deleted = admin->deleteAccountSet(name);
   EXPECT_TRUE(deleted.ok) << deleted.detail.toStdString();
   EXPECT_FALSE(databaseExists(name));
   EXPECT_TRUE(preparedXaNow(ctx.settings).contains(otherXid));
+  EXPECT_TRUE(preparedXaNow(ctx.settings).contains(xidOf("program")));
 
-  // Branches of both sets: which is which cannot be told, so nothing is rolled back and the delete
-  // fails, naming them in the log.
+  // Branches of this set and others': which is which cannot be told, so nothing is rolled back
+  // and the delete fails, naming them in the log.
   const QString third = createSet(QStringLiteral("第三公司"));
   prepareBranch(third, QStringLiteral("'third set'"), 1);
   const TqvAdminResult refused = admin->deleteAccountSet(third);
@@ -884,9 +1090,47 @@ TEST_F(SetBranches, AnotherDatabasesBranchSurvivesADelete) {
   EXPECT_TRUE(store.log().join('\n').contains(xidOf("third set")));
 
   rollBack(otherXid);
+  expectKeptAndCommit(xidOf("program"), program.user, QStringLiteral("t_Other"), 1);
   const TqvAdminResult deletedNow = admin->deleteAccountSet(third);
   EXPECT_TRUE(deletedNow.ok) << deletedNow.detail.toStdString();
   EXPECT_FALSE(preparedXaNow(ctx.settings).contains(xidOf("third set")));
+}
+
+TEST_F(SetBranches, ADeleteAsksTwentyHeldTablesInOneWait) {
+  ctx.dropLockWaitSeconds = 1;
+  startAdmin();
+  const QString name = createSet(QStringLiteral("二十表公司"));
+  QStringList tables, branchUpdates, workstationUpdates;
+  for (int i = 1; i <= 20; ++i) {
+    tables << QStringLiteral("CREATE TABLE t_%1 (FID int PRIMARY KEY, FName varchar(20)) ENGINE=InnoDB").arg(i)
+           << QStringLiteral("INSERT INTO t_%1 VALUES (1, 'a')").arg(i);
+    (i <= 10 ? branchUpdates : workstationUpdates) << QStringLiteral("UPDATE t_%1 SET FName = 'xa'").arg(i);
+  }
+  asAdmin(name, tables);
+  // The set's branch holds ten of them, a workstation of the set the other ten in an open transaction.
+  prepareBranch(setAccount(name), name, QStringLiteral("'ten tables'"), branchUpdates);
+  const TqvMySqlAccount own = setAccount(name);
+  TqvMySqlAdmin workstation;
+  ASSERT_TRUE(workstation.open(own.host, own.port, own.user, own.password, name, 5));
+  ASSERT_TRUE(workstation.exec(QStringLiteral("START TRANSACTION")));
+  for (const QString& sql : workstationUpdates) ASSERT_TRUE(workstation.exec(sql)) << sql.toStdString();
+
+  QElapsedTimer clock;
+  clock.start();
+  const TqvAdminResult r = admin->deleteAccountSet(name);
+  const qint64 took = clock.elapsed();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, SetInUse) << r.detail.toStdString();
+  EXPECT_LT(took, 6000) << "the held tables were waited for one by one";
+  std::cout << "delete of a set with 20 held tables: " << took << " ms\n";
+  EXPECT_FALSE(preparedXaNow(ctx.settings).contains(xidOf("ten tables")));
+  EXPECT_TRUE(databaseExists(name));
+
+  ASSERT_TRUE(workstation.exec(QStringLiteral("ROLLBACK")));
+  workstation.close();
+  const TqvAdminResult deleted = admin->deleteAccountSet(name);
+  EXPECT_TRUE(deleted.ok) << deleted.detail.toStdString();
+  EXPECT_FALSE(databaseExists(name));
 }
 
 TEST_F(Backups, DeleteRollsBackPreparedXaAndDropsTheWholeSet) {
@@ -977,4 +1221,29 @@ TEST_F(Backups, TheNextDumpRemovesAKilledBackupsPartFile) {
   EXPECT_FALSE(QFileInfo::exists(otherStale));
   EXPECT_TRUE(QFileInfo::exists(keep));
   EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files).size() == 1);
+}
+
+TEST_F(SetBranches, ABranchOfAnAdoptedDatabaseFromBeforeIsNotTheLoads) {
+  const TqvMySqlAccount program = otherProgram();
+  const QString name = newName();
+  asAdmin(QString(), {QStringLiteral("CREATE DATABASE `%1`").arg(name),
+                      QStringLiteral("CREATE TABLE `%1`.t_Old (FID int PRIMARY KEY, FName varchar(20)) ENGINE=InnoDB").arg(name),
+                      QStringLiteral("INSERT INTO `%1`.t_Old VALUES (1, 'a')").arg(name)});
+  // A branch holds the database's table from before the load; another program's is made meanwhile.
+  prepareBranch(ctx.settings.adminAccount(), name, QStringLiteral("'adopted before'"),
+                {QStringLiteral("UPDATE t_Old SET FName = 'xa' WHERE FID = 1")});
+  clientMakingBranches({{program, program.user, "'program during'", "UPDATE t_Other SET FName = 'xa' WHERE FID = 2"}});
+  const QString file = root.filePath(QStringLiteral("marker.qdb"));
+  writeFile(file, "CREATE TABLE zzzz (a int);\n");
+
+  QString why;
+  TqvAccountSetBuild build(*admin, name, QStringLiteral("register"));
+  ASSERT_TRUE(build.adopt(&why)) << why.toStdString();
+  const std::unique_ptr<TqvMySqlTool> tool = build.loader(file);
+  const TqvToolResult loaded = tool->start(60000) ? tool->waitForFinished() : tool->result();
+  EXPECT_TRUE(build.finish(loaded, admin->registrationRow(name, QStringLiteral("接管公司"), QString(), QString()), &why))
+      << why.toStdString();
+  EXPECT_FALSE(store.log().join('\n').contains(QStringLiteral("prepared XA rolled back")));
+  expectKeptAndCommit(xidOf("program during"), program.user, QStringLiteral("t_Other"), 2);
+  expectKeptAndCommit(xidOf("adopted before"), name, QStringLiteral("t_Old"), 1);
 }
