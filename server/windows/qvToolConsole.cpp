@@ -1,5 +1,6 @@
 #include "qvToolConsole.h"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -19,7 +20,7 @@ TqvToolConsole::TqvToolConsole(const QString& caption) : QWidget(nullptr, Qt::Wi
   txt_Output = new QPlainTextEdit(this);
   txt_Output->setObjectName(QStringLiteral("txt_Output"));
   txt_Output->setReadOnly(true);
-  txt_Output->setLineWrapMode(QPlainTextEdit::NoWrap);
+  txt_Output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   txt_Output->setMaximumBlockCount(20000);  // a chatty tool never fills the memory
   layout->addWidget(txt_Output);
   auto* bottom = new QHBoxLayout;
