@@ -3,6 +3,7 @@
 #include "qvAccountSetDialogs.h"
 #include "qvFBaseFormDataBase.h"
 #include "qvMessageDlg.h"
+#include "qvOnlineUsers.h"
 #include "qvServerApp.h"
 #include "qvServerHelp.h"
 #include "qvStatusLabel.h"
@@ -213,7 +214,15 @@ void TFServerMain::closeEvent(QCloseEvent* e) {
 }
 
 bool TFServerMain::act_CloseExecute() {
-  if (MessageDlg(QStringLiteral("退出服务端将导致客户端无法使用,确定要退出程序？"), mtConfirmation, mbYesNo) != mrYes)
+  // The operator sees whom the exit cuts off.
+  int signedIn = 0;
+  if (TqvUser* users = m_app.MyUser()) {
+    QMutexLocker lock(&m_app.Context().ServerLock);
+    signedIn = int(users->Users().size());
+  }
+  const QString who = signedIn > 0 ? QStringLiteral("当前有%1个工作站已登录。\n").arg(signedIn)
+                                   : QStringLiteral("当前没有工作站登录。\n");
+  if (MessageDlg(who + QStringLiteral("退出服务端将导致客户端无法使用,确定要退出程序？"), mtConfirmation, mbYesNo) != mrYes)
     return false;
   m_app.Shutdown();
   m_ending = true;

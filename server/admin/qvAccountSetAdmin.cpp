@@ -349,6 +349,7 @@ std::unique_ptr<TqvMySqlTool> TqvAccountSetAdmin::loader(const QString& dataName
   tool->setProgram(m_context.clientTool());
   tool->setArguments({QStringLiteral("--sandbox"), QStringLiteral("--batch"), QStringLiteral("--local-infile=0"), dataName});
   tool->setInputFile(sqlFile, true);
+  tool->setWatch(m_toolWatch);
   return tool;
 }
 

@@ -11,6 +11,7 @@
 // events go on being processed) and answer a TqvAdminResult: its message is the text the window
 // shows, and `field` names the editor that takes the focus after a refusal.
 #include "qvAdminSettings.h"
+#include "qvMySqlTool.h"
 #include "qvServerStore.h"
 
 #include <QDateTime>
@@ -147,9 +148,15 @@ public:
   const TqvAdminContext& context() const { return m_context; }
   TqvServerStore& store() { return m_store; }
 
+  // Who follows the tools that backups and loads start from now on (a dialog's diagnostic
+  // window); an empty watch: nobody.
+  void setToolWatch(const TqvToolWatch& watch) { m_toolWatch = watch; }
+  const TqvToolWatch& toolWatch() const { return m_toolWatch; }
+
 private:
   TqvAdminContext m_context;
   TqvServerStore& m_store;
+  TqvToolWatch m_toolWatch;
 };
 
 // Messages of the administration.

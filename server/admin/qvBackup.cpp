@@ -85,7 +85,8 @@ TqvAdminResult TqvBackup::dump(const TqvServerListRow& row, const QString& folde
   args << row.DataName;
   const TqvAdminContext& ctx = m_admin.context();
   const TqvToolResult result =
-      TqvMySqlTool::run(TqvMySqlToolKind::Dump, *server, ctx.dumpTool(), args, QString(), partial, ctx.dumpTimeoutMs);
+      TqvMySqlTool::run(TqvMySqlToolKind::Dump, *server, ctx.dumpTool(), args, QString(), partial,
+                        ctx.dumpTimeoutMs, automatic ? TqvToolWatch() : m_admin.toolWatch());
   QString why;
   if (!result.ok()) why = result.errorText.isEmpty() ? QStringLiteral("the dump tool failed") : result.errorText;
   else if (!qvDumpIsComplete(partial)) why = QStringLiteral("the dump has no completion line");

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -162,7 +163,39 @@ void TqvMySqlTool::stopFeeding(const QString& why) {
   m_process->kill();
 }
 
+namespace {
+// An argument as a shell would need it written.
+QString shellQuoted(const QString& arg) {
+  static const QRegularExpression plain(QStringLiteral("^[\\w@%+=:,./-]+$"),
+                                        QRegularExpression::UseUnicodePropertiesOption);
+  if (!arg.isEmpty() && plain.match(arg).hasMatch()) return arg;
+  QString quoted = arg;
+  quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+}  // namespace
+
+QString TqvMySqlTool::commandLine() const {
+  QStringList words{shellQuoted(m_program.isEmpty() ? programFor(m_kind) : m_program)};
+  if (m_options) words << shellQuoted(QStringLiteral("--defaults-extra-file=") + m_options->fileName());
+  for (const QString& arg : m_args) words << shellQuoted(arg);
+  if (!m_input.isEmpty()) words << QStringLiteral("<") << shellQuoted(m_input);
+  if (!m_output.isEmpty()) words << QStringLiteral(">") << shellQuoted(m_output);
+  return words.join(QLatin1Char(' '));
+}
+
 bool TqvMySqlTool::start(int timeoutMs) {
+  const bool started = startRun(timeoutMs);
+  // A run that never reached the process still ends for whoever watches it.
+  if (!started && !m_endReported && m_watch.finished) {
+    m_endReported = true;
+    m_watch.finished(m_result);
+  }
+  return started;
+}
+
+bool TqvMySqlTool::startRun(int timeoutMs) {
+  if (!m_running) m_endReported = false;
   m_result = TqvToolResult();
   m_errorHead.clear();
   m_errorTail.clear();
@@ -206,7 +239,13 @@ bool TqvMySqlTool::start(int timeoutMs) {
   if (!m_input.isEmpty() && !m_feed) m_process->setStandardInputFile(m_input);
   if (!m_output.isEmpty()) m_process->setStandardOutputFile(m_output, QIODevice::Truncate);
   if (m_feed) connect(m_process, &QProcess::bytesWritten, this, &TqvMySqlTool::feedInput);
-  connect(m_process, &QProcess::readyReadStandardError, this, [this] { keepErrors(m_process->readAllStandardError()); });
+  connect(m_process, &QProcess::readyReadStandardError, this, [this] {
+    const QByteArray chunk = m_process->readAllStandardError();
+    keepErrors(chunk);
+    if (m_watch.output) m_watch.output(chunk);
+  });
+  if (m_output.isEmpty() && m_watch.output)
+    connect(m_process, &QProcess::readyReadStandardOutput, this, [this] { m_watch.output(m_process->readAllStandardOutput()); });
   connect(m_process, &QProcess::finished, this, &TqvMySqlTool::onFinished);
   connect(m_process, &QProcess::errorOccurred, this, &TqvMySqlTool::onErrorOccurred);
 
@@ -215,6 +254,7 @@ bool TqvMySqlTool::start(int timeoutMs) {
   args << m_args;
   const QString program = m_program.isEmpty() ? programFor(m_kind) : m_program;
   m_running = true;
+  if (m_watch.started) m_watch.started(commandLine());
   m_process->start(program, args, m_feed ? QIODevice::ReadWrite : QIODevice::ReadOnly);
   if (!m_process->waitForStarted(30000)) {
     if (m_running) {
@@ -254,7 +294,12 @@ void TqvMySqlTool::onFinished(int exitCode, QProcess::ExitStatus status) {
   m_result.exitCode = exitCode;
   m_result.crashed = status == QProcess::CrashExit && !m_timedOut;
   m_result.timedOut = m_timedOut;
-  keepErrors(m_process->readAllStandardError());
+  const QByteArray lastErrors = m_process->readAllStandardError();
+  keepErrors(lastErrors);
+  if (m_watch.output) {
+    if (m_output.isEmpty()) m_watch.output(m_process->readAllStandardOutput());
+    m_watch.output(lastErrors);
+  }
   QString reason;
   const QString errors =
       qvToolErrorSummary(m_errorHead, m_errorTail, m_errorBytes <= m_errorHead.size(), &reason).trimmed();
@@ -287,6 +332,10 @@ void TqvMySqlTool::finish() {
   m_feed.reset();
   if (m_timer) m_timer->stop();
   m_options.reset();  // removes the option file
+  if (m_watch.finished && !m_endReported) {
+    m_endReported = true;
+    m_watch.finished(m_result);
+  }
   emit finished();
 }
 
@@ -313,8 +362,9 @@ TqvToolResult TqvMySqlTool::waitForFinished() {
 
 TqvToolResult TqvMySqlTool::run(TqvMySqlToolKind kind, const TqvMySqlAccount& account, const QString& program,
                                 const QStringList& args, const QString& inputFile, const QString& outputFile,
-                                int timeoutMs) {
+                                int timeoutMs, const TqvToolWatch& watch) {
   TqvMySqlTool tool(kind, account);
+  tool.setWatch(watch);
   tool.setProgram(program);
   tool.setArguments(args);
   tool.setInputFile(inputFile);

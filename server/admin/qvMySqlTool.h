@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QFile;
@@ -39,6 +40,15 @@ struct TqvToolResult {
   TqvDumpStream::Refusal refusal = TqvDumpStream::Refusal::None;
   QString offending;
   bool ok() const { return started && !timedOut && !crashed && exitCode == 0 && refusal == TqvDumpStream::Refusal::None; }
+};
+
+// Follows a run as it goes, for an operator who watches it: the command line as a shell would show
+// it (the password is in the option file, never on it), the tool's output as it comes (a dump's SQL
+// goes into its file, not here), and the end. Parts left empty are not called.
+struct TqvToolWatch {
+  std::function<void(const QString& commandLine)> started;
+  std::function<void(const QByteArray& output)> output;
+  std::function<void(const TqvToolResult& result)> finished;
 };
 
 // What the tools' error output says, made short. The client echoes a failing statement between
@@ -72,6 +82,9 @@ public:
     m_throughStream = throughDumpStream;
   }
   void setOutputFile(const QString& path) { m_output = path; }
+  void setWatch(const TqvToolWatch& watch) { m_watch = watch; }
+  // The command line of the run, as TqvToolWatch::started gets it.
+  QString commandLine() const;
 
   // Starts the run; false when the option file cannot be written or the program cannot start
   // (result() then says why). timeoutMs <= 0 means no limit.
@@ -88,7 +101,7 @@ public:
   // Starts and waits in one call.
   static TqvToolResult run(TqvMySqlToolKind kind, const TqvMySqlAccount& account, const QString& program,
                            const QStringList& args, const QString& inputFile, const QString& outputFile,
-                           int timeoutMs);
+                           int timeoutMs, const TqvToolWatch& watch = {});
 
 signals:
   void finished();
@@ -97,6 +110,7 @@ private:
   void onFinished(int exitCode, QProcess::ExitStatus status);
   void onErrorOccurred(QProcess::ProcessError error);
   void finish();
+  bool startRun(int timeoutMs);
   bool writeOptionFile();
   bool openOutputFile();
   void feedInput();
@@ -120,4 +134,6 @@ private:
   TqvToolResult m_result;
   bool m_running = false;
   bool m_timedOut = false;
+  TqvToolWatch m_watch;
+  bool m_endReported = false;  // the watch has seen the end of this run
 };

@@ -14,6 +14,7 @@
 #include "qvServerHelp.h"
 #include "qvServerListener.h"
 #include "qvServerTestKit.h"
+#include "qvToolConsole.h"
 #include "qvTestServerStore.h"
 #include "qvWindowDriver.h"
 #include "qvWorkSetSetup.h"
@@ -28,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QThread>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <QScopeGuard>
@@ -266,7 +268,9 @@ TEST_F(AdminWindows, DeleteWithAndWithoutBackupAndNeverTheWorkSet) {
     });
     ASSERT_TRUE(window.SelectDataName(b.DataName));
     window.act_Del->trigger();
-    EXPECT_EQ(dialogs.Texts().mid(2), QStringList({BackupSucceeded, DeleteSucceeded}));
+    ASSERT_EQ(dialogs.Texts().size(), 4);
+    EXPECT_EQ(dialogs.Texts().at(2), BackupSucceeded + QStringLiteral("\n备份文件：") + target);
+    EXPECT_EQ(dialogs.Texts().at(3), DeleteSucceeded);
     EXPECT_TRUE(QFileInfo(target).isFile());
     EXPECT_EQ(QFileInfo(target).absolutePath(), QDir(folder).absolutePath());
     EXPECT_TRUE(QFileInfo(target).fileName().startsWith(QStringLiteral("B乙公司_")));
@@ -402,7 +406,7 @@ TEST_F(AdminWindows, BackupAndRestoreThroughTheDialogs) {
     target = d->TargetPath;
   });
   window.act_Back->trigger();
-  EXPECT_EQ(dialogs.LastText(), BackupSucceeded);
+  EXPECT_EQ(dialogs.LastText(), BackupSucceeded + QStringLiteral("\n备份文件：") + target);
   ASSERT_TRUE(QFileInfo(target).isFile());
   const auto backedUp = store.serverByDataName(set.DataName);
   ASSERT_TRUE(backedUp.has_value());
@@ -454,6 +458,120 @@ TEST_F(AdminWindows, BackupAndRestoreThroughTheDialogs) {
   });
   window.act_Restore->trigger();
   EXPECT_EQ(window.RowCount(), 2);
+}
+
+TEST_F(AdminWindows, DiagnosticModeShowsEachToolRunInAWindowThatStaysOpen) {
+  const TqvServerListRow set = MakeSet(QStringLiteral("诊断公司"));
+  const QString folder = QDir(root.path()).filePath(QStringLiteral("诊断"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString adminPassword = ctx.settings.adminPassword;
+  ASSERT_FALSE(adminPassword.isEmpty());
+  // Alt+O as the operator presses it, in the dialog that has the focus.
+  auto pressAltO = [](QWidget* dialog) {
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+    QTest::keyClick(focus, Qt::Key_O, Qt::AltModifier);
+  };
+  auto expectNoSecret = [&](const QString& text) {
+    EXPECT_FALSE(text.contains(adminPassword)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("password"), Qt::CaseInsensitive)) << text.toStdString();
+  };
+
+  QString target;
+  QPointer<TqvToolConsole> backupConsole;
+  {
+    TqvDialogScript dialogs;
+    TFBaseForm_BackDatabase dialog(nullptr, Env(), set);
+    EXPECT_FALSE(dialog.Diagnostic->IsOn());
+    pressAltO(&dialog);
+    ASSERT_TRUE(dialog.Diagnostic->IsOn());
+    EXPECT_TRUE(dialog.lbl_Diagnostic->isVisible());
+    // A refusal runs no tool and opens no window.
+    dialog.edt_SaveDir->clear();
+    dialog.btn_OK->click();
+    EXPECT_EQ(dialogs.LastText(), NoFolder);
+    EXPECT_EQ(dialog.Diagnostic->LastConsole(), nullptr);
+
+    dialog.edt_SaveDir->setText(folder);
+    dialog.btn_OK->click();
+    target = dialog.TargetPath;
+    ASSERT_TRUE(QFileInfo(target).isFile());
+    // The success names the file it wrote.
+    EXPECT_EQ(dialogs.LastText(), BackupSucceeded + QStringLiteral("\n备份文件：") + target);
+    backupConsole = dialog.Diagnostic->LastConsole();
+  }
+  ASSERT_TRUE(backupConsole);
+  EXPECT_TRUE(backupConsole->isVisible()) << "the window outlives its dialog";
+  EXPECT_TRUE(backupConsole->Ended());
+  const QString backupText = backupConsole->Text();
+  EXPECT_TRUE(backupText.startsWith(QStringLiteral("命令："))) << backupText.toStdString();
+  EXPECT_TRUE(backupText.contains(QStringLiteral("--defaults-extra-file=")));
+  EXPECT_TRUE(backupText.contains(QStringLiteral(" -R --triggers --single-transaction ") + set.DataName + QStringLiteral(" > ")))
+      << backupText.toStdString();
+  EXPECT_TRUE(backupText.endsWith(QStringLiteral("退出代码：0\n"))) << backupText.toStdString();
+  expectNoSecret(backupText);
+
+  // Restore: a file that fails shows the tool's own output and its exit code …
+  QByteArray sql = "SELECT '诊断输出' AS probe;\nINSERT INTO missing VALUES (1);\n";
+  const QString failing = QDir(root.path()).filePath(QStringLiteral("B坏文件_202501010101.qdb"));
+  QFile f(failing);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(sql);
+  f.close();
+  QPointer<TqvToolConsole> failedConsole, restoreConsole;
+  QString restored;
+  {
+    TqvDialogScript dialogs;
+    TFBaseForm_RestoreDatabase dialog(nullptr, Env());
+    pressAltO(&dialog);
+    ASSERT_TRUE(dialog.Diagnostic->IsOn());
+    TFBaseForm_RestoreDatabase::ChooseFile = [&](QWidget*) { return failing; };
+    dialog.btn_File->click();
+    made << dialog.edt_DataName->text();
+    dialog.btn_OK->click();
+    EXPECT_TRUE(dialogs.LastText().startsWith(RestoreFailed)) << dialogs.LastText().toStdString();
+    failedConsole = dialog.Diagnostic->LastConsole();
+    ASSERT_TRUE(failedConsole);
+    // … and the real backup loads in a window of its own.
+    TFBaseForm_RestoreDatabase::ChooseFile = [&](QWidget*) { return target; };
+    dialog.btn_File->click();
+    restored = dialog.edt_DataName->text();
+    made << restored;
+    dialog.edt_DataCNName->setText(QStringLiteral("诊断公司副本"));
+    dialog.btn_OK->click();
+    EXPECT_EQ(dialogs.LastText(), RestoreSucceeded);
+    restoreConsole = dialog.Diagnostic->LastConsole();
+  }
+  TFBaseForm_RestoreDatabase::ChooseFile = nullptr;
+  ASSERT_TRUE(failedConsole);
+  ASSERT_TRUE(restoreConsole);
+  EXPECT_NE(failedConsole, restoreConsole);
+  const QString failedText = failedConsole->Text();
+  EXPECT_TRUE(failedText.contains(QStringLiteral("--sandbox --batch --local-infile=0"))) << failedText.toStdString();
+  EXPECT_TRUE(failedText.contains(QStringLiteral("< ") + failing)) << failedText.toStdString();
+  EXPECT_TRUE(failedText.contains(QStringLiteral("诊断输出"))) << failedText.toStdString();
+  EXPECT_TRUE(failedText.contains(QStringLiteral("ERROR 1146"))) << failedText.toStdString();
+  EXPECT_TRUE(failedText.endsWith(QStringLiteral("退出代码：1\n"))) << failedText.toStdString();
+  const QString restoreText = restoreConsole->Text();
+  EXPECT_TRUE(restoreText.contains(QStringLiteral("< ") + target)) << restoreText.toStdString();
+  EXPECT_TRUE(restoreText.endsWith(QStringLiteral("退出代码：0\n"))) << restoreText.toStdString();
+  const auto row = store.serverByDataName(restored);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ(qvDatabaseContent(restored), qvDatabaseContent(set.DataName));
+  for (const QString& text : {failedText, restoreText}) {
+    expectNoSecret(text);
+    EXPECT_FALSE(text.contains(row->Password)) << text.toStdString();
+  }
+  // Every window stays until the operator closes it.
+  EXPECT_TRUE(failedConsole->isVisible());
+  EXPECT_TRUE(backupConsole->isVisible());
+  for (TqvToolConsole* console : {backupConsole.data(), failedConsole.data(), restoreConsole.data()})
+    console->btn_Close->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(backupConsole);
+  EXPECT_FALSE(restoreConsole);
 }
 
 TEST_F(AdminWindows, AutomaticBackupDialogSetsAndStops) {

@@ -75,7 +75,7 @@ TEST_F(MainWindow, PortDialogAcceptsOnly100To10000) {
       EXPECT_EQ(d->isVisible(), !c.accepted);
     });
     window->act_PortSet->trigger();
-    EXPECT_EQ(dialogs.LastText(), c.accepted ? QStringLiteral("恭喜您,端口号修改成功")
+    EXPECT_EQ(dialogs.LastText(), c.accepted ? QStringLiteral("恭喜您,端口号修改成功\n新的端口号在服务端下次启动时生效。")
                                              : QStringLiteral("您输入的端口号有错误,只允许输入100-10000之间的数字"));
     const int after = dm->OpenSQLData(q, QStringLiteral("select iPort from t_Port")) > 0 && q.next() ? q.value(0).toInt() : -1;
     EXPECT_EQ(after, c.accepted ? c.typed.trimmed().toInt() : before);
@@ -201,7 +201,8 @@ TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {
     TqvDialogScript dialogs;
     dialogs.Answer(mrNo);
     window->act_Close->trigger();
-    EXPECT_EQ(dialogs.LastText(), QStringLiteral("退出服务端将导致客户端无法使用,确定要退出程序？"));
+    // A sequence number taken is no workstation signed in.
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("当前没有工作站登录。\n退出服务端将导致客户端无法使用,确定要退出程序？"));
     EXPECT_EQ(dialogs.Shown().at(0).type, mtConfirmation);
     EXPECT_EQ(terminated, 0);
     EXPECT_TRUE(app->TCPServer()->isListening());
@@ -209,9 +210,16 @@ TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {
     EXPECT_EQ(ReadServerStatus(home.path()).value(QStringLiteral("port")), QString::number(Port));
   }
   {
+    // The question says how many workstations the exit cuts off.
+    QMutexLocker lock(&app->Context().ServerLock);
+    ASSERT_TRUE(app->MyUser()->UserReg(1, 1, 1, QStringLiteral("10.0.0.1"), QStringLiteral("pc1")));
+    ASSERT_TRUE(app->MyUser()->UserReg(2, 1, 2, QStringLiteral("10.0.0.2"), QStringLiteral("pc2")));
+  }
+  {
     TqvDialogScript dialogs;
     dialogs.Answer(mrYes);
     window->act_Close->trigger();
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("当前有2个工作站已登录。\n退出服务端将导致客户端无法使用,确定要退出程序？"));
     EXPECT_EQ(terminated, 1);
     EXPECT_FALSE(app->TCPServer()->isListening());
     EXPECT_EQ(app->MyUser(), nullptr);

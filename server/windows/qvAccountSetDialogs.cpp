@@ -137,7 +137,8 @@ void TFBaseForm_Port::btn_OKClick() {
     MessageDlg(SaveFailed, mtError, mbOK);
     return;
   }
-  MessageDlg(QStringLiteral("恭喜您,端口号修改成功"), mtConfirmation, mbOK);
+  // The listener keeps its port while the program runs.
+  MessageDlg(QStringLiteral("恭喜您,端口号修改成功\n新的端口号在服务端下次启动时生效。"), mtConfirmation, mbOK);
   accept();
 }
 

@@ -37,6 +37,25 @@ void addEditWithButton(QWidget* parent, QFormLayout* form, const QString& captio
   row->addWidget(button);
   form->addRow(caption, row);
 }
+
+// The line that tells the diagnostic mode is on, hidden until then.
+QLabel* diagnosticLabel(QWidget* parent, const QString& tool) {
+  auto* label = new QLabel(QStringLiteral("诊断模式：") + tool + QStringLiteral("的命令和输出显示在单独的窗口中"), parent);
+  label->setObjectName(QStringLiteral("lbl_Diagnostic"));
+  return label;
+}
+
+// The tools that `admin` starts while the scope lives are followed by `watch`.
+class ToolWatchScope {
+public:
+  ToolWatchScope(TqvAccountSetAdmin& admin, const TqvToolWatch& watch) : m_admin(admin) { m_admin.setToolWatch(watch); }
+  ~ToolWatchScope() { m_admin.setToolWatch({}); }
+  ToolWatchScope(const ToolWatchScope&) = delete;
+  ToolWatchScope& operator=(const ToolWatchScope&) = delete;
+
+private:
+  TqvAccountSetAdmin& m_admin;
+};
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -116,6 +135,9 @@ TFBaseForm_BackDatabase::TFBaseForm_BackDatabase(QWidget* owner, const TqvServer
   edt_SaveFile = qvAddEdit(grp_SaveTo, saveForm, QStringLiteral("文件名称："), QStringLiteral("edt_SaveFile"));
   layout->addWidget(grp_SaveTo);
   layout->addWidget(new QLabel(QStringLiteral("建议不要备份到C:盘，以免数据丢失"), this));
+  lbl_Diagnostic = diagnosticLabel(this, QStringLiteral("备份工具"));
+  layout->addWidget(lbl_Diagnostic);
+  Diagnostic = new TqvDiagnosticMode(this, lbl_Diagnostic, QStringLiteral("帐套备份 - 诊断"));
   m_panel = qvMakeWaitPanel(this, QStringLiteral("正在备份帐套，请稍等......"), QStringLiteral("pnl_Back"));
   layout->addWidget(m_panel);
   btn_OK = qvMakeButton(this, QStringLiteral("确定"), QStringLiteral("btn_OK"));
@@ -143,8 +165,13 @@ void TFBaseForm_BackDatabase::btn_OKClick() {
   TqvAdminResult result;
   {
     BusyScope busy(this);
-    result = m_env.backup->backupAccountSet(edt_DataName->text(), edt_SaveDir->text(), edt_SaveFile->text(), &TargetPath);
+    ToolWatchScope watch(m_env.backup->admin(), Diagnostic->Watch());
+    QString target;
+    result = m_env.backup->backupAccountSet(edt_DataName->text(), edt_SaveDir->text(), edt_SaveFile->text(), &target);
+    if (result.ok) TargetPath = target;
   }
+  // The operator learns where the file went (the folder may have been typed without a separator).
+  if (result.ok) result.message += QStringLiteral("\n备份文件：") + QDir::toNativeSeparators(TargetPath);
   showResult(result);
   if (result.ok) accept();
 }
@@ -173,6 +200,9 @@ TFBaseForm_RestoreDatabase::TFBaseForm_RestoreDatabase(QWidget* owner, const Tqv
   edt_DataCNName = qvAddEdit(GroupBox1, form, QStringLiteral("帐套名称："), QStringLiteral("edt_DataCNName"));
   edt_Note = qvAddEdit(GroupBox1, form, QStringLiteral("说  明："), QStringLiteral("edt_Note"));
   layout->addWidget(GroupBox1);
+  lbl_Diagnostic = diagnosticLabel(this, QStringLiteral("恢复工具"));
+  layout->addWidget(lbl_Diagnostic);
+  Diagnostic = new TqvDiagnosticMode(this, lbl_Diagnostic, QStringLiteral("恢复帐套 - 诊断"));
   m_panel = qvMakeWaitPanel(this, QStringLiteral("正在恢复帐套数据，请稍等......"), QStringLiteral("pnl_Restore"));
   layout->addWidget(m_panel);
   btn_OK = qvMakeButton(this, QStringLiteral("确定"), QStringLiteral("btn_OK"));
@@ -211,6 +241,7 @@ void TFBaseForm_RestoreDatabase::btn_OKClick() {
   TqvAdminResult result;
   {
     BusyScope busy(this);
+    ToolWatchScope watch(m_env.backup->admin(), Diagnostic->Watch());
     result = m_env.backup->restoreAccountSet(edt_SaveDir->text(), edt_DataName->text(), edt_DataCNName->text(),
                                              edt_Note->text());
   }

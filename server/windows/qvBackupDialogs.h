@@ -2,6 +2,7 @@
 // Backup, restore and automatic-backup dialogs of an account set, and the folder picker.
 #include "qvAdminDialogKit.h"
 #include "qvServerAdminEnv.h"
+#include "qvToolConsole.h"
 
 #include <functional>
 
@@ -51,6 +52,8 @@ public:
   QGroupBox* grp_SaveTo = nullptr;
   QPushButton* btn_OK = nullptr;
   QPushButton* btn_Cancel = nullptr;
+  QLabel* lbl_Diagnostic = nullptr;
+  TqvDiagnosticMode* Diagnostic = nullptr;  // Alt+O: the dump runs in a window of its own
   QString TargetPath;  // the file of the last successful backup
 
 private:
@@ -78,6 +81,8 @@ public:
   QGroupBox* GroupBox1 = nullptr;
   QPushButton* btn_OK = nullptr;
   QPushButton* btn_Cancel = nullptr;
+  QLabel* lbl_Diagnostic = nullptr;
+  TqvDiagnosticMode* Diagnostic = nullptr;  // Alt+O: the load runs in a window of its own
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -235,3 +235,59 @@ TEST(MySqlTool, ToolsEndWithTheirProcess) {
   while (running(toolPid) && clock.elapsed() < 10000) QThread::msleep(20);
   EXPECT_FALSE(running(toolPid)) << "the tool outlived its process";
 }
+
+TEST(MySqlTool, WatchSeesTheCommandTheOutputAndTheEnd) {
+  const TqvAdminSettings settings = qvLoadAdminSettings();
+  ASSERT_TRUE(settings.loaded) << settings.error.toStdString();
+  QTemporaryDir dir;
+  struct Seen {
+    QStringList commands;
+    QByteArray output;
+    QList<TqvToolResult> ends;
+    bool outputAfterEnd = false;
+  };
+  auto watchInto = [](Seen& seen) {
+    TqvToolWatch watch;
+    watch.started = [&seen](const QString& command) { seen.commands << command; };
+    watch.output = [&seen](const QByteArray& chunk) {
+      seen.outputAfterEnd |= !seen.ends.isEmpty();
+      seen.output += chunk;
+    };
+    watch.finished = [&seen](const TqvToolResult& result) { seen.ends << result; };
+    return watch;
+  };
+  {
+    // Its standard output and its errors both reach the watch; the end comes once, last.
+    Seen seen;
+    TqvMySqlTool tool(TqvMySqlToolKind::Client, settings.adminAccount());
+    tool.setProgram(TqvMySqlTool::programFor(TqvMySqlToolKind::Client, dir.path()));
+    tool.setArguments({QStringLiteral("--batch"), QStringLiteral("-e"),
+                       QStringLiteral("SELECT '看得见的输出' AS probe; SELECT * FROM qv_no_such_db.t")});
+    tool.setWatch(watchInto(seen));
+    ASSERT_TRUE(tool.start(60000)) << tool.result().errorText.toStdString();
+    const TqvToolResult result = tool.waitForFinished();
+    EXPECT_FALSE(result.ok());
+    ASSERT_EQ(seen.commands.size(), 1);
+    const QString command = seen.commands.at(0);
+    EXPECT_TRUE(command.contains(QStringLiteral("--defaults-extra-file="))) << command.toStdString();
+    EXPECT_TRUE(command.contains(QStringLiteral("'SELECT '\\''看得见的输出'\\'' AS probe;"))) << command.toStdString();
+    EXPECT_FALSE(command.contains(settings.adminPassword));
+    const QString output = QString::fromUtf8(seen.output);
+    EXPECT_TRUE(output.contains(QStringLiteral("看得见的输出"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("ERROR"))) << output.toStdString();
+    ASSERT_EQ(seen.ends.size(), 1);
+    EXPECT_EQ(seen.ends.at(0).exitCode, 1);
+    EXPECT_FALSE(seen.outputAfterEnd);
+  }
+  {
+    // A program that cannot start: no command ran, the end is still told once.
+    Seen seen;
+    TqvMySqlTool tool(TqvMySqlToolKind::Client, settings.adminAccount());
+    tool.setProgram(dir.filePath(QStringLiteral("no-such-tool")));
+    tool.setWatch(watchInto(seen));
+    EXPECT_FALSE(tool.start(60000));
+    ASSERT_EQ(seen.ends.size(), 1);
+    EXPECT_FALSE(seen.ends.at(0).started);
+    EXPECT_FALSE(seen.ends.at(0).errorText.isEmpty());
+  }
+}
