@@ -32,9 +32,10 @@ protected:
   }
 
   // The document list of the type at the current workstation, shown, its row of the document
-  // focused.
-  std::unique_ptr<TFBaseForm_BillList> OpenList(int billType, int focusedId) {
-    auto list = std::make_unique<TFBaseForm_BillList>(nullptr, shell.SheelHandle());
+  // focused (a list of a test's own kind when L names one).
+  template <class L = TFBaseForm_BillList>
+  std::unique_ptr<L> OpenList(int billType, int focusedId) {
+    auto list = std::make_unique<L>(nullptr, shell.SheelHandle());
     list->FBillTypeID = billType;
     list->FMainHandle = shell.MainHandle();
     shell.show();

@@ -83,18 +83,6 @@ protected:
     w->show();
     return w;
   }
-  std::unique_ptr<HookedList> openHookedList(int billType, int focusedId) {
-    auto list = std::make_unique<HookedList>(nullptr, shell.SheelHandle());
-    list->FBillTypeID = billType;
-    list->FMainHandle = shell.MainHandle();
-    shell.show();
-    list->show();
-    TqvGridDataController* rows = list->GTVList->DataController();
-    for (int r = 0; r < rows->RecordCount(); ++r)
-      if (rows->Value(r, QStringLiteral("FID")).toInt() == focusedId) list->GTVList->SetFocusedRecordIndex(r);
-    EXPECT_EQ(list->FocusedValue(QStringLiteral("FID")).toInt(), focusedId) << "the document is not listed";
-    return list;
-  }
   // The other workstation checks its own loss of the same stock from its window, committing.
   std::function<void()> secondChecks(int loss) {
     return [this, loss] {
@@ -167,7 +155,7 @@ TEST_F(StockUnderLock, ASaveThatTakesEffectRefusesStockTakenAfterItsQuickAnswer)
 TEST_F(StockUnderLock, TheListsCheckRefusesStockTakenAfterItsQuickAnswer) {
   const int first = storedLoss("8");
   const int second = storedLoss("8");
-  auto list = openHookedList(kLoss, first);
+  auto list = OpenList<HookedList>(kLoss, first);
   list->afterQuickTest = secondChecks(second);
   list->act_CheckExecute();
   EXPECT_EQ(dialogs.Texts(), QStringList{"存在商品[ " + productName + " ]库存不足"});
@@ -194,10 +182,10 @@ TEST_F(StockUnderLock, TheListsBatchCheckRefusesABatchTakenAfterItsQuickAnswer) 
   const int first = storedReturn();
   const int second = storedReturn();
   const QString checked = QStringLiteral("select IfNull(FIsChecked,0) from t_PurForm where FID = %1");
-  auto list = openHookedList(kPurchaseList, first);
+  auto list = OpenList<HookedList>(kPurchaseList, first);
   list->afterQuickTest = [&] {
     AtSecond([&] {
-      auto other = openHookedList(kPurchaseList, second);
+      auto other = OpenList<HookedList>(kPurchaseList, second);
       other->act_CheckExecute();
     });
     ASSERT_EQ(Committed(checked.arg(second)).toInt(), 1) << dialogs.LastText().toStdString();
