@@ -83,7 +83,7 @@ TFSorvantaEditForm::TFSorvantaEditForm(const TSorvantaList& list) : TFBaseForm_C
   }
   for (const TSorvantaField& field : list.fields)
     AddLabelledEditor(grid, makeEditor(field, Panel1), QStringLiteral("edt_") + field.column, field.caption, kBound, row++);
-  resize(list.isProduct() ? 640 : 460, 120 + 32 * row + (list.isProduct() ? 64 : 0));
+  resize(list.isProduct() ? 640 : 460, 120 + 32 * row + (list.isProduct() ? 32 : 0));
 }
 
 void TFSorvantaEditForm::addUnitPrices(QGridLayout* grid, int row) {
@@ -92,7 +92,7 @@ void TFSorvantaEditForm::addUnitPrices(QGridLayout* grid, int row) {
   auto label = [this, table](const QString& name, const QString& text, int r, int c) {
     auto* l = new QLabel(text, Panel1);
     l->setObjectName(name);
-    table->addWidget(l, r, c);
+    table->addWidget(l, r, c, r == 0 ? Qt::AlignHCenter | Qt::AlignBottom : Qt::Alignment());
   };
   label(QStringLiteral("lbl_FUnitBarCode"), QStringLiteral("条形码"), 0, 1);
   for (int level = 0; level < 4; ++level)
@@ -119,7 +119,9 @@ void TFSorvantaEditForm::addUnitPrices(QGridLayout* grid, int row) {
       (*units[r].prices)[level] = price;
     }
   }
-  table->setColumnStretch(1, 2);
+  // The code is the widest value.
+  table->setColumnStretch(1, 3);
+  for (int level = 0; level < 4; ++level) table->setColumnStretch(2 + level, 2);
 }
 
 void TFSorvantaEditForm::FormShow() {
