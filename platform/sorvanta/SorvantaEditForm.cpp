@@ -9,6 +9,7 @@
 #include "qvRecordDelete.h"
 
 #include <QGridLayout>
+#include <QLabel>
 
 namespace {
 // Tag bits of the base-data dialog: 0 required, 1 written on save.
@@ -34,6 +35,19 @@ QWidget* makeEditor(const TSorvantaField& field, QWidget* parent) {
     case TSorvantaEditor::Text: break;
   }
   return new TqvTextEdit(parent);
+}
+
+// The column of a unit's price of the level (retail, sale price 1 to 3), as t_comProductUnit names it.
+QString priceColumn(int level) { return level == 0 ? QStringLiteral("PosPrice") : QStringLiteral("PrePrice%1").arg(level); }
+
+TSorvantaUnitPrices typedPrices(const TqvTextEdit* barCode, const std::array<TqvCurrencyEdit*, 4>& prices) {
+  return {barCode->Text().trimmed(), prices[0]->Value(), prices[1]->Value(), prices[2]->Value(), prices[3]->Value()};
+}
+
+void showPrices(const TSorvantaUnitPrices& shown, TqvTextEdit* barCode, const std::array<TqvCurrencyEdit*, 4>& prices) {
+  barCode->SetText(shown.barCode);
+  const TqvDecimal values[] = {shown.posPrice, shown.prePrice1, shown.prePrice2, shown.prePrice3};
+  for (int level = 0; level < 4; ++level) prices[level]->SetValue(values[level]);
 }
 
 TqvComboBox* unitBox(QWidget* parent) {
@@ -65,10 +79,49 @@ TFSorvantaEditForm::TFSorvantaEditForm(const TSorvantaList& list) : TFBaseForm_C
     AddLabelledEditor(grid, edt_FBaseUnit, QStringLiteral("edt_FBaseUnit"), QStringLiteral("基本单位(必填)："), kRequired, row++);
     AddLabelledEditor(grid, edt_FSecondUnit, QStringLiteral("edt_FSecondUnit"), QStringLiteral("辅助单位："), 0, row++);
     AddLabelledEditor(grid, edt_FSecondRatio, QStringLiteral("edt_FSecondRatio"), QStringLiteral("换算率："), 0, row++);
+    addUnitPrices(grid, row++);
   }
   for (const TSorvantaField& field : list.fields)
     AddLabelledEditor(grid, makeEditor(field, Panel1), QStringLiteral("edt_") + field.column, field.caption, kBound, row++);
-  resize(460, 120 + 32 * row);
+  resize(list.isProduct() ? 640 : 460, 120 + 32 * row + (list.isProduct() ? 32 : 0));
+}
+
+void TFSorvantaEditForm::addUnitPrices(QGridLayout* grid, int row) {
+  auto* table = new QGridLayout;
+  grid->addLayout(table, row, 0, 1, 2);
+  auto label = [this, table](const QString& name, const QString& text, int r, int c) {
+    auto* l = new QLabel(text, Panel1);
+    l->setObjectName(name);
+    table->addWidget(l, r, c, r == 0 ? Qt::AlignHCenter | Qt::AlignBottom : Qt::Alignment());
+  };
+  label(QStringLiteral("lbl_FUnitBarCode"), QStringLiteral("条形码"), 0, 1);
+  for (int level = 0; level < 4; ++level)
+    label(QStringLiteral("lbl_FUnit") + priceColumn(level), kPriceLevelNames[level], 0, 2 + level);
+  const struct {
+    const char* unit;
+    QString caption;
+    TqvTextEdit** barCode;
+    std::array<TqvCurrencyEdit*, 4>* prices;
+  } units[] = {{"Base", QStringLiteral("基本单位："), &edt_FBaseBarCode, &edt_FBasePrices},
+               {"Second", QStringLiteral("辅助单位："), &edt_FSecondBarCode, &edt_FSecondPrices}};
+  for (int r = 0; r < 2; ++r) {
+    const QString unit = QLatin1String(units[r].unit);
+    label(QStringLiteral("lbl_F%1Prices").arg(unit), units[r].caption, r + 1, 0);
+    auto* barCode = new TqvTextEdit(Panel1);
+    barCode->setObjectName(QStringLiteral("edt_F%1BarCode").arg(unit));
+    barCode->setMaxLength(100);  // t_comProductUnit.FBarCode
+    table->addWidget(barCode, r + 1, 1);
+    *units[r].barCode = barCode;
+    for (int level = 0; level < 4; ++level) {
+      auto* price = new TqvCurrencyEdit(Panel1);
+      price->setObjectName(QStringLiteral("edt_F%1%2").arg(unit, priceColumn(level)));
+      table->addWidget(price, r + 1, 2 + level);
+      (*units[r].prices)[level] = price;
+    }
+  }
+  // The code is the widest value.
+  table->setColumnStretch(1, 3);
+  for (int level = 0; level < 4; ++level) table->setColumnStretch(2 + level, 2);
 }
 
 void TFSorvantaEditForm::FormShow() {
@@ -102,7 +155,14 @@ void TFSorvantaEditForm::FillChoices() {
 }
 
 void TFSorvantaEditForm::AfterLoadRecord() {
-  if (!edt_FBaseUnit || comID == -1) return;
+  if (comID == -1) return;
+  // The customer's price level is kept as its number; one outside the levels shows none.
+  if (auto* level = findChild<TqvComboBox*>(QStringLiteral("edt_") + kPriceLevelColumn);
+      level && qryList->Active() && qryList->FieldIndex(QStringLiteral("FPrePriceID")) >= 0) {
+    const int stored = qryList->FieldByName(QStringLiteral("FPrePriceID")).AsInteger();
+    level->SetItemIndex(stored >= 0 && stored < int(kPriceLevelNames.size()) ? stored : -1);
+  }
+  if (!edt_FBaseUnit) return;
   // The count method is what the cost engine reads (FcountMethodID), not its stored caption.
   if (auto* method = findChild<TqvComboBox*>(QStringLiteral("edt_FCountMethodName"));
       method && qryList->Active() && qryList->FieldIndex(QStringLiteral("FcountMethodID")) >= 0)
@@ -113,6 +173,8 @@ void TFSorvantaEditForm::AfterLoadRecord() {
   edt_FSecondUnit->SetText(m_loadedUnits.secondUnit);
   if (m_loadedUnits.secondUnit.isEmpty()) edt_FSecondRatio->SetNull();
   else edt_FSecondRatio->SetValue(m_loadedUnits.ratio);
+  showPrices(m_loadedUnits.base, edt_FBaseBarCode, edt_FBasePrices);
+  showPrices(m_loadedUnits.second, edt_FSecondBarCode, edt_FSecondPrices);
 }
 
 void TFSorvantaEditForm::KeepLoadedParts() {
@@ -126,7 +188,9 @@ void TFSorvantaEditForm::KeepLoadedParts() {
 }
 
 TSorvantaProductUnits TFSorvantaEditForm::typedUnits() const {
-  TSorvantaProductUnits units{edt_FBaseUnit->Text().trimmed(), edt_FSecondUnit->Text().trimmed(), TqvDecimal()};
+  TSorvantaProductUnits units{edt_FBaseUnit->Text().trimmed(), edt_FSecondUnit->Text().trimmed(), TqvDecimal(),
+                              typedPrices(edt_FBaseBarCode, edt_FBasePrices),
+                              typedPrices(edt_FSecondBarCode, edt_FSecondPrices)};
   if (!units.secondUnit.isEmpty()) units.ratio = edt_FSecondRatio->Value();
   return units;
 }
@@ -175,6 +239,9 @@ int TFSorvantaEditForm::StoreRecord() {
 bool TFSorvantaEditForm::SetExtraFields() {
   const bool adding = comID == -1;
   if (m_list.clientType != 0) qryList->SetFieldValue(QStringLiteral("FType"), m_list.clientType);
+  // A level the window shows none of (kept outside the levels elsewhere) stays as it is.
+  if (const auto* level = findChild<TqvComboBox*>(QStringLiteral("edt_") + kPriceLevelColumn); level && level->ItemIndex() >= 0)
+    qryList->SetFieldValue(QStringLiteral("FPrePriceID"), level->ItemIndex());
   if (m_list.isProduct()) {
     // Filed as the documents file the products they add.
     if (adding) qryList->SetFieldValue(QStringLiteral("FgroupID"), 2);

@@ -1,7 +1,8 @@
 #pragma once
 // The window in which one record of a list is added or edited, on the base-data module's record
 // dialog: code (required, unique in the list), name (required), input code (filled from the name)
-// and the list's further columns; a product also its units. The save runs in one transaction
+// and the list's further columns; a product also its units with each unit's bar code and preset
+// sale prices, a customer its price level. The save runs in one transaction
 // under the table's adding lock: an edited record is read again locked and refused when its code
 // or name is no longer what the window loaded, or when the save would write back a column or a
 // product's units that another workstation changed since; a code another record of the list
@@ -10,6 +11,9 @@
 #include "SorvantaProductUnits.h"
 #include "qvFBaseForm_ComBase.h"
 
+#include <array>
+
+class QGridLayout;
 class TqvComboBox;
 class TqvCurrencyEdit;
 class TqvTextEdit;
@@ -26,6 +30,11 @@ public:
   TqvComboBox* edt_FBaseUnit = nullptr;
   TqvComboBox* edt_FSecondUnit = nullptr;
   TqvCurrencyEdit* edt_FSecondRatio = nullptr;
+  // Each unit's bar code and its prices of the price levels 0 to 3 (retail, sale price 1 to 3).
+  TqvTextEdit* edt_FBaseBarCode = nullptr;
+  TqvTextEdit* edt_FSecondBarCode = nullptr;
+  std::array<TqvCurrencyEdit*, 4> edt_FBasePrices{};
+  std::array<TqvCurrencyEdit*, 4> edt_FSecondPrices{};
 
   void FillChoices() override;
   void AfterLoadRecord() override;
@@ -40,6 +49,8 @@ protected:
   void KeepLoadedParts() override;
 
 private:
+  // The bar codes and prices of the units, in a table below the units.
+  void addUnitPrices(QGridLayout* grid, int row);
   TSorvantaProductUnits typedUnits() const;
 
   TSorvantaList m_list;

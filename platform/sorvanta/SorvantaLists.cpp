@@ -4,6 +4,9 @@
 
 const QString kCountMethodAverage = QStringLiteral("加权平均");
 const QString kCountMethodFifo = QStringLiteral("先进先出");
+const QStringList kPriceLevelNames = {QStringLiteral("零售价"), QStringLiteral("售价一"), QStringLiteral("售价二"),
+                                      QStringLiteral("售价三")};
+const QString kPriceLevelColumn = QStringLiteral("FPrePriceName");
 
 namespace {
 using E = TSorvantaEditor;
@@ -15,6 +18,10 @@ TSorvantaField text(const char* column, const char* caption) {
 const QList<TSorvantaField> kClientFields = {
     text("FContact", "联系人："), text("FTel", "电话："), text("FPhone", "手机："), text("FAddress", "地址："),
     {QStringLiteral("FIsActive"), QStringLiteral("有效："), E::Check, {}}, text("FNote", "备注：")};
+
+// A customer also has the price level the sale documents price it at.
+const QList<TSorvantaField> kCustomerFields =
+    QList<TSorvantaField>{{kPriceLevelColumn, QStringLiteral("售价等级："), E::Choice, kPriceLevelNames}} + kClientFields;
 
 // What the documents, the cost engine and the pickers read of a product besides its units.
 const QList<TSorvantaField> kProductFields = {
@@ -35,7 +42,7 @@ const TSorvantaList* SorvantaList(int listType) {
       {T::Unit, QStringLiteral("t_comUnit"), QString(), QStringLiteral("计量单位"), 0, {}},
       {T::Product, products, QString(), QStringLiteral("商品"), 0, kProductFields},
       {T::ProductPick, products, QString(), QStringLiteral("商品"), 0, kProductFields},
-      {T::Customer, QStringLiteral("t_comClient"), QStringLiteral("FType = 1"), QStringLiteral("客户"), 1, kClientFields},
+      {T::Customer, QStringLiteral("t_comClient"), QStringLiteral("FType = 1"), QStringLiteral("客户"), 1, kCustomerFields},
       {T::Supplier, QStringLiteral("t_comClient"), QStringLiteral("FType = 2"), QStringLiteral("供应商"), 2, kClientFields},
       {T::Employee, QStringLiteral("t_comEmployee"), QString(), QStringLiteral("职员"), 0,
        {text("FSex", "性别："), text("FDutyName", "职务："), text("FTel", "电话：")}},

@@ -33,3 +33,10 @@ const TSorvantaList* SorvantaList(int listType);
 // average.
 extern const QString kCountMethodAverage;
 extern const QString kCountMethodFifo;
+
+// The names of a customer's price levels 0 to 3 (t_comClient.FPrePriceID): the retail price and
+// the preset sale prices 1 to 3 of a product's unit (FPosPrice, FPrePrice1 to 3).
+extern const QStringList kPriceLevelNames;
+// The customer's choice of price level: its editor shows kPriceLevelNames, the record keeps the
+// level's number in FPrePriceID.
+extern const QString kPriceLevelColumn;

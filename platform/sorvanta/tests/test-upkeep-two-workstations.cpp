@@ -210,3 +210,82 @@ TEST_F(SorvantaTwoWorkstations, AColumnTheWindowDoesNotWriteIsNoConflict) {
   }
 }
 }  // namespace
+
+namespace {
+// A bar code the second workstation gave another product after the first filled its window is
+// refused naming that product; one it is still writing makes the save wait and give up.
+TEST_F(SorvantaTwoWorkstations, ABarCodeTheOtherWorkstationTakesMeanwhileIsRefused) {
+  SqlExec("insert into t_comUnit (FID, FNo, FName) values (7701, 'TU71', '码单位');"
+          "insert into t_comProducts (FID, FNo, FName) values (7711, 'TB1', '码一'), (7712, 'TB2', '码二');"
+          "insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio) values (7711, 7701, 1, 1), (7712, 7701, 1, 1)");
+  auto f = ShowSorvantaEdit(T::Product, 7711);
+  f->edt_FBaseBarCode->setText(QStringLiteral("6977001"));
+  second("update t_comProductUnit set FBarCode = '6977001' where FProductID = 7712");
+  TSorvantaEditView{f.get()}.Save();
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("条形码“6977001”已被商品[TB2]码二(码单位)使用,不能保存")});
+  EXPECT_EQ(committed("select count(*) from t_comProductUnit where FBarCode = '6977001'"), 1);
+
+  f->edt_FBaseBarCode->setText(QStringLiteral("6977002"));
+  dialogs.Clear();
+  {
+    TqvTransaction held(*SecondWorkstation()->UniConnection1);
+    second("update t_comProductUnit set FBarCode = '6977002' where FProductID = 7712");
+    TSorvantaEditView{f.get()}.Save();
+    EXPECT_EQ(dialogs.Texts(), QStringList{kSaveFailed});
+  }
+  dialogs.Clear();
+  TSorvantaEditView{f.get()}.Save();
+  EXPECT_EQ(dialogs.Texts(), QStringList());
+  EXPECT_EQ(Committed("select FBarCode from t_comProductUnit where FProductID = 7711").toString(), QStringLiteral("6977002"));
+}
+
+// A unit's code or price, or a customer's level, changed by the second workstation after the first
+// loaded the record: a save that would write the first's value back is refused; one that writes
+// the same value the second stored is not.
+TEST_F(SorvantaTwoWorkstations, ACodePriceOrLevelChangedElsewhereIsNotSavedOver) {
+  SqlExec("insert into t_comUnit (FID, FNo, FName) values (7801, 'TU81', '价单位'), (7802, 'TU82', '价箱');"
+          "insert into t_comProducts (FID, FNo, FName) values (7811, 'TJ1', '价一'), (7812, 'TJ2', '价二'), (7813, 'TJ3', '价三');"
+          "insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio, FBarCode, FPrePrice1) values"
+          " (7811, 7801, 1, 1, 'J1', 5), (7811, 7802, 2, 10, 'J1X', 50), (7812, 7801, 1, 1, 'J2', 5),"
+          " (7813, 7801, 1, 1, 'J3', 5);"
+          "insert into t_comClient (FID, FNo, FName, FType, FPrePriceID) values (7821, 'TK1', '价客户', 1, 1)");
+  struct Case {
+    int type;
+    int id;
+    const char* meanwhile;
+    std::function<void(TFSorvantaEditForm*)> edit;  // besides a new name
+    const char* row;
+    const char* stored;  // the row after the save; refused when it keeps the second's value
+  };
+  const Case cases[] = {
+      {T::Product, 7811, "update t_comProductUnit set FPrePrice1 = 55 where FProductID = 7811 and FSID = 2",
+       [](TFSorvantaEditForm* f) { f->edt_FBasePrices[1]->SetValue(TqvDecimal(6)); },
+       "select concat_ws(' ', P.FName, group_concat(PU.FPrePrice1 + 0e0 order by PU.FSID)) from t_comProducts P"
+       " join t_comProductUnit PU on PU.FProductID = P.FID where P.FID = 7811",
+       "价一 5,55"},
+      {T::Product, 7812, "update t_comProductUnit set FBarCode = 'J2B' where FProductID = 7812",
+       [](TFSorvantaEditForm*) {},
+       "select concat_ws(' ', P.FName, PU.FBarCode) from t_comProducts P join t_comProductUnit PU on PU.FProductID = P.FID"
+       " where P.FID = 7812",
+       "价二 J2B"},
+      {T::Product, 7813, "update t_comProductUnit set FPrePrice1 = 8 where FProductID = 7813",
+       [](TFSorvantaEditForm* f) { f->edt_FBasePrices[1]->SetValue(TqvDecimal(8)); },
+       "select concat_ws(' ', P.FName, PU.FPrePrice1 + 0e0) from t_comProducts P join t_comProductUnit PU"
+       " on PU.FProductID = P.FID where P.FID = 7813",
+       "本站改名7813 8"},
+      {T::Customer, 7821, "update t_comClient set FPrePriceID = 3 where FID = 7821", [](TFSorvantaEditForm*) {},
+       "select concat_ws(' ', FName, FPrePriceID) from t_comClient where FID = 7821", "价客户 3"},
+  };
+  for (const Case& c : cases) {
+    auto f = ShowSorvantaEdit(c.type, c.id);
+    second(QString::fromUtf8(c.meanwhile));
+    f->edt_FName->setText(QStringLiteral("本站改名%1").arg(c.id));
+    c.edit(f.get());
+    dialogs.Clear();
+    TSorvantaEditView{f.get()}.Save();
+    const bool refused = !QString::fromUtf8(c.stored).startsWith(QStringLiteral("本站"));
+    EXPECT_EQ(dialogs.Texts(), refused ? QStringList{kChanged} : QStringList()) << c.meanwhile;
+    EXPECT_EQ(Committed(QString::fromUtf8(c.row)).toString().toStdString(), std::string(c.stored)) << c.meanwhile;
+  }
+}
+}  // namespace

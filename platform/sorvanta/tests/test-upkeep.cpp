@@ -189,6 +189,124 @@ TEST_F(SorvantaUpkeep, AProductInUseKeepsItsUnitsAndTakesOtherChanges) {
             QStringLiteral("%1|%1|1").arg(carton));
 }
 
+// A product's units keep their bar codes and preset prices through the window: stored with a new
+// product, shown again, and changed in place on a product in use (its last prices stay).
+TEST_F(SorvantaUpkeep, AProductsUnitsKeepTheirBarCodesAndPresetPrices) {
+  auto f = ShowSorvantaEdit(T::Product);
+  EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("lbl_FUnitPrePrice2"))->text(), QStringLiteral("售价二"));
+  TSorvantaEditView{f.get()}.Fill(QStringLiteral("BC1"), QStringLiteral("矿泉水"), QStringLiteral("瓶"));
+  f->edt_FSecondUnit->setEditText(QStringLiteral("箱"));
+  f->edt_FSecondRatio->SetValue(TqvDecimal(24));
+  f->edt_FBaseBarCode->setText(QStringLiteral(" 6901001 "));
+  f->edt_FSecondBarCode->setText(QStringLiteral("6901024"));
+  const char* base[] = {"2", "1.8", "1.7", "1.6"};
+  const char* box[] = {"45", "42", "40.5", "39"};
+  for (int level = 0; level < 4; ++level) {
+    f->edt_FBasePrices[level]->SetValue(TqvDecimal::fromString(QString::fromLatin1(base[level])));
+    f->edt_FSecondPrices[level]->SetValue(TqvDecimal::fromString(QString::fromLatin1(box[level])));
+  }
+  TSorvantaEditView{f.get()}.Save();
+  EXPECT_EQ(dialogs.Texts(), QStringList());
+  const QString rows = QStringLiteral(
+      "select group_concat(concat_ws(' ', PU.FSID, U.FName, PU.FRatio + 0e0, PU.FBarCode, PU.FPosPrice + 0e0,"
+      " PU.FPrePrice1 + 0e0, PU.FPrePrice2 + 0e0, PU.FPrePrice3 + 0e0, PU.FLastInPrice + 0e0) order by PU.FSID separator '|')"
+      " from t_comProductUnit PU join t_comUnit U on U.FID = PU.FUnitID where PU.FProductID = :p");
+  const int id = SqlValue("select FID from t_comProducts where FNo = 'BC1'").toInt();
+  EXPECT_EQ(SqlText(rows, {{"p", id}}), QStringLiteral("1 瓶 1 6901001 2 1.8 1.7 1.6 0|2 箱 24 6901024 45 42 40.5 39 0"));
+
+  // In use, with a last purchase price: its codes and prices change, its last price stays.
+  SqlExec("insert into t_ProTasklist (FID, FFormID, FSID, FProductID, FUnitID) values (9101, 9101, 1, :p, 1)", {{"p", id}});
+  SqlExec("update t_comProductUnit set FLastInPrice = 1.2 where FProductID = :p and FSID = 1", {{"p", id}});
+  auto g = ShowSorvantaEdit(T::Product, id);
+  EXPECT_EQ(g->edt_FSecondBarCode->text(), QStringLiteral("6901024"));
+  EXPECT_EQ(g->edt_FSecondPrices[2]->Value(), TqvDecimal::fromString(QStringLiteral("40.5")));
+  g->edt_FBaseBarCode->setText(QStringLiteral("6901002"));
+  g->edt_FBasePrices[3]->SetValue(TqvDecimal::fromString(QStringLiteral("1.55")));
+  TSorvantaEditView{g.get()}.Save();
+  EXPECT_EQ(dialogs.Texts(), QStringList());
+  EXPECT_EQ(SqlText(rows, {{"p", id}}), QStringLiteral("1 瓶 1 6901002 2 1.8 1.7 1.55 1.2|2 箱 24 6901024 45 42 40.5 39 0"));
+}
+
+// A bar code is looked up among every product's units: one another unit holds is refused naming
+// it, as are codes and prices that cannot be stored; nothing is written.
+TEST_F(SorvantaUpkeep, ABarCodeAnotherUnitHoldsAndPricesThatCannotBeStoredAreRefused) {
+  const int held = product("H1", "可乐");
+  SqlExec("update t_comProductUnit set FBarCode = 'AB690' where FProductID = :p", {{"p", held}});
+  const int other = product("H2", "雪碧");
+  struct Case {
+    const char* baseCode;
+    const char* secondUnit;
+    const char* secondCode;
+    const char* secondPrice;
+    const char* basePrice;
+    const char* message;  // "" when stored
+  } cases[] = {
+      {"AB690", "", "", "0", "0", "条形码“AB690”已被商品[H1]可乐(个)使用,不能保存"},
+      {"ab690", "", "", "0", "0", "条形码“ab690”已被商品[H1]可乐(个)使用,不能保存"},  // as the look-up compares
+      {"", "箱", "AB690", "0", "0", "条形码“AB690”已被商品[H1]可乐(个)使用,不能保存"},
+      {"X1", "箱", "x1", "0", "0", "基本单位与辅助单位的条形码不能相同"},
+      {"X1", "", "X2", "0", "0", "没有辅助单位,不能录入辅助单位的条形码或售价"},
+      {"X1", "", "", "3", "0", "没有辅助单位,不能录入辅助单位的条形码或售价"},
+      {"X1", "", "", "0", "-1", "售价不能小于0"},
+      {"X1", "箱", "X2", "3", "1", ""},
+  };
+  for (const Case& c : cases) {
+    dialogs.Clear();
+    auto f = ShowSorvantaEdit(T::Product, other);
+    f->edt_FBaseBarCode->setText(QString::fromUtf8(c.baseCode));
+    f->edt_FSecondUnit->setEditText(QString::fromUtf8(c.secondUnit));
+    if (*c.secondUnit) f->edt_FSecondRatio->SetValue(TqvDecimal(6));
+    f->edt_FSecondBarCode->setText(QString::fromUtf8(c.secondCode));
+    f->edt_FSecondPrices[1]->SetValue(TqvDecimal::fromString(QString::fromLatin1(c.secondPrice)));
+    f->edt_FBasePrices[0]->SetValue(TqvDecimal::fromString(QString::fromLatin1(c.basePrice)));
+    TSorvantaEditView{f.get()}.Save();
+    const bool stored = !*c.message;
+    EXPECT_EQ(dialogs.Texts(), stored ? QStringList() : QStringList{QString::fromUtf8(c.message)}) << c.baseCode << c.secondCode;
+    EXPECT_EQ(SqlText("select group_concat(concat_ws(' ', FSID, FBarCode, FPrePrice1 + 0e0, FPosPrice + 0e0) order by FSID"
+                      " separator '|') from t_comProductUnit where FProductID = :p",
+                      {{"p", other}}),
+              stored ? QStringLiteral("1 X1 0 1|2 X2 3 0") : QStringLiteral("1  0 0"))
+        << c.baseCode << c.secondCode;
+  }
+  EXPECT_EQ(SqlText("select FBarCode from t_comProductUnit where FProductID = :p", {{"p", held}}), QStringLiteral("AB690"));
+}
+
+// A customer's price level is a choice of the level names, kept as its number; a supplier has
+// none, and a level outside the names stays as it is unless one is chosen.
+TEST_F(SorvantaUpkeep, ACustomersPriceLevelIsChosenByName) {
+  auto f = ShowSorvantaEdit(T::Customer);
+  auto* level = f->findChild<QComboBox*>(QStringLiteral("edt_FPrePriceName"));
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("lbl_FPrePriceName"))->text(), QStringLiteral("售价等级："));
+  QStringList names;
+  for (int i = 0; i < level->count(); ++i) names << level->itemText(i);
+  EXPECT_EQ(names, (QStringList{"零售价", "售价一", "售价二", "售价三"}));
+  EXPECT_EQ(level->currentText(), QStringLiteral("零售价"));
+  TSorvantaEditView{f.get()}.Fill(QStringLiteral("LV1"), QStringLiteral("二级客户"));
+  level->setCurrentText(QStringLiteral("售价二"));
+  TSorvantaEditView{f.get()}.Save();
+  EXPECT_EQ(dialogs.Texts(), QStringList());
+  const int id = SqlValue("select FID from t_comClient where FNo = 'LV1'").toInt();
+  EXPECT_EQ(SqlText("select concat(FType, ' ', FPrePriceID) from t_comClient where FID = :c", {{"c", id}}), QStringLiteral("1 2"));
+
+  auto g = ShowSorvantaEdit(T::Customer, id);
+  auto* shown = g->findChild<QComboBox*>(QStringLiteral("edt_FPrePriceName"));
+  EXPECT_EQ(shown->currentText(), QStringLiteral("售价二"));
+  shown->setCurrentText(QStringLiteral("售价三"));
+  TSorvantaEditView{g.get()}.Save();
+  EXPECT_EQ(SqlValue("select FPrePriceID from t_comClient where FID = :c", {{"c", id}}).toInt(), 3);
+
+  SqlExec("update t_comClient set FPrePriceID = 7 where FID = :c", {{"c", id}});
+  auto h = ShowSorvantaEdit(T::Customer, id);
+  EXPECT_EQ(h->findChild<QComboBox*>(QStringLiteral("edt_FPrePriceName"))->currentIndex(), -1);
+  h->edt_FName->setText(QStringLiteral("二级客户改"));
+  TSorvantaEditView{h.get()}.Save();
+  EXPECT_EQ(SqlText("select concat(FName, ' ', FPrePriceID) from t_comClient where FID = :c", {{"c", id}}),
+            QStringLiteral("二级客户改 7"));
+
+  EXPECT_EQ(ShowSorvantaEdit(T::Supplier)->findChild<QComboBox*>(QStringLiteral("edt_FPrePriceName")), nullptr);
+}
+
 TEST_F(SorvantaUpkeep, ADeleteIsRefusedWhileTheRecordIsUsedAndNamesTheUse) {
   const QString question = QStringLiteral("您确定删除当前选中的数据吗?");
   const QString inUse = QStringLiteral("无法删除已发生业务的数据：%1中已使用");
