@@ -10,6 +10,7 @@
 #include "qvDMBase.h"
 #include "qvFBaseForm_BillBase_BillNo.h"
 
+#include <QApplication>
 #include <QTimer>
 
 #include <QDate>
@@ -112,9 +113,12 @@ void TFBaseForm_BillBase_BillNo::FocusQuantity(int row) {
   const auto open = [this, row] {
     if (row < 0 || row >= FDC->RecordCount()) return;
     if (GTVList->IsEditing()) GTVList->HideEditor();
+    GTVList->SetFocusedCell(row, R_Number);
+    // A window open above this one (the scanner waits there for the next code) keeps the keyboard:
+    // the cell is focused, its editor stays closed.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(this)) return;
     cxGrid1->setFocus();
     GTVList->setFocus();
-    GTVList->SetFocusedCell(row, R_Number);
     GTVList->ShowEditor();
   };
   // A product typed into its cell is handled while that cell's editor is still open, and a grid
