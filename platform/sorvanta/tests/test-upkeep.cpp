@@ -233,6 +233,10 @@ TEST_F(SorvantaUpkeep, ADeleteIsRefusedWhileTheRecordIsUsedAndNamesTheUse) {
     dialogs.Clear();
     window.actDelete->trigger();
     EXPECT_EQ(dialogs.Texts(), QStringList{inUse.arg(QString::fromUtf8(c.what))}) << c.type;
+    // A refusal is a warning with 确定, not a question.
+    ASSERT_EQ(dialogs.Count(), 1);
+    EXPECT_EQ(dialogs.Shown().first().type, mtWarning) << c.type;
+    EXPECT_EQ(dialogs.Shown().first().buttons, mbOK) << c.type;
 
     // Unused, it goes (a product with its unit rows).
     SqlExec(QStringLiteral("update %1 set FNo = 'X2' where FID = %2").arg(table).arg(id));
