@@ -68,6 +68,13 @@ TEST_F(SorvantaUpkeep, AProductIsAddedWithItsUnitsThroughTheListAndFoundThere) {
 
   product("B02", "螺母");
   window.actRefresh->trigger();
+  // The unit column shows a product's second unit, else its base unit; the footer counts the rows.
+  const TqvGridDataController* shown = window.cxGTV->DataController();
+  ASSERT_EQ(SorvantaShownNos(window), QStringList({"A01", "B02"}));
+  EXPECT_EQ(shown->Value(0, QStringLiteral("FUnitName")).toString(), QStringLiteral("捆"));
+  EXPECT_EQ(shown->Value(1, QStringLiteral("FUnitName")).toString(), QStringLiteral("个"));
+  EXPECT_EQ(shown->Value(0, QStringLiteral("FStdUnitName")).toString(), QStringLiteral("米"));
+  EXPECT_EQ(window.cxGTV->FooterTextOf(window.cxGTV->ColumnByName(QStringLiteral("FNo"))), QStringLiteral("合计: 2 行"));
   window.edt_Find->setText(QStringLiteral("wfg"));
   window.actFind->trigger();
   EXPECT_EQ(SorvantaShownNos(window), QStringList({"A01"}));
