@@ -332,16 +332,16 @@ void TFBaseForm_ListBase::actDeleteExecute() {
   };
   if (qryList->FieldIndex(QStringLiteral("FIsSystem")) >= 0 &&
       qryList->FieldByName(QStringLiteral("FIsSystem")).AsInteger() == 1) {
-    MessageDlg(QStringLiteral("系统默认的项目,不允许被删除"), mtConfirmation, mbYes);
+    MessageDlg(QStringLiteral("系统默认的项目,不允许被删除"), mtWarning, mbOK);
     return;
   }
   if (qryList->FieldIndex(QStringLiteral("FRefNumber")) >= 0 &&
       qryList->FieldByName(QStringLiteral("FRefNumber")).AsInteger() != 0) {
-    MessageDlg(inUse, mtConfirmation, mbYes);
+    MessageDlg(inUse, mtWarning, mbOK);
     return;
   }
   if (const QString used = inUseText(false); !used.isEmpty()) {
-    MessageDlg(used, mtConfirmation, mbYes);
+    MessageDlg(used, mtWarning, mbOK);
     return;
   }
   TqvWaitCursor wait;
@@ -366,7 +366,7 @@ void TFBaseForm_ListBase::actDeleteExecute() {
       QStringLiteral("删除失败"));
   if (!refusal.isEmpty()) {
     if (refusal != refusedInUse) WriteSysLog(QStringLiteral("删除失败") + logText, list->Title);
-    MessageDlg(refusal, mtConfirmation, mbYes);
+    MessageDlg(refusal, mtWarning, mbOK);
     if (refusal == kRecordGoneText) actRefreshExecute();
     return;
   }

@@ -194,11 +194,11 @@ void TFBaseForm_TreeList_Account::actDeleteExecute() {
   TqvQuery* q = ShownQuery();
   const int id = q->FieldByName(QStringLiteral("FID")).AsInteger();
   if (AccountReferenced(id)) {
-    MessageDlg(kAccountInUseText, mtConfirmation, mbYes);
+    MessageDlg(kAccountInUseText, mtWarning, mbOK);
     return;
   }
   if (q->FieldByName(QStringLiteral("FDetail")).AsInteger() == 0 || AccountHasChildren(id)) {
-    MessageDlg(kAccountHasChildrenText, mtConfirmation, mbYes);
+    MessageDlg(kAccountHasChildrenText, mtWarning, mbOK);
     return;
   }
   TqvWaitCursor wait;
@@ -206,7 +206,7 @@ void TFBaseForm_TreeList_Account::actDeleteExecute() {
   if (FormTableName.trimmed().isEmpty()) return;
   // The guards are tested again inside the delete's transaction.
   if (const QString refusal = DeleteAccount(id, windowTitle()); !refusal.isEmpty()) {
-    MessageDlg(refusal, mtConfirmation, mbYes);
+    MessageDlg(refusal, mtWarning, mbOK);
     if (refusal == kRecordGoneText) RefreshPage();
     return;
   }

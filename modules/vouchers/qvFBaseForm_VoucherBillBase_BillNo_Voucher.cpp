@@ -9,6 +9,7 @@
 #include "qvHelpPages.h"
 #include "qvSysParam.h"
 
+#include <QComboBox>
 #include <QTableView>
 
 using namespace qvVoucherEntry;
@@ -71,6 +72,10 @@ TFBaseForm_VoucherBillBase_BillNo_Voucher::TFBaseForm_VoucherBillBase_BillNo_Vou
         line->setText(cell(row, QStringLiteral("R_FAccountNo")).toString());
       placeItemPanel(row);
     }
+    // The summary keeps what is typed: no inline completion puts a common summary in its place
+    // unasked; one is chosen from the drop-down or picked (F7, double-click).
+    if (column->Name() == QLatin1String("R_FNoteName"))
+      if (auto* combo = qobject_cast<QComboBox*>(editor)) combo->setCompleter(nullptr);
     editor->installEventFilter(this);
   });
   connect(GTVList, &TqvGridView::CellDblClick, this, [this](int row, TqvGridColumn* column) {

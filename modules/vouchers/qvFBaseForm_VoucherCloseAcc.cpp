@@ -6,7 +6,10 @@
 #include "qvVoucherPeriodClose.h"
 #include "qvVoucherPostTexts.h"
 
-#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace {
 constexpr quint32 kPeriodChangedMessage = 1059;
@@ -14,27 +17,48 @@ constexpr quint32 kPeriodChangedMessage = 1059;
 
 TFBaseForm_VoucherCloseAcc::TFBaseForm_VoucherCloseAcc(QWidget* owner, HWND parentHandle) : TFBaseForm(owner, parentHandle) {
   setWindowTitle(QStringLiteral("期末结帐"));
-  auto* layout = new QGridLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("断号检查"), this), 0, 0);
-  layout->addWidget(new QLabel(QStringLiteral("结帐前检查本期凭证号是否连续。"), this), 1, 0);
-  btn_CheckNo = new QPushButton(QStringLiteral("断号检查"), this);
+  // Two boxes of their natural size at the top left, however large the tab is.
+  auto* checkBox = new QGroupBox(QStringLiteral("断号检查"), this);
+  auto* checkLayout = new QVBoxLayout(checkBox);
+  auto* checkText = new QLabel(QStringLiteral("结帐前检查本期凭证号是否连续。"), checkBox);
+  checkText->setWordWrap(true);
+  checkLayout->addWidget(checkText);
+  btn_CheckNo = new QPushButton(QStringLiteral("断号检查"), checkBox);
   btn_CheckNo->setObjectName(QStringLiteral("btn_CheckNo"));
-  layout->addWidget(btn_CheckNo, 4, 0);
-  layout->addWidget(new QLabel(QStringLiteral("期末结帐"), this), 0, 1);
-  layout->addWidget(new QLabel(QStringLiteral("本期凭证全部审核并过帐后方可结帐;反结帐回到上一期间。"), this), 1, 1);
-  lbl_VoucherPeriod = new QLabel(this);
+  checkLayout->addWidget(btn_CheckNo, 0, Qt::AlignLeft);
+
+  auto* closeBox = new QGroupBox(QStringLiteral("期末结帐"), this);
+  auto* closeLayout = new QVBoxLayout(closeBox);
+  auto* closeText = new QLabel(QStringLiteral("本期凭证全部审核并过帐后方可结帐;反结帐回到上一期间。"), closeBox);
+  closeText->setWordWrap(true);
+  closeLayout->addWidget(closeText);
+  lbl_VoucherPeriod = new QLabel(closeBox);
   lbl_VoucherPeriod->setObjectName(QStringLiteral("lbl_VoucherPeriod"));
-  layout->addWidget(lbl_VoucherPeriod, 2, 1);
-  chk_Acc = new QRadioButton(QStringLiteral("结帐"), this);
+  closeLayout->addWidget(lbl_VoucherPeriod);
+  chk_Acc = new QRadioButton(QStringLiteral("结帐"), closeBox);
   chk_Acc->setObjectName(QStringLiteral("chk_Acc"));
   chk_Acc->setChecked(true);
-  chk_UnAcc = new QRadioButton(QStringLiteral("反结帐"), this);
+  chk_UnAcc = new QRadioButton(QStringLiteral("反结帐"), closeBox);
   chk_UnAcc->setObjectName(QStringLiteral("chk_UnAcc"));
-  layout->addWidget(chk_Acc, 3, 1);
-  layout->addWidget(chk_UnAcc, 3, 2);
-  btn_CloseAcc = new QPushButton(QStringLiteral("期末结帐"), this);
+  auto* choices = new QHBoxLayout;
+  choices->addWidget(chk_Acc);
+  choices->addWidget(chk_UnAcc);
+  choices->addStretch();
+  closeLayout->addLayout(choices);
+  btn_CloseAcc = new QPushButton(QStringLiteral("期末结帐"), closeBox);
   btn_CloseAcc->setObjectName(QStringLiteral("btn_CloseAcc"));
-  layout->addWidget(btn_CloseAcc, 4, 1);
+  closeLayout->addWidget(btn_CloseAcc, 0, Qt::AlignLeft);
+
+  auto* boxes = new QHBoxLayout;
+  for (QGroupBox* box : {checkBox, closeBox}) {
+    box->setFixedWidth(300);
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    boxes->addWidget(box, 0, Qt::AlignTop);
+  }
+  boxes->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(boxes);
+  layout->addStretch(1);
   connect(btn_CheckNo, &QPushButton::clicked, this, [] { CheckVoucherNumberGaps(); });
   connect(chk_Acc, &QRadioButton::clicked, this, [this] { chk_AccClick(); });
   connect(chk_UnAcc, &QRadioButton::clicked, this, [this] { chk_UnAccClick(); });

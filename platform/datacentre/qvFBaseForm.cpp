@@ -94,7 +94,10 @@ void TFBaseForm::Loaded() {
 }
 
 void TFBaseForm::fillParent() {
-  if (QWidget* parent = parentWidget(); parent && FAsChild) setGeometry(parent->rect());
+  // Never below what its layout needs: in a short page the window is cut off at the bottom
+  // rather than its boxes drawn over each other.
+  if (QWidget* parent = parentWidget(); parent && FAsChild)
+    setGeometry(QRect(QPoint(0, 0), parent->size().expandedTo(minimumSizeHint())));
 }
 
 bool TFBaseForm::eventFilter(QObject* watched, QEvent* event) {

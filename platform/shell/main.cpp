@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
 
   TFShellMain window(dm);
   TFBaseForm::SetMainForm(&window);
-  window.ShowSignedIn(signIn.ChosenSet().DataCNName);
-  window.AttachSession(std::make_unique<TqvOnlineSession>(settings, qvOnlineIdentityOf(dm, signIn.ChosenServerID(), signIn.ChosenSet().DataName)));
+  window.SetClientSettings(settings);
+  window.SignedIn(signIn);
   window.show();
   const int code = app.exec();
   return code;

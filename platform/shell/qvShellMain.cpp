@@ -6,6 +6,7 @@
 #include "qvMessageDlg.h"
 #include "qvOnlineSession.h"
 #include "qvSessionData.h"
+#include "qvSignInForm.h"
 #include "qvSysParamsForm.h"
 
 #include <QAction>
@@ -67,13 +68,45 @@ void TFShellMain::AttachSession(std::unique_ptr<TqvOnlineSession> session) {
   m_session->Start();
 }
 
+void TFShellMain::SignedIn(const TFShellSignIn& signIn) {
+  ShowSignedIn(signIn.ChosenSet().DataCNName);
+  if (m_settings)
+    AttachSession(std::make_unique<TqvOnlineSession>(*m_settings, qvOnlineIdentityOf(m_dm, signIn.ChosenServerID(), signIn.ChosenSet().DataName)));
+}
+
+bool TFShellMain::Relogin() {
+  if (!m_settings) {
+    MessageDlg(QStringLiteral("没有服务器的连接设置,不能重新登录"), mtWarning, mbOK);
+    return false;
+  }
+  if (!CloseAllWindows()) return false;
+  // Off the online list before anyone signs in again (the session signs off as it goes).
+  m_session.reset();
+  lblServer->setText(QStringLiteral("服务器: 已退出登录"));
+  lblServer->setStyleSheet(QString());
+  lblAccountSet->setText(QStringLiteral("帐套: 未登录"));
+  lblAccountSet->setStyleSheet(QString());
+  lblUser->setText(QStringLiteral("用户: "));
+  setWindowTitle(QStringLiteral("Quorvel 财务与进销存管理"));
+
+  TFShellSignIn signIn(*m_settings, m_dm, this);
+  if (signIn.ShowModal() != mrOk) {
+    close();
+    return false;
+  }
+  m_setRemoved = false;
+  RefreshMenu();
+  SignedIn(signIn);
+  return true;
+}
+
 void TFShellMain::setRemoved() {
   // Its windows would show empty lists from here on: nothing new opens, and the user is told why.
   m_setRemoved = true;
   RefreshMenu();
   lblAccountSet->setText(QStringLiteral("帐套: %1 (已被删除)").arg(m_setName));
   lblAccountSet->setStyleSheet(QStringLiteral("color: #b00000"));
-  MessageDlg(QStringLiteral("您登录的帐套[%1]已在服务器上被删除,不能再使用。请关闭已打开的窗口,退出后重新登录其他帐套。").arg(m_setName),
+  MessageDlg(QStringLiteral("您登录的帐套[%1]已在服务器上被删除,不能再使用。请通过 系统 → 重新登录 登录其他帐套。").arg(m_setName),
              mtWarning, mbOK);
 }
 
@@ -101,6 +134,14 @@ void TFShellMain::buildMenus() {
     connect(action, &QAction::triggered, this, [this, i] { OpenEntry(m_entries.at(i)); });
     m_actions.append({i, action});
   }
+  QMenu*& system = menus[QStringLiteral("系统")];
+  if (system)
+    system->addSeparator();
+  else
+    system = menuBar()->addMenu(QStringLiteral("系统"));
+  actRelogin = system->addAction(QStringLiteral("重新登录"));
+  actRelogin->setObjectName(QStringLiteral("actRelogin"));
+  connect(actRelogin, &QAction::triggered, this, [this] { Relogin(); });
   RefreshMenu();
 }
 
@@ -246,9 +287,14 @@ bool TFShellMain::openCompany() {
 }
 
 bool TFShellMain::openSysParams() {
-  TFShellSysParams params(m_dm, this);
-  if (!params.LoadData()) return false;
-  params.ShowModal();
+  bool relogin = false;
+  {
+    TFShellSysParams params(m_dm, this);
+    if (!params.LoadData()) return false;
+    params.ShowModal();
+    relogin = params.ReloginAsked();
+  }
+  if (relogin) Relogin();
   return true;
 }
 

@@ -3,6 +3,7 @@
 // (each tab a page whose handle is the window's SheelHandle), the status line (set, user, open
 // period, server), and the answers to the module windows' messages. Every call into a module
 // goes through a guard: an exception is shown and the shell goes on.
+#include "qvClientSettings.h"
 #include "qvDMBase.h"
 #include "qvModuleMenu.h"
 #include "qvModuleServices.h"
@@ -17,6 +18,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTabWidget;
+class TFShellSignIn;
 class TqvOnlineSession;
 class TqvMessageEvent;
 
@@ -31,8 +33,19 @@ public:
   QLabel* lblUser;
   QLabel* lblPeriod;
   QLabel* lblServer;
+  QAction* actRelogin;  // 系统 → 重新登录
 
   HWND MainHandle();
+  // The server the shell signs in through (the sign-in window and the online session); without
+  // it the shell cannot sign in again.
+  void SetClientSettings(const TqvClientSettings& settings) { m_settings = settings; }
+  // Shows the set and user chosen in a sign-in window closed with OK and starts their session.
+  void SignedIn(const TFShellSignIn& signIn);
+  // 系统 → 重新登录: closes the module windows (a window with unsaved work that the user keeps
+  // open stops it), leaves the server's online list and shows the sign-in window again; signing in
+  // reads the user and the switches anew. A sign-in cancelled there ends the shell, as at the
+  // program's start. True when a user is signed in again.
+  bool Relogin();
   // The session runs while the window lives; it is signed off when the shell closes.
   void AttachSession(std::unique_ptr<TqvOnlineSession> session);
   TqvOnlineSession* Session() const { return m_session.get(); }
@@ -97,4 +110,5 @@ private:
   bool m_closing = false;
   QString m_setName;
   bool m_setRemoved = false;
+  std::optional<TqvClientSettings> m_settings;
 };

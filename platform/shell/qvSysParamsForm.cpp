@@ -173,7 +173,7 @@ TFShellSysParams::TFShellSysParams(TqvDMBase& dm, QWidget* owner) : TFBaseForm(o
   auto* saveCheck = Editor(QStringLiteral("FSaveCheck"));
   connect(useCheck, &QCheckBox::toggled, saveCheck, &QWidget::setEnabled);
 
-  lbl_Note = new QLabel(QStringLiteral("修改后的系统参数在下次登录时生效。"), this);
+  lbl_Note = new QLabel(QStringLiteral("修改后的系统参数在重新登录后生效(系统 → 重新登录)。"), this);
   lbl_Note->setObjectName(QStringLiteral("lbl_Note"));
   layout->addWidget(lbl_Note);
   layout->addLayout(qvSaveCloseButtons(this, btnSave, btnClose, [this] { return SaveData(); }));
@@ -292,6 +292,6 @@ bool TFShellSysParams::SaveData() {
     return false;
   }
   m_loaded.insert(written);
-  MessageDlg(QStringLiteral("系统参数已保存，下次登录时生效。"), mtInformation, mbOK);
+  m_reloginAsked = MessageDlg(QStringLiteral("系统参数已保存，重新登录后生效。是否现在重新登录?"), mtConfirmation, mbYesNo, mbYes) == mrYes;
   return true;
 }

@@ -2,7 +2,8 @@
 // The system parameters window (系统 → 系统参数), for the administrator: the switches and numbers
 // of t_comParameters a company chooses, and its accounting dates shown read-only. A save writes
 // the values the user changed in one transaction, each compared under its lock with what the
-// window showed; the shell reads the switches at sign-in, so they take effect at the next one.
+// window showed; the shell reads the switches at sign-in, so they take effect at the next one,
+// which a save offers at once (系统 → 重新登录).
 #include "qvFBaseForm.h"
 
 #include <QHash>
@@ -30,6 +31,8 @@ public:
   bool LoadData();
   // Writes what was changed; false (with a message, nothing written) when it cannot.
   bool SaveData();
+  // The user answered yes to signing in again after a save.
+  bool ReloginAsked() const { return m_reloginAsked; }
 
 private:
   // The value an editor shows now, as stored (an invalid value: the parameter has no row).
@@ -39,4 +42,5 @@ private:
   TqvDMBase& m_dm;
   QHash<QString, QWidget*> m_editors;
   QHash<QString, QVariant> m_loaded;  // what the window showed, by name
+  bool m_reloginAsked = false;
 };

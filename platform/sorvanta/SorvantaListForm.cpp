@@ -4,11 +4,14 @@
 #include "SorvantaReferences.h"
 
 namespace {
-// The list statement: the table's columns, a product's base unit by name.
+// The list statement: the table's columns; of a product its base unit and its unit (the second
+// of its units, else the base unit) by name.
 QString listSelect(const TSorvantaList& list) {
   if (list.isProduct())
-    return QStringLiteral("select T1.*, SU.FName as FStdUnitName from t_comProducts T1"
-                          " left join t_comUnit SU on SU.FID = T1.FStdUnitID");
+    return QStringLiteral("select T1.*, SU.FName as FStdUnitName, IfNull((select U.FName from t_comProductUnit PU"
+                          " join t_comUnit U on U.FID = PU.FUnitID where PU.FProductID = T1.FID and PU.FSID = 2"
+                          " order by PU.FUnitID limit 1), SU.FName) as FUnitName"
+                          " from t_comProducts T1 left join t_comUnit SU on SU.FID = T1.FStdUnitID");
   return QStringLiteral("select T1.* from %1 T1").arg(list.table);
 }
 }  // namespace

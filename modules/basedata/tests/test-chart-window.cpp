@@ -124,6 +124,9 @@ TEST_F(ChartWindow, ReferencedAndParentAccountsAreRefusedBeforeTheQuestion) {
     script.Clear();
     w->actDelete->trigger();
     EXPECT_EQ(script.Texts(), QStringList{QString::fromUtf8(c.message)}) << c.what;
+    // A refusal is a warning with 确定.
+    for (const TqvDialogRequest& shown : script.Shown())
+      EXPECT_TRUE(shown.type == mtWarning && shown.buttons == mbOK) << c.what;
     EXPECT_EQ(detail(id), QString::number(*c.reference ? 1 : 0)) << c.what << ": the account stays";
   }
 }

@@ -25,10 +25,13 @@
 #include "qvSysParam.h"
 #include "windows/qvFBaseForm_ImageHelp.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -373,6 +376,30 @@ void TFBaseForm_BillBase_BillNo::bindListEditor(TqvGridColumn* column, QWidget* 
     if (ownList) qvGuard([&] { FillComboItem(column, QStringLiteral("FName"), ownList); });
     else if (column == R_FProductName) qvGuard([&] { cbb_ProductsPropertiesCloseUp(); });
     else if (column == R_FProductNo) qvGuard([&] { cbb_ProductsNoPropertiesCloseUp(); });
+  });
+}
+
+void TFBaseForm_BillBase_BillNo::showEvent(QShowEvent* event) {
+  TFBaseForm_BillBase::showEvent(event);
+  if (event->spontaneous()) return;
+  if (FStockShown) rereadStockLater();
+  FStockShown = true;
+}
+
+bool TFBaseForm_BillBase_BillNo::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && FStockShown) rereadStockLater();
+  return TFBaseForm_BillBase::event(event);
+}
+
+void TFBaseForm_BillBase_BillNo::rereadStockLater() {
+  if (FStockRereadPending || FBillTypeID == qvBillType::Inventory || FBillTypeID == qvBillType::Return) return;
+  FStockRereadPending = true;
+  QTimer::singleShot(0, this, [this] {
+    FStockRereadPending = false;
+    // Not under a dialog (a save's question, a picker): what runs there may be reading the lists.
+    // Its closing activates the window again.
+    if (QApplication::activeModalWidget() || !isVisible()) return;
+    qvGuard([&] { ReloadStock(); });
   });
 }
 

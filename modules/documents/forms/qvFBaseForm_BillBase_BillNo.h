@@ -310,6 +310,11 @@ public:
   void DefaultHeaderFrom(TqvQuery& source, const TqvFieldMap& boxes);
 
 protected:
+  // A window left open shows the stock as others moved it meanwhile: the stock lists are read
+  // again when the window shows again (its tab) or its window is activated.
+  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+
   // The layout's header boxes, columns and button (once); its column settings after the base's;
   // its boxes' pick lists.
   void BuildLayout();
@@ -327,6 +332,9 @@ protected:
   void RunLineRule(TqvLineCell cell, int record, QVariant& value);
 
 private:
+  void rereadStockLater();
+  bool FStockShown = false;          // shown once: later shows and activations re-read the stock
+  bool FStockRereadPending = false;
   bool FLayoutBuilt = false;
   int FLayoutSlots = 0;
   // The pick list of each described box with a list statement, kept for typing to narrow.

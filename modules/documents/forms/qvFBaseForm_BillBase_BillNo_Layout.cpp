@@ -28,6 +28,9 @@
 #include <stdexcept>
 
 namespace {
+constexpr int kHeaderBoxMinWidth = 150;
+constexpr int kHeaderMemoHeight = 60;
+
 QWidget* makeEditor(TqvBoxEditor kind, QWidget* parent) {
   switch (kind) {
     case TqvBoxEditor::Combo: return new TqvComboBox(parent);
@@ -149,6 +152,11 @@ void TFBaseForm_BillBase_BillNo::BuildLayout() {
         const int slot = FLayoutSlots++;
         grid->addWidget(label, slot / 3, (slot % 3) * 2);
         grid->addWidget(editor, slot / 3, (slot % 3) * 2 + 1);
+        // The three editor columns share the width alike, each wide enough for a name; a memo
+        // keeps to a few lines and leaves the height to the lines grid.
+        grid->setColumnStretch((slot % 3) * 2 + 1, 1);
+        editor->setMinimumWidth(kHeaderBoxMinWidth);
+        if (box.editor == TqvBoxEditor::Memo) editor->setFixedHeight(kHeaderMemoHeight);
       }
     } else if (auto* label = findChild<QLabel*>(QStringLiteral("lbl_") + box.column)) {
       label->setText(box.caption);

@@ -45,8 +45,14 @@ void qvInstallEditorFocusTracker() {
     QWidget* left = kitEditorOf(old);
     QWidget* entered = kitEditorOf(now);
     if (left == entered) return;
-    if (left) QMetaObject::invokeMethod(left, "Exited", Qt::DirectConnection);
-    if (entered) QMetaObject::invokeMethod(entered, "Entered", Qt::DirectConnection);
+    // An editor destroyed while it has the focus leaves it from ~QWidget, when it is a plain
+    // QWidget and its signals are gone: nothing to announce then.
+    const auto announce = [](QWidget* editor, const char* name, const char* signature) {
+      if (editor && editor->metaObject()->indexOfSignal(signature) >= 0)
+        QMetaObject::invokeMethod(editor, name, Qt::DirectConnection);
+    };
+    announce(left, "Exited", "Exited()");
+    announce(entered, "Entered", "Entered()");
   });
 }
 

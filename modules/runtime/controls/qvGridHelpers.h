@@ -29,9 +29,9 @@ constexpr int Money = 7;     // currency editor, ",0.00;-,0.00", 2 decimals
 }  // namespace qvPresetEditor
 
 // Summary kinds of the footer presets: 1 a sum shown with ",0.00;-,0.00", 2 a count shown with
-// "合计: # 行".
+// "合计: 0 行" (an empty list counts 0 rows, not a blank).
 constexpr const char* kSumFormat = ",0.00;-,0.00";
-constexpr const char* kCountFormat = "合计: # 行";
+constexpr const char* kCountFormat = "合计: 0 行";
 
 // Rebuilds the view's columns from five comma lists read by position: field names, captions,
 // widths, visible flags ("1" shows a column) and editor kinds. Nothing happens when the field or

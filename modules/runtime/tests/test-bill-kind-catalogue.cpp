@@ -45,7 +45,7 @@ struct Expected {
 const Expected kExpected[] = {
     {2000, "", "", "", false, false, "Com.User", "", "", "", "", "", "fc60b4b49d"},
     {2001, "", "", "", false, false, "Com.Unit", "", "", "", "", "", "612e4ac2fd"},
-    {2003, "", "", "", false, false, "Com.Product", "", "", "", "", "", "e11d3a2c0c"},
+    {2003, "", "", "", false, false, "Com.Product", "", "", "", "", "", "f438017c74"},
     {2004, "", "", "", false, false, "Com.Customer", "", "", "", "", "", "70e0ffc2d1"},
     {2005, "", "", "", false, false, "Com.Supplier", "", "", "", "", "", "9035d2f6fb"},
     {2006, "", "", "", false, false, "Com.Employee", "", "", "", "", "", "4ec44f7ab2"},
@@ -55,7 +55,7 @@ const Expected kExpected[] = {
     {2010, "", "", "", false, false, "Com.company", "", "", "", "", "", ""},
     {2011, "", "", "", false, false, "", "", "", "", "", "", "8d4e3c231e"},
     {2012, "", "", "", false, false, "", "", "", "", "", "", "8e1084b22c"},
-    {2013, "", "", "", false, false, "Com.Product", "", "", "", "", "", "e11d3a2c0c"},
+    {2013, "", "", "", false, false, "Com.Product", "", "", "", "", "", "f438017c74"},
     {2014, "", "", "", false, false, "Com.Dept", "", "", "", "", "", "cf75bea1c3"},
     {2015, "", "", "", false, false, "Com.Cash", "", "", "", "", "", "af71372cf3"},
     {2016, "", "", "", false, false, "Com.VipGroup", "", "", "", "", "", "754dbed2b6"},

@@ -265,6 +265,17 @@ TEST(Editors, AnnounceWhenTheFocusEntersAndLeaves) {
   EXPECT_EQ(dateEnter.size(), 1);
   EXPECT_EQ(dateExit.size(), 1);
   EXPECT_EQ(comboEnter.size(), 1);
+
+  // An editor destroyed while it has the focus leaves quietly.
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg) warnings << text;
+  });
+  delete combo;
+  QApplication::processEvents();
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(warnings.filter(QStringLiteral("No such method")), QStringList()) << warnings.join('|').toStdString();
 }
 
 // Draws a header panel of every editor kind; the picture lands in the program folder

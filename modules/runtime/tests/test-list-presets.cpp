@@ -97,7 +97,7 @@ TEST(ListPresets, ProductionTaskDocumentListShowsItsColumnsHidesCustomFieldsAndS
   ASSERT_EQ(view.FooterSummaryCount(), 2);
   EXPECT_EQ(view.FooterSummaryItem(0).Column->Name(), QStringLiteral("FBillDate"));
   EXPECT_EQ(view.FooterSummaryItem(0).Kind, TqvSummaryKind::Count);
-  EXPECT_EQ(view.FooterSummaryItem(0).Format, QStringLiteral("合计: # 行"));
+  EXPECT_EQ(view.FooterSummaryItem(0).Format, QStringLiteral("合计: 0 行"));
   EXPECT_EQ(view.FooterSummaryItem(1).Column->Name(), QStringLiteral("FNumber"));
   EXPECT_EQ(view.FooterSummaryItem(1).Kind, TqvSummaryKind::Sum);
   EXPECT_EQ(view.FooterSummaryItem(1).Format, QStringLiteral(",0.00;-,0.00"));
@@ -113,7 +113,8 @@ TEST(ListPresets, ProductListHasButtonsACheckBoxAndItsFooter) {
   EXPECT_EQ(view.ColumnByName(QStringLiteral("FIsBatchNo"))->EditorKind(), TqvEditorKind::CheckBox);
   EXPECT_EQ(view.ColumnByName(QStringLiteral("FIsBatchNo"))->ValueChecked(), QVariant(QStringLiteral("1")));
   ASSERT_EQ(view.FooterSummaryCount(), 2);
-  EXPECT_EQ(view.FooterSummaryItem(0).Column->Name(), QStringLiteral("FGroupName"));
+  // Counted on the code, which every product has.
+  EXPECT_EQ(view.FooterSummaryItem(0).Column->Name(), QStringLiteral("FNo"));
   EXPECT_EQ(view.FooterSummaryItem(1).Column->Name(), QStringLiteral("FStdStockNumber"));
   // Windows find columns with findChild; a rebuilt view holds only the new ones.
   SetListColumns(&view, 2003);

@@ -314,3 +314,14 @@ TEST_F(VoucherClosing, ClosingAMonthWaitsForNoVoucherOfAnother) {
             1);
 }
 
+
+// In a large tab the texts and buttons stay together at the top left.
+TEST_F(VoucherClosing, ALargeTabKeepsTheBoxesTogether) {
+  m_window->resize(1000, 600);
+  QApplication::processEvents();
+  for (QWidget* w : std::initializer_list<QWidget*>{m_window->btn_CheckNo, m_window->btn_CloseAcc, m_window->chk_UnAcc}) {
+    const QRect r(w->mapTo(m_window.get(), QPoint(0, 0)), w->size());
+    EXPECT_LT(r.bottom(), 300) << w->objectName().toStdString();
+    EXPECT_LT(r.right(), 700) << w->objectName().toStdString();
+  }
+}

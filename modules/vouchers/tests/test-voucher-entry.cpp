@@ -4,6 +4,9 @@
 #include "qvVoucherFixture.h"
 #include "qvMessageDlg.h"
 #include <QKeyEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QInputMethodEvent>
 
 class VoucherEntry : public TqvVoucherSuite {
 protected:
@@ -314,4 +317,43 @@ TEST_F(VoucherEntry, NumberProposal) {
   form->act_Add->trigger();
   EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("数据未保存,是否保存?")});
   EXPECT_FALSE(form->edt_FNumber->isEnabled());
+}
+
+// The summary keeps what was typed, even the start of a common summary ("收" of "收到货款"); only
+// an entry picked from the drop-down replaces it.
+TEST_F(VoucherEntry, ATypedSummaryStaysAsTypedUnlessAnEntryIsPicked) {
+  auto* form = OpenEntry();
+  form->show();
+  QApplication::setActiveWindow(form);
+  TqvDialogScript dialogs;
+  struct Case {
+    const char* typed;
+    const char* picked;  // an entry chosen from the drop-down after typing, or empty
+    const char* kept;
+  };
+  const Case cases[] = {{"收款", "", "收款"}, {"收", "", "收"}, {"收", "收到货款", "收到货款"}};
+  for (const Case& c : cases) {
+    Lines()->SetValue(0, QStringLiteral("R_FNoteName"), QVariant());
+    Focus(0, "R_FAccountName");
+    Focus(0, "R_FNoteName");
+    QApplication::processEvents();
+    QObject* target = form->GTVList->Table();  // the first key opens the editor
+    for (const QChar ch : QString::fromUtf8(c.typed)) {
+      Key(target, 0, Qt::NoModifier, QString(ch));
+      QApplication::processEvents();
+      target = QApplication::focusWidget();
+    }
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(combo, nullptr) << c.typed;
+    if (*c.picked) {
+      const int index = combo->findText(QString::fromUtf8(c.picked));
+      ASSERT_GE(index, 0) << c.picked;
+      combo->setCurrentIndex(index);
+      emit combo->activated(index);
+    }
+    Key(combo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Cell(0, "R_FNoteName").toString(), QString::fromUtf8(c.kept)) << c.typed << " " << c.picked;
+  }
+  EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join('|').toStdString();
 }

@@ -1,14 +1,19 @@
 // Signing in through the real server core to a real account set with its own account, and the
 // online-user session the server's grid shows.
+#include "qvCallDLL.h"
 #include "qvDialogScript.h"
 #include "qvOnlineSession.h"
 #include "qvServerFixture.h"
 #include "qvShellMain.h"
 #include "qvSignInForm.h"
+#include "qvSysParamsForm.h"
 #include "qvTestDatabase.h"
 #include "qvWindowDriver.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLibrary>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +22,24 @@
 #include <QTest>
 
 namespace {
+
+const QString Fake = QStringLiteral("ShellTestModule.dll");
+constexpr int kFakeType = 3049;
+
+// A menu of one window of the shell's test module and the system parameters.
+QList<TqvMenuEntry> ReloginMenu() {
+  return {{QStringLiteral("生产"), QStringLiteral("生产任务单"), Fake, TqvModuleExport::Bill, kFakeType, TqvWindowKind::Edit},
+          {QStringLiteral("系统"), QStringLiteral("系统参数"), QString(), TqvModuleExport::Bill, qvBillType::SysPara, TqvWindowKind::Edit}};
+}
+
+// Marks a window of the test module as holding unsaved work, in the copy the shell loads.
+void SetFakeDirty(int type, bool dirty) {
+  QLibrary lib(qvModuleLibraryPath(Fake));
+  ASSERT_TRUE(lib.load()) << lib.errorString().toStdString();
+  auto set = reinterpret_cast<void (*)(int, int)>(lib.resolve("ShellTestSetDirty"));
+  ASSERT_NE(set, nullptr);
+  set(type, dirty ? 1 : 0);
+}
 
 class ShellSignIn : public ServerFixture {
 public:
@@ -82,6 +105,38 @@ protected:
     QString out;
     if (TqvTestDatabase::runClient(s_db->settings(), database, QString(), {QStringLiteral("-e"), sql}, &out) != 0)
       throw std::runtime_error(out.toStdString());
+  }
+
+  // Chooses the only set and the user in a sign-in window and signs in.
+  static void SignInAs(TFShellSignIn* f, const QString& user) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->Fetching() && f->cboUser->count() > 0; }, 10000));
+    f->cboUser->setCurrentIndex(f->cboUser->findText(user));
+    f->btnSignIn->click();
+  }
+  // A shell signed in as the user through the sign-in window, online at the server.
+  std::unique_ptr<TFShellMain> SignedInShell(const QString& user) {
+    auto shell = std::make_unique<TFShellMain>(dm, ReloginMenu());
+    shell->SetClientSettings(settings);
+    TFShellSignIn signIn(settings, dm);
+    WhenShown<TFShellSignIn>([&](TFShellSignIn* f) { SignInAs(f, user); });
+    if (signIn.ShowModal() != mrOk) return nullptr;
+    shell->SignedIn(signIn);
+    shell->show();
+    if (!WaitUntil([&] { return shell->Session()->Online() && Grid().FindUserRow(shell->Session()->SequenceID()) > 0; }, 10000))
+      return nullptr;
+    return shell;
+  }
+  // The stored switch, and a setter that the test's end puts back.
+  static int StoredSwitch(const char* name) {
+    QString out;
+    TqvTestDatabase::runClient(s_db->settings(), s_db->name(), QString(),
+                               {QStringLiteral("-N"), QStringLiteral("-e"),
+                                QStringLiteral("select FBoolValue from t_comParameters where FName = '%1'").arg(QLatin1String(name))},
+                               &out);
+    return out.trimmed().toInt();
+  }
+  static void SetSwitch(const char* name, int value) {
+    Run(s_db->name(), QStringLiteral("UPDATE t_comParameters SET FBoolValue = %1 WHERE FName = '%2'").arg(value).arg(QLatin1String(name)));
   }
 
   static std::unique_ptr<TqvTestDatabase> s_db;
@@ -310,6 +365,123 @@ TEST_F(ShellSignIn, ASignInWindowOpenedBeforeTheServerListensWaitsForItQuietly) 
   });
   EXPECT_EQ(signIn.ShowModal(), int(QDialog::Rejected));
   EXPECT_EQ(dialogs.Count(), 0);
+}
+
+// 系统 → 重新登录: a window whose unsaved work the user keeps stops it; otherwise the windows close,
+// the workstation leaves the online list, and the sign-in window signs in another user with the
+// switches as stored now.
+TEST_F(ShellSignIn, ReloginClosesTheWindowsLeavesTheOnlineListAndReadsTheSwitchesAgain) {
+  TqvDialogScript dialogs;
+  std::unique_ptr<TFShellMain> shell = SignedInShell(QStringLiteral("系统管理员"));
+  ASSERT_TRUE(shell);
+  EXPECT_EQ(dm.FUserID, 1);
+  EXPECT_FALSE(dm.FPrintFooterMark);
+  const int firstSeq = shell->Session()->SequenceID();
+  shell->EntryAction(kFakeType, TqvWindowKind::Edit)->trigger();
+  ASSERT_EQ(shell->TabCount(), 1);
+  SetFakeDirty(kFakeType, true);
+  SetSwitch("FPrintFooterMark", 1);
+
+  // No to the unsaved window's question: nothing closes, nobody signs off, no sign-in window.
+  bool signInShown = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<TFShellSignIn*>(w); f && f->isVisible()) {
+        signInShown = true;
+        f->reject();
+      }
+  });
+  watch.start(20);
+  dialogs.Answer(mrNo);
+  ASSERT_NE(shell->actRelogin, nullptr);
+  EXPECT_EQ(shell->actRelogin->text(), QStringLiteral("重新登录"));
+  shell->actRelogin->trigger();
+  QTest::qWait(100);
+  watch.stop();
+  EXPECT_FALSE(signInShown);
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("数据未保存,是否确认要关闭吗?")});
+  EXPECT_EQ(shell->TabCount(), 1);
+  EXPECT_TRUE(shell->isVisible());
+  EXPECT_EQ(shell->Session()->SequenceID(), firstSeq);
+  EXPECT_GT(Grid().FindUserRow(firstSeq), 0);
+  EXPECT_FALSE(dm.FPrintFooterMark);
+
+  // Yes: the window closes and the workstation is off the list before the sign-in window shows.
+  dialogs.Clear();
+  dialogs.Answer(mrYes);
+  bool offBeforeSignIn = false;
+  WhenShown<TFShellSignIn>([&](TFShellSignIn* f) {
+    offBeforeSignIn = shell->TabCount() == 0 && WaitUntil([&] { return Users() == 0 && Grid().FindUserRow(firstSeq) == -1; });
+    EXPECT_EQ(shell->lblAccountSet->text(), QStringLiteral("帐套: 未登录"));
+    SignInAs(f, QStringLiteral("李会计"));
+  });
+  shell->actRelogin->trigger();
+  SetFakeDirty(kFakeType, false);
+  SetSwitch("FPrintFooterMark", 0);
+  EXPECT_TRUE(offBeforeSignIn);
+  EXPECT_EQ(dialogs.Count(), 1);
+  EXPECT_TRUE(shell->isVisible());
+  EXPECT_EQ(dm.FUserID, 2);
+  EXPECT_EQ(dm.FCheckUserRight, 1);
+  EXPECT_TRUE(dm.FPrintFooterMark);
+  EXPECT_EQ(shell->lblUser->text(), QStringLiteral("用户: 李会计"));
+  EXPECT_EQ(shell->lblAccountSet->text(), QStringLiteral("帐套: 测试帐套"));
+  ASSERT_NE(shell->Session(), nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return shell->Session()->Online() && Grid().FindUserRow(shell->Session()->SequenceID()) > 0; }, 10000));
+  const int row = Grid().FindUserRow(shell->Session()->SequenceID());
+  EXPECT_EQ(Grid().Cell(row, 3), QStringLiteral("李会计"));
+  EXPECT_EQ(Users(), 1);
+
+  // A sign-in cancelled there ends the shell, already off the list.
+  WhenShown<TFShellSignIn>([&](TFShellSignIn* f) { f->btnCancel->click(); });
+  shell->actRelogin->trigger();
+  EXPECT_FALSE(shell->isVisible());
+  EXPECT_EQ(shell->Session(), nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return Users() == 0; }));
+}
+
+// A saved system parameter offers the re-login at once; yes signs in again and the switch holds.
+TEST_F(ShellSignIn, SavingTheSystemParametersOffersToSignInAgain) {
+  TqvDialogScript dialogs;
+  std::unique_ptr<TFShellMain> shell = SignedInShell(QStringLiteral("系统管理员"));
+  ASSERT_TRUE(shell);
+  ASSERT_EQ(StoredSwitch("FNoPriceChangeMark"), 0);
+  ASSERT_EQ(StoredSwitch("FPrintFooterMark"), 0);
+  const QString question = QStringLiteral("系统参数已保存，重新登录后生效。是否现在重新登录?");
+  struct Case {
+    const char* switchName;
+    int answer;
+    bool signsIn;
+  };
+  for (const Case c : {Case{"FNoPriceChangeMark", mrNo, false}, Case{"FPrintFooterMark", mrYes, true}}) {
+    dialogs.Clear();
+    dialogs.Answer(c.answer);
+    const int seq = shell->Session()->SequenceID();
+    bool signInShown = false;
+    WhenShown<TFShellSysParams>([&](TFShellSysParams* w) {
+      EXPECT_EQ(w->lbl_Note->text(), QStringLiteral("修改后的系统参数在重新登录后生效(系统 → 重新登录)。"));
+      qobject_cast<QCheckBox*>(w->Editor(QString::fromLatin1(c.switchName)))->click();
+      if (c.signsIn)
+        WhenShown<TFShellSignIn>([&](TFShellSignIn* f) {
+          signInShown = true;
+          SignInAs(f, QStringLiteral("系统管理员"));
+        });
+      w->btnSave->click();
+    });
+    shell->EntryAction(qvBillType::SysPara, TqvWindowKind::Edit)->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{question}) << c.switchName;
+    EXPECT_EQ(StoredSwitch(c.switchName), 1) << c.switchName;
+    EXPECT_EQ(signInShown, c.signsIn) << c.switchName;
+    EXPECT_EQ(shell->Session()->SequenceID() != seq, c.signsIn) << c.switchName;
+    // Without the re-login the session keeps the switches it signed in with; with it, every
+    // switch stored (the one saved before too).
+    EXPECT_EQ(dm.FNoPriceChangeMark, c.signsIn) << c.switchName;
+    EXPECT_EQ(dm.FPrintFooterMark, c.signsIn) << c.switchName;
+  }
+  SetSwitch("FNoPriceChangeMark", 0);
+  SetSwitch("FPrintFooterMark", 0);
+  EXPECT_TRUE(shell->close());
 }
 
 }  // namespace

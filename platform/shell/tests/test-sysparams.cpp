@@ -51,15 +51,16 @@ TEST_F(ShellSysParams, TheWorkflowSwitchedOnFromTheMenuTakesEffectAtTheNextSignI
   bool shown = false;
   WhenShown<TFShellSysParams>([&](TFShellSysParams* w) {
     shown = true;
-    EXPECT_EQ(w->lbl_Note->text(), QStringLiteral("修改后的系统参数在下次登录时生效。"));
+    EXPECT_EQ(w->lbl_Note->text(), QStringLiteral("修改后的系统参数在重新登录后生效(系统 → 重新登录)。"));
     EXPECT_FALSE(w->Editor(QStringLiteral("FSaveCheck"))->isEnabled());
     check(*w, "FUseCheck")->click();
     EXPECT_TRUE(w->Editor(QStringLiteral("FSaveCheck"))->isEnabled());
     w->btnSave->click();
   });
+  dialogs.Answer(mrNo);  // not now: the re-login is the shell's own test
   shell.EntryAction(qvBillType::SysPara, TqvWindowKind::Edit)->trigger();
   ASSERT_TRUE(shown);
-  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("系统参数已保存，下次登录时生效。")});
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("系统参数已保存，重新登录后生效。是否现在重新登录?")});
   EXPECT_EQ(stored("FUseCheck"), QStringLiteral("2|0|1|0.00"));
   EXPECT_EQ(stored("FSaveCheck"), QStringLiteral("2|0|0|0.00"));
   EXPECT_FALSE(DM()->FUseCheck);  // this session keeps the switches it signed in with

@@ -68,6 +68,13 @@ TEST_F(SorvantaUpkeep, AProductIsAddedWithItsUnitsThroughTheListAndFoundThere) {
 
   product("B02", "螺母");
   window.actRefresh->trigger();
+  // The unit column shows a product's second unit, else its base unit; the footer counts the rows.
+  const TqvGridDataController* shown = window.cxGTV->DataController();
+  ASSERT_EQ(SorvantaShownNos(window), QStringList({"A01", "B02"}));
+  EXPECT_EQ(shown->Value(0, QStringLiteral("FUnitName")).toString(), QStringLiteral("捆"));
+  EXPECT_EQ(shown->Value(1, QStringLiteral("FUnitName")).toString(), QStringLiteral("个"));
+  EXPECT_EQ(shown->Value(0, QStringLiteral("FStdUnitName")).toString(), QStringLiteral("米"));
+  EXPECT_EQ(window.cxGTV->FooterTextOf(window.cxGTV->ColumnByName(QStringLiteral("FNo"))), QStringLiteral("合计: 2 行"));
   window.edt_Find->setText(QStringLiteral("wfg"));
   window.actFind->trigger();
   EXPECT_EQ(SorvantaShownNos(window), QStringList({"A01"}));
@@ -351,6 +358,10 @@ TEST_F(SorvantaUpkeep, ADeleteIsRefusedWhileTheRecordIsUsedAndNamesTheUse) {
     dialogs.Clear();
     window.actDelete->trigger();
     EXPECT_EQ(dialogs.Texts(), QStringList{inUse.arg(QString::fromUtf8(c.what))}) << c.type;
+    // A refusal is a warning with 确定, not a question.
+    ASSERT_EQ(dialogs.Count(), 1);
+    EXPECT_EQ(dialogs.Shown().first().type, mtWarning) << c.type;
+    EXPECT_EQ(dialogs.Shown().first().buttons, mbOK) << c.type;
 
     // Unused, it goes (a product with its unit rows).
     SqlExec(QStringLiteral("update %1 set FNo = 'X2' where FID = %2").arg(table).arg(id));

@@ -283,3 +283,36 @@ TEST_F(InFinishTest, ThePickButtonAsksForTasksOfTheHeaderDepartmentAndTakesThem)
   EXPECT_EQ(w->Cell(0, QStringLiteral("FProductName")).toString(), QStringLiteral("按钮成品"));
   EXPECT_EQ(TqvDecimal::fromVariant(w->Cell(0, QStringLiteral("FNumber"))), TqvDecimal(5));
 }
+
+// Laid out in a tab page as the shell hosts it: the storehouse and the manager as wide as the
+// department, the memo a few lines high, and in a page shorter than the window needs no header
+// box drawn over another (the window is cut off below).
+TEST_F(InFinishTest, TheHeaderBoxesKeepTheirPlaceInLargeAndShortPages) {
+  QWidget page;
+  page.resize(1100, 650);
+  auto w = std::make_unique<TFBaseForm_BillBase_BillNo_InFinish>(nullptr, qvWindowHandle(&page));
+  page.show();
+  w->show();
+  QCoreApplication::processEvents();
+  const QStringList boxes{QStringLiteral("FStorehouseName"), QStringLiteral("FDeptName"), QStringLiteral("FClientName"),
+                          QStringLiteral("FManager"), QStringLiteral("FNote")};
+  auto box = [&](const QString& column) { return w->findChild<QWidget*>(QStringLiteral("edt_") + column); };
+  for (const QString& column : boxes) ASSERT_NE(box(column), nullptr) << column.toStdString();
+  EXPECT_GE(box(QStringLiteral("FStorehouseName"))->width(), 150);
+  for (const char* column : {"FStorehouseName", "FManager", "FClientName"})
+    EXPECT_GT(box(QString::fromLatin1(column))->width() * 5, box(QStringLiteral("FDeptName"))->width() * 4) << column;
+  EXPECT_LE(box(QStringLiteral("FNote"))->height(), 60);
+
+  page.resize(1100, 320);
+  QCoreApplication::processEvents();
+  for (const QString& a : boxes)
+    for (const QString& b : boxes) {
+      if (a == b) continue;
+      const QRect ra(box(a)->mapTo(w.get(), QPoint(0, 0)), box(a)->size());
+      const QRect rb(box(b)->mapTo(w.get(), QPoint(0, 0)), box(b)->size());
+      EXPECT_FALSE(ra.intersects(rb)) << a.toStdString() << " over " << b.toStdString();
+    }
+  for (const QString& column : boxes)
+    EXPECT_GE(box(column)->height(), qMin(box(column)->minimumSizeHint().height(), box(column)->maximumHeight()))
+        << column.toStdString();
+}

@@ -14,11 +14,16 @@
 #include "qvFBaseForm_BillBase_BillNo_LossGainTest.h"
 #include "qvRecordingShell.h"
 #include "qvRollbackSuite.h"
+#include "qvTestSql.h"
 #include "qvTextLog.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
@@ -295,6 +300,55 @@ TEST_F(BillNoWindowTest, TheStockHintFollowsWhatSavesAndChecksStore) {
   EXPECT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓: 0"));
   w->actChecked->trigger();
   EXPECT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓: 5"));
+}
+
+// A window left open re-reads the stock that other documents moved when it shows again (its tab
+// comes back) or its window is activated; not while a dialog is up.
+TEST_F(BillNoWindowTest, TheStockHintIsReadAgainWhenTheWindowComesBack) {
+  const int product = AddProduct(QStringLiteral("别处入库商品"), false);
+  auto w = open();
+  w->show();
+  QTest::qWait(100);  // the activation that comes with the first show is over
+  w->edt_FStorehouseName->SetText(QStringLiteral("总仓"));
+  line(*w, 0, QStringLiteral("别处入库商品"), QStringLiteral("1"), QStringLiteral("1"));
+  w->GTVList->SetFocusedRecordIndex(0);
+  w->ShowStockBalance();
+  ASSERT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓:0"));
+  const int store = SqlValue(QStringLiteral("select FID from t_comStorehouse where FName = '总仓'")).toInt();
+  // Another document moves the stock.
+  auto moveStock = [&](int number) {
+    Exec(QStringLiteral("delete from t_Balance where FProductID = :p"), {{"p", product}});
+    Exec(QStringLiteral("insert into t_Balance (FStorehouseID, FProductID, FNumber) values (:s, :p, :n)"),
+         {{"s", store}, {"p", product}, {"n", number}});
+  };
+  moveStock(7);
+  QApplication::processEvents();
+  EXPECT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓:0"));  // nothing asked for it yet
+
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(w.get(), &activate);
+  QApplication::processEvents();
+  EXPECT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓: 7"));
+
+  moveStock(4);
+  w->hide();
+  w->show();
+  QApplication::processEvents();
+  EXPECT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓: 4"));
+
+  // Under a dialog it waits for the dialog's end, which activates the window again.
+  moveStock(9);
+  QDialog dialog;
+  QTimer::singleShot(0, &dialog, [&] {
+    QApplication::sendEvent(w.get(), &activate);
+    QApplication::processEvents();
+    EXPECT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓: 4"));
+    dialog.accept();
+  });
+  dialog.exec();
+  QApplication::sendEvent(w.get(), &activate);
+  QApplication::processEvents();
+  EXPECT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓: 9"));
 }
 
 TEST_F(BillNoWindowTest, TypedValuesRunTheirRuleBeforeTheyPostAndCodeCallsReachTheOverride) {
