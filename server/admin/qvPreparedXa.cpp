@@ -166,7 +166,11 @@ TqvXaCleanup qvRollBackSetXa(const TqvMySqlAccount& admin, const QString& databa
   };
   const QString othersToo = QStringLiteral("prepared XA branches hold this set's tables and others' as well; which "
                                            "are this set's cannot be told, none is rolled back: ");
-  for (;;) {
+  // Each branch that holds the set's tables is one of the candidates, a different one each: as many
+  // of them as candidates means every candidate is the set's, whatever else runs without a
+  // connection meanwhile.
+  const bool allTheSets = setBranches.size() >= candidates.size();
+  while (!allTheSets) {
     if (!readTransactions(admin, &now)) {
       out.error = kUnreadable;
       return out;
@@ -179,7 +183,7 @@ TqvXaCleanup qvRollBackSetXa(const TqvMySqlAccount& admin, const QString& databa
   bool cleared = false;
   for (const QString& xid : std::as_const(candidates)) {
     // A branch elsewhere that was still on its connection may have left it meanwhile.
-    if (!doubtful(atStart, now, known).isEmpty())
+    if (!allTheSets && !doubtful(atStart, now, known).isEmpty())
       return refuse(QStringLiteral("a branch elsewhere left its connection meanwhile; the rest is not rolled back: "));
     if (mysql.exec(QStringLiteral("XA ROLLBACK ") + xid)) {
       out.rolledBack << xid;
