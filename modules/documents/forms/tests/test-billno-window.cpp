@@ -308,7 +308,9 @@ TEST_F(BillNoWindowTest, TheStockHintIsReadAgainWhenTheWindowComesBack) {
   const int product = AddProduct(QStringLiteral("别处入库商品"), false);
   auto w = open();
   w->show();
-  QTest::qWait(100);  // the activation that comes with the first show is over
+  // The activation that comes with the first show is over before the stock moves.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  QApplication::processEvents();
   w->edt_FStorehouseName->SetText(QStringLiteral("总仓"));
   line(*w, 0, QStringLiteral("别处入库商品"), QStringLiteral("1"), QStringLiteral("1"));
   w->GTVList->SetFocusedRecordIndex(0);
