@@ -206,4 +206,17 @@ int StoreDocument(int billType, QVariantMap header, const QList<QVariantMap>& li
   return id;
 }
 
+OwnStock AddOwnStock(int number, const QList<Unit>& units) {
+  OwnStock own;
+  const QString n = QString::number(NextId(QStringLiteral("t_comStorehouse")));
+  own.storeName = QStringLiteral("仓") + n;
+  own.store = InsertRow(QStringLiteral("t_comStorehouse"),
+                        {{"FID", n.toInt()}, {"FNo", QStringLiteral("C") + n}, {"FName", own.storeName}});
+  own.productName = QStringLiteral("货") + n;
+  own.product = AddProduct(own.productName, false, units);
+  InsertRow(QStringLiteral("t_Balance"), {{"FStorehouseID", own.store}, {"FProductID", own.product}, {"FNumber", number},
+                                          {"FBatchNo1", ""}, {"FBatchNo2", ""}, {"FBatchNo3", ""}});
+  return own;
+}
+
 }  // namespace qvTestKit

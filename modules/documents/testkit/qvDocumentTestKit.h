@@ -50,6 +50,15 @@ struct Unit {
 // A product with its unit rows (the first is the base unit, ratio 1; a null ratio is stored
 // empty); FCurStock 0.
 int AddProduct(const QString& name, bool batchManaged, const QList<Unit>& units = {{1, 1}});
+// Rows of a test's own: a storehouse ("仓<n>") holding `number` of a product ("货<n>") with `units`,
+// n the storehouse's FID, for tests that commit and so must not share rows.
+struct OwnStock {
+  int store = 0;
+  QString storeName;
+  int product = 0;
+  QString productName;
+};
+OwnStock AddOwnStock(int number, const QList<Unit>& units = {{1, 1}});
 // A batch row; answers its FID.
 int AddBatch(int storehouse, int product, const QString& batchNo, const QVariant& kfDate, const QVariant& number,
              int shelfLife = 0, const QVariant& periodDate = QVariant(), const QVariant& amount = 0);

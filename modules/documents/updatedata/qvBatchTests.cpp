@@ -27,6 +27,13 @@ bool CheckBatchOnUnCheck(int billType, int billId, int& errorCode) {
   return testKind(billType, billId, BillKind(billType).effects.batchTestOnUnCheck);
 }
 
+QString BatchOfLineCondition() {
+  return QStringLiteral("B.FProductID = L.FProductID AND B.FStorehouseID = IFNULL(H.FStorehouseID,0) AND "
+                        "IFNULL(B.FBatchNo1,'') = IFNULL(L.FBatchNo1,'') AND %1 = %2 AND %3 = %4")
+      .arg(AsText(QStringLiteral("B.FKFDate")), AsText(QStringLiteral("L.FKFDate")), AsText(QStringLiteral("B.FPeriodDate")),
+           AsText(QStringLiteral("L.FPeriodDate")));
+}
+
 bool CheckBatchStock(QString headerTable, QString lineTable, int billId, int direction) {
   if (!qvDMBase || !Names({&headerTable, &lineTable})) {
     MessageDlg(BatchStockUnreadableMessage(), mtWarning, mbOK);
@@ -36,11 +43,9 @@ bool CheckBatchStock(QString headerTable, QString lineTable, int billId, int dir
                           "SELECT P.FName FROM `%1` H JOIN `%2` L ON L.FFormID = H.FID "
                           "JOIN t_comProducts P ON P.FID = L.FProductID "
                           "WHERE H.FID = :id AND P.FIsBatchNo = 1 AND IFNULL(L.FNumber,0) * :dir > "
-                          "IFNULL((SELECT SUM(IFNULL(B.FNumber,0)) FROM t_comProductBatchNo B WHERE B.FProductID = L.FProductID "
-                          "AND B.FStorehouseID = IFNULL(H.FStorehouseID,0) AND IFNULL(B.FBatchNo1,'') = IFNULL(L.FBatchNo1,'') "
-                          "AND %3 = %4 AND %5 = %6),0) ORDER BY L.FSID, L.FID LIMIT 1")
-                          .arg(headerTable, lineTable, AsText(QStringLiteral("B.FKFDate")), AsText(QStringLiteral("L.FKFDate")),
-                               AsText(QStringLiteral("B.FPeriodDate")), AsText(QStringLiteral("L.FPeriodDate")));
+                          "IFNULL((SELECT SUM(IFNULL(B.FNumber,0)) FROM t_comProductBatchNo B WHERE %3),0) "
+                          "ORDER BY L.FSID, L.FID LIMIT 1")
+                          .arg(headerTable, lineTable, BatchOfLineCondition());
   TqvQuery* tool = ToolQuery();
   const int n = OpenQuery(tool, sql, {{QStringLiteral("id"), billId}, {QStringLiteral("dir"), direction}});
   if (n < 0) {

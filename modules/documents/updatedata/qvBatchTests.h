@@ -16,5 +16,9 @@ bool CheckBatchOnUnCheck(int billType, int billId, int& errorCode);
 // counts 0), or the user allowed it. A selection that fails refuses with a message.
 bool CheckBatchStock(QString headerTable, QString lineTable, int billId, int direction);
 
+// The condition that row B of t_comProductBatchNo is the batch line L of header H takes from: same
+// product, the header's storehouse, batch number, production and expiry date (read as text).
+QString BatchOfLineCondition();
+
 // The refusal shown when the batch stock cannot be read.
 QString BatchStockUnreadableMessage();

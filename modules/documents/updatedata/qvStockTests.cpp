@@ -1,6 +1,7 @@
 #include "qvStockTests.h"
 
 #include "catalogue/qvBillKinds.h"
+#include "qvBatchTests.h"
 #include "qvDBHelpers.h"
 #include "qvEffectInterpreter.h"
 #include "qvEffectSql.h"
@@ -206,11 +207,9 @@ bool FindShortStoredBatch(QString headerTable, QString lineTable, int billId, in
     const QString sql = QStringLiteral(
                             "SELECT L.FID, P.FName, IFNULL(L.FNumber,0) * :dir AS FQty, IFNULL(B.FNumber,0) AS FBatch "
                             "FROM `%1` H JOIN `%2` L ON L.FFormID = H.FID JOIN t_comProducts P ON P.FID = L.FProductID "
-                            "LEFT JOIN t_comProductBatchNo B ON B.FProductID = L.FProductID AND B.FStorehouseID = "
-                            "IFNULL(H.FStorehouseID,0) AND IFNULL(B.FBatchNo1,'') = IFNULL(L.FBatchNo1,'') AND %3 = %4 AND %5 = %6 "
+                            "LEFT JOIN t_comProductBatchNo B ON %3 "
                             "WHERE H.FID = :id AND P.FIsBatchNo = 1 ORDER BY L.FSID, L.FID FOR UPDATE")
-                            .arg(headerTable, lineTable, AsText(QStringLiteral("B.FKFDate")), AsText(QStringLiteral("L.FKFDate")),
-                                 AsText(QStringLiteral("B.FPeriodDate")), AsText(QStringLiteral("L.FPeriodDate")));
+                            .arg(headerTable, lineTable, BatchOfLineCondition());
     TqvQuery* q = ToolQuery();
     if (!q || OpenQuery(q, sql, {{QStringLiteral("id"), billId}, {QStringLiteral("dir"), direction}}) < 0) return false;
     struct Line {

@@ -26,11 +26,9 @@ protected:
     TqvDocumentCommitSuite::SetUp();
     if (HasFailure()) return;
     // Rows of this test's own: a storehouse holding 10 of a product.
-    const int id = NextId("t_comStorehouse");
-    store = InsertRow("t_comStorehouse", {{"FID", id}, {"FNo", "C" + QString::number(id)}, {"FName", "仓" + QString::number(id)}});
-    product = AddProduct("货" + QString::number(id), false);
-    InsertRow("t_Balance", {{"FStorehouseID", store}, {"FProductID", product}, {"FNumber", 10}, {"FBatchNo1", ""},
-                            {"FBatchNo2", ""}, {"FBatchNo3", ""}});
+    const OwnStock own = AddOwnStock(10);
+    store = own.store;
+    product = own.product;
   }
   void TearDown() override {
     SetLockWait(*DM()->UniConnection1, 50);

@@ -26,13 +26,11 @@ protected:
     if (HasFailure()) return;
     SetWorkflow(false);
     // Rows of this test's own: a storehouse holding 100 of a product counted in 个, with 箱 of 12.
-    const int id = NextId("t_comStorehouse");
-    store = InsertRow("t_comStorehouse", {{"FID", id}, {"FNo", "C" + QString::number(id)}, {"FName", "仓" + QString::number(id)}});
     box = unitNamed("箱");
-    productName = "货" + QString::number(id);
-    product = AddProduct(productName, false, {{1, 1}, {box, 12}});
-    InsertRow("t_Balance", {{"FStorehouseID", store}, {"FProductID", product}, {"FNumber", 100}, {"FBatchNo1", ""},
-                            {"FBatchNo2", ""}, {"FBatchNo3", ""}});
+    const OwnStock own = AddOwnStock(100, {{1, 1}, {box, 12}});
+    store = own.store;
+    product = own.product;
+    productName = own.productName;
   }
 
   static int unitNamed(const QString& name) {

@@ -50,13 +50,11 @@ protected:
     if (HasFailure()) return;
     for (TqvDMBase* dm : {DM(), SecondWorkstation()}) dm->FNoNegativeStock = true;
     // Rows of this test's own: a storehouse holding 10 of a product.
-    const int id = NextId("t_comStorehouse");
-    storeName = "仓" + QString::number(id);
-    store = InsertRow("t_comStorehouse", {{"FID", id}, {"FNo", "C" + QString::number(id)}, {"FName", storeName}});
-    productName = "货" + QString::number(id);
-    product = AddProduct(productName, false);
-    InsertRow("t_Balance", {{"FStorehouseID", store}, {"FProductID", product}, {"FNumber", 10}, {"FBatchNo1", ""},
-                            {"FBatchNo2", ""}, {"FBatchNo3", ""}});
+    const OwnStock own = AddOwnStock(10);
+    store = own.store;
+    storeName = own.storeName;
+    product = own.product;
+    productName = own.productName;
   }
   void TearDown() override {
     for (TqvDMBase* dm : {DM(), SecondWorkstation()}) {
