@@ -8,8 +8,10 @@
 #include "SorvantaUpkeepKit.h"
 #include "controls/qvEditors.h"
 #include "qvBillInterfact.h"
+#include "qvBillKinds.h"
 #include "qvBillType.h"
 #include "qvDialogScript.h"
+#include "qvGolden.h"
 #include "qvRollbackSuite.h"
 #include "qvServiceExport.h"
 #include "qvTestSql.h"
@@ -381,6 +383,22 @@ TEST_F(SorvantaUpkeep, ADeleteIsRefusedWhileTheRecordIsUsedAndNamesTheUse) {
     EXPECT_TRUE(SorvantaShownNos(window).contains(QStringLiteral("X2"))) << c.type;
     EXPECT_FALSE(SorvantaShownNos(window).contains(QStringLiteral("X3"))) << c.type;
   }
+}
+
+// Every table and column a delete looks in, per list type, with the name its refusal gives: a
+// reference lost from the list lets a used record be deleted. Table and column names count
+// without case, as the server treats them.
+TEST(SorvantaReferences, EveryListTypeLooksInTheTablesOfTheGolden) {
+  QStringList text;
+  for (int type : {T::Unit, T::Product, T::ProductPick, T::Customer, T::Supplier, T::Employee, T::Storehouse, T::Item,
+                   T::Dept, T::Vip}) {
+    QStringList uses;
+    for (const TqvReference& r : SorvantaReferences(type))
+      uses << QStringList{r.Table.toLower(), (r.Column + r.Condition).toLower(), r.What}.join(QLatin1Char('\t'));
+    uses.sort();
+    text << QStringLiteral("[%1]").arg(QLatin1String(BillKind(type).name)) << uses << QString();
+  }
+  ExpectGolden(QStringLiteral("record-uses.txt"), text.join(QLatin1Char('\n')));
 }
 
 // A misspelt table or column would make every record of the kind count as used.
