@@ -36,6 +36,27 @@ struct TqvLineColumns {
   bool batchSetsQuantity = false; // a picked batch gives the line its whole stock
 };
 
+// The base-data records a document column can name; customers and suppliers are one table.
+enum class TqvRecordOf { Product, Unit, Client, Storehouse, Employee, Department, Item, Member };
+
+// A column of a document's header or lines that names a base-data record.
+struct TqvRecordColumn {
+  TqvRecordOf record;
+  QString column;
+  QString condition;  // " and ...": the column names the record only in rows that meet it; empty: in every row
+};
+
+// Where a kind's documents name base-data records; while a row names one, it is not deleted.
+// Kinds that share their tables name the columns on the first of them in the catalogue only.
+struct TqvRecordUses {
+  QList<TqvRecordColumn> header;
+  QList<TqvRecordColumn> lines;
+  // What a refusal calls the header rows when not the kind's caption ("其它出入库单" for the two
+  // directions of one document), and the line rows when not that name followed by "明细".
+  QString caption;
+  QString lineCaption;
+};
+
 struct TqvBillKind {
   int type = 0;  // 0: the empty record answered for a type outside the catalogue
   const char* name = "";  // the constant's name in qvBillType
@@ -95,9 +116,15 @@ struct TqvBillKind {
   bool extendedEmptyRows = false;
   // The layout of a described document: its header, grid and save; null: the window is coded by hand.
   const TqvDocumentLayout* layout = nullptr;
+  // The columns of the kind's tables that name base-data records.
+  TqvRecordUses recordUses;
 
   bool known() const { return type != 0; }
   bool hasTables() const { return !headerTable.isEmpty(); }
+  // The header or line table of the kind's documents: the record's, else its layout's; empty: none.
+  QString DocumentTable(bool lines) const;
+  // What a refusal to delete a record calls the header or line rows of the kind that name it.
+  QString RecordUseCaption(bool lines) const;
   QString ListTemplateName() const { return printListTemplate.isEmpty() ? printListCaption : printListTemplate; }
   // The document template's name for a print style: the caption followed by "(标准)", "(中)" or
   // "(小)" for styles 1, 2, 3 (nothing for any other); empty when the type prints no document.

@@ -232,6 +232,49 @@ TEST(BillKindCatalogue, OneRecordPerTypeAndAnEmptyRecordOutside) {
   EXPECT_EQ(QString::fromLatin1(BillKind(qvBillType::Infinish).name), QStringLiteral("Infinish"));
 }
 
+// Every column of a document table in the template that names a product, unit, client,
+// storehouse, employee, department, item or member is among the catalogue's record uses (a column
+// left out lets a record used there be deleted); each is named once, on a table with a caption.
+TEST(BillKindCatalogue, RecordUsesNameEveryRecordColumnOfTheDocumentTables) {
+  QSet<QString> documentTables;
+  QSet<QString> named;  // "table.column", lower case
+  QSet<QString> uses;   // with the condition
+  for (const TqvBillKind& k : BillKinds())
+    for (bool lines : {false, true}) {
+      const QString table = k.DocumentTable(lines).toLower();
+      if (!table.isEmpty()) documentTables.insert(table);
+      for (const TqvRecordColumn& c : lines ? k.recordUses.lines : k.recordUses.header) {
+        EXPECT_FALSE(table.isEmpty()) << k.name;
+        EXPECT_FALSE(k.RecordUseCaption(lines).isEmpty()) << k.name;
+        const QString column = table + QLatin1Char('.') + c.column.toLower();
+        EXPECT_FALSE(uses.contains(column + c.condition)) << column.toStdString();
+        uses.insert(column + c.condition);
+        named.insert(column);
+      }
+    }
+
+  QFile dump(TqvTestDatabase::templatePath());
+  ASSERT_TRUE(dump.open(QIODevice::ReadOnly | QIODevice::Text));
+  const QString text = QString::fromUtf8(dump.readAll());
+  const QRegularExpression create(QStringLiteral(R"(CREATE TABLE `(\w+)` \((.*?)\n\) ENGINE)"),
+                                  QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpression recordColumn(
+      QStringLiteral(R"(^\s*`(F\w*(ProductID|UnitID|ClientID|CustomerID|SupplierID|EmpID|ManagerID|StorehouseID|)"
+                     R"(DeptID|SettlementID|ExpressID|VIPID|ItemID|MaterialID))` )"),
+      QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+  int checked = 0;
+  for (auto tables = create.globalMatch(text); tables.hasNext();) {
+    const auto t = tables.next();
+    const QString table = t.captured(1).toLower();
+    if (!documentTables.contains(table)) continue;
+    for (auto columns = recordColumn.globalMatch(t.captured(2)); columns.hasNext(); ++checked) {
+      const QString column = table + QLatin1Char('.') + columns.next().captured(1).toLower();
+      EXPECT_TRUE(named.contains(column)) << column.toStdString();
+    }
+  }
+  EXPECT_EQ(checked, named.size());  // and every use names a column of the template
+}
+
 // The groups as the save and the cost flags name them.
 TEST(BillKindCatalogue, StockAndMoneyGroups) {
   const QSet<int> stock{3002, 3004, 3005, 3006, 3011, 3015, 3016, 3018, 3019,
