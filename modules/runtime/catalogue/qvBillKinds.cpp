@@ -261,7 +261,8 @@ const QList<TqvBillKind>& catalogue() {
      .fieldCatalogue = &qvFieldCatalogue::OtherInOut,
      .offersVoucher = true, .voucherCustomerColumn = "FItemID",
      .lineColumns = {.shelfLife = true, .priceSide = 1},
-     .recordUses = {.header = {{R::Storehouse, "FStorehouseID"}, {R::Employee, "FReceiveEmpID"}, {R::Client, "FItemID", " and FItemTypeID in (2, 3)"}, {R::Employee, "FItemID", " and FItemTypeID in (1)"}},
+     // FItemID names an employee under FItemTypeID 1 and a client otherwise, as checking books it.
+     .recordUses = {.header = {{R::Storehouse, "FStorehouseID"}, {R::Employee, "FReceiveEmpID"}, {R::Client, "FItemID", " and IfNull(FItemTypeID, 0) <> 1"}, {R::Employee, "FItemID", " and FItemTypeID in (1)"}},
                     .lines = {{R::Product, "FProductID"}, {R::Unit, "FUnitID"}},
                     .caption = "其它出入库单"}},
     {.type = qvBillType::OtherOutStock, .name = "OtherOutStock",

@@ -385,6 +385,31 @@ TEST_F(SorvantaUpkeep, ADeleteIsRefusedWhileTheRecordIsUsedAndNamesTheUse) {
   }
 }
 
+// Checking an other receipt or issue books to the client its FItemID names unless the counterparty
+// type is 1 (an employee): a document of type null or 0 keeps that client as one of type 2 or 3 does.
+TEST_F(SorvantaUpkeep, AClientNamedByAnOtherStockDocumentOfNoCounterpartyTypeStays) {
+  const QString inUse = QStringLiteral("无法删除已发生业务的数据：其它出入库单中已使用");
+  const struct {
+    const char* itemType;
+    bool used;
+  } cases[] = {{"null", true}, {"0", true}, {"3", true}, {"1", false}};
+  for (const auto& c : cases) {
+    RestartCase();
+    SqlExec("insert into t_comClient (FID, FNo, FName, FType) values (71, 'X1', '丙客户', 1)");
+    SqlExec(QStringLiteral("insert into t_OtherOutInForm (FID, FItemTypeID, FItemID) values (7100, %1, 71)")
+                .arg(QLatin1String(c.itemType)));
+    TFSorvantaListForm window(list(T::Customer));
+    window.show();
+    FocusSorvantaRow(window, QStringLiteral("X1"));
+    dialogs.Clear();
+    dialogs.Answer(mrYes);
+    window.actDelete->trigger();
+    const QString asked = c.used ? inUse : QStringLiteral("您确定删除当前选中的数据吗?");
+    EXPECT_EQ(dialogs.Texts().value(0).toStdString(), asked.toStdString()) << c.itemType;
+    EXPECT_EQ(SqlCount("select count(*) from t_comClient where FID = 71"), c.used ? 1 : 0) << c.itemType;
+  }
+}
+
 // Every table and column a delete looks in, per list type, with the name its refusal gives: a
 // reference lost from the list lets a used record be deleted. Table and column names count
 // without case, as the server treats them.
