@@ -9,6 +9,7 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "controls/qvEditors.h"
+#include "qvItemKinds.h"
 #include "qvMessageDlg.h"
 #include "qvVoucher.h"
 
@@ -22,13 +23,6 @@
 namespace {
 
 const QString kCalvetta = QStringLiteral("Calvetta.dll");
-
-// The item flags in the order a single item is shown: caption and column.
-struct ItemFlag {
-  const char* caption;
-  const char* column;
-};
-const ItemFlag kItemFlags[] = {{"客户", "FIsCustomer"}, {"供应商", "FIsSupplier"}, {"部门", "FIsDept"}, {"职员", "FIsEmployee"}};
 
 const QString kLevelInUseText = QStringLiteral("已被引用过，不能修改科目级次");
 const QString kParentInUseText = QStringLiteral("已被引用过，不能修改上级科目");
@@ -192,19 +186,16 @@ void TFBaseForm_ComBase_Account::FormShow() {
       radio_Simple->setChecked(true);
       cbb_FDetailName->SetText(QStringLiteral("无"));
       if (detailID == 1) {
-        for (const ItemFlag& f : kItemFlags) {
-          if (qryList->FieldByName(QLatin1String(f.column)).AsInteger() == 1) {
-            cbb_FDetailName->SetText(QString::fromUtf8(f.caption));
+        for (const TqvItemKind& k : ItemKinds()) {
+          if (qryList->FieldByName(k.accountFlag).AsInteger() == 1) {
+            cbb_FDetailName->SetText(k.caption);
             break;
           }
         }
       }
     } else if (detailID == 2) {
       Radio_Mutil->setChecked(true);
-      chk_FMutilCustomer->setChecked(qryList->FieldByName(QStringLiteral("FIsCustomer")).AsInteger() == 1);
-      chk_FMutilSupplier->setChecked(qryList->FieldByName(QStringLiteral("FIsSupplier")).AsInteger() == 1);
-      chk_FMutilDept->setChecked(qryList->FieldByName(QStringLiteral("FIsDept")).AsInteger() == 1);
-      chk_FMutilEmployee->setChecked(qryList->FieldByName(QStringLiteral("FIsEmployee")).AsInteger() == 1);
+      for (const TqvItemKind& k : ItemKinds()) kindBox(k.number)->setChecked(qryList->FieldByName(k.accountFlag).AsInteger() == 1);
     }
     if (GFRefNumber) {
       gb_fzhs->setEnabled(false);
@@ -260,6 +251,15 @@ void TFBaseForm_ComBase_Account::pickCashItem(TqvButtonEdit* editor, const QStri
   editor->SetHint(qvDMBase->FSelectIDs);
 }
 
+TqvGroupCheckBox* TFBaseForm_ComBase_Account::kindBox(int kind) const {
+  switch (kind) {
+    case qvItemKind::Customer: return chk_FMutilCustomer;
+    case qvItemKind::Supplier: return chk_FMutilSupplier;
+    case qvItemKind::Dept: return chk_FMutilDept;
+    default: return chk_FMutilEmployee;
+  }
+}
+
 int TFBaseForm_ComBase_Account::refuse(QWidget* editor, const QString& text) {
   MessageDlg(text, mtConfirmation, mbYes);
   editor->setFocus();
@@ -311,22 +311,18 @@ bool TFBaseForm_ComBase_Account::SetExtraFields() {
   else if (Radio_Credit->isChecked()) set("FDC", -1);
 
   int itemCount = 0;
-  for (const ItemFlag& f : kItemFlags) set(f.column, 0);
+  for (const TqvItemKind& k : ItemKinds()) qryList->SetFieldValue(k.accountFlag, 0);
   if (radio_Simple->isChecked()) {
-    for (const ItemFlag& f : kItemFlags) {
-      if (cbb_FDetailName->Text() == QString::fromUtf8(f.caption)) {
-        set(f.column, 1);
+    for (const TqvItemKind& k : ItemKinds()) {
+      if (cbb_FDetailName->Text() == k.caption) {
+        qryList->SetFieldValue(k.accountFlag, 1);
         itemCount = 1;
       }
     }
   } else if (Radio_Mutil->isChecked()) {
-    const QList<QPair<TqvGroupCheckBox*, const char*>> boxes = {{chk_FMutilCustomer, "FIsCustomer"},
-                                                                 {chk_FMutilSupplier, "FIsSupplier"},
-                                                                 {chk_FMutilDept, "FIsDept"},
-                                                                 {chk_FMutilEmployee, "FIsEmployee"}};
-    for (const auto& [box, column] : boxes) {
-      if (!box->isChecked()) continue;
-      set(column, 1);
+    for (const TqvItemKind& k : ItemKinds()) {
+      if (!kindBox(k.number)->isChecked()) continue;
+      qryList->SetFieldValue(k.accountFlag, 1);
       ++itemCount;
     }
   }
