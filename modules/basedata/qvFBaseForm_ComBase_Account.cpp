@@ -24,6 +24,9 @@ namespace {
 
 const QString kCalvetta = QStringLiteral("Calvetta.dll");
 
+// The order the window offers the item kinds in: the single kind's list and the boxes of several.
+const int kShownKinds[] = {qvItemKind::Customer, qvItemKind::Supplier, qvItemKind::Employee, qvItemKind::Dept};
+
 const QString kLevelInUseText = QStringLiteral("已被引用过，不能修改科目级次");
 const QString kParentInUseText = QStringLiteral("已被引用过，不能修改上级科目");
 const QString kKindsInUseText = QStringLiteral("已被引用过，不能修改余额方向、辅助核算、所属科目或科目类型");
@@ -95,12 +98,15 @@ TFBaseForm_ComBase_Account::TFBaseForm_ComBase_Account(QWidget* owner) : TFBaseF
   Radio_Mutil = static_cast<TqvRadioButton*>(named(new TqvRadioButton(QStringLiteral("多核算项目"), gb_fzhs), "Radio_Mutil"));
   Radio_Mutil->setChecked(true);
   Group_Mutil = static_cast<QGroupBox*>(named(new QGroupBox(gb_fzhs), "Group_Mutil"));
-  chk_FMutilCustomer = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("客户"), Group_Mutil), "chk_FMutilCustomer"));
-  chk_FMutilSupplier = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("供应商"), Group_Mutil), "chk_FMutilSupplier"));
-  chk_FMutilEmployee = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("职员"), Group_Mutil), "chk_FMutilEmployee"));
-  chk_FMutilDept = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("部门"), Group_Mutil), "chk_FMutilDept"));
+  auto kindCheck = [&](int kind, const char* name) {
+    return static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(ItemKind(kind).caption, Group_Mutil), name));
+  };
+  chk_FMutilCustomer = kindCheck(qvItemKind::Customer, "chk_FMutilCustomer");
+  chk_FMutilSupplier = kindCheck(qvItemKind::Supplier, "chk_FMutilSupplier");
+  chk_FMutilEmployee = kindCheck(qvItemKind::Employee, "chk_FMutilEmployee");
+  chk_FMutilDept = kindCheck(qvItemKind::Dept, "chk_FMutilDept");
   auto* mutil = new QHBoxLayout(Group_Mutil);
-  for (QWidget* w : {chk_FMutilCustomer, chk_FMutilSupplier, chk_FMutilEmployee, chk_FMutilDept}) mutil->addWidget(w);
+  for (int kind : kShownKinds) mutil->addWidget(kindBox(kind));
   auto* items = new QGridLayout(gb_fzhs);
   items->addWidget(radio_Simple, 0, 0);
   items->addWidget(cbb_FDetailName, 0, 1);
@@ -209,8 +215,9 @@ void TFBaseForm_ComBase_Account::FormShow() {
 }
 
 void TFBaseForm_ComBase_Account::FillChoices() {
-  cbb_FDetailName->SetItems({QStringLiteral("无"), QStringLiteral("客户"), QStringLiteral("供应商"),
-                             QStringLiteral("职员"), QStringLiteral("部门")});
+  QStringList details{QStringLiteral("无")};
+  for (int kind : kShownKinds) details << ItemKind(kind).caption;
+  cbb_FDetailName->SetItems(details);
   cbb_FDetailName->SetText(QStringLiteral("无"));
   QStringList types;
   if (OpenQuery(qryTool, QStringLiteral("select FName from t_VoucherAccountGroup where FGroupID <> 0"

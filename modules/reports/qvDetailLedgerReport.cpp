@@ -233,9 +233,9 @@ QString title(TqvReportRunner& r, const RowInfo& row, bool itemDetail) {
   if (!row.isSub) return base;
   const bool partners = q.FieldValue(0, 2).toInt() == 1 || q.FieldValue(0, 3).toInt() == 1;
   QStringList parts;
-  auto record = [&](const QString& table, int id, QString* no, QString* name, int* group) {
+  auto record = [&](const TqvItemKind& kind, int id, QString* no, QString* name, int* group) {
     if (id <= 0 || r.Open(&q, QStringLiteral("select FNo,FName,%1 from %2 where FID=%3")
-                                  .arg(table == QLatin1String("t_comClient") ? QStringLiteral("ifnull(FGroupID,0)") : QStringLiteral("0"), table)
+                                  .arg(kind.groupTable.isEmpty() ? QStringLiteral("0") : QStringLiteral("ifnull(FGroupID,0)"), kind.table)
                                   .arg(id)) < 1)
       return false;
     *no = q.FieldValue(0, 0).toString();
@@ -246,16 +246,16 @@ QString title(TqvReportRunner& r, const RowInfo& row, bool itemDetail) {
   QString no, name;
   int group = 0;
   if (!row.isGroup) {
-    if (record(QStringLiteral("t_comDepartment"), row.dept, &no, &name, nullptr)) parts << QStringLiteral("[%1]-%2").arg(no, name);
-    if (record(QStringLiteral("t_comEmployee"), row.employee, &no, &name, nullptr)) parts << QStringLiteral("[%1]-%2").arg(no, name);
+    if (record(ItemKind(qvItemKind::Dept), row.dept, &no, &name, nullptr)) parts << QStringLiteral("[%1]-%2").arg(no, name);
+    if (record(ItemKind(qvItemKind::Employee), row.employee, &no, &name, nullptr)) parts << QStringLiteral("[%1]-%2").arg(no, name);
   }
   if (itemDetail && partners) {
     if (row.isGroup) {
       parts << QStringLiteral("[%1]%2").arg(row.groupNo, groupPath(r, groupedKind(row.groupKind).groupTable, row.groupId));
     } else {
       for (auto [id, kind] : {std::pair{row.customer, qvItemKind::Customer}, std::pair{row.supplier, qvItemKind::Supplier}}) {
-        if (!record(QStringLiteral("t_comClient"), id, &no, &name, &group)) continue;
-        parts << QStringLiteral("[%1]%2-%3").arg(no, groupPath(r, groupedKind(kind).groupTable, group), name);
+        if (!record(ItemKind(kind), id, &no, &name, &group)) continue;
+        parts << QStringLiteral("[%1]%2-%3").arg(no, groupPath(r, ItemKind(kind).groupTable, group), name);
       }
     }
   }
