@@ -9,6 +9,7 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "controls/qvEditors.h"
+#include "qvItemKinds.h"
 #include "qvMessageDlg.h"
 #include "qvVoucher.h"
 
@@ -23,12 +24,8 @@ namespace {
 
 const QString kCalvetta = QStringLiteral("Calvetta.dll");
 
-// The item flags in the order a single item is shown: caption and column.
-struct ItemFlag {
-  const char* caption;
-  const char* column;
-};
-const ItemFlag kItemFlags[] = {{"客户", "FIsCustomer"}, {"供应商", "FIsSupplier"}, {"部门", "FIsDept"}, {"职员", "FIsEmployee"}};
+// The order the window offers the item kinds in: the single kind's list and the boxes of several.
+const int kShownKinds[] = {qvItemKind::Customer, qvItemKind::Supplier, qvItemKind::Employee, qvItemKind::Dept};
 
 const QString kLevelInUseText = QStringLiteral("已被引用过，不能修改科目级次");
 const QString kParentInUseText = QStringLiteral("已被引用过，不能修改上级科目");
@@ -101,12 +98,15 @@ TFBaseForm_ComBase_Account::TFBaseForm_ComBase_Account(QWidget* owner) : TFBaseF
   Radio_Mutil = static_cast<TqvRadioButton*>(named(new TqvRadioButton(QStringLiteral("多核算项目"), gb_fzhs), "Radio_Mutil"));
   Radio_Mutil->setChecked(true);
   Group_Mutil = static_cast<QGroupBox*>(named(new QGroupBox(gb_fzhs), "Group_Mutil"));
-  chk_FMutilCustomer = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("客户"), Group_Mutil), "chk_FMutilCustomer"));
-  chk_FMutilSupplier = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("供应商"), Group_Mutil), "chk_FMutilSupplier"));
-  chk_FMutilEmployee = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("职员"), Group_Mutil), "chk_FMutilEmployee"));
-  chk_FMutilDept = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("部门"), Group_Mutil), "chk_FMutilDept"));
+  auto kindCheck = [&](int kind, const char* name) {
+    return static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(ItemKind(kind).caption, Group_Mutil), name));
+  };
+  chk_FMutilCustomer = kindCheck(qvItemKind::Customer, "chk_FMutilCustomer");
+  chk_FMutilSupplier = kindCheck(qvItemKind::Supplier, "chk_FMutilSupplier");
+  chk_FMutilEmployee = kindCheck(qvItemKind::Employee, "chk_FMutilEmployee");
+  chk_FMutilDept = kindCheck(qvItemKind::Dept, "chk_FMutilDept");
   auto* mutil = new QHBoxLayout(Group_Mutil);
-  for (QWidget* w : {chk_FMutilCustomer, chk_FMutilSupplier, chk_FMutilEmployee, chk_FMutilDept}) mutil->addWidget(w);
+  for (int kind : kShownKinds) mutil->addWidget(kindBox(kind));
   auto* items = new QGridLayout(gb_fzhs);
   items->addWidget(radio_Simple, 0, 0);
   items->addWidget(cbb_FDetailName, 0, 1);
@@ -192,19 +192,16 @@ void TFBaseForm_ComBase_Account::FormShow() {
       radio_Simple->setChecked(true);
       cbb_FDetailName->SetText(QStringLiteral("无"));
       if (detailID == 1) {
-        for (const ItemFlag& f : kItemFlags) {
-          if (qryList->FieldByName(QLatin1String(f.column)).AsInteger() == 1) {
-            cbb_FDetailName->SetText(QString::fromUtf8(f.caption));
+        for (const TqvItemKind& k : ItemKinds()) {
+          if (qryList->FieldByName(k.accountFlag).AsInteger() == 1) {
+            cbb_FDetailName->SetText(k.caption);
             break;
           }
         }
       }
     } else if (detailID == 2) {
       Radio_Mutil->setChecked(true);
-      chk_FMutilCustomer->setChecked(qryList->FieldByName(QStringLiteral("FIsCustomer")).AsInteger() == 1);
-      chk_FMutilSupplier->setChecked(qryList->FieldByName(QStringLiteral("FIsSupplier")).AsInteger() == 1);
-      chk_FMutilDept->setChecked(qryList->FieldByName(QStringLiteral("FIsDept")).AsInteger() == 1);
-      chk_FMutilEmployee->setChecked(qryList->FieldByName(QStringLiteral("FIsEmployee")).AsInteger() == 1);
+      for (const TqvItemKind& k : ItemKinds()) kindBox(k.number)->setChecked(qryList->FieldByName(k.accountFlag).AsInteger() == 1);
     }
     if (GFRefNumber) {
       gb_fzhs->setEnabled(false);
@@ -218,8 +215,9 @@ void TFBaseForm_ComBase_Account::FormShow() {
 }
 
 void TFBaseForm_ComBase_Account::FillChoices() {
-  cbb_FDetailName->SetItems({QStringLiteral("无"), QStringLiteral("客户"), QStringLiteral("供应商"),
-                             QStringLiteral("职员"), QStringLiteral("部门")});
+  QStringList details{QStringLiteral("无")};
+  for (int kind : kShownKinds) details << ItemKind(kind).caption;
+  cbb_FDetailName->SetItems(details);
   cbb_FDetailName->SetText(QStringLiteral("无"));
   QStringList types;
   if (OpenQuery(qryTool, QStringLiteral("select FName from t_VoucherAccountGroup where FGroupID <> 0"
@@ -258,6 +256,15 @@ void TFBaseForm_ComBase_Account::pickCashItem(TqvButtonEdit* editor, const QStri
   if (!PickFromCommonModule(qvBillType::CashFlowItem, 22, filter, kCalvetta) || !qvDMBase) return;
   editor->SetText(qvDMBase->FSelectNo + QStringLiteral(" - ") + qvDMBase->FSelectName);
   editor->SetHint(qvDMBase->FSelectIDs);
+}
+
+TqvGroupCheckBox* TFBaseForm_ComBase_Account::kindBox(int kind) const {
+  switch (kind) {
+    case qvItemKind::Customer: return chk_FMutilCustomer;
+    case qvItemKind::Supplier: return chk_FMutilSupplier;
+    case qvItemKind::Dept: return chk_FMutilDept;
+    default: return chk_FMutilEmployee;
+  }
 }
 
 int TFBaseForm_ComBase_Account::refuse(QWidget* editor, const QString& text) {
@@ -311,22 +318,18 @@ bool TFBaseForm_ComBase_Account::SetExtraFields() {
   else if (Radio_Credit->isChecked()) set("FDC", -1);
 
   int itemCount = 0;
-  for (const ItemFlag& f : kItemFlags) set(f.column, 0);
+  for (const TqvItemKind& k : ItemKinds()) qryList->SetFieldValue(k.accountFlag, 0);
   if (radio_Simple->isChecked()) {
-    for (const ItemFlag& f : kItemFlags) {
-      if (cbb_FDetailName->Text() == QString::fromUtf8(f.caption)) {
-        set(f.column, 1);
+    for (const TqvItemKind& k : ItemKinds()) {
+      if (cbb_FDetailName->Text() == k.caption) {
+        qryList->SetFieldValue(k.accountFlag, 1);
         itemCount = 1;
       }
     }
   } else if (Radio_Mutil->isChecked()) {
-    const QList<QPair<TqvGroupCheckBox*, const char*>> boxes = {{chk_FMutilCustomer, "FIsCustomer"},
-                                                                 {chk_FMutilSupplier, "FIsSupplier"},
-                                                                 {chk_FMutilDept, "FIsDept"},
-                                                                 {chk_FMutilEmployee, "FIsEmployee"}};
-    for (const auto& [box, column] : boxes) {
-      if (!box->isChecked()) continue;
-      set(column, 1);
+    for (const TqvItemKind& k : ItemKinds()) {
+      if (!kindBox(k.number)->isChecked()) continue;
+      qryList->SetFieldValue(k.accountFlag, 1);
       ++itemCount;
     }
   }

@@ -66,6 +66,8 @@ private:
   void pickCashItem(TqvButtonEdit* editor, const QString& filter);
   int refuse(QWidget* editor, const QString& text);
   bool resolveCashItem(TqvButtonEdit* editor, const QString& missing);
+  // The check box of the item kind (its number) among several items.
+  TqvGroupCheckBox* kindBox(int kind) const;
   // Inside the save's transaction: the refusal of moving the edited account to the parent and
   // level when it carries amounts (their roll-up into the old ancestors would not move with it),
   // or empty.

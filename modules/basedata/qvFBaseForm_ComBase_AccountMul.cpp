@@ -28,29 +28,8 @@ const char* const kColumns[] = {"R_FSID", "R_FDC", "R_FNo", "R_FName", "R_FitemI
 const QString kDebit = QStringLiteral("借");
 const QString kCredit = QStringLiteral("贷");
 
-// The kinds an account carries, in the order the kind list offers them.
-struct KindFlag {
-  const char* caption;
-  const char* column;
-};
-const KindFlag kKindFlags[] = {{"客户", "FIsCustomer"}, {"供应商", "FIsSupplier"}, {"部门", "FIsDept"}, {"职员", "FIsEmployee"}};
-
-// The common module's list type of each item kind.
-int itemListType(int kind) {
-  switch (kind) {
-    case 1: return qvBillType::Customer;
-    case 2: return qvBillType::Supplier;
-    case 3: return qvBillType::Dept;
-    case 4: return qvBillType::Employee;
-    default: return qvBillType::VoucherAccount;
-  }
-}
-
-QString kindCaption(int kind) {
-  for (const TqvItemKind& k : qvItemKinds())
-    if (k.Kind == kind) return k.Name;
-  return QString();
-}
+// The table of a definition's columns: the kind's items, accounts for a definition without kind.
+QString columnTable(const TqvItemKind& kind) { return kind.known() ? kind.table : QStringLiteral("t_voucheraccount"); }
 
 TqvConnection* connection() { return qvDMBase ? qvDMBase->UniConnection1 : nullptr; }
 
@@ -151,7 +130,10 @@ QString TFBaseForm_ComBase_AccountMul::cell(int row, const char* column) const {
   return cxgtv->DataController()->Value(row, QLatin1String(column)).toString().trimmed();
 }
 
-int TFBaseForm_ComBase_AccountMul::ItemKind() const { return cb_item->isHidden() ? 0 : ItemKindOf(cb_item->Text()); }
+int TFBaseForm_ComBase_AccountMul::ItemKind() const {
+  const TqvItemKind* kind = cb_item->isHidden() ? nullptr : FindItemKindByCaption(cb_item->Text());
+  return kind ? kind->number : 0;
+}
 
 void TFBaseForm_ComBase_AccountMul::FormShow() {
   TableSQL = QStringLiteral("select T1.FID, T1.FAccountID, T1.FName, T1.Fcode, T1.FItemType, T2.FNo, T2.FIsCustomer,"
@@ -168,15 +150,14 @@ void TFBaseForm_ComBase_AccountMul::FormShow() {
   const int kind = qryList->FieldByName(QStringLiteral("FItemType")).AsInteger();
   edt_FDC->SetText(QString::number(AccountDirection(qryList->FieldByName(QStringLiteral("FDC")).Value())));
   setKindList(*qryList, kind != 0);
-  cb_item->SetItemIndex(cb_item->Items().indexOf(kindCaption(kind)));
+  const TqvItemKind& itemKind = ::ItemKind(kind);
+  cb_item->SetItemIndex(cb_item->Items().indexOf(itemKind.caption));
   btn_FNo->SetText(qryList->FieldByName(QStringLiteral("FNo")).AsString());
-  QString table, filter;
-  GetItemTable(kind, table, filter);
   TqvQuery columns(connection());
   const int n = OpenQuery(&columns,
                           QStringLiteral("select T2.FNo as fno, T1.FName, T1.FDC from t_vouchermullist T1 join %1 T2"
                                          " on T1.FitemID = T2.FID %2 where T1.FFormID = :id order by T1.FID")
-                              .arg(table, filter),
+                              .arg(columnTable(itemKind), itemKind.TypeCondition()),
                           {{QStringLiteral("id"), comID}});
   InitGridRows(cxgtv, cItemID, qMax(n, 0));
   TqvGridDataController* data = cxgtv->DataController();
@@ -216,8 +197,8 @@ void TFBaseForm_ComBase_AccountMul::setKindList(const TqvQuery& account, bool it
   cb_item->setVisible(items);
   QStringList kinds;
   if (items)
-    for (const KindFlag& f : kKindFlags)
-      if (account.FieldByName(QLatin1String(f.column)).AsInteger() == 1) kinds << QString::fromUtf8(f.caption);
+    for (const TqvItemKind& k : ItemKinds())
+      if (account.FieldByName(k.accountFlag).AsInteger() == 1) kinds << k.caption;
   cb_item->SetItems(kinds);
   cb_item->SetItemIndex(kinds.isEmpty() ? -1 : 0);
   cxgtv->Column(cNo)->SetCaption(items ? QStringLiteral("核算项目代码") : QStringLiteral("会计科目代码"));
@@ -259,13 +240,11 @@ bool TFBaseForm_ComBase_AccountMul::btn_FNoExit() {
 void TFBaseForm_ComBase_AccountMul::btn_autoClick() {
   TqvQuery q(connection());
   int n = 0;
-  const int kind = ItemKind();
-  if (kind != 0) {
-    QString table, filter;
-    GetItemTable(kind, table, filter);
+  const TqvItemKind& kind = ::ItemKind(ItemKind());
+  if (kind.known()) {
     n = OpenQuery(&q, QStringLiteral("select FNo as fno, FName as Fname, %1 as FDC from %2 where FID > 0 %3 order by FNo")
                           .arg(edt_FDC->Text() == QLatin1String("1") ? 1 : -1)
-                          .arg(table, filter));
+                          .arg(kind.table, kind.TypeCondition()));
   } else {
     n = OpenQuery(&q, QStringLiteral("select FNo as fno, FName as Fname, FDC from t_voucheraccount"
                                      " where LEFT(FNo, CHAR_LENGTH(:no) + 1) = concat(:no, '.') order by FNo"),
@@ -310,7 +289,7 @@ void TFBaseForm_ComBase_AccountMul::pickRowCode(int row) {
   const int kind = ItemKind();
   const bool picked = kind == 0 ? PickFromCommonModule(qvBillType::VoucherAccount, 22, QStringLiteral("PARA"),
                                                         QStringLiteral("Calvetta.dll"))
-                                : PickFromCommonModule(itemListType(kind), 22, QString(), QStringLiteral("Sorvanta.dll"));
+                                : PickFromCommonModule(::ItemKind(kind).listType, 22, QString(), QStringLiteral("Sorvanta.dll"));
   if (!picked || !qvDMBase) return;
   cxgtv->DataController()->SetValues(row, cNo, qvDMBase->FSelectNo);
   cxgtv->DataController()->SetValues(row, cName, qvDMBase->FSelectName);
@@ -325,8 +304,7 @@ void TFBaseForm_ComBase_AccountMul::editMul(int row, int col, const QString& msg
 int TFBaseForm_ComBase_AccountMul::ValidateRecord() {
   cxgtv->PostEditor();
   const int kind = ItemKind();
-  QString table, filter;
-  GetItemTable(kind, table, filter);
+  const TqvItemKind& itemKind = ::ItemKind(kind);
   TqvGridDataController* data = cxgtv->DataController();
   QMap<QString, QString> accepted;  // code or name -> its row's number
   auto fail = [&](int row, int col, const QString& msg) {
@@ -345,7 +323,7 @@ int TFBaseForm_ComBase_AccountMul::ValidateRecord() {
     const QString key = kind == 0 ? code : name;
     TqvQuery q(connection());
     const QString sql = kind == 0 ? QStringLiteral("select FID from t_voucheraccount where FNo = :v")
-                                  : QStringLiteral("select FID from %1 where FName = :v %2").arg(table, filter);
+                                  : QStringLiteral("select FID from %1 where FName = :v %2").arg(itemKind.table, itemKind.TypeCondition());
     if (OpenQuery(&q, sql, {{QStringLiteral("v"), key}}) <= 0) return fail(row, keyColumn, invalid);
     if (accepted.contains(key))
       return fail(row, keyColumn, QStringLiteral("和") + accepted.value(key) + QStringLiteral("行重复!"));

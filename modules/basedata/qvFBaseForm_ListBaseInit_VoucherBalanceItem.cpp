@@ -1,6 +1,5 @@
 #include "qvFBaseForm_ListBaseInit_VoucherBalanceItem.h"
 
-#include "qvBillType.h"
 #include "controls/qvComboHelpers.h"
 #include "controls/qvGridColumn.h"
 #include "controls/qvGridDataController.h"
@@ -10,6 +9,7 @@
 #include "qvCodeRecords.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
+#include "qvItemKinds.h"
 #include "qvMessageDlg.h"
 #include "qvVoucher.h"
 
@@ -22,23 +22,11 @@
 
 namespace {
 
-// The four kinds in the order the grid shows and checks them.
-struct ItemKindColumn {
-  const char* name;     // grid column of the name
-  const char* idField;  // stored id column
-  const char* flag;     // the account's flag
-  const char* empty;    // message of a blank name
-  int width;
-  int listType;  // the common module's picker
-  const char* table;
-  int clientType;  // Ftype in t_comclient, 0 for the other tables
-};
-const ItemKindColumn kKinds[] = {
-    {"FCustomerName", "FCustomerID", "FIsCustomer", "客户不能为空!", 150, qvBillType::Customer, "t_comclient", 1},
-    {"FSupplierName", "FSupplierID", "FIsSupplier", "供应商不能为空!", 150, qvBillType::Supplier, "t_comclient", 2},
-    {"FDeptName", "FDeptID", "FIsDept", "部门不能为空!", 100, qvBillType::Dept, "t_comdepartment", 0},
-    {"FEmployeeName", "FEmployeeID", "Fisemployee", "职员不能为空!", 100, qvBillType::Employee, "t_comemployee", 0},
-};
+// The grid shows and checks the item kinds in the catalogue's order, each in a column of its names.
+const TqvItemKind& kindAt(int column) { return ItemKinds().at(column); }
+QString nameColumnOf(int column) { return QStringLiteral("F") + kindAt(column).key + QStringLiteral("Name"); }
+// Client names (customers, suppliers) get the wider columns.
+int nameWidthOf(int column) { return kindAt(column).clientType ? 150 : 100; }
 const char* const kAmounts[] = {"FDebitAmountFor", "FCreditAmountFor", "FEndAmountFor"};
 
 // The first row that repeats an earlier row's combination, as (earlier, later); (-1, -1) for none.
@@ -89,11 +77,10 @@ void TFBaseForm_ListBaseInit_VoucherBalanceItem::build() {
   cxGTV = new TqvGridView(this);
   cxGTV->setObjectName(QStringLiteral("cxGTV"));
   for (const char* band : {" 核算项目", "本年累计借方", "本年累计贷方", "期初余额"}) cxGTV->AddBand(QString::fromUtf8(band));
-  const char* const captions[] = {"客户", "供应商", "部门", "职员"};
   for (int k = 0; k < 4; ++k) {
-    TqvGridColumn* c = cxGTV->CreateColumn(QLatin1String(kKinds[k].name));
-    c->SetCaption(QString::fromUtf8(captions[k]));
-    c->SetWidth(kKinds[k].width);
+    TqvGridColumn* c = cxGTV->CreateColumn(nameColumnOf(k));
+    c->SetCaption(kindAt(k).caption);
+    c->SetWidth(nameWidthOf(k));
     c->SetBandIndex(0);
     c->SetEditorKind(TqvEditorKind::Combo);
   }
@@ -111,11 +98,11 @@ void TFBaseForm_ListBaseInit_VoucherBalanceItem::build() {
   layout->addWidget(bar);
   layout->addWidget(cxGTV, 1);
 
-  for (int k = 0; k < 4; ++k) qryPick[k] = new TqvQuery(connection());
-  OpenQuery(qryPick[0], QStringLiteral("select FID, FNo, FName, FCode from t_comclient where Ftype = 1 order by FNo"));
-  OpenQuery(qryPick[1], QStringLiteral("select FID, FNo, FName, FCode from t_comclient where Ftype = 2 order by FNo"));
-  OpenQuery(qryPick[2], QStringLiteral("select FID, FNo, FName, FCode from t_comdepartment order by FNo"));
-  OpenQuery(qryPick[3], QStringLiteral("select FID, FNo, FName, FCode from t_comemployee order by FNo"));
+  for (int k = 0; k < 4; ++k) {
+    qryPick[k] = new TqvQuery(connection());
+    OpenQuery(qryPick[k], QStringLiteral("select FID, FNo, FName, FCode from %1 where 1=1%2 order by FNo")
+                              .arg(kindAt(k).table, kindAt(k).TypeCondition()));
+  }
 
   connect(cxGTV, &TqvGridView::EditValueChanged, this, [this] { setModified(true); });
   connect(cxGTV, &TqvGridView::InitEdit, this, [this](TqvGridColumn* column, QWidget* editor) {
@@ -134,7 +121,7 @@ void TFBaseForm_ListBaseInit_VoucherBalanceItem::build() {
   connect(cxGTV, &TqvGridView::CellDblClick, this, [this](int record, TqvGridColumn* column) {
     for (int k = 0; k < 4; ++k) {
       if (column != nameColumn(k)) continue;
-      if (!PickFromCommonModule(kKinds[k].listType, 22, QString(), QStringLiteral("Sorvanta.dll")) || !qvDMBase) return;
+      if (!PickFromCommonModule(kindAt(k).listType, 22, QString(), QStringLiteral("Sorvanta.dll")) || !qvDMBase) return;
       cxGTV->DataController()->SetValue(record, column->Name(), qvDMBase->FSelectName);
       setModified(true);
     }
@@ -142,7 +129,7 @@ void TFBaseForm_ListBaseInit_VoucherBalanceItem::build() {
 }
 
 TqvGridColumn* TFBaseForm_ListBaseInit_VoucherBalanceItem::nameColumn(int kind) const {
-  return cxGTV->ColumnByName(QLatin1String(kKinds[kind].name));
+  return cxGTV->ColumnByName(nameColumnOf(kind));
 }
 
 bool TFBaseForm_ListBaseInit_VoucherBalanceItem::kindVisible(int kind) const { return nameColumn(kind)->Visible(); }
@@ -160,7 +147,7 @@ void TFBaseForm_ListBaseInit_VoucherBalanceItem::showEvent(QShowEvent* event) {
             {{QStringLiteral("id"), GFAccountID}});
   for (int k = 0; k < 4; ++k)
     nameColumn(k)->SetVisible(account.Active() && !account.IsEmpty() &&
-                              account.FieldByName(QLatin1String(kKinds[k].flag)).AsInteger() == 1);
+                              account.FieldByName(kindAt(k).accountFlag).AsInteger() == 1);
   LoadRows();
   GFResultType = false;
 }
@@ -206,8 +193,8 @@ bool TFBaseForm_ListBaseInit_VoucherBalanceItem::CheckRecord() {
   const TqvGridDataController* data = cxGTV->DataController();
   for (int r = 0; r < data->RecordCount(); ++r)
     for (int k = 0; k < 4; ++k) {
-      if (!kindVisible(k) || !data->Value(r, QLatin1String(kKinds[k].name)).toString().trimmed().isEmpty()) continue;
-      MessageDlg(QString::fromUtf8(kKinds[k].empty), mtInformation, mbOK);
+      if (!kindVisible(k) || !data->Value(r, nameColumnOf(k)).toString().trimmed().isEmpty()) continue;
+      MessageDlg(kindAt(k).caption + QStringLiteral("不能为空!"), mtInformation, mbOK);
       cxGTV->SetFocusedCell(r, nameColumn(k));
       return false;
     }
@@ -216,7 +203,7 @@ bool TFBaseForm_ListBaseInit_VoucherBalanceItem::CheckRecord() {
   for (int r = 0; r < data->RecordCount(); ++r) {
     QStringList names;
     for (int k = 0; k < 4; ++k)
-      if (kindVisible(k)) names << data->Value(r, QLatin1String(kKinds[k].name)).toString().trimmed().toCaseFolded();
+      if (kindVisible(k)) names << data->Value(r, nameColumnOf(k)).toString().trimmed().toCaseFolded();
     combinations << names.join(QChar(0));
   }
   const QPair<int, int> repeated = RepeatedCombination(combinations);
@@ -232,12 +219,12 @@ void TFBaseForm_ListBaseInit_VoucherBalanceItem::showRepeated(const QPair<int, i
 }
 
 int TFBaseForm_ListBaseInit_VoucherBalanceItem::itemID(int kind, const QString& name) {
-  const ItemKindColumn& k = kKinds[kind];
-  TqvCodeLookup lookup{.table = QLatin1String(k.table), .keyColumn = QStringLiteral("FName"), .value = name};
+  const TqvItemKind& k = kindAt(kind);
+  TqvCodeLookup lookup{.table = k.table, .keyColumn = QStringLiteral("FName"), .value = name};
   if (k.clientType) {
     lookup.extraColumns = QStringLiteral(",Ftype");
     lookup.extraValues = QStringLiteral(",%1").arg(k.clientType);
-    lookup.extraCondition = QStringLiteral(" and Ftype = %1").arg(k.clientType);
+    lookup.extraCondition = k.TypeCondition();
   }
   return GetOrAddCodeID(lookup);
 }
@@ -273,10 +260,10 @@ bool TFBaseForm_ListBaseInit_VoucherBalanceItem::SaveRecord() {
       for (int k = 0; k < 4; ++k) {
         int itemId = 0;
         if (kindVisible(k)) {
-          itemId = itemID(k, data->Value(r, QLatin1String(kKinds[k].name)).toString().trimmed());
+          itemId = itemID(k, data->Value(r, nameColumnOf(k)).toString().trimmed());
           if (itemId == 0) throw EDatabaseError(QStringLiteral("item record"));
         }
-        values.append({QLatin1String(kKinds[k].idField), itemId});
+        values.append({kindAt(k).lineColumn, itemId});
         ids << QString::number(itemId);
       }
       combinations << ids.join(QLatin1Char(','));

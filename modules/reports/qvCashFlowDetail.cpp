@@ -41,7 +41,7 @@ TqvSqlFragment qvBuildCashFlowDetail(TqvReportRunner& runner, const TqvCashFlowD
   where += ranged(c.accountFrom, c.accountTo, QStringLiteral(" and exists(select 1 from t_voucheraccount la where la.FID=l.FAccountID"),
                   QStringLiteral("la.FNo"), QStringLiteral(")"));
   if (c.itemKind >= 0 && !c.itemFrom.trimmed().isEmpty())
-    where += TqvSqlFragment(QStringLiteral(" and l.%1 in (select it.FID from (").arg(QString::fromLatin1(LedgerItemKind(c.itemKind).column))) +
+    where += TqvSqlFragment(QStringLiteral(" and l.%1 in (select it.FID from (").arg(LedgerItemKind(c.itemKind).lineColumn)) +
              LedgerItemSelect(c.itemKind, c.itemFrom, c.itemTo) + TqvSqlFragment(QStringLiteral(") it)"));
   for (auto [from, to, column] : {std::tuple{c.mainFrom, c.mainTo, "FCashItemID"}, std::tuple{c.subFrom, c.subTo, "FSubCashItemID"}})
     where += ranged(from, to,

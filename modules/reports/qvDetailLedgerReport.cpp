@@ -27,23 +27,10 @@ const QString AccountAttributesFrom =
 QString posted(bool unposted) { return unposted ? QString() : QStringLiteral(" and ifnull(VF.FIsPost,0)=1"); }
 QString periodRange(int s, int e) { return QStringLiteral(" and VF.FYear*100+VF.FPeriod between %1 and %2").arg(s).arg(e); }
 
-const char* kindColumn(int kind) {
-  switch (kind) {
-    case qvItemKind::Customer: return "FCustomerID";
-    case qvItemKind::Supplier: return "FSupplierID";
-    case qvItemKind::Dept: return "FDeptID";
-    default: return "FEmployeeID";
-  }
+// The kind whose groups a group row of the kind stands for: suppliers for suppliers, customers for any other.
+const TqvItemKind& groupedKind(int kind) {
+  return ItemKind(kind == qvItemKind::Supplier ? qvItemKind::Supplier : qvItemKind::Customer);
 }
-const char* kindFlag(int kind) {
-  switch (kind) {
-    case qvItemKind::Customer: return "FIsCustomer";
-    case qvItemKind::Supplier: return "FIsSupplier";
-    case qvItemKind::Dept: return "FIsDept";
-    default: return "FIsEmployee";
-  }
-}
-const char* groupTable(int kind) { return kind == qvItemKind::Supplier ? "t_comsuppliergroup" : "t_comclientgroup"; }
 
 // How the lines of a ledger row a are found (VL the line, LA its account), by the row's kind:
 // account rows take the account and its descendants, item rows their item combination, group
@@ -79,24 +66,20 @@ void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions
   if (!c.itemDetail) return;
 
   // Item rows: the item combinations booked on the accounts that carry items.
-  const bool single = c.itemKind != qvItemKind::All;
+  const TqvItemKind* kind = FindItemKind(c.itemKind);
+  const bool single = kind != nullptr;
   QString itemFilter = QStringLiteral(" and (ifnull(VL.FCustomerID,0)<>0 or ifnull(VL.FSupplierID,0)<>0 or ifnull(VL.FDeptID,0)<>0 or "
                                       "ifnull(VL.FEmployeeID,0)<>0)");
   TqvSqlFragment restriction;
   if (single) {
-    const QString column = QString::fromLatin1(kindColumn(c.itemKind));
-    itemFilter = QStringLiteral(" and a.%1=1 and ifnull(VL.%2,0)<>0").arg(QLatin1String(kindFlag(c.itemKind)), column);
-    const QString table = c.itemKind <= qvItemKind::Supplier ? QStringLiteral("t_comClient")
-                          : c.itemKind == qvItemKind::Dept   ? QStringLiteral("t_comDepartment")
-                                                             : QStringLiteral("t_comEmployee");
+    const bool grouped = !kind->groupTable.isEmpty();
+    itemFilter = QStringLiteral(" and a.%1=1 and ifnull(VL.%2,0)<>0").arg(kind->accountFlag, kind->lineColumn);
     restriction = TqvSqlFragment(QStringLiteral(" and exists (select 1 from %1 I%2 where I.FID=VL.%3")
-                                     .arg(table,
-                                          c.itemKind <= qvItemKind::Supplier
-                                              ? QStringLiteral(" left join %1 IG on IG.FID=I.FGroupID").arg(QLatin1String(groupTable(c.itemKind)))
-                                              : QString(),
-                                          column)) +
+                                     .arg(kind->table,
+                                          grouped ? QStringLiteral(" left join %1 IG on IG.FID=I.FGroupID").arg(kind->groupTable) : QString(),
+                                          kind->lineColumn)) +
                   qvCodeRange(QStringLiteral("I.FNo"), c.itemFrom, c.itemTo);
-    if (c.itemKind <= qvItemKind::Supplier)
+    if (grouped)
       restriction += TqvSqlFragment(QStringLiteral(" and ifnull(IG.FLevel,0)<=%1").arg(c.itemLevel));
     restriction += TqvSqlFragment(QStringLiteral(")"));
   }
@@ -114,15 +97,15 @@ void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions
              .arg(rows, r.Table(QStringLiteral("tmp_dl_items"))));
   if (single) r.Exec(QStringLiteral("delete from %1 where FIsSub<>1").arg(rows));
 
-  if (c.allItemLevels && (c.itemKind == qvItemKind::Customer || c.itemKind == qvItemKind::Supplier)) {
+  if (c.allItemLevels && single && !kind->groupTable.isEmpty()) {
     // Group rows: the groups of the items' customers (suppliers) and their parents, by level.
-    const QString groups = QString::fromLatin1(groupTable(c.itemKind));
+    const QString groups = kind->groupTable;
     r.CreateTable(QStringLiteral("tmp_dl_groups"),
                   QStringLiteral("FAccountID int NOT NULL, FGroupID int NOT NULL, FGroupLevel int NOT NULL, PRIMARY KEY (FAccountID,FGroupID)"));
     const QString g = r.Table(QStringLiteral("tmp_dl_groups"));
     r.Exec(QStringLiteral("insert ignore into %1 select i.FAccountID,G.FID,ifnull(G.FLevel,0) from %2 i join t_comClient C on C.FID=i.%3 "
                           "join %4 G on G.FID=C.FGroupID where i.FIsSub=1")
-               .arg(g, rows, QLatin1String(kindColumn(c.itemKind)), groups));
+               .arg(g, rows, kind->lineColumn, groups));
     const int deepest = r.Value(QStringLiteral("select ifnull(max(FGroupLevel),0) from %1").arg(g)).toInt();
     r.CreateTable(QStringLiteral("tmp_dl_groups1"), QStringLiteral("FAccountID int, FGroupID int, FGroupLevel int"));
     const QString g1 = r.Table(QStringLiteral("tmp_dl_groups1"));
@@ -214,13 +197,13 @@ TqvLedgerMatch matchOf(TqvReportRunner& r, const RowInfo& row) {
     m.lineWhere = fill("VL");
     return m;
   }
-  const QString column = row.groupKind == qvItemKind::Supplier ? QStringLiteral("FSupplierID") : QStringLiteral("FCustomerID");
+  const TqvItemKind& grouped = groupedKind(row.groupKind);
   auto inGroup = [&](const char* alias) {
     return TqvSqlFragment(QStringLiteral(" and %1.FAccountID=%2 and %1.%3 in (select GC.FID from t_comClient GC join %4 GG on "
                                          "GG.FID=GC.FGroupID where ")
                               .arg(QLatin1String(alias))
                               .arg(row.accountId)
-                              .arg(column, QLatin1String(groupTable(row.groupKind)))) +
+                              .arg(grouped.lineColumn, grouped.groupTable)) +
            qvCodeOrBelow(QStringLiteral("GG.FNo"), row.groupNo) + TqvSqlFragment(QStringLiteral(")"));
   };
   m.balanceWhere = inGroup("B");
@@ -250,9 +233,9 @@ QString title(TqvReportRunner& r, const RowInfo& row, bool itemDetail) {
   if (!row.isSub) return base;
   const bool partners = q.FieldValue(0, 2).toInt() == 1 || q.FieldValue(0, 3).toInt() == 1;
   QStringList parts;
-  auto record = [&](const QString& table, int id, QString* no, QString* name, int* group) {
+  auto record = [&](const TqvItemKind& kind, int id, QString* no, QString* name, int* group) {
     if (id <= 0 || r.Open(&q, QStringLiteral("select FNo,FName,%1 from %2 where FID=%3")
-                                  .arg(table == QLatin1String("t_comClient") ? QStringLiteral("ifnull(FGroupID,0)") : QStringLiteral("0"), table)
+                                  .arg(kind.groupTable.isEmpty() ? QStringLiteral("0") : QStringLiteral("ifnull(FGroupID,0)"), kind.table)
                                   .arg(id)) < 1)
       return false;
     *no = q.FieldValue(0, 0).toString();
@@ -263,17 +246,16 @@ QString title(TqvReportRunner& r, const RowInfo& row, bool itemDetail) {
   QString no, name;
   int group = 0;
   if (!row.isGroup) {
-    if (record(QStringLiteral("t_comDepartment"), row.dept, &no, &name, nullptr)) parts << QStringLiteral("[%1]-%2").arg(no, name);
-    if (record(QStringLiteral("t_comEmployee"), row.employee, &no, &name, nullptr)) parts << QStringLiteral("[%1]-%2").arg(no, name);
+    if (record(ItemKind(qvItemKind::Dept), row.dept, &no, &name, nullptr)) parts << QStringLiteral("[%1]-%2").arg(no, name);
+    if (record(ItemKind(qvItemKind::Employee), row.employee, &no, &name, nullptr)) parts << QStringLiteral("[%1]-%2").arg(no, name);
   }
   if (itemDetail && partners) {
     if (row.isGroup) {
-      const QString table = QString::fromLatin1(groupTable(row.groupKind));
-      parts << QStringLiteral("[%1]%2").arg(row.groupNo, groupPath(r, table, row.groupId));
+      parts << QStringLiteral("[%1]%2").arg(row.groupNo, groupPath(r, groupedKind(row.groupKind).groupTable, row.groupId));
     } else {
       for (auto [id, kind] : {std::pair{row.customer, qvItemKind::Customer}, std::pair{row.supplier, qvItemKind::Supplier}}) {
-        if (!record(QStringLiteral("t_comClient"), id, &no, &name, &group)) continue;
-        parts << QStringLiteral("[%1]%2-%3").arg(no, groupPath(r, QString::fromLatin1(groupTable(kind)), group), name);
+        if (!record(ItemKind(kind), id, &no, &name, &group)) continue;
+        parts << QStringLiteral("[%1]%2-%3").arg(no, groupPath(r, ItemKind(kind).groupTable, group), name);
       }
     }
   }

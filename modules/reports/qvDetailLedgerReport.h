@@ -5,12 +5,14 @@
 // totals and, for cash and bank accounts, day totals. The row lists (tmp_dl_Acount and the one
 // built beside it) and the results (tmp_table_VocherList, alltmp_table_VocherList) belong to this
 // report alone.
+#include "qvItemKinds.h"
 #include "qvReportPeriods.h"
 #include "qvReportResult.h"
 #include "qvReportRunner.h"
 
+// Beside the kinds' numbers: all kinds, none chosen.
 namespace qvItemKind {
-inline constexpr int All = 0, Customer = 1, Supplier = 2, Dept = 3, Employee = 4;
+inline constexpr int All = 0;
 }
 
 struct TqvDetailLedgerConditions {

@@ -77,18 +77,18 @@ TFBaseForm_ReportVoucherBase_VoucherCFList::TFBaseForm_ReportVoucherBase_Voucher
   cb_item = new QComboBox(page);
   cb_item->setObjectName(QStringLiteral("cb_item"));
   cb_item->addItem(QString());
-  for (const TqvLedgerItemKind& kind : LedgerItemKinds()) cb_item->addItem(QString::fromUtf8(kind.caption));
+  for (const TqvItemKind& kind : ItemKinds()) cb_item->addItem(kind.caption);
   grid->addWidget(new QLabel(QStringLiteral("核算类别："), page), 5, 0);
   grid->addWidget(cb_item, 5, 1);
   item_start = qvItemCodeEdit(page, "item_start", cb_item);
   item_end = qvItemCodeEdit(page, "item_end", cb_item);
-  // The item editors pick by the kind without the empty entry.
+  // The item editors pick by the kind; after the empty entry, an entry's index is its kind's number.
   for (QLineEdit* e : {item_start, item_end})
     for (QAction* a : e->actions()) {
       a->disconnect();
       connect(a, &QAction::triggered, this, [this, e] {
-        if (const TqvLedgerItemKind* kind = FindLedgerItemKind(cb_item->currentIndex() - 1))
-          PickInto(e, kind->pickerList, QString(), QStringLiteral("Sorvanta.dll"));
+        if (const TqvItemKind* kind = FindItemKind(cb_item->currentIndex()))
+          PickInto(e, kind->listType, QString(), QStringLiteral("Sorvanta.dll"));
       });
     }
   pairRow(page, grid, 6, "项目代码：", item_start, item_end);

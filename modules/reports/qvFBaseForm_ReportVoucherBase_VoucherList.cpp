@@ -1,6 +1,5 @@
 #include "qvFBaseForm_ReportVoucherBase_VoucherList.h"
 
-#include "qvBillType.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_ReportVoucherList.h"
 #include "qvLedgerEditors.h"
@@ -14,11 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-
-namespace {
-const QStringList KindNames{QStringLiteral("客户"), QStringLiteral("供应商"), QStringLiteral("部门"), QStringLiteral("职员")};
-const int ItemPickers[] = {qvBillType::Customer, qvBillType::Supplier, qvBillType::Dept, qvBillType::Employee};
-}  // namespace
 
 TFBaseForm_ReportVoucherBase_VoucherList::TFBaseForm_ReportVoucherBase_VoucherList(QWidget* owner) : TFBaseForm_ReportVoucherBase(owner) {
   if (qvDMBase) qryact.SetConnection(qvDMBase->UniConnection1);
@@ -47,8 +41,7 @@ TFBaseForm_ReportVoucherBase_VoucherList::TFBaseForm_ReportVoucherBase_VoucherLi
     QAction* pick = e->addAction(QIcon(), QLineEdit::TrailingPosition);
     pick->setText(QStringLiteral("..."));
     connect(pick, &QAction::triggered, this, [this, e] {
-      const int kind = itemKind();
-      if (kind >= 1) PickInto(e, ItemPickers[kind - 1], QString(), QStringLiteral("Sorvanta.dll"));
+      if (const TqvItemKind* kind = FindItemKind(itemKind())) PickInto(e, kind->listType, QString(), QStringLiteral("Sorvanta.dll"));
     });
   }
   g->addWidget(new QLabel(QStringLiteral("项目代码："), page), row, 0);
@@ -84,7 +77,8 @@ TFBaseForm_ReportVoucherBase_VoucherList::TFBaseForm_ReportVoucherBase_VoucherLi
 
 int TFBaseForm_ReportVoucherBase_VoucherList::itemKind() const {
   if (!checkItem->isChecked() || cb_item->currentIndex() <= 0) return qvItemKind::All;
-  return int(KindNames.indexOf(cb_item->currentText())) + 1;
+  const TqvItemKind* kind = FindItemKindByCaption(cb_item->currentText());
+  return kind ? kind->number : qvItemKind::All;
 }
 
 void TFBaseForm_ReportVoucherBase_VoucherList::itemKindChanged() {
@@ -114,12 +108,13 @@ void TFBaseForm_ReportVoucherBase_VoucherList::getCbAccItem() {
   if (cb_FDetail->isChecked()) where += TqvSqlFragment(QStringLiteral(" and FDetail=1"));
   if (qvDMBase) {
     TqvQuery q(qvDMBase->UniConnection1);
-    const TqvSqlFragment sql = TqvSqlFragment(QStringLiteral("select max(ifnull(FIsCustomer,0)),max(ifnull(FIsSupplier,0)),max(ifnull(FIsDept,0)),"
-                                                             "max(ifnull(FIsEmployee,0)) from t_voucheraccount")) +
-                               where;
+    QStringList carried;
+    for (const TqvItemKind& k : ItemKinds()) carried << QStringLiteral("max(ifnull(%1,0))").arg(k.accountFlag);
+    const TqvSqlFragment sql =
+        TqvSqlFragment(QStringLiteral("select %1 from t_voucheraccount").arg(carried.join(QLatin1Char(',')))) + where;
     if (OpenQuery(&q, sql.text, sql.binds) > 0)
-      for (int k = 0; k < 4; ++k)
-        if (q.FieldValue(0, k).toInt() == 1) cb_item->addItem(KindNames[k]);
+      for (int k = 0; k < ItemKinds().size(); ++k)
+        if (q.FieldValue(0, k).toInt() == 1) cb_item->addItem(ItemKinds().at(k).caption);
   }
   const int at = cb_item->findText(current);
   cb_item->setCurrentIndex(at > 0 ? at : 0);
@@ -180,7 +175,7 @@ void TFBaseForm_ReportVoucherBase_VoucherList::GetFilterSQL(const QStringList& i
   const int groupKind = v.value(QStringLiteral("fgrouptype")) == QLatin1String("2") ? qvItemKind::Supplier : qvItemKind::Customer;
   if (isGroup) {
     getCbAccItem();
-    const int at = cb_item->findText(KindNames[groupKind - 1]);
+    const int at = cb_item->findText(ItemKind(groupKind).caption);
     cb_item->setCurrentIndex(at > 0 ? at : (cb_item->count() > 1 ? 1 : 0));
     cb_Allitem->setChecked(true);
     LevelItem->setValue(v.value(QStringLiteral("fitemlevel")).toInt() + 1);

@@ -8,7 +8,6 @@
 #include "qvFBaseForm_ReportVoucherList.h"
 #include "qvItemKinds.h"
 #include "qvLedgerEditors.h"
-#include "qvLedgerItemKinds.h"
 #include "qvMessageDlg.h"
 #include "qvReport.h"
 #include "qvReportDialogs.h"
@@ -25,7 +24,7 @@ TFBaseForm_ReportVoucherBase* qvCreateMultiColumnDialog() { return new TFBaseFor
 
 namespace {
 
-// The item kind of a definition (0 none, 1..4 as the runtime's kinds).
+// The item kind of a definition (0 none, else the kind's number).
 int definitionKind(const QString& name) {
   TqvQuery q(qvDMBase ? qvDMBase->UniConnection1 : nullptr);
   if (OpenQuery(&q, QStringLiteral("select FItemType from t_vouchermulform where FName=:n"), {{QStringLiteral("n"), name.trimmed()}}) <= 0) return 0;
@@ -61,8 +60,8 @@ TFBaseForm_ReportVoucherBase_VoucherMul::TFBaseForm_ReportVoucherBase_VoucherMul
   for (QLineEdit* e : {FnoItem_start, FnoItem_end}) {
     QAction* pick = e->addAction(QStringLiteral("…"), QLineEdit::TrailingPosition);
     connect(pick, &QAction::triggered, this, [this, e] {
-      if (const TqvLedgerItemKind* kind = FindLedgerItemKind(definitionKind(edt_Mul->currentText()) - 1))
-        PickInto(e, kind->pickerList, QString(), QStringLiteral("Sorvanta.dll"));
+      if (const TqvItemKind* kind = FindItemKind(definitionKind(edt_Mul->currentText())))
+        PickInto(e, kind->listType, QString(), QStringLiteral("Sorvanta.dll"));
     });
   }
   grid->addWidget(new QLabel(QStringLiteral("项目代码："), page), 4, 0);
@@ -110,8 +109,8 @@ void TFBaseForm_ReportVoucherBase_VoucherMul::SetDefault() {
 }
 
 void TFBaseForm_ReportVoucherBase_VoucherMul::showKind() {
-  const TqvLedgerItemKind* kind = FindLedgerItemKind(definitionKind(edt_Mul->currentText()) - 1);
-  cb_item->setText(kind ? QString::fromUtf8(kind->caption) : QStringLiteral("无"));
+  const TqvItemKind* kind = FindItemKind(definitionKind(edt_Mul->currentText()));
+  cb_item->setText(kind ? kind->caption : QStringLiteral("无"));
 }
 
 TqvMultiColumnConditions TFBaseForm_ReportVoucherBase_VoucherMul::Conditions() const {

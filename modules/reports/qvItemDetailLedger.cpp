@@ -24,7 +24,7 @@ QString TqvItemDetailLedger::ConditionCaption(const TqvItemDetailConditions& c, 
 }
 
 int TqvItemDetailLedger::CollectItems(const TqvItemDetailConditions& c, TqvQuery* items, TqvItemDetailAccount* account) {
-  const QString column = QString::fromLatin1(LedgerItemKind(c.kind).column);
+  const QString column = LedgerItemKind(c.kind).lineColumn;
   const QString item = m_runner.Table(name("tmp_Item"));
   m_runner.CreateTable(name("tmp_Item"), itemColumns, TqvWorkEngine::Disk);
   *account = {};
@@ -63,7 +63,7 @@ int TqvItemDetailLedger::CollectItems(const TqvItemDetailConditions& c, TqvQuery
 
 TqvSqlFragment TqvItemDetailLedger::Build(const TqvItemDetailConditions& c, const TqvItemDetailAccount& account, int itemId) {
   using namespace qvLedgerKind;
-  const QString column = QString::fromLatin1(LedgerItemKind(c.kind).column);
+  const QString column = LedgerItemKind(c.kind).lineColumn;
   const char* listStem = itemId > 0 ? "temp_ItemList" : "alltemp_ItemList";
   const char* resultStem = itemId > 0 ? "tmp_itembalace" : "alltmp_itembalace";
   const QString list = m_runner.Table(name(listStem));

@@ -31,7 +31,7 @@ QLineEdit* pickerEdit(QWidget* parent, const char* name) {
 QComboBox* qvItemKindCombo(QWidget* parent) {
   auto* combo = new QComboBox(parent);
   combo->setObjectName(QStringLiteral("cb_item"));
-  for (const TqvLedgerItemKind& kind : LedgerItemKinds()) combo->addItem(QString::fromUtf8(kind.caption));
+  for (const TqvItemKind& kind : ItemKinds()) combo->addItem(kind.caption);
   combo->setCurrentIndex(0);
   return combo;
 }
@@ -40,7 +40,7 @@ QLineEdit* qvItemCodeEdit(QWidget* parent, const char* name, QComboBox* kind) {
   QLineEdit* edit = pickerEdit(parent, name);
   QAction* pick = edit->addAction(QStringLiteral("…"), QLineEdit::TrailingPosition);
   QObject::connect(pick, &QAction::triggered, edit, [edit, kind] {
-    TFBaseForm_ReportVoucherBase::PickInto(edit, LedgerItemKind(kind->currentIndex()).pickerList, QString(),
+    TFBaseForm_ReportVoucherBase::PickInto(edit, LedgerItemKind(kind->currentIndex()).listType, QString(),
                                            QStringLiteral("Sorvanta.dll"));
   });
   return edit;

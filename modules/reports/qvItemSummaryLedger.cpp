@@ -21,7 +21,7 @@ TqvSqlFragment periodRange(const QString& alias, int from, int to) {
 
 }  // namespace
 
-QString TqvItemSummaryLedger::ItemPrefix(int kind) { return QString::fromUtf8(LedgerItemKind(kind).caption) + QStringLiteral(" - "); }
+QString TqvItemSummaryLedger::ItemPrefix(int kind) { return LedgerItemKind(kind).caption + QStringLiteral(" - "); }
 
 QString TqvItemSummaryLedger::DrillPrefix(const TqvItemLedgerConditions& c, const QString& itemNo) {
   auto word = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
@@ -29,7 +29,7 @@ QString TqvItemSummaryLedger::DrillPrefix(const TqvItemLedgerConditions& c, cons
 }
 
 int TqvItemSummaryLedger::CollectItems(const TqvItemLedgerConditions& c, TqvQuery* items) {
-  const QString column = QString::fromLatin1(LedgerItemKind(c.kind).column);
+  const QString column = LedgerItemKind(c.kind).lineColumn;
   const QString item = m_runner.Table(name("tmp_Item"));
   const QString accounts = m_runner.Table(name("tmp_Voucher"));
   m_runner.CreateTable(name("tmp_Item"), itemColumns, TqvWorkEngine::Disk);
@@ -56,7 +56,7 @@ int TqvItemSummaryLedger::CollectItems(const TqvItemLedgerConditions& c, TqvQuer
 }
 
 TqvSqlFragment TqvItemSummaryLedger::Build(const TqvItemLedgerConditions& c, int itemId) {
-  const QString column = QString::fromLatin1(LedgerItemKind(c.kind).column);
+  const QString column = LedgerItemKind(c.kind).lineColumn;
   const char* listStem = itemId > 0 ? "temp_ItemList" : "alltemp_ItemList";
   const QString list = m_runner.Table(name(listStem));
   const QString accounts = m_runner.Table(name("tmp_Voucher"));

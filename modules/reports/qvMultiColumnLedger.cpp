@@ -13,8 +13,6 @@ namespace {
 
 QString name(const char* stem) { return QString::fromLatin1(stem) + QString::number(qvBillType::ReportMultiColumnLedger); }
 
-const char* const itemColumnOf[] = {"FAccountID", "FCustomerID", "FSupplierID", "FDeptID", "FEmployeeID"};
-
 // Sums by column of a statement answering (column id, amount).
 std::map<int, TqvDecimal> byColumn(TqvReportRunner& runner, const TqvSqlFragment& statement) {
   TqvQuery q(runner.Query()->Connection());
@@ -68,7 +66,8 @@ TqvSqlFragment TqvMultiColumnLedger::Build(const TqvMultiColumnConditions& c, co
                        QStringLiteral("FID int(11) NOT NULL primary key, FNo varchar(200), FDC int(11), FAccountFDC int(11), FitemID int(11)"));
 
   // The ids a voucher line must carry, and how lines meet them.
-  const QString column = QString::fromLatin1(itemColumnOf[d.itemType]);
+  const TqvItemKind& kind = ItemKind(d.itemType);
+  const QString column = kind.known() ? kind.lineColumn : QStringLiteral("FAccountID");
   QString lineMatch;
   if (d.itemType == 0) {
     m_runner.Exec(QStringLiteral("insert into %1 (FID,FNo,FDC,FAccountFDC,FitemID) select a.FID,a.FNo,l.FDC,%2,l.FItemID from "
@@ -77,11 +76,9 @@ TqvSqlFragment TqvMultiColumnLedger::Build(const TqvMultiColumnConditions& c, co
                       .arg(d.id));
     lineMatch = QStringLiteral("i.FID=l.FAccountID");
   } else {
-    QString table, filter;
-    GetItemTable(d.itemType, table, filter);
     TqvSqlFragment range;
     if (!c.itemFrom.trimmed().isEmpty() || !c.itemTo.trimmed().isEmpty())
-      range = TqvSqlFragment(QStringLiteral(" and l.FItemID in (select FID from %1 where 1=1 %2").arg(table, filter)) +
+      range = TqvSqlFragment(QStringLiteral(" and l.FItemID in (select FID from %1 where 1=1 %2").arg(kind.table, kind.TypeCondition())) +
               qvCodeRange(QStringLiteral("FNo"), c.itemFrom, c.itemTo) + TqvSqlFragment(QStringLiteral(")"));
     m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FID,FNo,FDC,FAccountFDC,FitemID) select l.FItemID,'',l.FDC,%2,l.FItemID "
                                                 "from t_vouchermullist l where l.FFormID=%3")

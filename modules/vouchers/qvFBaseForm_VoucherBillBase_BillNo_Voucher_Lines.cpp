@@ -70,10 +70,10 @@ void TFBaseForm_VoucherBillBase_BillNo_Voucher::buildItemPanel() {
   auto* grid = new QGridLayout(pnl_DetailItem);
   TqvButtonEdit** editors[] = {&edt_FSupplierName, &edt_FCustomerName, &edt_FDeptName, &edt_FEmployeeName};
   for (int kind = 0; kind < 4; ++kind) {
-    auto* label = new QLabel(QString::fromUtf8(kItemKinds[kind].caption), pnl_DetailItem);
-    label->setObjectName(QStringLiteral("lbl_F%1Name").arg(QLatin1String(kItemKinds[kind].key)));
+    auto* label = new QLabel(panelKind(kind).caption + QStringLiteral("："), pnl_DetailItem);
+    label->setObjectName(QStringLiteral("lbl_F%1Name").arg(panelKind(kind).key));
     auto* e = new TqvButtonEdit(pnl_DetailItem);
-    e->setObjectName(QStringLiteral("edt_F%1Name").arg(QLatin1String(kItemKinds[kind].key)));
+    e->setObjectName(QStringLiteral("edt_F%1Name").arg(panelKind(kind).key));
     e->SetButtons({TqvEditButton{TqvButtonKind::Ellipsis, QString(), true}});
     grid->addWidget(label, kind, 0);
     grid->addWidget(e, kind, 1);
@@ -158,7 +158,7 @@ void TFBaseForm_VoucherBillBase_BillNo_Voucher::setLineAccount(int row, int acco
   setCell(row, QStringLiteral("R_FAccountID"), accountId);
   setCell(row, QStringLiteral("R_FAccountNo"), q.FieldByName(QStringLiteral("FNo")).AsString());
   for (int kind = 0; kind < 4; ++kind) {
-    const bool on = q.FieldByName(QStringLiteral("FIs") + QLatin1String(kItemKinds[kind].key)).AsInteger() == 1;
+    const bool on = q.FieldByName(panelKind(kind).accountFlag).AsInteger() == 1;
     setCell(row, flagColumn(kind), on);
     if (!on)
       for (const char* part : {"ID", "No", "Name"}) setCell(row, itemColumn(kind, part), QVariant());
@@ -226,10 +226,10 @@ void TFBaseForm_VoucherBillBase_BillNo_Voucher::PickNoteToRow(int row) {
 }
 
 void TFBaseForm_VoucherBillBase_BillNo_Voucher::PickItemToRow(int row, int kind) {
-  if (!PickFromCommonModule(kItemKinds[kind].listType, qvPickOne, QString(), QStringLiteral("Sorvanta.dll"))) return;
+  if (!PickFromCommonModule(panelKind(kind).listType, qvPickOne, QString(), QStringLiteral("Sorvanta.dll"))) return;
   const int id = qvDMBase->FSelectIDs.section(QLatin1Char(','), 0, 0).toInt();
   TqvQuery q(&Connection());
-  if (OpenQuery(&q, QStringLiteral("SELECT FID, FNo, FName FROM %1 WHERE FID=:id").arg(QLatin1String(kItemKinds[kind].table)),
+  if (OpenQuery(&q, QStringLiteral("SELECT FID, FNo, FName FROM %1 WHERE FID=:id").arg(panelKind(kind).table),
                 {{QStringLiteral("id"), id}}) <= 0)
     return;
   setCell(row, itemColumn(kind, "ID"), id);
@@ -254,7 +254,7 @@ void TFBaseForm_VoucherBillBase_BillNo_Voucher::validateItemCode(int kind) {
   } else {
     TqvQuery q(&Connection());
     if (OpenQuery(&q, QStringLiteral("SELECT FID, FNo, FName FROM %1 WHERE FNo=:no%2")
-                          .arg(QLatin1String(kItemKinds[kind].table), QLatin1String(kItemKinds[kind].filter)),
+                          .arg(panelKind(kind).table, panelKind(kind).TypeCondition()),
                   {{QStringLiteral("no"), code}}) > 0) {
       setCell(row, itemColumn(kind, "ID"), q.FieldByName(QStringLiteral("FID")).AsInteger());
       setCell(row, itemColumn(kind, "No"), q.FieldByName(QStringLiteral("FNo")).AsString());
@@ -279,7 +279,7 @@ void TFBaseForm_VoucherBillBase_BillNo_Voucher::placeItemPanel(int row) {
     const bool on = CellIsTrue(cell(row, flagColumn(kind)));
     TqvButtonEdit* e = itemEditor(kind);
     e->setVisible(on);
-    pnl_DetailItem->findChild<QLabel*>(QStringLiteral("lbl_F%1Name").arg(QLatin1String(kItemKinds[kind].key)))->setVisible(on);
+    pnl_DetailItem->findChild<QLabel*>(QStringLiteral("lbl_F%1Name").arg(panelKind(kind).key))->setVisible(on);
     if (on) {
       e->setText(cell(row, itemColumn(kind, "Name")).toString());
       height += e->sizeHint().height();
@@ -418,7 +418,7 @@ bool TFBaseForm_VoucherBillBase_BillNo_Voucher::rowChanged(int from, int to) {
     if (VarToIntDef0(cell(above, QStringLiteral("R_FAccountID"))) == 0) return false;
     for (int kind : {Supplier, Customer, Dept, Employee})
       if (CellIsTrue(cell(above, flagColumn(kind))) && VarToIntDef0(cell(above, itemColumn(kind, "ID"))) == 0)
-        return info(QString::fromUtf8(kItemKinds[kind].missing));
+        return info(panelKind(kind).caption + QStringLiteral("不能为空"));
     if (amountOf(above, QLatin1String(kDebit)).isZero() && amountOf(above, QLatin1String(kCredit)).isZero()) return false;
     if (to == FDC->RecordCount() - 1) {
       const int row = FDC->AppendRecord();

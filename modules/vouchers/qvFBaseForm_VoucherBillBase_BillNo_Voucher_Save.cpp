@@ -200,7 +200,7 @@ bool TFBaseForm_VoucherBillBase_BillNo_Voucher::SaveListRow(int FormID, int row)
   qryList->SetFieldValue(QStringLiteral("FAccountID"), VarToIntDef0(cell(row, QStringLiteral("R_FAccountID"))));
   qryList->SetFieldValue(QStringLiteral("FDC"), VoucherLineSide(debit, credit));
   for (int kind = 0; kind < 4; ++kind)
-    qryList->SetFieldValue(QStringLiteral("F") + QLatin1String(kItemKinds[kind].key) + QStringLiteral("ID"),
+    qryList->SetFieldValue(panelKind(kind).lineColumn,
                            CellIsTrue(cell(row, flagColumn(kind))) ? VarToIntDef0(cell(row, itemColumn(kind, "ID"))) : 0);
   qryList->SetFieldValue(QStringLiteral("FDebitAmount"), QVariant::fromValue(debit * sign));
   qryList->SetFieldValue(QStringLiteral("FCreditAmount"), QVariant::fromValue(credit * sign));

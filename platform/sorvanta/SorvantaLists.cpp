@@ -1,6 +1,7 @@
 #include "SorvantaLists.h"
 
 #include "qvBillType.h"
+#include "qvItemKinds.h"
 
 const QString kCountMethodAverage = QStringLiteral("加权平均");
 const QString kCountMethodFifo = QStringLiteral("先进先出");
@@ -33,6 +34,13 @@ const QList<TSorvantaField> kProductFields = {
     {QStringLiteral("FEffectiveDate"), QStringLiteral("保质期(天)："), E::Days, {}},
     {QStringLiteral("FIsActive"), QStringLiteral("有效："), E::Check, {}},
     text("FNote", "备注：")};
+
+// The list of an accounting item kind: its table, client type and caption are the kind's.
+TSorvantaList itemList(int kind, const QList<TSorvantaField>& fields) {
+  const TqvItemKind& k = ItemKind(kind);
+  const QString condition = k.clientType ? QStringLiteral("FType = %1").arg(k.clientType) : QString();
+  return {k.listType, k.table, condition, k.caption, k.clientType, fields};
+}
 }  // namespace
 
 const TSorvantaList* SorvantaList(int listType) {
@@ -42,13 +50,12 @@ const TSorvantaList* SorvantaList(int listType) {
       {T::Unit, QStringLiteral("t_comUnit"), QString(), QStringLiteral("计量单位"), 0, {}},
       {T::Product, products, QString(), QStringLiteral("商品"), 0, kProductFields},
       {T::ProductPick, products, QString(), QStringLiteral("商品"), 0, kProductFields},
-      {T::Customer, QStringLiteral("t_comClient"), QStringLiteral("FType = 1"), QStringLiteral("客户"), 1, kCustomerFields},
-      {T::Supplier, QStringLiteral("t_comClient"), QStringLiteral("FType = 2"), QStringLiteral("供应商"), 2, kClientFields},
-      {T::Employee, QStringLiteral("t_comEmployee"), QString(), QStringLiteral("职员"), 0,
-       {text("FSex", "性别："), text("FDutyName", "职务："), text("FTel", "电话：")}},
+      itemList(qvItemKind::Customer, kCustomerFields),
+      itemList(qvItemKind::Supplier, kClientFields),
+      itemList(qvItemKind::Employee, {text("FSex", "性别："), text("FDutyName", "职务："), text("FTel", "电话：")}),
       {T::Storehouse, QStringLiteral("t_comStorehouse"), QString(), QStringLiteral("仓库"), 0, {text("FNote", "备注：")}},
       {T::Item, QStringLiteral("t_comItem"), QString(), QStringLiteral("项目"), 0, {}},
-      {T::Dept, QStringLiteral("t_comDepartment"), QString(), QStringLiteral("部门"), 0, {text("FNote", "备注：")}},
+      itemList(qvItemKind::Dept, {text("FNote", "备注：")}),
       {T::Vip, QStringLiteral("t_comVIP"), QString(), QStringLiteral("会员"), 0,
        {text("Fphone", "电话："), {QStringLiteral("FDiscountRate"), QStringLiteral("折扣率(%)："), E::Decimal, {}},
         text("FNote", "备注：")}},

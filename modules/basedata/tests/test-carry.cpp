@@ -1,8 +1,7 @@
-// Opening balances carried one month forward, the in-use test of an account, the item-kind
-// tables and the code text helpers.
+// Opening balances carried one month forward, the in-use test of an account and the code text
+// helpers.
 #include "qvDMBase.h"
 #include "qvDecimal.h"
-#include "qvItemKinds.h"
 #include "qvQuery.h"
 #include "qvTestDatabase.h"
 #include "qvTestSql.h"
@@ -137,7 +136,7 @@ TEST_F(Carry, AccountInUseByBalanceOrVoucherLineWithoutCompanyRow) {
   EXPECT_TRUE(inUse) << "a failing query must count as in use";
 }
 
-TEST(TextHelpers, LastPosPadWithZerosAndItemTables) {
+TEST(TextHelpers, LastPosAndPadWithZeros) {
   struct LastPosCase { const char* sub; const char* text; int pos; };
   for (const LastPosCase& c : {LastPosCase{".", "1001.02.03", 8}, LastPosCase{".", "1001", 0},
                                LastPosCase{"01", "01.01", 4}, LastPosCase{".", "", 0}})
@@ -147,17 +146,6 @@ TEST(TextHelpers, LastPosPadWithZerosAndItemTables) {
   for (const PadCase& c : {PadCase{"7", 2, "07"}, PadCase{"123", 2, "123"}, PadCase{"", 3, "000"}, PadCase{"5", 0, "5"}})
     EXPECT_EQ(PadWithZeros(QString::fromUtf8(c.text), c.length).toStdString(), c.padded);
 
-  struct ItemCase { const char* name; int kind; const char* table; const char* filter; };
-  for (const ItemCase& c : {ItemCase{"客户", 1, " t_comclient ", " and Ftype=1 "},
-                            ItemCase{"供应商", 2, " t_comclient ", " and Ftype=2 "},
-                            ItemCase{"部门", 3, " t_comdepartment ", ""}, ItemCase{"职员", 4, " t_comemployee ", ""},
-                            ItemCase{"客户 ", 0, "t_voucheraccount ", ""}}) {
-    EXPECT_EQ(ItemKindOf(QString::fromUtf8(c.name)), c.kind) << c.name;
-    QString table, filter = QStringLiteral("stale");
-    GetItemTable(c.kind, table, filter);
-    EXPECT_EQ(table.toStdString(), c.table);
-    EXPECT_EQ(filter.toStdString(), c.filter);
-  }
 }
 
 TEST(TextHelpers, PeriodConditionMovesByMonths) {

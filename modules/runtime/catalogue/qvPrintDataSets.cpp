@@ -1,6 +1,7 @@
 #include "qvPrintDataSets.h"
 
 #include "qvBillKinds.h"
+#include "qvItemKinds.h"
 
 #include <QStringList>
 
@@ -427,16 +428,11 @@ QString voucher(qint64 id) {
   s.col("concat(h.FYear,'年第',h.Fperiod,'期') as FYearPeriod");
   const QString a = s.join("t_VoucherAccount", "l.FAccountId");
   QString name = QStringLiteral("concat(ifnull(%1.FNo,''),' - ',ifnull(%1.FFullName,'')").arg(a);
-  const struct {
-    const char* column;
-    const char* table;
-  } items[] = {{"FCustomerID", "t_comClient"}, {"FSupplierID", "t_comClient"}, {"FDeptID", "t_comDepartment"},
-               {"FEmployeeID", "t_comEmployee"}};
-  for (const auto& item : items) {
-    const QString j = s.join(QString::fromLatin1(item.table), QStringLiteral("l.") + item.column);
+  for (const TqvItemKind& item : ItemKinds()) {
+    const QString j = s.join(item.table, QStringLiteral("l.") + item.lineColumn);
     name += QStringLiteral(",case when ifnull(l.%1,0)<>0 then concat('/',ifnull(%2.FNo,''),' - ',ifnull(%2.FName,'')) "
                            "else '' end")
-                .arg(QString::fromLatin1(item.column), j);
+                .arg(item.lineColumn, j);
   }
   s.col(name + QStringLiteral(") as FAccountName"));
   s.l({"FSID", "FNote as FNoteName"});
