@@ -13,7 +13,7 @@
 #include "qvDMBase.h"
 #include "qvItemKinds.h"
 #include "qvMessageDlg.h"
-#include "qvRecordDelete.h"
+#include "upkeep/qvRecordDelete.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "controls/qvEditors.h"
-#include "qvFiledRecordParts.h"
+#include "upkeep/qvFiledRecordParts.h"
 #include "qvIdTree.h"
 
 #include <QGridLayout>

@@ -7,7 +7,7 @@
 #include "controls/qvEditors.h"
 #include "qvIdTree.h"
 #include "qvMessageDlg.h"
-#include "qvRecordDelete.h"
+#include "upkeep/qvRecordDelete.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -4,9 +4,9 @@
 #include "qvCodeRecords.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "qvFiledRecordParts.h"
+#include "upkeep/qvFiledRecordParts.h"
 #include "qvMessageDlg.h"
-#include "qvRecordDelete.h"
+#include "upkeep/qvRecordDelete.h"
 
 #include <QGridLayout>
 #include <QLabel>

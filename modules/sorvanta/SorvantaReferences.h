@@ -2,7 +2,7 @@
 // The rows elsewhere that keep a record of a list from being deleted: document headers and lines,
 // stock balances and batches, voucher lines, item balances, multi-column ledger columns and, for a
 // unit, the products that count in it. Each names what it is for the refusal.
-#include "qvRecordDelete.h"
+#include "upkeep/qvRecordDelete.h"
 
 #include <QList>
 

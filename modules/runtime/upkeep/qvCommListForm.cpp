@@ -1,6 +1,6 @@
-#include "qvCommListForm.h"
+#include "upkeep/qvCommListForm.h"
 
-#include "qvListToolbar.h"
+#include "upkeep/qvListToolbar.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #pragma once
-// The modal dialog in which one record of a base-data table is added, edited or viewed. A
+// The modal dialog in which one record of a table is added, edited or viewed. A
 // concrete dialog puts its editors on Panel1, names each "edt_" + column with a label "lbl_" +
 // column, marks it with Tag bits (0 required, 1 written on save, 2 unique in the table, 3 locked,
 // 4 masked for users of right type 1), sets TableSQL, TableName and CaptionText in its FormShow
@@ -131,7 +131,7 @@ private:
   TqvRecordSnapshot m_stored;
 };
 
-// The id of the record a base-data dialog saved last (lists select it after an insert).
+// The id of the record a record dialog saved last (lists select it after an insert).
 extern int LastSavedID;
 
 // The editor's column: its name from the fifth character on ("edt_FNo" stands for "FNo").
