@@ -9,6 +9,7 @@ class QFrame;
 class QToolButton;
 class QWidget;
 
+// The actions of a list window, which its toolbar buttons carry (TqvCommListForm holds them).
 struct TqvListActions {
   QAction* actSelected;
   QAction* actInsert;
