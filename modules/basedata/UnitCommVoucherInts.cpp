@@ -2,7 +2,7 @@
 
 #include "qvBillInterfact.h"
 #include "qvBillType.h"
-#include "qvCommListForm.h"
+#include "upkeep/qvCommListForm.h"
 #include "qvCommLists.h"
 #include "qvExceptionGuard.h"
 #include "qvMessageDlg.h"

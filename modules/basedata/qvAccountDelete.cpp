@@ -2,7 +2,7 @@
 
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "qvRecordDelete.h"
+#include "upkeep/qvRecordDelete.h"
 #include "qvSysLog.h"
 
 const QString kAccountInUseText = QStringLiteral("无法删除已发生业务的数据");

@@ -1,6 +1,6 @@
 #include "qvCommLists.h"
 
-#include "qvFBaseForm_ListBase.h"
+#include "qvFBaseForm_ListBase_Comm.h"
 #include "qvFBaseForm_ListBaseInit_VoucherBalance.h"
 #include "qvFBaseForm_ListBaseInit_VoucherCashBal.h"
 #include "qvFBaseForm_ListBase_TreeList.h"
@@ -49,36 +49,13 @@ const TqvCommListQuery kMulLedgers = {
 const QList<TqvCommListKind>& kinds() {
   using R = TqvPickFilterRule;
   namespace T = qvBillType;
-  const QString com = QStringLiteral("Com/");
-  const QString voucher = QStringLiteral("commVoucher/");
   static const QList<TqvCommListKind> table = {
-      {T::VoucherAccount, make<TFBaseForm_TreeList_Account>, AccountSlot, R::Para, {}, {}, {}, {}, false},
-      {T::CashFlowItem, make<TFBaseForm_ListBase_TreeList>, ItemSlot, R::Fragments, {kMainCashItemFilter, kSubCashItemFilter}, voucher,
-       QStringLiteral("现金流量信息.grf"), kCashItems, true},
-      {T::VoucherNote, make<TFBaseForm_ListBase_TreeList>, ItemSlot, R::EmptyOnly, {}, {}, {}, kSummaries, true},
-      {T::AccountOpening, make<TFBaseForm_ListBaseInit_VoucherBalance>, -1, R::EmptyOnly, {}, voucher, QStringLiteral("科目初始数据.grf")},
-      {T::CashFlowOpening, make<TFBaseForm_ListBaseInit_VoucherCashBal>, -1, R::EmptyOnly, {}, voucher, QStringLiteral("现金流量初始数据.grf")},
-      {T::MultiColumnLedger, make<TFBaseForm_ListBase>, MulLedgerSlot, R::EmptyOnly, {}, {}, {}, kMulLedgers, false},
-      // Lists of the common module that print through this module's print window.
-      {T::User, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("用户信息.grf")},
-      {T::Unit, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("单位信息.grf")},
-      {T::Product, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("商品信息.grf")},
-      {T::Customer, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("客户信息.grf")},
-      {T::Supplier, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("供应商信息.grf")},
-      {T::Employee, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("职员信息.grf")},
-      {T::Storehouse, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("仓库信息.grf")},
-      {T::Item, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("项目信息.grf")},
-      {T::StockBalance, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("库存信息.grf")},
-      {T::ExpressAddress, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("收件人信息.grf")},
-      {T::Dept, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("部门信息.grf")},
-      // "帐户" and "账户" below are the two files' own spellings.
-      {T::Cash, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("资金帐户.grf")},
-      {T::VipGroup, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("会员类型.grf")},
-      {T::Vip, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("会员信息.grf")},
-      {T::ExpressCompany, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("店铺.grf")},
-      {T::BatchStock, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("商品批次表.grf")},
-      {T::BatchHistory, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("商品出库批次表.grf")},
-      {T::CashAdjust, nullptr, -1, R::EmptyOnly, {}, com, QStringLiteral("资金账户调拨.grf")},
+      {T::VoucherAccount, make<TFBaseForm_TreeList_Account>, AccountSlot, R::Para, {}, {}, false},
+      {T::CashFlowItem, make<TFBaseForm_ListBase_TreeList>, ItemSlot, R::Fragments, {kMainCashItemFilter, kSubCashItemFilter}, kCashItems, true},
+      {T::VoucherNote, make<TFBaseForm_ListBase_TreeList>, ItemSlot, R::EmptyOnly, {}, kSummaries, true},
+      {T::AccountOpening, make<TFBaseForm_ListBaseInit_VoucherBalance>, -1, R::EmptyOnly},
+      {T::CashFlowOpening, make<TFBaseForm_ListBaseInit_VoucherCashBal>, -1, R::EmptyOnly},
+      {T::MultiColumnLedger, make<TFBaseForm_ListBase_Comm>, MulLedgerSlot, R::EmptyOnly, {}, kMulLedgers, false},
   };
   return table;
 }

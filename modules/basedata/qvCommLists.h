@@ -1,11 +1,11 @@
 #pragma once
 // What the module knows per base-data list type, as data: the window that maintains and picks
-// it, the picker slot it shares with other types (one pick of a slot at a time), the filters a
-// caller may hand its picker, and the print template of the list.
+// it, the picker slot it shares with other types (one pick of a slot at a time) and the filters a
+// caller may hand its picker (the print templates: upkeep/qvComListTemplates.h).
 #include <QString>
 #include <QStringList>
 
-#include "qvRecordDelete.h"
+#include "upkeep/qvCommListQuery.h"
 #include "qvWindows.h"
 
 class QWidget;
@@ -20,28 +20,12 @@ enum class TqvPickFilterRule {
   Fragments,  // empty or one of the listed condition fragments, appended to the list query
 };
 
-// The list of a type in the base-data list window: the statement is Select, then " where "
-// Condition, the caller's fragment and Order (the fragment begins with " and ").
-struct TqvCommListQuery {
-  QString Title;      // window title and print caption
-  QString FindLabel;  // label of the search box
-  QString Table;      // the table delete works on
-  QString Select;
-  QString Condition;
-  QString Order;
-  QString DependentTable;  // rows deleted with a record (its columns), by DependentKey = FID
-  QString DependentKey;
-  QList<TqvReference> References;  // rows elsewhere that keep a record from being deleted
-};
-
 struct TqvCommListKind {
   int ListType = 0;
   TqvCommFormMaker MakeForm = nullptr;  // nullptr: the module opens no window for the type
   int PickerSlot = -1;                  // -1: no picker
   TqvPickFilterRule FilterRule = TqvPickFilterRule::EmptyOnly;
   QStringList Fragments;
-  QString TemplateFolder;  // "Com/" or "commVoucher/"; empty: the list does not print
-  QString TemplateFile;
   TqvCommListQuery List;   // for the types the base-data list window shows
   bool ShowsPrintTools = true;
 };

@@ -66,12 +66,12 @@ TFBaseForm_ComBase_Account::TFBaseForm_ComBase_Account(QWidget* owner) : TFBaseF
   };
   auto* grid = new QGridLayout(Panel1);
   edt_FNo = static_cast<TqvTextEdit*>(named(new TqvTextEdit(Panel1), "edt_FNo"));
-  edt_FNo->Tag = 7;
+  edt_FNo->Tag = qvRecordTag::Required | qvRecordTag::Bound | qvRecordTag::Unique;
   edt_FName = static_cast<TqvTextEdit*>(named(new TqvTextEdit(Panel1), "edt_FName"));
-  edt_FName->Tag = 7;
+  edt_FName->Tag = qvRecordTag::Required | qvRecordTag::Bound | qvRecordTag::Unique;
   edt_FName->setProperty("TabOrder", 1);
   edt_FCode = static_cast<TqvTextEdit*>(named(new TqvTextEdit(Panel1), "edt_FCode"));
-  edt_FCode->Tag = 2;
+  edt_FCode->Tag = qvRecordTag::Bound;
   edt_FCode->setProperty("TabOrder", 2);
   edt_FGroupName = static_cast<TqvComboBox*>(named(new TqvComboBox(Panel1), "edt_FGroupName"));
   grid->addWidget(label("lbl_FNo", QStringLiteral("科目代码(必填)：")), 0, 0);
@@ -120,7 +120,7 @@ TFBaseForm_ComBase_Account::TFBaseForm_ComBase_Account(QWidget* owner) : TFBaseF
   edt_FIsCAE = static_cast<TqvGroupCheckBox*>(named(new TqvGroupCheckBox(QStringLiteral("现金等价物"), RzCheckGroup1), "edt_FIsCAE"));
   auto* kinds = new QHBoxLayout(RzCheckGroup1);
   for (TqvGroupCheckBox* box : {edt_FIsCash, edt_FIsBank, edt_FIsCAE}) {
-    box->Tag = 2;
+    box->Tag = qvRecordTag::Bound;
     kinds->addWidget(box);
   }
   grid->addWidget(RzCheckGroup1, 6, 0, 1, 2);

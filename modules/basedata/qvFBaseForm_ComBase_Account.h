@@ -8,7 +8,7 @@
 // would write back; an account with amounts keeps its level and its parent, and its direction,
 // items, kind and type (tested again under the lock: it may have been used since the dialog
 // opened).
-#include "qvFBaseForm_ComBase.h"
+#include "upkeep/qvFBaseForm_ComBase.h"
 
 class QGroupBox;
 class TqvButtonEdit;

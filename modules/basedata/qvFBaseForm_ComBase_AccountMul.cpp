@@ -13,7 +13,7 @@
 #include "qvDMBase.h"
 #include "qvItemKinds.h"
 #include "qvMessageDlg.h"
-#include "qvRecordDelete.h"
+#include "upkeep/qvRecordDelete.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -47,7 +47,7 @@ TFBaseForm_ComBase_AccountMul::TFBaseForm_ComBase_AccountMul(QWidget* owner) : T
   btn_FNo->setObjectName(QStringLiteral("btn_FNo"));
   edt_FName = new TqvTextEdit(Panel1);
   edt_FName->setObjectName(QStringLiteral("edt_FName"));
-  edt_FName->Tag = 7;
+  edt_FName->Tag = qvRecordTag::Required | qvRecordTag::Bound | qvRecordTag::Unique;
   lbl_FitemType = label("lbl_FitemType", QStringLiteral("核算项目类别："));
   cb_item = new TqvComboBox(Panel1);
   cb_item->setObjectName(QStringLiteral("cb_item"));

@@ -3,7 +3,7 @@
 // columns, either accounts below the account or the accounting items of one kind it carries,
 // each with its debit or credit side. The definition and its columns are saved in one
 // transaction, refused when another workstation changed the columns since the dialog loaded them.
-#include "qvFBaseForm_ComBase.h"
+#include "upkeep/qvFBaseForm_ComBase.h"
 
 class QLabel;
 class QPushButton;

@@ -1,7 +1,7 @@
 #pragma once
 // The dialog of one summary text of voucher lines: its code (unique), text, input code and
 // category; a blank category files it under the common summaries (2).
-#include "qvFBaseForm_ComBase.h"
+#include "upkeep/qvFBaseForm_ComBase.h"
 
 class TqvLookupTreeView;
 class TqvTextEdit;

@@ -5,7 +5,7 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "controls/qvEditors.h"
-#include "qvFiledRecordParts.h"
+#include "upkeep/qvFiledRecordParts.h"
 #include "qvIdTree.h"
 #include "qvMessageDlg.h"
 
@@ -21,9 +21,12 @@ TFBaseForm_ComBase_Cash::TFBaseForm_ComBase_Cash(QWidget* owner) : TFBaseForm_Co
   edt_FNo = new TqvTextEdit(Panel1);
   edt_FCode = new TqvTextEdit(Panel1);
   AddLabelledEditor(grid, edt_FGroupName, QStringLiteral("edt_FGroupName"), QStringLiteral("所属类型："), 0, 0);
-  AddLabelledEditor(grid, edt_FName, QStringLiteral("edt_FName"), QStringLiteral("名称(必填)："), 3, 1);
-  AddLabelledEditor(grid, edt_FNo, QStringLiteral("edt_FNo"), QStringLiteral("编码(必填)："), 2, 2)->setVisible(false);
-  AddLabelledEditor(grid, edt_FCode, QStringLiteral("edt_FCode"), QStringLiteral("助记码："), 2, 3)->setVisible(false);
+  AddLabelledEditor(grid, edt_FName, QStringLiteral("edt_FName"), QStringLiteral("名称(必填)："),
+                    qvRecordTag::Required | qvRecordTag::Bound, 1);
+  AddLabelledEditor(grid, edt_FNo, QStringLiteral("edt_FNo"), QStringLiteral("编码(必填)："), qvRecordTag::Bound, 2)
+      ->setVisible(false);
+  AddLabelledEditor(grid, edt_FCode, QStringLiteral("edt_FCode"), QStringLiteral("助记码："), qvRecordTag::Bound, 3)
+      ->setVisible(false);
   edt_FNo->setVisible(false);
   edt_FCode->setVisible(false);
   edt_FName->setProperty("TabOrder", 0);

@@ -2,7 +2,7 @@
 // The dialog of one cash-flow item: its category (from the second level down), its name and
 // input code; a new item's code is the next statement code under its category's code. An item
 // stays in its category once saved.
-#include "qvFBaseForm_ComBase.h"
+#include "upkeep/qvFBaseForm_ComBase.h"
 
 class TqvLookupTreeView;
 class TqvTextEdit;

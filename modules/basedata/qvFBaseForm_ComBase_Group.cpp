@@ -7,7 +7,7 @@
 #include "controls/qvEditors.h"
 #include "qvIdTree.h"
 #include "qvMessageDlg.h"
-#include "qvRecordDelete.h"
+#include "upkeep/qvRecordDelete.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -43,7 +43,7 @@ TFBaseForm_ComBase_Group::TFBaseForm_ComBase_Group(QWidget* owner, const TqvCate
   edt_ParentName->setObjectName(QStringLiteral("edt_ParentName"));
   edt_FName = new TqvTextEdit(Panel1);
   edt_FName->setObjectName(QStringLiteral("edt_FName"));
-  edt_FName->Tag = 7;
+  edt_FName->Tag = qvRecordTag::Required | qvRecordTag::Bound | qvRecordTag::Unique;
   auto* parentLabel = new QLabel(QStringLiteral("上行类别："), Panel1);
   parentLabel->setObjectName(QStringLiteral("lbl_ParentName"));
   auto* nameLabel = new QLabel(kind.NameLabel, Panel1);

@@ -3,7 +3,7 @@
 // texts (t_VoucherNoteGroup): its name and its parent category. A category is numbered by its
 // place in the tree: a save gives it the next tree code under its parent and renames the codes
 // of its descendants with it, all in one transaction.
-#include "qvFBaseForm_ComBase.h"
+#include "upkeep/qvFBaseForm_ComBase.h"
 
 class TqvLookupTreeView;
 class TqvTextEdit;

@@ -2,8 +2,8 @@
 
 #include "qvBillType.h"
 #include "controls/qvGridView.h"
-#include "qvComReport.h"
-#include "qvListToolbar.h"
+#include "upkeep/qvComReport.h"
+#include "upkeep/qvListToolbar.h"
 #include "qvDMBase.h"
 #include "qvMessageDlg.h"
 #include "qvRights.h"

@@ -4,7 +4,7 @@
 // (Ctrl+O saves; Ctrl+S is not bound), printing and preview of the grid's query, and the close:
 // its own "退出" and the shell's close and exit alike ask before unsaved edits are left. The save
 // button's enabled state is the window's flag of unsaved changes.
-#include "qvCommListForm.h"
+#include "upkeep/qvCommListForm.h"
 #include "qvQuery.h"
 
 #include <QStringList>

@@ -9,7 +9,7 @@
 #include "controls/qvGridView.h"
 #include "qvIdTree.h"
 #include "qvMessageDlg.h"
-#include "qvRecordDelete.h"
+#include "upkeep/qvRecordDelete.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,10 +19,10 @@
 #include <QSplitter>
 #include <QTreeWidget>
 
-TFBaseForm_ListBase_TreeList::TFBaseForm_ListBase_TreeList(QWidget* owner) : TFBaseForm_ListBase(owner) { build(); }
+TFBaseForm_ListBase_TreeList::TFBaseForm_ListBase_TreeList(QWidget* owner) : TFBaseForm_ListBase_Comm(owner) { build(); }
 
 TFBaseForm_ListBase_TreeList::TFBaseForm_ListBase_TreeList(QWidget* owner, HWND parentHandle)
-    : TFBaseForm_ListBase(owner, parentHandle) {
+    : TFBaseForm_ListBase_Comm(owner, parentHandle) {
   build();
 }
 

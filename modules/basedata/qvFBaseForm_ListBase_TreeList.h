@@ -4,12 +4,12 @@
 // narrows the list to the chosen category and every category below it; the tree's own actions
 // add, edit and delete categories. The search covers the whole list until a category is chosen
 // again. Maintenance window (mode 21) and picker (22, 23) alike.
-#include "qvFBaseForm_ListBase.h"
+#include "qvFBaseForm_ListBase_Comm.h"
 
 class QPushButton;
 class QTreeWidget;
 
-class TFBaseForm_ListBase_TreeList : public TFBaseForm_ListBase {
+class TFBaseForm_ListBase_TreeList : public TFBaseForm_ListBase_Comm {
   Q_OBJECT
 public:
   static constexpr int IdRole = Qt::UserRole + 1;

@@ -1,7 +1,7 @@
 #include "qvFBaseForm_TreeList.h"
 
 #include "windows/qvHelp.h"
-#include "qvListToolbar.h"
+#include "upkeep/qvListToolbar.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The plain base of the tree windows of this module: the list toolbar, the hidden title and
 // search strip and the actions; its own handler is only the help button's.
-#include "qvCommListForm.h"
+#include "upkeep/qvCommListForm.h"
 
 class QLabel;
 class QLineEdit;

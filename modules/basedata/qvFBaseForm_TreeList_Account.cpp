@@ -3,12 +3,12 @@
 #include "qvAccountDelete.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "qvFBaseForm_ComBase.h"
+#include "upkeep/qvFBaseForm_ComBase.h"
 #include "qvFBaseForm_ComBase_Account.h"
 #include "qvIdTree.h"
-#include "qvListToolbar.h"
+#include "upkeep/qvListToolbar.h"
 #include "qvMessageDlg.h"
-#include "qvRecordDelete.h"
+#include "upkeep/qvRecordDelete.h"
 
 #include <QAction>
 #include <QApplication>

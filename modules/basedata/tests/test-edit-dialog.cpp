@@ -4,7 +4,7 @@
 #include "qvBaseDataTestKit.h"
 #include "qvDialogScript.h"
 #include "controls/qvEditors.h"
-#include "qvFBaseForm_ComBase.h"
+#include "upkeep/qvFBaseForm_ComBase.h"
 #include "qvTestDatabase.h"
 #include "qvWindowDriver.h"
 

@@ -2,10 +2,10 @@
 // company parameters and the footer mark, a list type without template, a corrupt template
 // restored from its backup, hidden columns, and print mode that never shows the window.
 #include "qvBaseDataTestKit.h"
-#include "qvComReport.h"
+#include "upkeep/qvComReport.h"
 #include "qvComTemplates.h"
 #include "qvDialogScript.h"
-#include "qvFBaseForm_ComReport.h"
+#include "upkeep/qvFBaseForm_ComReport.h"
 #include "qvPrintViewer.h"
 #include "qvRecordingShell.h"
 #include "printing/qvReportsPath.h"

@@ -3,10 +3,10 @@
 // one transaction, picking one or several rows, and the export read back from the file.
 #include "qvBaseDataTestKit.h"
 #include "qvDialogScript.h"
-#include "qvFBaseForm_ListBase.h"
+#include "qvFBaseForm_ListBase_Comm.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
-#include "qvListToolbar.h"
+#include "upkeep/qvListToolbar.h"
 #include "qvTestDatabase.h"
 
 #include <QAction>
@@ -29,7 +29,7 @@ protected:
             " (704, 'S4', '1000', 'X_Y', 0), (705, 'S5', '已引用', 'YYY', 2)");
   }
   static std::unique_ptr<TFBaseForm_ListBase> open(int type, int mode = 21) {
-    auto w = std::make_unique<TFBaseForm_ListBase>();
+    auto w = std::make_unique<TFBaseForm_ListBase_Comm>();
     w->BillType = type;
     w->OperationTypeID = mode;
     w->show();

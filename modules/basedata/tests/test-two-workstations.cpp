@@ -21,7 +21,7 @@
 #include "qvFBaseForm_ListBaseInit_VoucherBalanceItem.h"
 #include "qvFBaseForm_ListBase_TreeList.h"
 #include "qvFBaseForm_TreeList_Account.h"
-#include "qvRecordDelete.h"
+#include "upkeep/qvRecordDelete.h"
 
 #include <QAction>
 #include <QGroupBox>

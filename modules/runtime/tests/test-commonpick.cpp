@@ -1,7 +1,7 @@
 // Picking base data through the real common module "Sorvanta", loaded from the program's own
 // folder: the right check before loading, single and multiple picks, cancel, and the read-only
 // display of one record. The picker is driven as a user would: rows selected, OK pressed. The
-// module's own behaviour (search, every list) is tested with its core in platform/sorvanta.
+// module's own behaviour (search, every list) is tested with its core in modules/sorvanta.
 #include "SorvantaTestKit.h"
 #include "loading/qvCallComm.h"
 #include "qvDMBase.h"

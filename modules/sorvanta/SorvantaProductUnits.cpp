@@ -5,7 +5,7 @@
 #include "qvCodeRecords.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "qvRecordDelete.h"
+#include "upkeep/qvRecordDelete.h"
 
 #include <QStringList>
 

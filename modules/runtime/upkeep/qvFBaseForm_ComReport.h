@@ -1,5 +1,5 @@
 #pragma once
-// The print window of the base-data lists: the list's own open query is the data, the template
+// The print window of the lists of records: the list's own open query is the data, the template
 // comes from the list type's folder ("Com/" or "commVoucher/", backups in "ComBak/"), columns the
 // list hides are hidden in the printout, and the product-name mark is always in the footer.
 #include "printing/qvFBaseForm_ReportWindow.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The toolbar of the base-data list windows: select, new, edit, delete, print, preview, import,
+// The toolbar of the list windows: select, new, edit, delete, print, preview, import,
 // export, refresh, help and close, with the separators between their groups. Which buttons show
 // follows the window's mode and the user's rights on the list type.
 #include <QString>
@@ -9,6 +9,7 @@ class QFrame;
 class QToolButton;
 class QWidget;
 
+// The actions of a list window, which its toolbar buttons carry (TqvCommListForm holds them).
 struct TqvListActions {
   QAction* actSelected;
   QAction* actInsert;

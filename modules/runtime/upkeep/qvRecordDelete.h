@@ -1,5 +1,5 @@
 #pragma once
-// Deleting a base-data record that rows of other tables may refer to. The delete tests the
+// Deleting a record that rows of other tables may refer to. The delete tests the
 // references before its question and again inside its transaction, where the record's own row is
 // locked first and the rows read are locked too: a reference another workstation committed
 // meanwhile is seen, one it is still writing is waited for, and none slips in before the commit.

@@ -1,4 +1,4 @@
-#include "qvRecordDelete.h"
+#include "upkeep/qvRecordDelete.h"
 
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"

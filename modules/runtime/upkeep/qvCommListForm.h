@@ -4,13 +4,11 @@
 // receives the window's requests and the caller's pick filter; and the list actions with their
 // toolbar, which the chart and the lists share.
 #include "qvFBaseForm.h"
+#include "upkeep/qvListToolbar.h"
 
 #include <memory>
 
-class QAction;
-class TqvListToolbar;
-
-class TqvCommListForm : public TFBaseForm {
+class TqvCommListForm : public TFBaseForm, public TqvListActions {
   Q_OBJECT
 public:
   explicit TqvCommListForm(QWidget* owner = nullptr);
@@ -22,17 +20,6 @@ public:
   HWND FMainHandle = NullHWND;
   QString FormFilterValue;
 
-  QAction* actSelected;
-  QAction* actInsert;
-  QAction* actEdit;
-  QAction* actDelete;
-  QAction* actPrint;
-  QAction* actPerview;
-  QAction* actExportIn;
-  QAction* actExportOut;
-  QAction* actRefresh;
-  QAction* actHelp;
-  QAction* actclose;
   std::unique_ptr<TqvListToolbar> Toolbar;
 
   bool IsPicker() const { return OperationTypeID == 22 || OperationTypeID == 23; }

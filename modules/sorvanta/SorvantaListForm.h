@@ -1,11 +1,11 @@
 #pragma once
-// The upkeep window of one list, on the base-data module's list window: the list's records with
+// The upkeep window of one list, on the runtime's list window: the list's records with
 // 新增, 修改, 删除, 刷新, the search by code, name or input code, and the list printing. A record
 // is added and edited in the list's edit window; a delete is refused while rows elsewhere use the
 // record, naming them.
 #include "SorvantaLists.h"
-#include "qvCommLists.h"
-#include "qvFBaseForm_ListBase.h"
+#include "upkeep/qvCommListQuery.h"
+#include "upkeep/qvFBaseForm_ListBase.h"
 
 class TFSorvantaListForm : public TFBaseForm_ListBase {
   Q_OBJECT

@@ -1,9 +1,9 @@
 #pragma once
-// The grid window of one base-data list (cash-flow items 2033, summary texts 2034, multi-column
-// ledger definitions 2037). In mode 21 a child window of the shell where records are deleted,
-// printed and exported; in modes 22 and 23 the modal picker whose OK writes the selected rows'
-// ids, codes, names and count into the pick results.
-#include "qvCommListForm.h"
+// The grid window of one list of records (the base-data module's and the common module's lists,
+// each a descendant that names its list and record dialog). In mode 21 a child window of the
+// shell where records are deleted, printed and exported; in modes 22 and 23 the modal picker whose
+// OK writes the selected rows' ids, codes, names and count into the pick results.
+#include "upkeep/qvCommListForm.h"
 #include "qvQuery.h"
 
 #include <functional>
@@ -66,7 +66,7 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
   // The record dialog of the list type for a new record (mode 1, id -1) or the given one
-  // (mode 2); true when it saved.
+  // (mode 2); true when it saved. By default the list has none.
   virtual bool OpenRecordDialog(int mode, int id);
   // Whether the grid shows the list row (the search; a descendant adds its own narrowing).
   virtual bool RowShown(int row) const;
@@ -74,6 +74,12 @@ protected:
   void applyFind();
   // The list of the window's type (its statement, table and references); nullptr for none.
   virtual const TqvCommListQuery* listQuery() const;
+  // Whether the print, preview and export buttons show: by default when the type has a print
+  // template.
+  virtual bool ShowsPrintTools() const;
+  // The caller's condition fragment (FormFilterValue) the list takes into its statement; by
+  // default none.
+  virtual QString AcceptedFilter() const;
 
 private:
   void build();

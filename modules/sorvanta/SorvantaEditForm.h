@@ -1,5 +1,5 @@
 #pragma once
-// The window in which one record of a list is added or edited, on the base-data module's record
+// The window in which one record of a list is added or edited, on the runtime's record
 // dialog: code (required, unique in the list), name (required), input code (filled from the name)
 // and the list's further columns; a product also its units with each unit's bar code and preset
 // sale prices, a customer its price level. The save runs in one transaction
@@ -9,7 +9,7 @@
 // holds, also one another workstation committed meanwhile, is refused.
 #include "SorvantaLists.h"
 #include "SorvantaProductUnits.h"
-#include "qvFBaseForm_ComBase.h"
+#include "upkeep/qvFBaseForm_ComBase.h"
 
 #include <array>
 

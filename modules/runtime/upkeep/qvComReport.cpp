@@ -1,9 +1,9 @@
-#include "qvComReport.h"
+#include "upkeep/qvComReport.h"
 
 #include "qvBillType.h"
-#include "qvCommLists.h"
+#include "upkeep/qvComListTemplates.h"
 #include "qvExceptionGuard.h"
-#include "qvFBaseForm_ComReport.h"
+#include "upkeep/qvFBaseForm_ComReport.h"
 #include "qvMessageDlg.h"
 #include "qvQuery.h"
 #include "printing/qvReportsPath.h"
@@ -18,9 +18,9 @@ TFBaseForm_ComReport::TFBaseForm_ComReport(QWidget* owner) : TFBaseForm_ReportWi
 void TFBaseForm_ComReport::SetReportCaption() { setWindowTitle(FFormCaption); }
 
 int TFBaseForm_ComReport::LoadTemplate() {
-  const TqvCommListKind* kind = FindCommListKind(FcomTypeID);
-  const QString fileName = kind ? kind->TemplateFile : QString();
-  const QString folder = kind && !kind->TemplateFolder.isEmpty() ? kind->TemplateFolder : QStringLiteral("Com/");
+  const TqvComListTemplate* listTemplate = FindComListTemplate(FcomTypeID);
+  const QString fileName = listTemplate ? listTemplate->File : QString();
+  const QString folder = listTemplate && !listTemplate->Folder.isEmpty() ? listTemplate->Folder : QStringLiteral("Com/");
   const QString path = qvReportsPath(folder + fileName);
   FTemplaceDirFileName = path;
   FTemplaceFileName = fileName;

@@ -1,19 +1,19 @@
-#include "qvFBaseForm_ListBase.h"
+#include "upkeep/qvFBaseForm_ListBase.h"
 
 #include "qvBillType.h"
-#include "qvComReport.h"
-#include "qvCommLists.h"
+#include "upkeep/qvComListTemplates.h"
+#include "upkeep/qvComReport.h"
+#include "upkeep/qvCommListQuery.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "qvFBaseForm_ComBase.h"
-#include "qvFBaseForm_ComBase_AccountMul.h"
+#include "upkeep/qvFBaseForm_ComBase.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridExport.h"
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
 #include "windows/qvHelp.h"
 #include "controls/qvListColumns.h"
-#include "qvListToolbar.h"
+#include "upkeep/qvListToolbar.h"
 #include "qvMessageDlg.h"
 #include "qvRights.h"
 #include "qvSysLog.h"
@@ -134,10 +134,11 @@ void TFBaseForm_ListBase::build() {
   connect(cxGTV, &TqvGridView::CellDblClick, this, [this] { gridDblClick(); });
 }
 
-const TqvCommListQuery* TFBaseForm_ListBase::listQuery() const {
-  const TqvCommListKind* kind = FindCommListKind(BillType);
-  return kind && !kind->List.Select.isEmpty() ? &kind->List : nullptr;
-}
+const TqvCommListQuery* TFBaseForm_ListBase::listQuery() const { return nullptr; }
+
+bool TFBaseForm_ListBase::ShowsPrintTools() const { return FindComListTemplate(BillType) != nullptr; }
+
+QString TFBaseForm_ListBase::AcceptedFilter() const { return QString(); }
 
 void TFBaseForm_ListBase::showEvent(QShowEvent* event) {
   TqvCommListForm::showEvent(event);
@@ -172,8 +173,7 @@ void TFBaseForm_ListBase::SetListToolbar() {
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGTV->setToolTip(OperationTypeID == 22 ? QStringLiteral("双击选择") : QString());
   }
-  const TqvCommListKind* kind = FindCommListKind(BillType);
-  Toolbar->Apply(OperationTypeID, BillType, !kind || !kind->ShowsPrintTools);
+  Toolbar->Apply(OperationTypeID, BillType, !ShowsPrintTools());
 }
 
 void TFBaseForm_ListBase::ApplyListPresets() {
@@ -192,8 +192,7 @@ int TFBaseForm_ListBase::OpenListQuery() {
   if (!list) return -1;
   FormTableName = list->Table;
   // Only the fragments the list type accepts from its callers reach the statement.
-  const TqvCommListKind* kind = FindCommListKind(BillType);
-  const QString fragment = kind && CommFilterAccepted(*kind, FormFilterValue) ? FormFilterValue : QString();
+  const QString fragment = AcceptedFilter();
   FormTableSQL = list->Select + QStringLiteral(" where ") + list->Condition + fragment + list->Order;
   const int count = OpenQuery(qryList, FormTableSQL);
   applyFind();
@@ -229,7 +228,7 @@ bool TFBaseForm_ListBase::RowShown(int row) const {
   return FormFindText.isEmpty() || rowMatches(*qryList, row, FormFindText);
 }
 
-bool TFBaseForm_ListBase::OpenRecordDialog(int mode, int id) { return BillType == qvBillType::MultiColumnLedger && EditMulLedger(mode, id); }
+bool TFBaseForm_ListBase::OpenRecordDialog(int mode, int id) { return false; }
 
 void TFBaseForm_ListBase::actInsertExecute() {
   const TqvCommListQuery* list = listQuery();

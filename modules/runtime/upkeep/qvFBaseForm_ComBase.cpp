@@ -1,11 +1,11 @@
-#include "qvFBaseForm_ComBase.h"
+#include "upkeep/qvFBaseForm_ComBase.h"
 
 #include "controls/qvChoiceEditors.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "controls/qvEditors.h"
 #include "qvMessageDlg.h"
-#include "qvRecordDelete.h"
+#include "upkeep/qvRecordDelete.h"
 #include "qvRights.h"
 #include "qvSysLog.h"
 #include "values/qvVariantHelpers.h"
@@ -20,19 +20,13 @@ int LastSavedID = 0;
 
 namespace {
 
-constexpr int kRequired = 0;
-constexpr int kBound = 1;
-constexpr int kUnique = 2;
-constexpr int kLocked = 3;
-constexpr int kProtected = 4;
-
 // Dispatch works on the exact class: a descendant of a kit editor is not treated as the editor.
 template <class T>
 T* exactly(QWidget* w) {
   return w && w->metaObject() == &T::staticMetaObject ? static_cast<T*>(w) : nullptr;
 }
 
-bool hasBit(const QWidget* w, int bit) { return TagHasBit(ControlTag(w), bit); }
+bool hasTag(const QWidget* w, int tag) { return (ControlTag(w) & tag) != 0; }
 
 // The text an editor holds for the apostrophe check and the uniqueness test.
 bool editorText(QWidget* w, QString& text) {
@@ -167,7 +161,7 @@ void TFBaseForm_ComBase::ClearControls() {
 
 void TFBaseForm_ComBase::LockReadOnlyControls() {
   for (QWidget* w : findChildren<QWidget*>()) {
-    if (!w->objectName().startsWith(QLatin1String("edt_")) || !hasBit(w, kLocked)) continue;
+    if (!w->objectName().startsWith(QLatin1String("edt_")) || !hasTag(w, qvRecordTag::Locked)) continue;
     if (exactly<TqvCheckBox>(w)) {
       w->setAttribute(Qt::WA_TransparentForMouseEvents);
       w->setFocusPolicy(Qt::NoFocus);
@@ -184,7 +178,7 @@ void TFBaseForm_ComBase::LockReadOnlyControls() {
 void TFBaseForm_ComBase::MaskProtectedControls() {
   if (GetUserRightType() != 1) return;
   for (QWidget* w : findChildren<QWidget*>()) {
-    if (!hasBit(w, kProtected)) continue;
+    if (!hasTag(w, qvRecordTag::Protected)) continue;
     if (exactly<TqvTextEdit>(w) || exactly<TqvButtonEdit>(w) || exactly<TqvCurrencyEdit>(w))
       static_cast<QLineEdit*>(w)->setEchoMode(QLineEdit::Password);
   }
@@ -309,12 +303,12 @@ int TFBaseForm_ComBase::SaveBefore() {
       QString text;
       if (!editorText(w, text) || HasNoIllegalChar(text)) continue;
       if (QLabel* label = LabelOf(w)) {
-        const QString caption = label->text().chopped(qMin(hasBit(w, kRequired) ? 5 : 1, int(label->text().size())));
+        const QString caption = label->text().chopped(qMin(hasTag(w, qvRecordTag::Required) ? 5 : 1, int(label->text().size())));
         return refuse(w, caption + QStringLiteral("含有'非法字符,不能保存"));
       }
     }
     for (QWidget* w : controls) {
-      if (!hasBit(w, kRequired) || !IsControlEmpty(w)) continue;
+      if (!hasTag(w, qvRecordTag::Required) || !IsControlEmpty(w)) continue;
       if (QLabel* label = LabelOf(w)) {
         const QString caption = label->text();
         const int cut = caption.contains(QLatin1Char('(')) ? 5 : 1;
@@ -322,9 +316,9 @@ int TFBaseForm_ComBase::SaveBefore() {
       }
     }
     for (QWidget* w : controls) {
-      if (!hasBit(w, kUnique) || !IsValueTaken(w)) continue;
+      if (!hasTag(w, qvRecordTag::Unique) || !IsValueTaken(w)) continue;
       if (QLabel* label = LabelOf(w)) {
-        const QString caption = label->text().chopped(qMin(hasBit(w, kRequired) ? 5 : 1, int(label->text().size())));
+        const QString caption = label->text().chopped(qMin(hasTag(w, qvRecordTag::Required) ? 5 : 1, int(label->text().size())));
         return refuse(w, caption + QStringLiteral("已经存在,不能保存"));
       }
     }
@@ -336,7 +330,7 @@ int TFBaseForm_ComBase::SaveBefore() {
 
 void TFBaseForm_ComBase::writeBoundEditors() {
   for (QWidget* w : findChildren<QWidget*>()) {
-    if (!hasBit(w, kBound)) continue;
+    if (!hasTag(w, qvRecordTag::Bound)) continue;
     const int index = qryList->FieldIndex(EditorColumn(w));
     if (index < 0) continue;
     QVariant value;

@@ -1,4 +1,4 @@
-#include "qvFiledRecordParts.h"
+#include "upkeep/qvFiledRecordParts.h"
 
 #include "controls/qvEditors.h"
 #include "inputcode/IMCode.h"

@@ -1,6 +1,4 @@
-#include "qvCommListForm.h"
-
-#include "qvListToolbar.h"
+#include "upkeep/qvCommListForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,9 +28,7 @@ void TqvCommListForm::buildActions() {
   actRefresh = action("actRefresh", QStringLiteral("刷新"));
   actHelp = action("actHelp", QStringLiteral("帮助"));
   actclose = action("actclose", QStringLiteral("退出"));
-  Toolbar = std::make_unique<TqvListToolbar>(
-      this, TqvListActions{actSelected, actInsert, actEdit, actDelete, actPrint, actPerview, actExportIn, actExportOut,
-                           actRefresh, actHelp, actclose});
+  Toolbar = std::make_unique<TqvListToolbar>(this, static_cast<const TqvListActions&>(*this));
   connect(actclose, &QAction::triggered, this, &TqvCommListForm::actcloseExecute);
 }
 

@@ -1,4 +1,4 @@
-#include "qvListToolbar.h"
+#include "upkeep/qvListToolbar.h"
 
 #include "qvRights.h"
 

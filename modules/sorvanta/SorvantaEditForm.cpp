@@ -4,19 +4,14 @@
 #include "qvCodeRecords.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
-#include "qvFiledRecordParts.h"
+#include "upkeep/qvFiledRecordParts.h"
 #include "qvMessageDlg.h"
-#include "qvRecordDelete.h"
+#include "upkeep/qvRecordDelete.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
 namespace {
-// Tag bits of the base-data dialog: 0 required, 1 written on save.
-constexpr int kRequired = 1;
-constexpr int kBound = 2;
-constexpr int kRequiredBound = kRequired | kBound;
-
 QWidget* makeEditor(const TSorvantaField& field, QWidget* parent) {
   switch (field.editor) {
     case TSorvantaEditor::Check: return new TqvCheckBox(parent);
@@ -67,22 +62,26 @@ TFSorvantaEditForm::TFSorvantaEditForm(const TSorvantaList& list) : TFBaseForm_C
   edt_FNo = new TqvTextEdit(Panel1);
   edt_FName = new TqvTextEdit(Panel1);
   edt_FCode = new TqvTextEdit(Panel1);
-  AddLabelledEditor(grid, edt_FNo, QStringLiteral("edt_FNo"), QStringLiteral("编号(必填)："), kRequiredBound, row++);
-  AddLabelledEditor(grid, edt_FName, QStringLiteral("edt_FName"), QStringLiteral("名称(必填)："), kRequiredBound, row++);
-  AddLabelledEditor(grid, edt_FCode, QStringLiteral("edt_FCode"), QStringLiteral("助记码："), kBound, row++);
+  AddLabelledEditor(grid, edt_FNo, QStringLiteral("edt_FNo"), QStringLiteral("编号(必填)："),
+                    qvRecordTag::Required | qvRecordTag::Bound, row++);
+  AddLabelledEditor(grid, edt_FName, QStringLiteral("edt_FName"), QStringLiteral("名称(必填)："),
+                    qvRecordTag::Required | qvRecordTag::Bound, row++);
+  AddLabelledEditor(grid, edt_FCode, QStringLiteral("edt_FCode"), QStringLiteral("助记码："), qvRecordTag::Bound, row++);
   edt_FName->setProperty("TabOrder", 1);
   LinkInputCode(edt_FName, edt_FCode);
   if (list.isProduct()) {
     edt_FBaseUnit = unitBox(Panel1);
     edt_FSecondUnit = unitBox(Panel1);
     edt_FSecondRatio = new TqvCurrencyEdit(Panel1);
-    AddLabelledEditor(grid, edt_FBaseUnit, QStringLiteral("edt_FBaseUnit"), QStringLiteral("基本单位(必填)："), kRequired, row++);
+    AddLabelledEditor(grid, edt_FBaseUnit, QStringLiteral("edt_FBaseUnit"), QStringLiteral("基本单位(必填)："),
+                      qvRecordTag::Required, row++);
     AddLabelledEditor(grid, edt_FSecondUnit, QStringLiteral("edt_FSecondUnit"), QStringLiteral("辅助单位："), 0, row++);
     AddLabelledEditor(grid, edt_FSecondRatio, QStringLiteral("edt_FSecondRatio"), QStringLiteral("换算率："), 0, row++);
     addUnitPrices(grid, row++);
   }
   for (const TSorvantaField& field : list.fields)
-    AddLabelledEditor(grid, makeEditor(field, Panel1), QStringLiteral("edt_") + field.column, field.caption, kBound, row++);
+    AddLabelledEditor(grid, makeEditor(field, Panel1), QStringLiteral("edt_") + field.column, field.caption,
+                      qvRecordTag::Bound, row++);
   resize(list.isProduct() ? 640 : 460, 120 + 32 * row + (list.isProduct() ? 32 : 0));
 }
 

@@ -10,7 +10,7 @@ class QWidget;
 class TqvTextEdit;
 
 // Puts the editor ("edt_" + column) with its label ("lbl_" + column) in the grid's row and marks
-// it with the Tag bits; answers the label.
+// it with the Tag bits (qvRecordTag); answers the label.
 QLabel* AddLabelledEditor(QGridLayout* grid, QWidget* editor, const QString& name, const QString& label, int tag, int row);
 // The code editor shows the input code of the trimmed name whenever the name changes.
 void LinkInputCode(TqvTextEdit* name, TqvTextEdit* code);

@@ -3,7 +3,7 @@
 // (the columns the bill-kind records name), stock balances and batches, voucher lines, item
 // balances, multi-column ledger columns and, for a unit, the products that count in it. Each names
 // what it is for the refusal.
-#include "qvRecordDelete.h"
+#include "upkeep/qvRecordDelete.h"
 
 #include <QList>
 

@@ -1,8 +1,7 @@
 #pragma once
-// The modal dialog in which one record of a base-data table is added, edited or viewed. A
-// concrete dialog puts its editors on Panel1, names each "edt_" + column with a label "lbl_" +
-// column, marks it with Tag bits (0 required, 1 written on save, 2 unique in the table, 3 locked,
-// 4 masked for users of right type 1), sets TableSQL, TableName and CaptionText in its FormShow
+// The modal dialog in which one record of a table is added, edited or viewed. A concrete dialog
+// puts its editors on Panel1, names each "edt_" + column with a label "lbl_" + column, marks it
+// with the Tag bits of qvRecordTag, sets TableSQL, TableName and CaptionText in its FormShow
 // and overrides the steps it needs. Loading, the checks and their messages, the new id, writing
 // the row, the operation log and "save and add another" happen here, driven by the editors'
 // names, exact classes and tags.
@@ -16,6 +15,17 @@
 class QAction;
 class QLabel;
 class QPushButton;
+
+// The Tag bits of the dialog's editors, as values: an editor's Tag is the sum of its bits.
+namespace qvRecordTag {
+enum : int {
+  Required = 1 << 0,   // must not be empty
+  Bound = 1 << 1,      // written on save
+  Unique = 1 << 2,     // unique in the table
+  Locked = 1 << 3,     // read-only
+  Protected = 1 << 4,  // masked for users of right type 1
+};
+}  // namespace qvRecordTag
 
 class TFBaseForm_ComBase : public TFBaseForm {
   Q_OBJECT
@@ -131,7 +141,7 @@ private:
   TqvRecordSnapshot m_stored;
 };
 
-// The id of the record a base-data dialog saved last (lists select it after an insert).
+// The id of the record a record dialog saved last (lists select it after an insert).
 extern int LastSavedID;
 
 // The editor's column: its name from the fifth character on ("edt_FNo" stands for "FNo").
