@@ -53,11 +53,8 @@ public:
 
   bool FSaveIsFinish = false;
   int FCurFocusRecordIndex = -1;
-  TqvGridColumn* R_ProductID = nullptr;
-  TqvGridColumn* R_ProductNo = nullptr;
   TqvGridColumn* R_ProductName = nullptr;
   TqvGridColumn* R_UnitName = nullptr;
-  TqvGridColumn* R_DiscountRate = nullptr;
   TqvGridColumn* R_DiscountPrice = nullptr;
   TqvGridColumn* R_DiscountAmount = nullptr;
   TqvDecimal FFormDiscountRate;  // percent; 0 when the document has none
@@ -68,7 +65,6 @@ public:
   TqvComboBox* FCbbClientName = nullptr;
   TqvComboBox* FCbbStorehouse = nullptr;
   TqvComboBox* FCbbHistoryPriceClientName = nullptr;
-  bool IscxGridActive = false;
   int FWidthHeightLength = 0;
 
   // Components.
