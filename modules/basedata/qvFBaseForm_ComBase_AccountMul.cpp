@@ -353,7 +353,7 @@ bool TFBaseForm_ComBase_AccountMul::SetExtraFields() {
       return false;
     }
     const TqvGridDataController* data = cxgtv->DataController();
-    QStringList kept;
+    QList<int> kept;
     for (int row = 0; row < data->RecordCount(); ++row) {
       if (cell(row, "R_FDC").isEmpty() && cell(row, "R_FNo").isEmpty() && cell(row, "R_FName").isEmpty()) continue;
       const int itemID = data->Value(row, QStringLiteral("R_FitemID")).toInt();
@@ -376,10 +376,10 @@ bool TFBaseForm_ComBase_AccountMul::SetExtraFields() {
       column.SetFieldValue(QStringLiteral("FitemID"), itemID);
       column.SetFieldValue(QStringLiteral("FName"), cell(row, "R_FName"));
       column.Post();
-      kept << QString::number(itemID);
+      kept << itemID;
     }
     if (comID >= 1) {
-      const QString notKept = kept.isEmpty() ? QString() : QStringLiteral(" and FitemID not in (%1)").arg(kept.join(QLatin1Char(',')));
+      const QString notKept = QStringLiteral(" and not (%1)").arg(qvIdsIn(QStringLiteral("FitemID"), kept));
       if (!ExecQuery(&q, QStringLiteral("delete from t_vouchermullist where FFormID = :form") + notKept,
                      {{QStringLiteral("form"), formID}}))
         throw EDatabaseError(QStringLiteral("removed columns"));

@@ -240,12 +240,12 @@ bool TFBaseForm_ListBaseInit_VoucherBalanceItem::SaveRecord() {
     if (!OpeningsMayChange(guard)) return false;
     TqvQuery q(connection());
     // Stored rows no longer in the grid go.
-    QStringList kept;
+    QList<int> kept;
     for (int r = 0; r < data->RecordCount(); ++r)
-      if (const int id = data->Value(r, QStringLiteral("FID")).toInt(); id > 0) kept << QString::number(id);
+      if (const int id = data->Value(r, QStringLiteral("FID")).toInt(); id > 0) kept << id;
     if (!ExecQuery(&q,
-                   QStringLiteral("delete from t_VoucherBalanceItem where FAccountID = :a and FYear = :y and FPeriod = :m") +
-                       (kept.isEmpty() ? QString() : QStringLiteral(" and FID not in (%1)").arg(kept.join(QLatin1Char(',')))),
+                   QStringLiteral("delete from t_VoucherBalanceItem where FAccountID = :a and FYear = :y and FPeriod = :m and not (%1)")
+                       .arg(qvIdsIn(QStringLiteral("FID"), kept)),
                    when))
       throw EDatabaseError(QStringLiteral("item rows: delete"));
     // Two names that reach one record make one combination too.

@@ -345,7 +345,7 @@ void TFBaseForm_ReportVoucherList::Refresh() {
   m_dialog->Search();
 }
 
-void TFBaseForm_ReportVoucherList::LoadData(const QString& sql, const QList<QPair<QString, QVariant>>& binds) {
+void TFBaseForm_ReportVoucherList::LoadData(const QString& sql, const TqvParams& binds) {
   pnLoading->show();
   struct Hide {
     QWidget* panel;
@@ -361,7 +361,7 @@ void TFBaseForm_ReportVoucherList::LoadData(const QString& sql, const QList<QPai
   GRDisplayViewerMain->Start();
 }
 
-void TFBaseForm_ReportVoucherList::LoadDatalist(const QString& sql, const QList<QPair<QString, QVariant>>& binds) {
+void TFBaseForm_ReportVoucherList::LoadDatalist(const QString& sql, const TqvParams& binds) {
   pnLoading->show();
   const int count = OpenQuery(&qryReportList, sql, binds);
   pnLoading->hide();

@@ -6,6 +6,7 @@
 // shell (copy-data command 10) for the next level.
 #include "qvFBaseForm.h"
 #include "qvQuery.h"
+#include "qvSqlText.h"
 #include "qvWindows.h"
 
 #include <QString>
@@ -70,8 +71,8 @@ public:
 
   // Called by the dialogs: the shown rows, and the rows of continuous output. A select that fails
   // throws TqvReportFailure (the builds' fail-closed path shows the message); the shown rows stay.
-  void LoadData(const QString& sql, const QList<QPair<QString, QVariant>>& binds = {});
-  void LoadDatalist(const QString& sql, const QList<QPair<QString, QVariant>>& binds = {});
+  void LoadData(const QString& sql, const TqvParams& binds = {});
+  void LoadDatalist(const QString& sql, const TqvParams& binds = {});
   void SetNavigater();
   void setRecordNavigater(int tag);
 

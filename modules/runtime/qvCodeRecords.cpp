@@ -255,16 +255,14 @@ int TqvProductLookup::Find(const QVariant& name, const QVariant& unitName, int& 
 
 bool ProductHasUnits(const QString& productName, const QString& unitName1, const QString& unitName2) {
   if (!qvDMBase) return false;
-  TqvQuery* q = ToolQuery();
-  const int n = OpenQuery(q,
-                          QStringLiteral("select count(*) as FCount from t_comProductUnit PU "
-                                         "inner join t_comUnit U on U.FID = PU.FUnitID "
-                                         "inner join t_comProducts P on P.FID = PU.FProductID "
-                                         "where U.FName in (:unit1, :unit2) and P.FName = :name"),
-                          {{QStringLiteral("unit1"), unitName1},
-                           {QStringLiteral("unit2"), unitName2},
-                           {QStringLiteral("name"), productName.trimmed()}});
-  return n > 0 && q->FieldByName(QStringLiteral("FCount")).AsInteger() == 2;
+  return QueryCount(*qvDMBase->UniConnection1,
+                    QStringLiteral("select count(*) from t_comProductUnit PU "
+                                   "inner join t_comUnit U on U.FID = PU.FUnitID "
+                                   "inner join t_comProducts P on P.FID = PU.FProductID "
+                                   "where U.FName in (:unit1, :unit2) and P.FName = :name"),
+                    {{QStringLiteral("unit1"), unitName1},
+                     {QStringLiteral("unit2"), unitName2},
+                     {QStringLiteral("name"), productName.trimmed()}}) == 2;
 }
 
 int GetOrAddNamedRecord(TqvNamedRecord kind, const QString& name) {

@@ -58,6 +58,12 @@ bool ExecQuery(TqvQuery* query, const QString& sql, const TqvParams& params) {
   }
 }
 
+int QueryCount(TqvConnection& connection, const QString& sql, const TqvParams& params) {
+  TqvQuery q(&connection);
+  if (OpenQuery(&q, sql, params) <= 0) return -1;
+  return q.FieldValue(0, 0).toInt();
+}
+
 int GetNextID(const QString& table, const QString& keyColumn, TqvQuery* query) {
   return GetNextIDs(table, keyColumn, 1, query);
 }

@@ -18,6 +18,9 @@ int OpenQuery(TqvQuery* query, const QString& sql, const TqvParams& params = {})
 // ";" and fails when any of them fails. On failure the text is appended to the daily log and the
 // answer is false; a log that cannot be written is ignored.
 bool ExecQuery(TqvQuery* query, const QString& sql, const TqvParams& params = {});
+// The first column of the first row of a count query ("select count(*) …") as an integer, read
+// on a dataset of its own on the connection; -1 when it fails.
+int QueryCount(TqvConnection& connection, const QString& sql, const TqvParams& params = {});
 
 // The next key of a table's key column: at least its largest key plus one (1 for an empty
 // table), as seen by the query's connection and as committed by everyone. Keys are drawn from the

@@ -203,10 +203,10 @@ private:
     if (!ExecQuery(&q, QStringLiteral("UPDATE t_VoucherBalanceItem SET %1 WHERE FID=:id").arg(sets.join(QLatin1Char(','))), params) ||
         q.RowsAffected() != 1)
       throw EDatabaseError(QStringLiteral("核算项目余额合并: 更新余额行失败"));
-    QStringList others;
-    for (int i = 1; i < rows.size(); ++i) others << QString::number(rows[i].id);
+    QList<int> others;
+    for (int i = 1; i < rows.size(); ++i) others << rows[i].id;
     if (!others.isEmpty() &&
-        (!ExecQuery(&q, QStringLiteral("DELETE FROM t_VoucherBalanceItem WHERE FID IN (%1)").arg(others.join(QLatin1Char(',')))) ||
+        (!ExecQuery(&q, QStringLiteral("DELETE FROM t_VoucherBalanceItem WHERE ") + qvIdsIn(QStringLiteral("FID"), others)) ||
          q.RowsAffected() != others.size()))
       throw EDatabaseError(QStringLiteral("核算项目余额合并: 删除重复行失败"));
     QStringList ids;

@@ -1,6 +1,6 @@
 #pragma once
 // The common module's service: the upkeep windows of its lists (comList: 1001 open, 1010 is open,
-// 1020 close, 1021 unsaved; one window per list type), pickers of its lists (comSelect,
+// 1020 close, 1021 answers 0: nothing is unsaved; one window per list type), pickers of its lists (comSelect,
 // qvPickCommand), the edit window of a new record (comAdd) and the read-only display of one record
 // (CommDisplay). CommEdit does nothing and answers 1.
 #include "qvCommInterfact.h"

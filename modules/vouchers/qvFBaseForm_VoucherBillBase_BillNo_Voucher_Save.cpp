@@ -130,9 +130,7 @@ QString TFBaseForm_VoucherBillBase_BillNo_Voucher::LockReferencedRecords() {
   // The ids are the program's own integers; a failed read throws and fails the save.
   TqvQuery q(&Connection());
   if (!accounts.isEmpty()) {
-    QStringList ids;
-    for (int id : accounts) ids << QString::number(id);
-    q.SetSQL(QStringLiteral("SELECT FID FROM t_VoucherAccount WHERE FID IN (%1) LOCK IN SHARE MODE").arg(ids.join(',')));
+    q.SetSQL(QStringLiteral("SELECT FID FROM t_VoucherAccount WHERE %1 LOCK IN SHARE MODE").arg(qvIdsIn(QStringLiteral("FID"), accounts.values())));
     q.Open();
     if (q.RecordCount() != accounts.size()) return QStringLiteral("凭证中的会计科目已被其他用户删除,不能进行保存");
   }

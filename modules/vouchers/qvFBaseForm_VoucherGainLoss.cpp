@@ -102,7 +102,6 @@ void TFBaseForm_VoucherGainLoss_Progress::LoadTransferData() {
   FProfitID = ParamAccountID(QStringLiteral("FProfitAccount"));
   FProfitAssignID = ParamAccountID(QStringLiteral("FProfitAssignAccount"));
   account(FProfitID, FProFitNo, FProfitName);
-  account(FProfitAssignID, FProFitAssignNo, FProfitAssignName);
   if (FProfitID == 0 || FProfitAssignID == 0)
     MessageDlg(QStringLiteral("系统参数中的本年利润科目或利润分配科目未设置或不存在,不能结转损益"), mtWarning, mbOK);
   cbb_ProfitAssignAccount->clear();

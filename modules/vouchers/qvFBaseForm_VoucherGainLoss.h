@@ -24,7 +24,6 @@ public:
   int FProfitID = 0;
   QString FProFitNo, FProfitName;
   int FProfitAssignID = 0;
-  QString FProFitAssignNo, FProfitAssignName;
   int FUseProfitAssignID = 0;
 
   QPushButton* btnCancel;  // 退出

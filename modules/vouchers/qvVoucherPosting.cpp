@@ -276,9 +276,3 @@ void LogPostingFailure(const QString& action, const QString& reason) {
     // The outcome stands whether or not the log could be written.
   }
 }
-
-int QueryCount(TqvConnection& connection, const QString& sql, const TqvParams& params) {
-  TqvQuery q(&connection);
-  if (OpenQuery(&q, sql, params) <= 0) return -1;
-  return q.FieldValue(0, 0).toInt();
-}

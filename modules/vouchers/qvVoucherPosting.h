@@ -116,6 +116,3 @@ QString EndAmountStatement(const QString& table);
 // Leaves "action：reason" in the daily text log; a log that cannot be written changes nothing.
 void LogPostingFailure(const QString& action, const QString& reason);
 
-
-// The first column of the first row of a count query as an integer; -1 when it fails.
-int QueryCount(TqvConnection& connection, const QString& sql, const QList<QPair<QString, QVariant>>& params);

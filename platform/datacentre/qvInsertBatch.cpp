@@ -7,7 +7,6 @@ namespace {
 void requirePlainIdentifier(const QString& name) {
   if (!qvIsPlainIdentifier(name)) throw EDatabaseError(QStringLiteral("Invalid name '%1'").arg(name));
 }
-QString quoted(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
 }  // namespace
 
 TqvInsertBatch::TqvInsertBatch(TqvConnection* connection, const QString& table) : m_connection(connection), m_table(table) {
@@ -50,7 +49,7 @@ void TqvInsertBatch::Flush() {
 
 void TqvInsertBatch::write(int first, int count) {
   QStringList columns;
-  for (const QString& c : m_rows[first].columns) columns << quoted(c);
+  for (const QString& c : m_rows[first].columns) columns << qvQuotedName(c);
   // A null value is written as NULL in the text, not bound: the columns a document leaves empty
   // then cost no parameter to prepare, convert and send.
   QString tuples;
@@ -70,7 +69,7 @@ void TqvInsertBatch::write(int first, int count) {
     tuples += QLatin1Char(')');
   }
   TqvQuery q(m_connection);
-  q.ExecPositional(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(quoted(m_table), columns.join(QLatin1Char(',')), tuples),
+  q.ExecPositional(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(qvQuotedName(m_table), columns.join(QLatin1Char(',')), tuples),
                    values);
   if (q.RowsAffected() != count) {
     const QString reason = QStringLiteral("%1 of %2 rows of %3 written").arg(q.RowsAffected()).arg(count).arg(m_table);

@@ -13,8 +13,6 @@
 #include <QSqlRecord>
 
 namespace {
-QString quoted(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
-
 // How an edit compares a column with the value read, by the server's type of the column.
 enum ColumnCompare { NotCompared, Plain, Decimal };
 int columnCompare(int mysqlType) {
@@ -171,7 +169,7 @@ QStringList TqvQuery::tableColumns() {
   if (m_tableColumns.isEmpty()) {
     requireConnection();
     QSqlQuery q(m_connection->database());
-    if (!q.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(m_updateTable)))) fail(q.lastError());
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(qvQuotedName(m_updateTable)))) fail(q.lastError());
     const QSqlRecord rec = q.record();
     m_columnCompare.clear();
     for (int i = 0; i < rec.count(); ++i) {
@@ -196,7 +194,7 @@ QStringList TqvQuery::unchangedSince(int row, const QStringList& written, QVaria
     const int compare = m_columnCompare.value(name.toLower(), NotCompared);
     const QVariant read = bindable(m_editBackup.value(f));
     if (compare == NotCompared || !bindsAsRead(read)) continue;
-    const QString column = quoted(name);
+    const QString column = qvQuotedName(name);
     const QString mark = compare == Decimal ? QStringLiteral("CAST(? AS DECIMAL(65,30))") : QStringLiteral("?");
     if (written.contains(name)) {
       // Another workstation that wrote the very value written here lost nothing.
@@ -229,27 +227,27 @@ void TqvQuery::Post() {
     if (m_editState == dsInsert) {
       QStringList cols, marks;
       for (const QString& n : names) {
-        cols << quoted(n);
+        cols << qvQuotedName(n);
         marks << QStringLiteral("?");
       }
-      sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(m_updateTable), cols.join(QLatin1Char(',')),
+      sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(qvQuotedName(m_updateTable), cols.join(QLatin1Char(',')),
                                                                marks.join(QLatin1Char(',')));
     } else if (!names.isEmpty()) {
       QStringList sets, where;
-      for (const QString& n : names) sets << quoted(n) + QStringLiteral("=?");
+      for (const QString& n : names) sets << qvQuotedName(n) + QStringLiteral("=?");
       for (const QString& k : m_keyFields) {
         const int ki = FieldIndex(k);
         if (ki < 0) throw EDatabaseError(QStringLiteral("Key field '%1' not found").arg(k));
         const QVariant old = m_editBackup.value(ki);
         if (old.isNull()) {
-          where << quoted(k) + QStringLiteral(" IS NULL");
+          where << qvQuotedName(k) + QStringLiteral(" IS NULL");
         } else {
-          where << quoted(k) + QStringLiteral("=?");
+          where << qvQuotedName(k) + QStringLiteral("=?");
           binds << bindable(old);
         }
       }
       where << unchangedSince(row, names, binds);
-      sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(m_updateTable), sets.join(QLatin1Char(',')),
+      sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(qvQuotedName(m_updateTable), sets.join(QLatin1Char(',')),
                                                           where.join(QStringLiteral(" AND ")));
     }
     if (!sql.isEmpty()) {
@@ -330,13 +328,13 @@ void TqvQuery::Delete() {
       if (ki < 0) throw EDatabaseError(QStringLiteral("Key field '%1' not found").arg(k));
       const QVariant v = m_rows[row][ki];
       if (v.isNull()) {
-        where << quoted(k) + QStringLiteral(" IS NULL");
+        where << qvQuotedName(k) + QStringLiteral(" IS NULL");
       } else {
-        where << quoted(k) + QStringLiteral("=?");
+        where << qvQuotedName(k) + QStringLiteral("=?");
         binds << bindable(v);
       }
     }
-    writeOneRow(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_updateTable), where.join(QStringLiteral(" AND "))),
+    writeOneRow(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qvQuotedName(m_updateTable), where.join(QStringLiteral(" AND "))),
                 binds);
   }
   const int position = m_current;

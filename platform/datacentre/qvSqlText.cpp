@@ -10,12 +10,28 @@ bool qvIsPlainIdentifier(const QString& name) {
   return re.match(name).hasMatch();
 }
 
-QString qvIdList(const QList<int>& ids) {
+QString qvQuotedName(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
+
+namespace {
+template <class Int>
+QString joined(const QList<Int>& ids) {
   QStringList parts;
   parts.reserve(ids.size());
-  for (int id : ids) parts << QString::number(id);
+  for (Int id : ids) parts << QString::number(id);
   return parts.join(QLatin1Char(','));
 }
+
+template <class Int>
+QString idsIn(const QString& column, const QList<Int>& ids) {
+  if (ids.isEmpty()) return QLatin1String(kqvNoRow);
+  return column + QStringLiteral(" in (") + joined(ids) + QLatin1Char(')');
+}
+}  // namespace
+
+QString qvIdList(const QList<int>& ids) { return joined(ids); }
+
+QString qvIdsIn(const QString& column, const QList<int>& ids) { return idsIn(column, ids); }
+QString qvIdsIn(const QString& column, const QList<qint64>& ids) { return idsIn(column, ids); }
 
 TqvSqlFragment& TqvSqlFragment::operator+=(const TqvSqlFragment& other) {
   text += other.text;
@@ -33,8 +49,6 @@ TqvSqlFragment qvBind(const QVariant& value) {
   const QString name = QStringLiteral("qvb%1").arg(++counter);
   return {QLatin1Char(':') + name, {{name, value}}};
 }
-
-TqvSqlFragment qvInt(qint64 value) { return {QString::number(value)}; }
 
 TqvSqlFragment qvIntList(const QList<int>& ids) {
   if (ids.isEmpty()) return {QStringLiteral("(-1)")};

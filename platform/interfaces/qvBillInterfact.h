@@ -11,7 +11,9 @@ namespace qvCmd {
 constexpr qint32 Open = 1001;
 constexpr qint32 IsOpen = 1010;
 constexpr qint32 Close = 1020;
-constexpr qint32 HasUnsaved = 1021;  // BillEdit only
+// 1 when the window holds unsaved edits: a document window (BillEdit) or a base-data list
+// (comList) answers it; every other window holds none and answers 0.
+constexpr qint32 HasUnsaved = 1021;
 }  // namespace qvCmd
 
 class IBillInterface : public virtual IqvUnknown {

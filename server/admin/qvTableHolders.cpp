@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qvMySqlAdmin.h"
+#include "qvSqlText.h"
 
 namespace {
 // The server fills its tables of transactions and lock waits anew only once they have not been read
@@ -168,14 +169,12 @@ TqvTableHolders qvTableHolders(const TqvMySqlAccount& admin, const QString& data
     while (askers.running()) {
       const QList<qint64> ids = askers.ids();
       if (!ids.isEmpty()) {
-        QStringList idList;
-        for (const qint64 id : ids) idList << QString::number(id);
         if (q.exec(QStringLiteral(
                 "SELECT w.blocking_trx_id, b.trx_mysql_thread_id FROM information_schema.INNODB_LOCK_WAITS w "
                 "JOIN information_schema.INNODB_TRX r ON r.trx_id = w.requesting_trx_id "
                 "JOIN information_schema.INNODB_TRX b ON b.trx_id = w.blocking_trx_id "
-                "WHERE r.trx_mysql_thread_id IN (%1)")
-                       .arg(idList.join(QLatin1Char(','))))) {
+                "WHERE %1")
+                       .arg(qvIdsIn(QStringLiteral("r.trx_mysql_thread_id"), ids)))) {
           while (q.next())
             (q.value(1).toLongLong() == 0 ? out.detached : out.connected).insert(q.value(0).toULongLong());
         } else {

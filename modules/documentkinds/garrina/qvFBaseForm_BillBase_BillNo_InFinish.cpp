@@ -117,7 +117,7 @@ void TFBaseForm_BillBase_BillNo_InFinish::R_FAmountPropertiesValidate(int r, QVa
 }
 
 bool TFBaseForm_BillBase_BillNo_InFinish::FillFromTasks(const QString& taskIDs) {
-  const QString ids = KeyList(taskIDs);
+  const QList<int> ids = KeyList(taskIDs);
   if (ids.isEmpty()) return false;
   TqvQuery q(qvDMBase->UniConnection1);
   q.SetSQL(QStringLiteral(
@@ -128,8 +128,8 @@ bool TFBaseForm_BillBase_BillNo_InFinish::FillFromTasks(const QString& taskIDs) 
                "T3.FName as FUnitName,T1.FBillNo,T6.FName as FdepartName, T7.FName as FReceiveEmpName from "
                "t_ProTaskForm T1 inner join t_comProducts T2 on T1.FproductID = T2.FID left join t_comUnit T3 on "
                "T1.FUnitID = T3.FID left join t_comdepartment T6 on T1.FDeptID = T6.FID left join t_comEmployee T7 on "
-               "T1.FManagerID = T7.FID where T1.FID In(%1) order by FID")
-               .arg(ids));
+               "T1.FManagerID = T7.FID where %1 order by FID")
+               .arg(qvIdsIn(QStringLiteral("T1.FID"), ids)));
   q.Open();
   if (q.IsEmpty()) return false;
   WriteSourceRows(q, PickedLineFields() + TqvFieldMap{{"FFromBillID", "FID"},

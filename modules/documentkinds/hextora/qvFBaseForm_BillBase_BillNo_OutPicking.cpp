@@ -4,6 +4,7 @@
 #include "controls/qvEditors.h"
 #include "qvConnection.h"
 #include "qvDMBase.h"
+#include "qvSqlText.h"
 
 TFBaseForm_BillBase_BillNo_OutPicking::TFBaseForm_BillBase_BillNo_OutPicking(QWidget* owner)
     : TFBaseForm_BillBase_BillNo(owner) {
@@ -35,7 +36,7 @@ void TFBaseForm_BillBase_BillNo_OutPicking::R_FAmountPropertiesValidate(int r, Q
 }
 
 bool TFBaseForm_BillBase_BillNo_OutPicking::FillFromTaskLines(const QString& lineIDs) {
-  const QString ids = KeyList(lineIDs);
+  const QList<int> ids = KeyList(lineIDs);
   if (ids.isEmpty()) return false;
   TqvQuery q(qvDMBase->UniConnection1);
   q.SetSQL(QStringLiteral(
@@ -48,8 +49,8 @@ bool TFBaseForm_BillBase_BillNo_OutPicking::FillFromTaskLines(const QString& lin
                "from t_ProTasklist T1 inner join t_comProducts T2 on T1.FproductID = T2.FID inner join t_ProTaskForm "
                "T5 on T5.FID = T1.FFormID left join t_comProducts T9 on T9.FID = T5.FproductID left join t_comUnit T3 "
                "on T1.FUnitID = T3.FID left join t_comdepartment T6 on T5.FDeptID = T6.FID left join t_comEmployee T7 "
-               "on T5.FManagerID = T7.FID where T1.FID In(%1) order by T5.FBillNo,FSID")
-               .arg(ids));
+               "on T5.FManagerID = T7.FID where %1 order by T5.FBillNo,FSID")
+               .arg(qvIdsIn(QStringLiteral("T1.FID"), ids)));
   q.Open();
   if (q.IsEmpty()) return false;
   WriteSourceRows(q, PickedLineFields() + TqvFieldMap{{"FFromListID", "FID"},

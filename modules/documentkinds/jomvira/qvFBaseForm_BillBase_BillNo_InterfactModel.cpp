@@ -209,15 +209,13 @@ void TFBaseForm_BillBase_BillNo_InterfactModel::PickAccount() {
 
 bool TFBaseForm_BillBase_BillNo_InterfactModel::CheckModelUnique() {
   const auto taken = [this](const char* column, const QString& value) {
-    TqvQuery* q = ToolQuery();
-    const int n = OpenQuery(q,
-                            QStringLiteral("select count(*) as FCount from t_VoucherModelForm where FBillTypeID = :type "
-                                           "and %1 = :value and FID <> :id")
-                                .arg(QLatin1String(column)),
-                            {{QStringLiteral("type"), FModuleTypeID}, {QStringLiteral("value"), value},
-                             {QStringLiteral("id"), FBillID}});
-    // An unreadable count is no proof of uniqueness.
-    return n <= 0 || q->FieldByName(QStringLiteral("FCount")).AsInteger() > 0;
+    // An unreadable count (-1) is no proof of uniqueness.
+    return QueryCount(*qvDMBase->UniConnection1,
+                      QStringLiteral("select count(*) from t_VoucherModelForm where FBillTypeID = :type "
+                                     "and %1 = :value and FID <> :id")
+                          .arg(QLatin1String(column)),
+                      {{QStringLiteral("type"), FModuleTypeID}, {QStringLiteral("value"), value},
+                       {QStringLiteral("id"), FBillID}}) != 0;
   };
   bool unique = true;
   if (taken("FModelNo", edt_FModelNo->text().trimmed())) {

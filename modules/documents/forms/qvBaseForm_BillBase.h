@@ -149,16 +149,8 @@ public:
   QAction* actFormShow;
   QAction* actInsert;
   QAction* actEdit;
-  QAction* actSet;
-  QAction* actExit;
   QAction* actRefresh;
   QAction* actFieldSet;
-  QAction* actCopy;
-  // ActionButtonEdit
-  QAction* actButtonEditEnter;
-  QAction* actButtonEditExit;
-  QAction* actButonEditDblClick;
-  QAction* actButtonValue;
   std::unique_ptr<TqvQuery> qryForm;
   std::unique_ptr<TqvQuery> qryList;
 

@@ -90,15 +90,8 @@ void TFBaseForm_BillBase::createActions() {
   actFormShow = makeAction(this, "actFormShow");
   actInsert = makeAction(this, "actInsert", QStringLiteral("新增"));
   actEdit = makeAction(this, "actEdit", QStringLiteral("修改"));
-  actSet = makeAction(this, "actSet", QStringLiteral("设置"));
-  actExit = makeAction(this, "actExit", QStringLiteral("退出"));
   actRefresh = makeAction(this, "actRefresh", QStringLiteral("预览"));
   actFieldSet = makeAction(this, "actFieldSet");
-  actCopy = makeAction(this, "actCopy", QStringLiteral("复制"));
-  actButtonEditEnter = makeAction(this, "actButtonEditEnter");
-  actButtonEditExit = makeAction(this, "actButtonEditExit");
-  actButonEditDblClick = makeAction(this, "actButonEditDblClick");
-  actButtonValue = makeAction(this, "actButtonValue");
 }
 
 // The paper menu, the voucher menu and the grid's context menu.

@@ -55,7 +55,7 @@ TBillCreateVoucher::~TBillCreateVoucher() {
   delete FormInfo;
 }
 
-void TBillCreateVoucher::exec(const QString& sql, const QList<QPair<QString, QVariant>>& params) {
+void TBillCreateVoucher::exec(const QString& sql, const TqvParams& params) {
   qryVoucher->Close();
   qryVoucher->SetSQL(sql);
   for (const auto& p : params) qryVoucher->SetParam(p.first, p.second);
@@ -389,11 +389,11 @@ bool TBillCreateVoucher::writeOneVoucher(int billID, const QString& billName) {
 
 void TBillCreateVoucher::ShowVoucherResult() {
   TqvQuery* q = qryModel;
-  int refused = 0;
-  if (OpenQuery(q, QStringLiteral("select Count(*) as N from tmpTID where FTypeID <> 0")) > 0)
-    refused += q->FieldByName(QStringLiteral("N")).AsInteger();
-  if (OpenQuery(q, QStringLiteral("select Count(distinct FFromBillID) as N from TmpVoucher where FTypeID is not null")) > 0)
-    refused += q->FieldByName(QStringLiteral("N")).AsInteger();
+  // The work tables are this session's: counted on the template dataset's connection.
+  TqvConnection& connection = *q->Connection();
+  const int refused = qMax(0, QueryCount(connection, QStringLiteral("select Count(*) from tmpTID where FTypeID <> 0"))) +
+                      qMax(0, QueryCount(connection, QStringLiteral("select Count(distinct FFromBillID) from TmpVoucher "
+                                                                    "where FTypeID is not null")));
   QStringList lines;
   lines << QStringLiteral("成功生成凭证:%1条").arg(m_created) << QString() << QString(47, QLatin1Char('-'))
         << QStringLiteral("传送凭证失败:%1条").arg(refused);

@@ -3,6 +3,8 @@
 // type. One run: the documents' states, the template check, the voucher lines built in
 // temporary work tables, refusals for missing items, missing amounts or unbalanced sides, then
 // one transaction that marks each document and writes its voucher, and the result window.
+#include "qvSqlText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,7 +46,7 @@ private:
   bool writeOneVoucher(int billID, const QString& billName);
   void ShowVoucherResult();
   void progress(const QString& caption, int position, int maximum = 100);
-  void exec(const QString& sql, const QList<QPair<QString, QVariant>>& params = {});
+  void exec(const QString& sql, const TqvParams& params = {});
 
   TqvQuery* qryVoucher;
   TqvQuery* qryModel;

@@ -90,12 +90,9 @@ void TFBaseForm_BillBase_BillNo::FormShow() {
     SetBillSQL();
   }
   R_KeyID = R_ProductName = R_FProductName;
-  R_ProductID = R_FProductID;
-  R_ProductNo = R_FProductNo;
   R_Number = R_FNumber;
   R_Price = R_FPrice;
   R_UnitName = R_FUnitName;
-  R_DiscountRate = R_FDiscountRate;
   R_DiscountPrice = R_FDiscountPrice;
   R_DiscountAmount = R_FDiscountAmount;
   FCurFocusRecordIndex = -1;

@@ -53,11 +53,8 @@ public:
 
   bool FSaveIsFinish = false;
   int FCurFocusRecordIndex = -1;
-  TqvGridColumn* R_ProductID = nullptr;
-  TqvGridColumn* R_ProductNo = nullptr;
   TqvGridColumn* R_ProductName = nullptr;
   TqvGridColumn* R_UnitName = nullptr;
-  TqvGridColumn* R_DiscountRate = nullptr;
   TqvGridColumn* R_DiscountPrice = nullptr;
   TqvGridColumn* R_DiscountAmount = nullptr;
   TqvDecimal FFormDiscountRate;  // percent; 0 when the document has none
@@ -68,7 +65,6 @@ public:
   TqvComboBox* FCbbClientName = nullptr;
   TqvComboBox* FCbbStorehouse = nullptr;
   TqvComboBox* FCbbHistoryPriceClientName = nullptr;
-  bool IscxGridActive = false;
   int FWidthHeightLength = 0;
 
   // Components.
@@ -290,8 +286,8 @@ public:
   // fields and remark every picked source line writes (the query's field names as the pickers
   // read them).
   static TqvFieldMap PickedLineFields();
-  // The keys of a picker's answer joined with ","; anything but whole numbers dropped.
-  static QString KeyList(const QString& text);
+  // The keys of a picker's answer ("1,2,3"); anything but whole numbers above 0 dropped.
+  static QList<int> KeyList(const QString& text);
   // A header box's double-click, F7 and Enter (not in view mode): picks through the box's list
   // type, or moves on to the box Enter leads to; true when the event was taken.
   bool HeaderBoxEvent(const TqvHeaderBox& box, QEvent* event);

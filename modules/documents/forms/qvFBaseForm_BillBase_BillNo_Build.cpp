@@ -12,7 +12,6 @@
 #include "qvExceptionGuard.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -300,7 +299,4 @@ void TFBaseForm_BillBase_BillNo::bindGridEvents() {
     if (column == R_FUnitName) qvGuard([&] { cbb_ProductsUnitPropertiesInitPopup(GTVList->FocusedRecordIndex()); });
     bindListEditor(column, editor);
   });
-  // The grid holds the focus while the focus is anywhere inside it (an open cell editor too).
-  connect(qApp, &QApplication::focusChanged, this,
-          [this](QWidget*, QWidget* now) { IscxGridActive = now && cxGrid1->isAncestorOf(now); });
 }

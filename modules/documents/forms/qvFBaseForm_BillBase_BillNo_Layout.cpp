@@ -504,11 +504,11 @@ TFBaseForm_BillBase_BillNo::TqvFieldMap TFBaseForm_BillBase_BillNo::PickedLineFi
           {"FProductDefined3", "FProductDefined3"}, {"FNote", "FNote"}};
 }
 
-QString TFBaseForm_BillBase_BillNo::KeyList(const QString& text) {
-  QStringList ids;
+QList<int> TFBaseForm_BillBase_BillNo::KeyList(const QString& text) {
+  QList<int> ids;
   for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
-    if (const int id = ParseKey(part)) ids << QString::number(id);
-  return ids.join(QLatin1Char(','));
+    if (const int id = ParseKey(part)) ids << id;
+  return ids;
 }
 
 void TFBaseForm_BillBase_BillNo::actPickSourceExecute() {

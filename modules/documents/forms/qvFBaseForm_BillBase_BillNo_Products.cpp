@@ -195,16 +195,10 @@ bool TFBaseForm_BillBase_BillNo::AddProducts(const QString& idList, int) {
   int level = 0;
   HeaderClient(clientID, level);
   // The ids come from a pick; only whole numbers enter the statement.
-  QStringList ids;
-  for (const QString& part : idList.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    bool ok = false;
-    const int id = part.trimmed().toInt(&ok);
-    if (ok && id > 0) ids << QString::number(id);
-  }
+  const QList<int> ids = KeyList(idList);
   if (ids.isEmpty()) return false;
   TqvQuery* q = ToolQuery();
-  if (OpenQuery(q, productQuery(true, QStringLiteral("T1.FID in (") + ids.join(QLatin1Char(',')) +
-                                          QStringLiteral(") order by T1.FNo, T1.FName")),
+  if (OpenQuery(q, productQuery(true, qvIdsIn(QStringLiteral("T1.FID"), ids) + QStringLiteral(" order by T1.FNo, T1.FName")),
                 {{QStringLiteral("client"), clientID}}) <= 0)
     return false;
   const int start = qMax(0, GTVList->FocusedRecordIndex());

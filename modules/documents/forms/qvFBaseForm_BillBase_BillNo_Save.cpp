@@ -24,6 +24,7 @@
 #include "qvUpdateData.h"
 
 #include <exception>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -231,7 +232,7 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
       for (int r : std::as_const(records)) productNames << FDC->Values(r, R_FProductName->Index());
     const TqvProductLookup products(productNames);
     // Every line sets the same fields: each is found by its name once.
-    std::unordered_map<const char*, TqvField> fields;
+    std::unordered_map<std::string_view, TqvField> fields;
     const auto fill = [&](int r, TqvQuery& line) {
       const auto cell = [&](TqvGridColumn* c) { return FDC->Values(r, c->Index()); };
       const auto text = [&](TqvGridColumn* c) {

@@ -1,5 +1,5 @@
-// Query and statement helpers, the daily text log, the operation log, keys and system parameters
-// against a fresh account set.
+// Query and statement helpers, the id-list condition, the daily text log, the operation log, keys
+// and system parameters against a fresh account set.
 #include "qvDBHelpers.h"
 #include "qvSysLog.h"
 #include "qvSysParam.h"
@@ -383,4 +383,46 @@ TEST_F(DBHelpersTest, DropTempTableKeepsTheTransaction) {
                                   "and table_name = 'qv_drop_rows'")),
             QStringLiteral("0"));
   EXPECT_FALSE(DropTempTable(QStringLiteral("t_comUnit`; drop table `t_comUser")));
+}
+
+TEST_F(DBHelpersTest, AnIdListNamesExactlyItsIdsInAStatementAndInALocalFilter) {
+  const QString rows = QStringLiteral("select 1 as FID union all select 2 union all select 3 union all select 5000000000");
+  struct Case {
+    const char* what;
+    QList<qint64> ids;
+    const char* text;
+    int matched;  // of the four rows
+  };
+  const Case cases[] = {
+      {"no ids", {}, "1 = 0", 0},
+      {"one id", {2}, "FID in (2)", 1},
+      {"many ids, one past 32 bits, one no row has", {3, 1, 5000000000, 7}, "FID in (3,1,5000000000,7)", 3},
+  };
+  for (const Case& c : cases) {
+    const QString condition = qvIdsIn(QStringLiteral("FID"), c.ids);
+    EXPECT_EQ(condition, QString::fromUtf8(c.text)) << c.what;
+    EXPECT_EQ(SqlCount(QStringLiteral("select count(*) from (%1) t where %2").arg(rows, condition)), c.matched) << c.what;
+    // Its negation holds for every other row: no ids, every row.
+    EXPECT_EQ(SqlCount(QStringLiteral("select count(*) from (%1) t where not (%2)").arg(rows, condition)), 4 - c.matched) << c.what;
+    TqvQuery read(DM()->UniConnection1);
+    ASSERT_EQ(OpenQuery(&read, rows), 4);
+    read.SetFilter(condition);
+    read.SetFiltered(true);
+    EXPECT_EQ(read.RecordCount(), c.matched) << c.what;
+  }
+  QList<int> small;
+  for (int id : {1, 2, 3}) small << id;
+  EXPECT_EQ(qvIdsIn(QStringLiteral("T1.FID"), small), QStringLiteral("T1.FID in (1,2,3)"));
+  EXPECT_EQ(qvIdsIn(QStringLiteral("T1.FID"), QList<int>()), QLatin1String(kqvNoRow));
+}
+
+TEST_F(DBHelpersTest, QueryCountAnswersTheCountOrMinusOne) {
+  TqvConnection& connection = *DM()->UniConnection1;
+  EXPECT_EQ(QueryCount(connection, QStringLiteral("select count(*) from t_comParameters where FName like :p"),
+                       {{QStringLiteral("p"), QStringLiteral("FAcc%")}}),
+            2);
+  EXPECT_EQ(QueryCount(connection, QStringLiteral("select count(*) from t_comParameters where 1 = 0")), 0);
+  EXPECT_EQ(QueryCount(connection, QStringLiteral("select count(*) from no_such_table")), -1);
+  // No row at all is no count either.
+  EXPECT_EQ(QueryCount(connection, QStringLiteral("select 1 from t_comParameters where 1 = 0")), -1);
 }

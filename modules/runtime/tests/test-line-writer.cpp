@@ -2,6 +2,7 @@
 // order, changed, added and removed rows, and numbers written twice, NULL, 0, with gaps or
 // reversed by other programs. Whatever was stored, the form keeps exactly the rows written,
 // numbered 1..n; a set numbered in order keeps its keys and an unchanged line is not written.
+// Another form's lines are never touched, and a refused row leaves nothing a commit could keep.
 #include "qvDecimal.h"
 #include "qvLineWriter.h"
 #include "qvRollbackSuite.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,15 +33,16 @@ struct Row {
 
 class LineWriterTest : public TqvRollbackSuite {
 protected:
-  // The lines stored in the order given, keys kFirstKey, kFirstKey + 1, ...
-  static void Store(const std::vector<StoredLine>& stored) {
-    SqlExec(QStringLiteral("delete from t_VoucherList where FFormID = :form"), {{QStringLiteral("form"), kForm}});
-    int key = kFirstKey;
+  // The lines stored in the order given, keys kFirstKey, kFirstKey + 1, ... (another form's from
+  // `firstKey` on).
+  static void Store(const std::vector<StoredLine>& stored, int form = kForm, int firstKey = kFirstKey) {
+    SqlExec(QStringLiteral("delete from t_VoucherList where FFormID = :form"), {{QStringLiteral("form"), form}});
+    int key = firstKey;
     for (const StoredLine& line : stored)
       SqlExec(QStringLiteral("insert into t_VoucherList (FID, FFormID, FSID, FNote, FDebitAmount) "
                              "values (:id, :form, :sid, :note, :amount)"),
               {{QStringLiteral("id"), key++},
-               {QStringLiteral("form"), kForm},
+               {QStringLiteral("form"), form},
                {QStringLiteral("sid"), line.sid ? QVariant(*line.sid) : QVariant()},
                {QStringLiteral("note"), QString::fromUtf8(line.note)},
                {QStringLiteral("amount"), line.amount}});
@@ -58,9 +61,9 @@ protected:
                             return true;
                           });
   }
-  static std::string Lines() {
+  static std::string Lines(int form = kForm) {
     return SqlRows(QStringLiteral("select FSID, FNote, cast(FDebitAmount as signed) from t_VoucherList where FFormID = :form order by FSID, FID"),
-                   {{QStringLiteral("form"), kForm}})
+                   {{QStringLiteral("form"), form}})
         .join(QLatin1Char(' '))
         .toStdString();
   }
@@ -104,6 +107,10 @@ TEST_F(LineWriterTest, TheFormKeepsExactlyTheRowsWrittenNumberedInOrder) {
       {"numbers with gaps", {{1, "甲", 10}, {3, "乙", 20}, {7, "丙", 30}}, {{"甲", 10}, {"乙", 20}, {"丙", 30}}, 3, 2},
       {"numbers reversed", {{3, "丙", 30}, {2, "乙", 20}, {1, "甲", 10}}, {{"甲", 10}, {"乙", 20}, {"丙", 30}}, 3, 0},
       {"gaps, rows added", {{2, "甲", 10}, {5, "乙", 20}}, {{"甲", 10}, {"乙", 20}, {"丙", 30}}, 2, -1},
+      {"a number stored twice, one row added", {{1, "甲", 30}, {1, "甲", 30}}, {{"甲", 30}, {"乙", 30}, {"丙", 10}}, 2, -1},
+      {"no number and 0, every row removed", {{std::nullopt, "旧", 20}, {0, "旧", 10}}, {}, 0, 0},
+      {"reversed, one row changed and one removed", {{3, "丙", 30}, {2, "乙", 20}, {1, "甲", 10}}, {{"甲", 10}, {"乙", 25}}, 2, 1},
+      {"one row changed, one added, one removed", inOrder, {{"甲", 15}, {"丙", 30}, {"丁", 40}}, 3, 3},
   };
   for (const Case& c : cases) {
     RestartCase();
@@ -132,4 +139,44 @@ TEST_F(LineWriterTest, ARefusedRowEndsTheWriteWithoutAskingForTheNext) {
   EXPECT_EQ(asked, 2);
   // Nothing was deleted: the caller rolls back what was written before the refusal.
   EXPECT_EQ(SqlCount(QStringLiteral("select count(*) from t_VoucherList where FFormID = :form"), {{QStringLiteral("form"), kForm}}), 3);
+}
+
+TEST_F(LineWriterTest, AnotherFormsLinesAreNeverTouched) {
+  constexpr int kOtherForm = kForm + 1;
+  constexpr int kOtherKey = kFirstKey + 100;
+  // The other form holds the numbers and keys next to this form's, NULL and 0 too.
+  Store({{1, "别", 1}, {std::nullopt, "别", 2}, {0, "别", 3}, {2, "别", 4}}, kOtherForm, kOtherKey);
+  const std::string other = Lines(kOtherForm);
+  Store({{1, "甲", 10}, {1, "甲", 10}, {std::nullopt, "乙", 20}});
+  for (const std::vector<Row>& rows : {std::vector<Row>{{"甲", 10}, {"乙", 20}, {"丙", 30}}, std::vector<Row>{{"甲", 10}},
+                                       std::vector<Row>{}}) {
+    ASSERT_TRUE(Write(rows, true));
+    EXPECT_EQ(Lines(), Expected(rows));
+    EXPECT_EQ(Lines(kOtherForm), other);
+  }
+}
+
+TEST_F(LineWriterTest, ARowRefusedAfterAddedRowsLeavesNothingToCommit) {
+  Store({{1, "甲", 10}, {2, "乙", 20}});
+  int asked = 0;
+  EXPECT_FALSE(Write({{"甲", 10}, {"乙", 20}, {"丙", 30}, {"丁", 40}}, true, 4, &asked));
+  EXPECT_EQ(asked, 4);
+  // The added row before the refusal was never inserted, and the open guard is failed, so the
+  // save cannot commit half its lines.
+  EXPECT_EQ(SqlCount(QStringLiteral("select count(*) from t_VoucherList where FFormID = :form"), {{QStringLiteral("form"), kForm}}), 2);
+  EXPECT_TRUE(DM()->UniConnection1->TransactionFailed());
+}
+
+TEST_F(LineWriterTest, ANameThatIsNoPlainIdentifierIsRefusedBeforeAnyStatement) {
+  Store({{1, "甲", 10}});
+  TqvQuery lines(DM()->UniConnection1);
+  int asked = 0;
+  const auto fill = [&](int, TqvQuery&) { return ++asked > 0; };
+  EXPECT_THROW(WriteFormLines(lines, {QStringLiteral("t_VoucherList where 1=1;"), QStringLiteral("FFormID"), kForm, true}, {0}, fill),
+               std::runtime_error);
+  EXPECT_THROW(WriteFormLines(lines, {QStringLiteral("t_VoucherList"), QStringLiteral("FFormID or 1=1"), kForm, true}, {0}, fill),
+               std::runtime_error);
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(DM()->UniConnection1->TransactionFailed());
+  EXPECT_EQ(Lines(), Expected({{"甲", 10}}));
 }

@@ -210,16 +210,14 @@ void TFBaseForm_ListBase::applyFind() {
     return;
   }
   qryList->SetFiltered(false);
-  QStringList ids;
+  QList<qint64> ids;
   bool all = true;
   const int fid = qryList->FieldIndex(QStringLiteral("FID"));
   for (int row = 0; row < qryList->RecordCount(); ++row) {
-    if (RowShown(row)) ids << QString::number(qryList->FieldValue(row, fid).toLongLong());
+    if (RowShown(row)) ids << qryList->FieldValue(row, fid).toLongLong();
     else all = false;
   }
-  qryList->SetFilter(all             ? QString()
-                     : ids.isEmpty() ? QStringLiteral("1 = 0")
-                                     : QStringLiteral("FID IN (%1)").arg(ids.join(QLatin1Char(','))));
+  qryList->SetFilter(all ? QString() : qvIdsIn(QStringLiteral("FID"), ids));
   qryList->SetFiltered(true);
   reloadGrid();
 }
