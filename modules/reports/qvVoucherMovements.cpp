@@ -2,19 +2,48 @@
 
 #include "qvQuery.h"
 
-QString qvCopyUnpostedLines(TqvReportRunner& runner, const QString& table, int toPeriod) {
+QString qvCopyUnpostedLines(TqvReportRunner& runner, const QString& table, int toPeriod, int fromPeriod,
+                            const TqvSqlFragment& lineCondition) {
   runner.CreateTable(table,
-                     QStringLiteral("Fperiod int, FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int, "
-                                    "FDebitAmount decimal(28,6), FCreditAmount decimal(28,6), KEY (Fperiod)"),
+                     QStringLiteral("FID int, FFormID int, FSID int, Fperiod int, FAccountID int, FCustomerID int, FSupplierID int, "
+                                    "FDeptID int, FEmployeeID int, FDebitAmount decimal(28,6), FCreditAmount decimal(28,6), FDC int, "
+                                    "FNote varchar(500), FDate date, FYear int, FNumber varchar(200), FVoucherTypeID int, KEY (Fperiod), "
+                                    "KEY (FAccountID), KEY (FFormID)"),
                      TqvWorkEngine::Disk);
   const QString copy = runner.Table(table);
-  runner.Exec(QStringLiteral("insert into %1 select VF.FYear*100+VF.FPeriod,VL.FAccountID,ifnull(VL.FCustomerID,0),ifnull(VL.FSupplierID,0),"
-                             "ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0),ifnull(VL.FDebitAmount,0),ifnull(VL.FCreditAmount,0) "
-                             "from t_VoucherForm VF join t_VoucherList VL on VL.FFormID=VF.FID where ifnull(VF.FIsPost,0)=0 and "
-                             "VF.FYear*100+VF.FPeriod<=%2")
-                  .arg(copy)
-                  .arg(toPeriod));
+  runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FID,FFormID,FSID,Fperiod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,"
+                                            "FDebitAmount,FCreditAmount,FDC,FNote,FDate,FYear,FNumber,FVoucherTypeID) select VL.FID,"
+                                            "VL.FFormID,VL.FSID,VF.FYear*100+VF.FPeriod,VL.FAccountID,ifnull(VL.FCustomerID,0),"
+                                            "ifnull(VL.FSupplierID,0),ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0),ifnull(VL.FDebitAmount,0),"
+                                            "ifnull(VL.FCreditAmount,0),VL.FDC,VL.FNote,VF.FDate,VF.FYear,VF.FNumber,VF.FVoucherTypeID "
+                                            "from t_VoucherForm VF join t_VoucherList VL on VL.FFormID=VF.FID where ifnull(VF.FIsPost,0)=0 "
+                                            "and VF.FYear*100+VF.FPeriod between %2 and %3")
+                                 .arg(copy)
+                                 .arg(fromPeriod)
+                                 .arg(toPeriod)) +
+              lineCondition + TqvSqlFragment(QStringLiteral(" order by VL.FFormID,VL.FID")));
   return copy;
+}
+
+QString TqvVoucherSource::Posted(const QString& alias) const {
+  return books ? QStringLiteral(" and ifnull(%1.FIsPost,0)=1").arg(alias) : QString();
+}
+
+QList<TqvVoucherSource> qvVoucherSources(TqvReportRunner& runner, const QString& unpostedCopy) {
+  QList<TqvVoucherSource> sources{TqvVoucherSource()};
+  if (unpostedCopy.isEmpty()) return sources;
+  // The copy's vouchers from the copy itself: the books' are not read again.
+  const QString formsName = unpostedCopy + QStringLiteral("_forms");
+  runner.CreateTable(formsName,
+                     QStringLiteral("FID int NOT NULL PRIMARY KEY, FDate date, FYear int, FPeriod int, FNumber varchar(200), "
+                                    "FVoucherTypeID int, FIsPost int DEFAULT 0"),
+                     TqvWorkEngine::Disk);
+  const QString forms = runner.Table(formsName);
+  runner.Exec(QStringLiteral("insert into %1 (FID,FDate,FYear,FPeriod,FNumber,FVoucherTypeID) select FFormID,max(FDate),max(FYear),"
+                             "mod(max(Fperiod),100),max(FNumber),max(FVoucherTypeID) from %2 group by FFormID")
+                  .arg(forms, unpostedCopy));
+  sources << TqvVoucherSource{unpostedCopy, forms, false};
+  return sources;
 }
 
 void qvBuildVoucherMovements(TqvReportRunner& runner, const QString& table, int fromPeriod, int toPeriod, bool unposted,

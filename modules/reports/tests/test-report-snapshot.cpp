@@ -7,6 +7,7 @@
 #include "qvGeneralLedgerReport.h"
 #include "qvItemDetailLedger.h"
 #include "qvLedgerGoldenBook.h"
+#include "qvMultiColumnLedger.h"
 #include "qvOpenMonth.h"
 #include "qvReadSnapshot.h"
 #include "qvVoucherNumber.h"
@@ -26,6 +27,12 @@ protected:
     static bool built = false;
     if (!built && !HasFailure()) {
       BuildGoldenBook();
+      // A multi-column ledger of the receivables by customer.
+      SqlExec(QStringLiteral("INSERT INTO t_vouchermulform (FID,FName,FAccountID,FItemType) SELECT 1,'应收多栏',FID,1 FROM t_voucheraccount "
+                             "WHERE FNo='1122'"));
+      SqlExec(QStringLiteral("INSERT INTO t_vouchermullist (FID,FFormID,FItemID,FName,FDC) VALUES (1,1,%1,'客户甲',1),(2,1,%2,'客户乙',1)")
+                  .arg(book::C01)
+                  .arg(book::C02));
       built = true;
     }
     ASSERT_TRUE(qvReadReportDates());
@@ -58,21 +65,27 @@ protected:
         qvBuildGeneralLedger(runner, c, TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate), itemLevel);
     return Rows(r.select.text, r.select.binds);
   }
-  // January's detail ledger of the receivables, posted vouchers only.
-  static QStringList DetailLedger() {
+  static QStringList DetailLedger() { return DetailLedgerOf(false); }
+  static QStringList UnpostedDetailLedger() { return DetailLedgerOf(true); }
+  // January's detail ledger of the receivables.
+  static QStringList DetailLedgerOf(bool unposted) {
     TqvDetailLedgerConditions c;
     c.startPeriod = c.endPeriod = 201301;
     c.codeFrom = c.codeTo = QStringLiteral("1122");
     c.levelTo = 3;
+    c.unposted = unposted;
     TqvReportRunner runner;
     qvBuildDetailLedgerRows(runner, c);
     const TqvReportResult r = qvBuildDetailLedger(runner, c, TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate), 0);
     return Rows(r.select.text, r.select.binds);
   }
-  // January's item detail ledger of the receivables' customers, posted vouchers only.
-  static QStringList ItemDetailLedger() {
+  static QStringList ItemDetailLedger() { return ItemDetailLedgerOf(false); }
+  static QStringList UnpostedItemDetailLedger() { return ItemDetailLedgerOf(true); }
+  // January's item detail ledger of the receivables' customers.
+  static QStringList ItemDetailLedgerOf(bool unposted) {
     TqvItemDetailConditions c;
     c.accountNo = QStringLiteral("1122");
+    c.unposted = unposted;
     c.range.startPeriod = c.range.endPeriod = 201301;
     c.accDate = GVoucherAccDate;
     c.voucherStartDate = GVoucherStartDate;
@@ -82,6 +95,20 @@ protected:
     TqvItemDetailAccount account;
     ledger.CollectItems(c, &items, &account);
     const TqvSqlFragment select = ledger.Build(c, account, 0);
+    return Rows(select.text, select.binds);
+  }
+  // January's multi-column ledger of the receivables by customer, with the unposted vouchers.
+  static QStringList UnpostedMultiColumnLedger() {
+    TqvMultiColumnConditions c;
+    c.definition = QStringLiteral("应收多栏");
+    c.startPeriod = c.endPeriod = 201301;
+    c.unposted = true;
+    c.accDate = GVoucherAccDate;
+    c.voucherStartDate = GVoucherStartDate;
+    TqvReportRunner runner;
+    TqvMultiColumnLedger ledger(runner);
+    const TqvMultiDefinition d = ledger.Definition(c.definition);
+    const TqvSqlFragment select = ledger.Build(c, d);
     return Rows(select.text, select.binds);
   }
   static QStringList AccountBalance() { return AccountBalanceOf(false); }
@@ -112,7 +139,10 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
     Act act;
   } reports[] = {
       {"detail ledger", DetailLedger, Act::Post},
+      {"detail ledger with unposted vouchers", UnpostedDetailLedger, Act::Store},
       {"item detail ledger", ItemDetailLedger, Act::Post},
+      {"item detail ledger with unposted vouchers", UnpostedItemDetailLedger, Act::Store},
+      {"multi-column ledger with unposted vouchers", UnpostedMultiColumnLedger, Act::Store},
       {"general ledger with items", GeneralLedger, Act::Post},
       {"general ledger with unposted vouchers", UnpostedGeneralLedger, Act::Store},
       {"account balance sheet", AccountBalance, Act::Post},
