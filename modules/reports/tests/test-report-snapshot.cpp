@@ -157,6 +157,7 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
       {"at the first statement on the voucher lines", "t_VoucherList", 1},
       {"at the item sums", "t_VoucherBalanceItem", 1},
       {"at the second statement on the voucher lines", "t_VoucherList", 2},
+      {"at the third statement on the voucher lines", "t_VoucherList", 3},
   };
   int number = 10;
   for (const Report& report : reports) {
