@@ -2,6 +2,8 @@
 // build runs is in none of the report's figures or in all of them, never in some; and a voucher
 // save does not wait for a build.
 #include "qvAccountBalanceReport.h"
+#include "qvCashFlowDetail.h"
+#include "qvCashFlowStatement.h"
 #include "qvCommitSuite.h"
 #include "qvDetailLedgerReport.h"
 #include "qvGeneralLedgerReport.h"
@@ -33,6 +35,8 @@ protected:
       SqlExec(QStringLiteral("INSERT INTO t_vouchermullist (FID,FFormID,FItemID,FName,FDC) VALUES (1,1,%1,'客户甲',1),(2,1,%2,'客户乙',1)")
                   .arg(book::C01)
                   .arg(book::C02));
+      // A cash-flow item the cash vouchers are assigned to.
+      SqlExec(QStringLiteral("INSERT INTO t_VoucherCash (FID,FNo,FName) VALUES (9001,'01.01.09','销售收现')"));
       built = true;
     }
     ASSERT_TRUE(qvReadReportDates());
@@ -111,6 +115,24 @@ protected:
     const TqvSqlFragment select = ledger.Build(c, d);
     return Rows(select.text, select.binds);
   }
+  // January's cash-flow statement and cash-flow detail, with the unposted vouchers.
+  static QStringList UnpostedCashFlowStatement() {
+    TqvCashFlowConditions c;
+    c.range.startPeriod = c.range.endPeriod = 201301;
+    c.unposted = true;
+    c.voucherStartDate = GVoucherStartDate;
+    TqvReportRunner runner;
+    const TqvSqlFragment select = qvBuildCashFlowStatement(runner, c);
+    return Rows(select.text, select.binds);
+  }
+  static QStringList UnpostedCashFlowDetail() {
+    TqvCashFlowDetailConditions c;
+    c.range.startPeriod = c.range.endPeriod = 201301;
+    c.unposted = true;
+    TqvReportRunner runner;
+    const TqvSqlFragment select = qvBuildCashFlowDetail(runner, c);
+    return Rows(select.text, select.binds);
+  }
   static QStringList AccountBalance() { return AccountBalanceOf(false); }
   static QStringList UnpostedAccountBalance() { return AccountBalanceOf(true); }
   // January's balance sheet, with item rows, and its totals.
@@ -137,12 +159,15 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
     const char* name;
     std::function<QStringList()> build;
     Act act;
+    const char* account = "1122";  // the voucher's debit, against sales
   } reports[] = {
       {"detail ledger", DetailLedger, Act::Post},
       {"detail ledger with unposted vouchers", UnpostedDetailLedger, Act::Store},
       {"item detail ledger", ItemDetailLedger, Act::Post},
       {"item detail ledger with unposted vouchers", UnpostedItemDetailLedger, Act::Store},
       {"multi-column ledger with unposted vouchers", UnpostedMultiColumnLedger, Act::Store},
+      {"cash-flow statement with unposted vouchers", UnpostedCashFlowStatement, Act::Store, "1001"},
+      {"cash-flow detail with unposted vouchers", UnpostedCashFlowDetail, Act::Store, "1001"},
       {"general ledger with items", GeneralLedger, Act::Post},
       {"general ledger with unposted vouchers", UnpostedGeneralLedger, Act::Store},
       {"account balance sheet", AccountBalance, Act::Post},
@@ -165,8 +190,18 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
       SCOPED_TRACE(std::string(report.name) + ", " + place.name);
       const QString date = QStringLiteral("2013-01-27");
       int voucher = 0;
-      if (report.act == Act::Post)
-        voucher = Voucher(date, ++number, false, {{"1122", "70", "0", book::C02, 0, 0, "赊销"}, {"6001", "0", "70", 0, 0, 0, "赊销"}});
+      const bool receivable = QLatin1String(report.account) == QLatin1String("1122");
+      // A cash voucher comes with its line's cash-flow assignment.
+      auto store = [&] {
+        const int id = Voucher(date, ++number, false,
+                               {{report.account, "70", "0", receivable ? book::C02 : 0, 0, 0, "赊销"}, {"6001", "0", "70", 0, 0, 0, "赊销"}});
+        if (!receivable)
+          SqlExec(QStringLiteral("INSERT INTO t_vouchercashflowbal (FID,FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,"
+                                 "FSubCashItemID,FAmount) SELECT %1,1,%1,FID,FID,9001,0,70 FROM t_voucheraccount WHERE FNo='1001'")
+                      .arg(id));
+        return id;
+      };
+      if (report.act == Act::Post) voucher = store();
       const QStringList before = report.build();
       // The write runs from the build's hook on this same thread: a posting that waits for the
       // build gives up after its short wait and is done again once the build has ended.
@@ -176,7 +211,7 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
         return AtSecond([&] {
           SetLockWait(*qvDMBase->UniConnection1, 1);
           if (report.act == Act::Store) {
-            voucher = Voucher(date, ++number, false, {{"1122", "70", "0", book::C02, 0, 0, "赊销"}, {"6001", "0", "70", 0, 0, 0, "赊销"}});
+            voucher = store();
             return true;
           }
           return LoadPostPeriod() && TqvVoucherPosting(*qvDMBase->UniConnection1, 1).PostVoucher(voucher) == PostDone;
