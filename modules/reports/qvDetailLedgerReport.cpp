@@ -302,12 +302,20 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
                                "FDC varchar(10), FEndAmount decimal(28,6) DEFAULT 0, KEY (FActID,FDate,Ftype), KEY (FFormID)"),
                 TqvWorkEngine::Disk);
 
-  // The unposted vouchers of the periods read (openings from A, year totals from January) once,
-  // whole, since a line shows its voucher's opposite lines.
+  // The unposted lines of the periods read (openings from A, year totals from January), copied
+  // once: those of the rows' accounts with their vouchers' opposite accounts, or, when a line is
+  // split by its opposite lines, the vouchers whole.
   QList<TqvVoucherSource> sources{TqvVoucherSource()};
-  if (c.unposted)
-    sources = qvVoucherSources(r, qvCopyUnpostedLines(r, QStringLiteral("tmp_dl_unposted"), p.E, std::min(p.A, qvPeriod(qvPeriodYear(p.S), 1))));
-
+  if (c.unposted) {
+    const TqvSqlFragment accounts =
+        c.splitOpposite ? TqvSqlFragment()
+                        : TqvSqlFragment(QStringLiteral("select distinct LA.FID from (select distinct FAccountNo from %1) a join "
+                                                        "t_voucheraccount LA on ")
+                                             .arg(list)) +
+                              qvCodeOrBelow(QStringLiteral("LA.FNo"), "a.FAccountNo");
+    sources = qvVoucherSources(r, qvCopyUnpostedLines(r, QStringLiteral("tmp_dl_unposted"), p.E, std::min(p.A, qvPeriod(qvPeriodYear(p.S), 1)),
+                                                      {}, accounts, true));
+  }
   // A line VL of a voucher met, read on the books, joins its voucher when the unposted ones are
   // read in the copy: there only the posted ones count.
   auto VoucherOf = [&sources](const TqvVoucherSource& source) {
@@ -339,10 +347,13 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
                 TqvWorkEngine::Disk);
   const QString opposite = r.Table(oppositeName);
   for (const TqvVoucherSource& source : sources)
-    r.Exec(QStringLiteral("insert into %1 select VL.FFormID,min(case when ifnull(VL.FDebitAmount,0)<>0 then VL.FAccountID end),"
-                          "min(case when ifnull(VL.FCreditAmount,0)<>0 then VL.FAccountID end) from %3 VL "
-                          "join (select distinct FFormID from %2) R on R.FFormID=VL.FFormID%4 group by VL.FFormID")
-               .arg(opposite, result, source.lines, VoucherOf(source)));
+    r.Exec(source.books ? QStringLiteral("insert into %1 select VL.FFormID,min(case when ifnull(VL.FDebitAmount,0)<>0 then VL.FAccountID end),"
+                                         "min(case when ifnull(VL.FCreditAmount,0)<>0 then VL.FAccountID end) from %3 VL "
+                                         "join (select distinct FFormID from %2) R on R.FFormID=VL.FFormID%4 group by VL.FFormID")
+                              .arg(opposite, result, source.lines, VoucherOf(source))
+                        : QStringLiteral("insert into %1 select VL.FFormID,min(VL.FDebitAccountID),min(VL.FCreditAccountID) from %3 VL "
+                                         "join (select distinct FFormID from %2) R on R.FFormID=VL.FFormID group by VL.FFormID")
+                              .arg(opposite, result, source.lines));
 
   // Frames, from the lines as booked: an opening per row and year, period and year totals per row
   // and month, day totals for cash and bank; a row without lines gets the three dated S.

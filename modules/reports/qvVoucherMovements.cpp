@@ -3,25 +3,38 @@
 #include "qvQuery.h"
 
 QString qvCopyUnpostedLines(TqvReportRunner& runner, const QString& table, int toPeriod, int fromPeriod,
-                            const TqvSqlFragment& lineCondition) {
+                            const TqvSqlFragment& lineCondition, const TqvSqlFragment& accounts, bool opposites) {
   runner.CreateTable(table,
                      QStringLiteral("FID int, FFormID int, FSID int, Fperiod int, FAccountID int, FCustomerID int, FSupplierID int, "
                                     "FDeptID int, FEmployeeID int, FDebitAmount decimal(28,6), FCreditAmount decimal(28,6), FDC int, "
-                                    "FNote varchar(500), FDate date, FYear int, FNumber varchar(200), FVoucherTypeID int, KEY (Fperiod), "
-                                    "KEY (FAccountID), KEY (FFormID)"),
+                                    "FNote varchar(500), FDate date, FYear int, FNumber varchar(200), FVoucherTypeID int, "
+                                    "FDebitAccountID int, FCreditAccountID int, KEY (Fperiod), KEY (FAccountID), KEY (FFormID)"),
                      TqvWorkEngine::Disk);
   const QString copy = runner.Table(table);
+  TqvSqlFragment from =
+      accounts.IsEmpty()
+          ? TqvSqlFragment(QStringLiteral(" from t_VoucherForm VF join t_VoucherList VL on VL.FFormID=VF.FID"))
+          : TqvSqlFragment(QStringLiteral(" from (")) + accounts +
+                TqvSqlFragment(QStringLiteral(") A straight_join t_VoucherList VL on VL.FAccountID=A.FID straight_join t_VoucherForm VF "
+                                              "on VF.FID=VL.FFormID"));
+  // The opposites per voucher met, grouped by the voucher's key (the server groups only the
+  // vouchers the join reaches).
+  if (opposites)
+    from += TqvSqlFragment(QStringLiteral(" left join (select X.FFormID,min(case when ifnull(X.FDebitAmount,0)<>0 then X.FAccountID end) "
+                                          "FDebitAccountID,min(case when ifnull(X.FCreditAmount,0)<>0 then X.FAccountID end) FCreditAccountID "
+                                          "from t_VoucherList X group by X.FFormID) O on O.FFormID=VL.FFormID"));
   runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FID,FFormID,FSID,Fperiod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,"
-                                            "FDebitAmount,FCreditAmount,FDC,FNote,FDate,FYear,FNumber,FVoucherTypeID) select VL.FID,"
-                                            "VL.FFormID,VL.FSID,VF.FYear*100+VF.FPeriod,VL.FAccountID,ifnull(VL.FCustomerID,0),"
-                                            "ifnull(VL.FSupplierID,0),ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0),ifnull(VL.FDebitAmount,0),"
-                                            "ifnull(VL.FCreditAmount,0),VL.FDC,VL.FNote,VF.FDate,VF.FYear,VF.FNumber,VF.FVoucherTypeID "
-                                            "from t_VoucherForm VF join t_VoucherList VL on VL.FFormID=VF.FID where ifnull(VF.FIsPost,0)=0 "
-                                            "and VF.FYear*100+VF.FPeriod between %2 and %3")
-                                 .arg(copy)
+                                            "FDebitAmount,FCreditAmount,FDC,FNote,FDate,FYear,FNumber,FVoucherTypeID,FDebitAccountID,"
+                                            "FCreditAccountID) select VL.FID,VL.FFormID,VL.FSID,VF.FYear*100+VF.FPeriod,VL.FAccountID,"
+                                            "ifnull(VL.FCustomerID,0),ifnull(VL.FSupplierID,0),ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0),"
+                                            "ifnull(VL.FDebitAmount,0),ifnull(VL.FCreditAmount,0),VL.FDC,VL.FNote,VF.FDate,VF.FYear,VF.FNumber,"
+                                            "VF.FVoucherTypeID,%2")
+                                 .arg(copy, opposites ? QStringLiteral("O.FDebitAccountID,O.FCreditAccountID") : QStringLiteral("NULL,NULL"))) +
+              from +
+              TqvSqlFragment(QStringLiteral(" where ifnull(VF.FIsPost,0)=0 and VF.FYear*100+VF.FPeriod between %1 and %2")
                                  .arg(fromPeriod)
                                  .arg(toPeriod)) +
-              lineCondition + TqvSqlFragment(QStringLiteral(" order by VL.FFormID,VL.FID")));
+              lineCondition);
   return copy;
 }
 
@@ -39,8 +52,8 @@ QList<TqvVoucherSource> qvVoucherSources(TqvReportRunner& runner, const QString&
                                     "FVoucherTypeID int, FIsPost int DEFAULT 0"),
                      TqvWorkEngine::Disk);
   const QString forms = runner.Table(formsName);
-  runner.Exec(QStringLiteral("insert into %1 (FID,FDate,FYear,FPeriod,FNumber,FVoucherTypeID) select FFormID,max(FDate),max(FYear),"
-                             "mod(max(Fperiod),100),max(FNumber),max(FVoucherTypeID) from %2 group by FFormID")
+  runner.Exec(QStringLiteral("insert ignore into %1 (FID,FDate,FYear,FPeriod,FNumber,FVoucherTypeID) select FFormID,FDate,FYear,"
+                             "mod(Fperiod,100),FNumber,FVoucherTypeID from %2")
                   .arg(forms, unpostedCopy));
   sources << TqvVoucherSource{unpostedCopy, forms, false};
   return sources;

@@ -13,15 +13,18 @@ void qvBuildVoucherMovements(TqvReportRunner& runner, const QString& table, int 
 
 // Copies the lines of the unposted vouchers of the periods fromPeriod..toPeriod (0: from the
 // first), in one statement, into the work table `table` and answers its name on the connection.
-// lineCondition is " and …" on VL and VF and narrows the copy to what the build reads. A build that
-// reads the unposted vouchers in more than one statement reads them there: the posted books stay
-// still while it runs (TqvReportRunner), the unposted vouchers do not, and a voucher saved between
-// two of its statements would be in one and not in the other. The copy has the columns of
-// t_VoucherList that the builds read (FID, FFormID, FSID, FAccountID, FCustomerID, FSupplierID,
-// FDeptID, FEmployeeID, FDebitAmount, FCreditAmount, FDC, FNote; no NULL items or amounts), with
-// Fperiod (year × 100 + month) and its voucher's FDate, FYear, FNumber and FVoucherTypeID.
+// A build that reads the unposted vouchers in more than one statement reads them there: the posted
+// books stay still while it runs (TqvReportRunner), the unposted vouchers do not, and a voucher
+// saved between two of its statements would be in one and not in the other. What the build reads
+// narrows the copy: lineCondition (" and …" on VL and VF), and accounts, a select of the FID of the
+// accounts whose lines alone are copied, from which the statement starts (by the lines' account
+// index). The copy has the columns of t_VoucherList that the builds read (FID, FFormID, FSID,
+// FAccountID, FCustomerID, FSupplierID, FDeptID, FEmployeeID, FDebitAmount, FCreditAmount, FDC,
+// FNote; no NULL items or amounts), with Fperiod (year × 100 + month), its voucher's FDate, FYear,
+// FNumber and FVoucherTypeID and, with opposites, FDebitAccountID and FCreditAccountID: the lowest
+// account of the voucher's debit lines and of its credit lines, copied or not.
 QString qvCopyUnpostedLines(TqvReportRunner& runner, const QString& table, int toPeriod, int fromPeriod = 0,
-                            const TqvSqlFragment& lineCondition = {});
+                            const TqvSqlFragment& lineCondition = {}, const TqvSqlFragment& accounts = {}, bool opposites = false);
 
 // Where a statement reads voucher lines (as VL) and their vouchers (as VF): the books, and the
 // build's copy of the unposted vouchers. A build that shows unposted vouchers runs each such
