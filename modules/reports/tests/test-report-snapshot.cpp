@@ -71,13 +71,15 @@ protected:
   }
   static QStringList DetailLedger() { return DetailLedgerOf(false); }
   static QStringList UnpostedDetailLedger() { return DetailLedgerOf(true); }
-  // January's detail ledger of the receivables.
-  static QStringList DetailLedgerOf(bool unposted) {
+  static QStringList UnpostedSplitDetailLedger() { return DetailLedgerOf(true, true); }
+  // January's detail ledger of the receivables (a line split by its opposite lines when split).
+  static QStringList DetailLedgerOf(bool unposted, bool split = false) {
     TqvDetailLedgerConditions c;
     c.startPeriod = c.endPeriod = 201301;
     c.codeFrom = c.codeTo = QStringLiteral("1122");
     c.levelTo = 3;
     c.unposted = unposted;
+    c.splitOpposite = split;
     TqvReportRunner runner;
     qvBuildDetailLedgerRows(runner, c);
     const TqvReportResult r = qvBuildDetailLedger(runner, c, TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate), 0);
@@ -163,6 +165,7 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
   } reports[] = {
       {"detail ledger", DetailLedger, Act::Post},
       {"detail ledger with unposted vouchers", UnpostedDetailLedger, Act::Store},
+      {"detail ledger split by opposite lines, with unposted vouchers", UnpostedSplitDetailLedger, Act::Store},
       {"item detail ledger", ItemDetailLedger, Act::Post},
       {"item detail ledger with unposted vouchers", UnpostedItemDetailLedger, Act::Store},
       {"multi-column ledger with unposted vouchers", UnpostedMultiColumnLedger, Act::Store},
