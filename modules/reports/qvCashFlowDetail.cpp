@@ -2,6 +2,7 @@
 
 #include "qvLedgerItemKinds.h"
 #include "qvReportKinds.h"
+#include "qvVoucherMovements.h"
 
 namespace {
 
@@ -28,44 +29,60 @@ TqvSqlFragment qvBuildCashFlowDetail(TqvReportRunner& runner, const TqvCashFlowD
                                     "varchar(200), FsubcaseName varchar(200)"),
                      TqvWorkEngine::Disk);
 
-  // The vouchers.
-  TqvSqlFragment where = c.range.Vouchers(QStringLiteral("f"));
-  if (!c.unposted) where += QStringLiteral(" and ifnull(f.FIsPost,0)=1");
-  if (c.assigned != TqvCashFlowDetailConditions::Any)
-    where += QStringLiteral(" and %1 exists(select 1 from t_VoucherCashFlowBal bal where f.FID=bal.FVoucherID)")
-                 .arg(c.assigned == TqvCashFlowDetailConditions::With ? QString() : QStringLiteral("not"));
-  if (c.cashAccount != TqvCashFlowDetailConditions::Any)
-    where += QStringLiteral(" and %1 exists(select 1 from t_VoucherList cl join t_voucheraccount ca on ca.FID=cl.FAccountID where "
-                            "cl.FFormID=f.FID and (ca.FIsCAE=1 or ca.FIsCash=1 or ca.FIsBank=1))")
-                 .arg(c.cashAccount == TqvCashFlowDetailConditions::With ? QString() : QStringLiteral("not"));
-  where += ranged(c.accountFrom, c.accountTo, QStringLiteral(" and exists(select 1 from t_voucheraccount la where la.FID=l.FAccountID"),
-                  QStringLiteral("la.FNo"), QStringLiteral(")"));
-  if (c.itemKind >= 0 && !c.itemFrom.trimmed().isEmpty())
-    where += TqvSqlFragment(QStringLiteral(" and l.%1 in (select it.FID from (").arg(LedgerItemKind(c.itemKind).lineColumn)) +
-             LedgerItemSelect(c.itemKind, c.itemFrom, c.itemTo) + TqvSqlFragment(QStringLiteral(") it)"));
-  for (auto [from, to, column] : {std::tuple{c.mainFrom, c.mainTo, "FCashItemID"}, std::tuple{c.subFrom, c.subTo, "FSubCashItemID"}})
-    where += ranged(from, to,
-                    QStringLiteral(" and exists(select 1 from t_VoucherCashFlowBal cb join t_VoucherCash cc on cc.FID=cb.%1 where "
-                                   "cb.FVoucherID=f.FID and cb.FListAccountID=l.FAccountID")
-                        .arg(QString::fromLatin1(column)),
-                    QStringLiteral("cc.FNo"), QStringLiteral(")"));
-  runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FFormID) select distinct f.FID from t_VoucherForm f join t_VoucherList l on "
-                                            "l.FFormID=f.FID where")
-                                 .arg(forms)) +
-              where);
+  // The unposted vouchers of the range, copied once.
+  QList<TqvVoucherSource> sources{TqvVoucherSource()};
+  if (c.unposted)
+    sources = qvVoucherSources(runner, qvCopyUnpostedLines(runner, name("tmp_cfd_unposted"), c.range.LastPeriod(), c.range.FirstPeriod()));
 
-  // Their lines with the assignments of each line's account.
-  runner.Exec(QStringLiteral(
-                  "insert into %1 (FFormID,FLSID,FCFID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,Fdate,Fperiod,Fnumber,Fnote,FaccountNo,"
-                  "FAccountName,FDebitAmount,FCreditAmount,Famount,FcashName,FsubcaseName) select f.FID,l.FSID,ifnull(cf.FID,0),"
-                  "ifnull(l.FCustomerID,0),ifnull(l.FSupplierID,0),ifnull(l.FDeptID,0),ifnull(l.FEmployeeID,0),date_format(f.FDate,'%Y-%m-%d'),"
-                  "concat(f.FYear,'.',f.FPeriod),concat(ifnull(T.FName,''),'  -  ',f.FNumber),l.FNote,a.FNo,a.FName,ifnull(l.FDebitAmount,0),"
-                  "ifnull(l.FCreditAmount,0),ifnull(cf.FAmount,0),c1.FName,c2.FName from %2 s join t_VoucherForm f on f.FID=s.FFormID "
-                  "join t_VoucherList l on l.FFormID=f.FID left join t_VoucherType T on T.FID=f.FVoucherTypeID left join t_voucheraccount a "
-                  "on a.FID=l.FAccountID left join t_VoucherCashFlowBal cf on cf.FVoucherID=f.FID and cf.FListAccountID=l.FAccountID "
-                  "left join t_VoucherCash c1 on c1.FID=cf.FCashItemID left join t_VoucherCash c2 on c2.FID=cf.FSubCashItemID "
-                  "order by f.FDate,f.FID,l.FID,cf.FID")
-                  .arg(list, forms));
+  // The vouchers.
+  for (const TqvVoucherSource& source : sources) {
+    TqvSqlFragment where = c.range.Vouchers(QStringLiteral("f")) + TqvSqlFragment(source.Posted(QStringLiteral("f")));
+    if (c.assigned != TqvCashFlowDetailConditions::Any)
+      where += QStringLiteral(" and %1 exists(select 1 from t_VoucherCashFlowBal bal where f.FID=bal.FVoucherID)")
+                   .arg(c.assigned == TqvCashFlowDetailConditions::With ? QString() : QStringLiteral("not"));
+    if (c.cashAccount != TqvCashFlowDetailConditions::Any)
+      where += QStringLiteral(" and %1 exists(select 1 from %2 cl join t_voucheraccount ca on ca.FID=cl.FAccountID where "
+                              "cl.FFormID=f.FID and (ca.FIsCAE=1 or ca.FIsCash=1 or ca.FIsBank=1))")
+                   .arg(c.cashAccount == TqvCashFlowDetailConditions::With ? QString() : QStringLiteral("not"), source.lines);
+    where += ranged(c.accountFrom, c.accountTo, QStringLiteral(" and exists(select 1 from t_voucheraccount la where la.FID=l.FAccountID"),
+                    QStringLiteral("la.FNo"), QStringLiteral(")"));
+    if (c.itemKind >= 0 && !c.itemFrom.trimmed().isEmpty())
+      where += TqvSqlFragment(QStringLiteral(" and l.%1 in (select it.FID from (").arg(LedgerItemKind(c.itemKind).lineColumn)) +
+               LedgerItemSelect(c.itemKind, c.itemFrom, c.itemTo) + TqvSqlFragment(QStringLiteral(") it)"));
+    for (auto [from, to, column] : {std::tuple{c.mainFrom, c.mainTo, "FCashItemID"}, std::tuple{c.subFrom, c.subTo, "FSubCashItemID"}})
+      where += ranged(from, to,
+                      QStringLiteral(" and exists(select 1 from t_VoucherCashFlowBal cb join t_VoucherCash cc on cc.FID=cb.%1 where "
+                                     "cb.FVoucherID=f.FID and cb.FListAccountID=l.FAccountID")
+                          .arg(QString::fromLatin1(column)),
+                      QStringLiteral("cc.FNo"), QStringLiteral(")"));
+    runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FFormID) select distinct f.FID from %2 f join %3 l on l.FFormID=f.FID where")
+                                   .arg(forms, source.forms, source.lines)) +
+                where);
+  }
+
+  // Their lines with the assignments of each line's account, from each source, then in the
+  // voucher order.
+  const QString lines = runner.Table(name("tmp_cfd_lines"));
+  runner.CreateTable(name("tmp_cfd_lines"),
+                     QStringLiteral("FSortDate date, FSortFormID int, FLineID int, FCFOrder int, FFormID int, FLSID int, FCFID int, FCustomerID int, "
+                                    "FSupplierID int, FDeptID int, FEmployeeID int, Fdate varchar(20), Fperiod varchar(20), "
+                                    "Fnumber varchar(200), Fnote varchar(500), FaccountNo varchar(200), FAccountName varchar(1000), "
+                                    "FDebitAmount decimal(28,6), FCreditAmount decimal(28,6), Famount decimal(28,6), FcashName varchar(200), "
+                                    "FsubcaseName varchar(200)"),
+                     TqvWorkEngine::Disk);
+  const QString columns = QStringLiteral("FFormID,FLSID,FCFID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,Fdate,Fperiod,Fnumber,Fnote,"
+                                         "FaccountNo,FAccountName,FDebitAmount,FCreditAmount,Famount,FcashName,FsubcaseName");
+  for (const TqvVoucherSource& source : sources)
+    runner.Exec(QStringLiteral(
+                    "insert into %1 (FSortDate,FSortFormID,FLineID,FCFOrder,%2) select f.FDate,f.FID,l.FID,cf.FID,f.FID,l.FSID,ifnull(cf.FID,0),"
+                    "ifnull(l.FCustomerID,0),ifnull(l.FSupplierID,0),ifnull(l.FDeptID,0),ifnull(l.FEmployeeID,0),date_format(f.FDate,'%Y-%m-%d'),"
+                    "concat(f.FYear,'.',f.FPeriod),concat(ifnull(T.FName,''),'  -  ',f.FNumber),l.FNote,a.FNo,a.FName,ifnull(l.FDebitAmount,0),"
+                    "ifnull(l.FCreditAmount,0),ifnull(cf.FAmount,0),c1.FName,c2.FName from %3 s join %4 f on f.FID=s.FFormID "
+                    "join %5 l on l.FFormID=f.FID left join t_VoucherType T on T.FID=f.FVoucherTypeID left join t_voucheraccount a "
+                    "on a.FID=l.FAccountID left join t_VoucherCashFlowBal cf on cf.FVoucherID=f.FID and cf.FListAccountID=l.FAccountID "
+                    "left join t_VoucherCash c1 on c1.FID=cf.FCashItemID left join t_VoucherCash c2 on c2.FID=cf.FSubCashItemID where 1=1%6")
+                    .arg(lines, columns, forms, source.forms, source.lines, source.Posted(QStringLiteral("f"))));
+  runner.Exec(QStringLiteral("insert into %1 (%2) select %2 from %3 order by FSortDate,FSortFormID,FLineID,FCFOrder").arg(list, columns, lines));
   // Date, period and number once per voucher; the line's items after the account's name; a line's
   // amounts only beside its first assignment.
   runner.Exec(QStringLiteral("update %1 set Fdate='',Fperiod='',Fnumber='' where FLSID>1").arg(list));

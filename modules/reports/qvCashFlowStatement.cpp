@@ -4,6 +4,7 @@
 #include "qvQuery.h"
 #include "qvReportKinds.h"
 #include "qvReportPeriods.h"
+#include "qvVoucherMovements.h"
 
 #include <QStringList>
 
@@ -146,10 +147,13 @@ TqvSqlFragment qvBuildCashFlowStatement(TqvReportRunner& runner, const TqvCashFl
     runner.Exec({QStringLiteral("insert into %1 (FID,FSID,FCashID,FIsColor,FIsDetail,FLevel,FName,FNo) values ").arg(cf) + values.join(QLatin1Char(',')), binds});
   }
 
+  // The unposted vouchers up to the range's end, copied once: the cash rows read them before the
+  // range too.
+  QList<TqvVoucherSource> sources{TqvVoucherSource()};
+  if (c.unposted) sources = qvVoucherSources(runner, qvCopyUnpostedLines(runner, name("tmp_cf_unposted"), c.range.LastPeriod()));
   // The range R and the time before it B; the opening-balance period O; the range's start L.
-  const QString posted = c.unposted ? QString() : QStringLiteral(" and ifnull(f.FIsPost,0)=1");
-  const TqvSqlFragment inRange = c.range.Vouchers(QStringLiteral("f")) + TqvSqlFragment(posted);
-  const TqvSqlFragment before = c.range.Before(QStringLiteral("f")) + TqvSqlFragment(posted);
+  const TqvSqlFragment inRange = c.range.Vouchers(QStringLiteral("f"));
+  const TqvSqlFragment before = c.range.Before(QStringLiteral("f"));
   const int O = qvPeriodAdd(qvPeriodOf(c.voucherStartDate), -1);
   const QDate L = c.range.byDate ? c.range.startDate : qvPeriodFirstDay(c.range.startPeriod);
   const bool fromOpening = L <= qvPeriodFirstDay(O);
@@ -187,21 +191,25 @@ TqvSqlFragment qvBuildCashFlowStatement(TqvReportRunner& runner, const TqvCashFl
       runner.Exec(QStringLiteral("update %1 set FAmount=FBeginAmount-FinitAmount,FBeginAmount=FinitAmount where %2").arg(list, row.Where()));
   }
   // The assignments of the range, to items.
-  for (const char* column : {"FCashItemID", "FSubCashItemID"})
-    runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FIsDetail,FCashID,FAmount) select 1,s.id,s.amount from (select bal.%2 id,"
-                                              "sum(ifnull(bal.FAmount,0)) amount from t_VoucherCashFlowBal bal join t_VoucherForm f on "
-                                              "f.FID=bal.FVoucherID where bal.%2>0 and")
-                                   .arg(list, QString::fromLatin1(column))) +
-                inRange + TqvSqlFragment(QStringLiteral(" group by bal.%1) s on duplicate key update FAmount=FAmount+s.amount").arg(QString::fromLatin1(column))));
+  for (const TqvVoucherSource& source : sources)
+    for (const char* column : {"FCashItemID", "FSubCashItemID"})
+      runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FIsDetail,FCashID,FAmount) select 1,s.id,s.amount from (select bal.%2 id,"
+                                                "sum(ifnull(bal.FAmount,0)) amount from t_VoucherCashFlowBal bal join %3 f on "
+                                                "f.FID=bal.FVoucherID where bal.%2>0 and")
+                                     .arg(list, QString::fromLatin1(column), source.forms)) +
+                  inRange + TqvSqlFragment(source.Posted(QStringLiteral("f"))) +
+                  TqvSqlFragment(QStringLiteral(" group by bal.%1) s on duplicate key update FAmount=FAmount+s.amount").arg(QString::fromLatin1(column))));
   // The cash rows move with their accounts' lines: in the range, and before it for the start. A
   // line's amount counts by its side (l.FDC) and its account's direction, as posting signed the balance.
-  for (auto [row, accounts] : {std::pair{cash, cashAccounts}, std::pair{equivalents, equivalentAccounts}})
-    for (auto [column, range] : {std::pair{"FAmount", inRange}, std::pair{"FBeginAmount", before}})
-      runner.Exec(TqvSqlFragment(QStringLiteral("update %1 set %2=%2+(select ifnull(sum((ifnull(l.FDebitAmount,0)+ifnull(l.FCreditAmount,0))*"
-                                                "l.FDC*%4),0) from t_VoucherList l join t_VoucherForm f on f.FID=l.FFormID join "
-                                                "t_voucheraccount a on a.FID=l.FAccountID where a.FDetail=1 and %3 and")
-                                     .arg(list, QString::fromLatin1(column), accounts, AccountDirectionSql(QStringLiteral("a")))) +
-                  range + TqvSqlFragment(QStringLiteral(") where %1").arg(row.Where())));
+  for (const TqvVoucherSource& source : sources)
+    for (auto [row, accounts] : {std::pair{cash, cashAccounts}, std::pair{equivalents, equivalentAccounts}})
+      for (auto [column, range] : {std::pair{"FAmount", inRange}, std::pair{"FBeginAmount", before}})
+        runner.Exec(TqvSqlFragment(QStringLiteral("update %1 set %2=%2+(select ifnull(sum((ifnull(l.FDebitAmount,0)+ifnull(l.FCreditAmount,0))*"
+                                                  "l.FDC*%4),0) from %5 l join %6 f on f.FID=l.FFormID join "
+                                                  "t_voucheraccount a on a.FID=l.FAccountID where a.FDetail=1 and %3 and")
+                                       .arg(list, QString::fromLatin1(column), accounts, AccountDirectionSql(QStringLiteral("a")),
+                                            source.lines, source.forms)) +
+                    range + TqvSqlFragment(source.Posted(QStringLiteral("f"))) + TqvSqlFragment(QStringLiteral(") where %1").arg(row.Where())));
   if (fromOpening) runner.Exec(QStringLiteral("update %1 set FAmount=FAmount+FinitAmount where FIsDetail=1").arg(list));
 
   // The statement's amounts: items, then groups, subtotals and net rows from the items below.

@@ -4,8 +4,11 @@
 #include "qvLedgerOpening.h"
 #include "qvLedgerRows.h"
 #include "qvQuery.h"
+#include "qvVoucherMovements.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -281,19 +284,43 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
                                "FDC varchar(10), FEndAmount decimal(28,6) DEFAULT 0, KEY (FActID,FDate,Ftype), KEY (FFormID)"),
                 TqvWorkEngine::Disk);
 
+  // The unposted lines of the periods read (openings from A, year totals from January), copied
+  // once: those of the rows' accounts with their vouchers' opposite accounts, or, when a line is
+  // split by its opposite lines, the vouchers whole.
+  QList<TqvVoucherSource> sources{TqvVoucherSource()};
+  if (c.unposted) {
+    const TqvSqlFragment accounts =
+        c.splitOpposite ? TqvSqlFragment()
+                        : TqvSqlFragment(QStringLiteral("select distinct LA.FID from (select distinct FAccountNo from %1) a join "
+                                                        "t_voucheraccount LA on ")
+                                             .arg(list)) +
+                              qvCodeOrBelow(QStringLiteral("LA.FNo"), "a.FAccountNo");
+    sources = qvVoucherSources(r, qvCopyUnpostedLines(r, QStringLiteral("tmp_dl_unposted"), p.E, std::min(p.A, qvPeriod(qvPeriodYear(p.S), 1)),
+                                                      {}, accounts, true));
+  }
+  // A line VL of a voucher met, read on the books, joins its voucher when the unposted ones are
+  // read in the copy: there only the posted ones count.
+  auto VoucherOf = [&sources](const TqvVoucherSource& source) {
+    return source.books && sources.size() > 1 ? QStringLiteral(" join t_VoucherForm VF on VF.FID=VL.FFormID") + source.Posted() : QString();
+  };
+
   // The voucher lines of every row.
   const QString sideWord = QStringLiteral("case when a.FDC=-1 then '贷' else '借' end");
-  for (const QString& lines : {AccountLines, ItemLines, GroupLines}) {
-    const QString from = QString(lines).replace(QStringLiteral("%1"), list).replace(
-        QStringLiteral(" where "), QStringLiteral(" join t_VoucherForm VF on VF.FID=VL.FFormID left join t_VoucherType VT on "
-                                                 "VT.FID=VF.FVoucherTypeID where "));
-    r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,FDC) "
-                          "select a.FID,VF.FDate,21,VF.FID,VL.FID,case when ifnull(VL.FDebitAmount,0)<>0 then 1 else -1 end,"
-                          "concat(ifnull(VT.FName,''),'  -  ',ifnull(VF.FNumber,'')),VL.FNote,ifnull(VL.FDebitAmount,0),"
-                          "ifnull(VL.FCreditAmount,0),")
-               .arg(result) +
-           sideWord + QLatin1Char(' ') + from + periodRange(p.S, p.E) + posted(c.unposted));
-  }
+  for (const TqvVoucherSource& source : sources)
+    for (const QString& lines : {AccountLines, ItemLines, GroupLines}) {
+      const QString from = QString(lines)
+                               .replace(QStringLiteral("%1"), list)
+                               .replace(QStringLiteral("t_VoucherList VL"), source.lines + QStringLiteral(" VL"))
+                               .replace(QStringLiteral(" where "), QStringLiteral(" join %1 VF on VF.FID=VL.FFormID left join t_VoucherType VT on "
+                                                                                  "VT.FID=VF.FVoucherTypeID where ")
+                                                                       .arg(source.forms));
+      r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,FDC) "
+                            "select a.FID,VF.FDate,21,VF.FID,VL.FID,case when ifnull(VL.FDebitAmount,0)<>0 then 1 else -1 end,"
+                            "concat(ifnull(VT.FName,''),'  -  ',ifnull(VF.FNumber,'')),VL.FNote,ifnull(VL.FDebitAmount,0),"
+                            "ifnull(VL.FCreditAmount,0),")
+                 .arg(result) +
+             sideWord + QLatin1Char(' ') + from + periodRange(p.S, p.E) + source.Posted());
+    }
 
   // Opposite accounts by one grouped pass over the vouchers met: a debit line shows the voucher's
   // credit line of the lowest account id, a credit line its debit line of the lowest account id.
@@ -301,10 +328,14 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
   r.CreateTable(oppositeName, QStringLiteral("FFormID int NOT NULL PRIMARY KEY, FDebitAccountID int, FCreditAccountID int"),
                 TqvWorkEngine::Disk);
   const QString opposite = r.Table(oppositeName);
-  r.Exec(QStringLiteral("insert into %1 select VL.FFormID,min(case when ifnull(VL.FDebitAmount,0)<>0 then VL.FAccountID end),"
-                        "min(case when ifnull(VL.FCreditAmount,0)<>0 then VL.FAccountID end) from t_VoucherList VL "
-                        "join (select distinct FFormID from %2) R on R.FFormID=VL.FFormID group by VL.FFormID")
-             .arg(opposite, result));
+  for (const TqvVoucherSource& source : sources)
+    r.Exec(source.books ? QStringLiteral("insert into %1 select VL.FFormID,min(case when ifnull(VL.FDebitAmount,0)<>0 then VL.FAccountID end),"
+                                         "min(case when ifnull(VL.FCreditAmount,0)<>0 then VL.FAccountID end) from %3 VL "
+                                         "join (select distinct FFormID from %2) R on R.FFormID=VL.FFormID%4 group by VL.FFormID")
+                              .arg(opposite, result, source.lines, VoucherOf(source))
+                        : QStringLiteral("insert into %1 select VL.FFormID,min(VL.FDebitAccountID),min(VL.FCreditAccountID) from %3 VL "
+                                         "join (select distinct FFormID from %2) R on R.FFormID=VL.FFormID group by VL.FFormID")
+                              .arg(opposite, result, source.lines));
 
   // Frames, from the lines as booked: an opening per row and year, period and year totals per row
   // and month, day totals for cash and bank; a row without lines gets the three dated S.
@@ -334,16 +365,25 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
     r.Exec(QStringLiteral("insert into %1 select max(l.FID),l.FActID,l.FFormID,max(l.FListDC) from %2 l where l.Ftype=21 "
                           "group by l.FActID,l.FFormID having count(*)=1")
                .arg(split, result));
-    const QString linesOn = QStringLiteral("(select count(*) from t_VoucherList VL where VL.FFormID=s.FFormID and case when s.FListDC=%1 "
-                                           "then ifnull(VL.FDebitAmount,0) else ifnull(VL.FCreditAmount,0) end<>0)");
-    r.Exec(QStringLiteral("delete s from %1 s where %2<>1 or %3<2").arg(split, linesOn.arg(1), linesOn.arg(-1)));
-    r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,FDC,"
-                          "FOtherAccountName) select l.FActID,l.FDate,21,l.FFormID,VL.FID,l.FListDC,l.Fnumber,VL.FNote,"
-                          "case when l.FListDC=1 then VL.FCreditAmount else 0 end,case when l.FListDC=-1 then VL.FDebitAmount else 0 end,"
-                          "l.FDC,concat(A.FNo,'  ',A.FName) from %2 s join %1 l on l.FID=s.FID join t_VoucherList VL on VL.FFormID=s.FFormID "
-                          "and case when s.FListDC=1 then ifnull(VL.FCreditAmount,0) else ifnull(VL.FDebitAmount,0) end<>0 "
-                          "join t_voucheraccount A on A.FID=VL.FAccountID order by VL.FSID")
-               .arg(result, split));
+    // A voucher's lines on a side, counted in every source (a voucher is in one of them).
+    auto linesOn = [&](int side) {
+      QStringList counts;
+      for (const TqvVoucherSource& source : sources)
+        counts << QStringLiteral("(select count(*) from %1 VL%2 where VL.FFormID=s.FFormID and case when s.FListDC=%3 then "
+                                 "ifnull(VL.FDebitAmount,0) else ifnull(VL.FCreditAmount,0) end<>0)")
+                      .arg(source.lines, VoucherOf(source))
+                      .arg(side);
+      return QStringLiteral("(%1)").arg(counts.join(QLatin1Char('+')));
+    };
+    r.Exec(QStringLiteral("delete s from %1 s where %2<>1 or %3<2").arg(split, linesOn(1), linesOn(-1)));
+    for (const TqvVoucherSource& source : sources)
+      r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,FDC,"
+                            "FOtherAccountName) select l.FActID,l.FDate,21,l.FFormID,VL.FID,l.FListDC,l.Fnumber,VL.FNote,"
+                            "case when l.FListDC=1 then VL.FCreditAmount else 0 end,case when l.FListDC=-1 then VL.FDebitAmount else 0 end,"
+                            "l.FDC,concat(A.FNo,'  ',A.FName) from %2 s join %1 l on l.FID=s.FID join %3 VL on VL.FFormID=s.FFormID "
+                            "and case when s.FListDC=1 then ifnull(VL.FCreditAmount,0) else ifnull(VL.FDebitAmount,0) end<>0%4 "
+                            "join t_voucheraccount A on A.FID=VL.FAccountID order by VL.FSID")
+                 .arg(result, split, source.lines, VoucherOf(source)));
     r.Exec(QStringLiteral("delete l from %1 l join %2 s on s.FID=l.FID").arg(result, split));
   }
 
@@ -371,10 +411,10 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
     std::vector<TqvLedgerRow> ledger = qvReadLedgerRows(r, resultName, TqvSqlFragment(QStringLiteral(" and FActID=%1").arg(row.id)),
                                                         QStringLiteral("FDate,Ftype,FFormID,FID"));
     if (ledger.empty()) continue;
-    ledger.front().end = qvOpeningAtStart(r, p, match, c.unposted);
+    ledger.front().end = qvOpeningAtStart(r, p, match, sources);
     for (TqvLedgerRow& l : ledger)
       if (l.kind == YearTotal) {
-        const TqvDebitCredit preset = qvYearToDatePreset(r, p, match, qvPeriodOf(l.date), c.unposted);
+        const TqvDebitCredit preset = qvYearToDatePreset(r, p, match, qvPeriodOf(l.date), sources);
         l.debit = preset.debit;
         l.credit = preset.credit;
         break;

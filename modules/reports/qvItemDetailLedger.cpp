@@ -7,6 +7,7 @@
 #include "qvQuery.h"
 #include "qvReportKinds.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -80,19 +81,29 @@ TqvSqlFragment TqvItemDetailLedger::Build(const TqvItemDetailConditions& c, cons
                                       "decimal(28,6) default 0, FDC varchar(10), FEndAmount decimal(28,6) default 0, KEY (FItemID)"),
                        TqvWorkEngine::Disk);
 
+  // The unposted lines of the account over the periods read (openings from A, year totals from
+  // January), copied once.
+  const TqvReportPeriods periods = TqvReportPeriods::From(c.range.FirstPeriod(), c.range.LastPeriod(), c.accDate, c.voucherStartDate);
+  QList<TqvVoucherSource> sources{TqvVoucherSource()};
+  if (c.unposted)
+    sources = qvVoucherSources(m_runner, qvCopyUnpostedLines(m_runner, name("tmp_unposted"), periods.E,
+                                                             std::min(periods.A, qvPeriod(qvPeriodYear(periods.S), 1)),
+                                                             QStringLiteral(" and VL.FAccountID=%1").arg(account.id)));
+
   // The voucher lines.
   const QString sideWord = account.side == -1 ? QStringLiteral("贷") : QStringLiteral("借");
-  m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FDate,FDateStr,Ftype,FFormID,FListID,FListDC,Fnumber,FNote,"
-                                              "FDebitAmount,FCreditAmount,FDC) select VL.%2,VF.FDate,date_format(VF.FDate,'%Y-%m-%d'),21,"
-                                              "VF.FID,VL.FID,VL.FDC,concat(ifnull(T.FName,''),'  -  ',VF.FNumber),VL.FNote,"
-                                              "ifnull(VL.FDebitAmount,0),ifnull(VL.FCreditAmount,0),'%3' from t_VoucherList VL join "
-                                              "t_VoucherForm VF on VF.FID=VL.FFormID left join t_VoucherType T on T.FID=VF.FVoucherTypeID "
-                                              "where VL.FAccountID=%4 and VL.%2 in (select FItemID from %5)")
-                                   .arg(result, column, sideWord)
-                                   .arg(account.id)
-                                   .arg(list)) +
-                TqvSqlFragment(QStringLiteral(" and")) + c.range.Vouchers(QStringLiteral("VF")) + TqvSqlFragment(c.unposted ? QString() : QStringLiteral(" and ifnull(VF.FIsPost,0)=1")) +
-                TqvSqlFragment(QStringLiteral(" order by VF.FDate,VF.FID,VL.FSID")));
+  for (const TqvVoucherSource& source : sources)
+    m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FDate,FDateStr,Ftype,FFormID,FListID,FListDC,Fnumber,FNote,"
+                                                "FDebitAmount,FCreditAmount,FDC) select VL.%2,VF.FDate,date_format(VF.FDate,'%Y-%m-%d'),21,"
+                                                "VF.FID,VL.FID,VL.FDC,concat(ifnull(T.FName,''),'  -  ',VF.FNumber),VL.FNote,"
+                                                "ifnull(VL.FDebitAmount,0),ifnull(VL.FCreditAmount,0),'%3' from %6 VL join "
+                                                "%7 VF on VF.FID=VL.FFormID left join t_VoucherType T on T.FID=VF.FVoucherTypeID "
+                                                "where VL.FAccountID=%4 and VL.%2 in (select FItemID from %5)")
+                                     .arg(result, column, sideWord)
+                                     .arg(account.id)
+                                     .arg(list, source.lines, source.forms)) +
+                  TqvSqlFragment(QStringLiteral(" and")) + c.range.Vouchers(QStringLiteral("VF")) + TqvSqlFragment(source.Posted()) +
+                  TqvSqlFragment(QStringLiteral(" order by VF.FDate,VF.FID,VL.FSID")));
 
   // The frame rows: opening at the first line, totals at each month's (and, by day, each day's)
   // last line; items without lines get theirs on the first day of the range.
@@ -116,7 +127,6 @@ TqvSqlFragment TqvItemDetailLedger::Build(const TqvItemDetailConditions& c, cons
                     .arg(list, result));
 
   // Openings, year-to-date presets and the running balances, item by item.
-  const TqvReportPeriods periods = TqvReportPeriods::From(c.range.FirstPeriod(), c.range.LastPeriod(), c.accDate, c.voucherStartDate);
   TqvQuery listed(m_runner.Query()->Connection());
   m_runner.Open(&listed, QStringLiteral("select FItemID,FItemInitDate from %1 order by FItemID").arg(list));
   std::vector<TqvLedgerRow> all;
@@ -127,18 +137,18 @@ TqvSqlFragment TqvItemDetailLedger::Build(const TqvItemDetailConditions& c, cons
     match.balanceWhere = QStringLiteral(" and B.FAccountID=%1 and B.%2=%3").arg(account.id).arg(column).arg(item);
     match.lineWhere = QStringLiteral(" and VL.FAccountID=%1 and VL.%2=%3").arg(account.id).arg(column).arg(item);
     match.side = account.side;
-    TqvDecimal opening = qvOpeningAtStart(m_runner, periods, match, c.unposted);
+    TqvDecimal opening = qvOpeningAtStart(m_runner, periods, match, sources);
     TqvLedgerMatch yearMatch = match;
     if (c.range.byDate) {
       // The lines of the start month dated before the start date belong to the opening.
       TqvLedgerMatch before = match;
       before.lineWhere += TqvSqlFragment(QStringLiteral(" and VF.FDate<")) + qvBind(c.range.startDate);
-      const TqvDebitCredit net = qvVoucherSums(m_runner, before, periods.S, periods.S, c.unposted);
+      const TqvDebitCredit net = qvVoucherSums(m_runner, before, periods.S, periods.S, sources);
       opening += net.debit * TqvDecimal(account.side) - net.credit * TqvDecimal(account.side);
       yearMatch.lineWhere += TqvSqlFragment(QStringLiteral(" and VF.FDate<=")) + qvBind(c.range.endDate);
     }
     const QDate init = listed.FieldByName(QStringLiteral("FItemInitDate")).AsDate();
-    const TqvDebitCredit preset = qvYearToDatePreset(m_runner, periods, yearMatch, qvPeriodOf(init), c.unposted);
+    const TqvDebitCredit preset = qvYearToDatePreset(m_runner, periods, yearMatch, qvPeriodOf(init), sources);
 
     std::vector<TqvLedgerRow> rows =
         qvReadLedgerRows(m_runner, name(resultStem), QStringLiteral(" and FItemID=%1").arg(item), QStringLiteral("FDate,Ftype,FFormID,FListID,FID"));

@@ -16,25 +16,32 @@ TqvDecimal balanceSum(TqvReportRunner& runner, const TqvLedgerMatch& match, cons
 
 }  // namespace
 
-TqvDebitCredit qvVoucherSums(TqvReportRunner& runner, const TqvLedgerMatch& match, int from, int to, bool unposted) {
+TqvDebitCredit qvVoucherSums(TqvReportRunner& runner, const TqvLedgerMatch& match, int from, int to,
+                             const QList<TqvVoucherSource>& sources) {
+  TqvDebitCredit sums;
   TqvQuery q(runner.Query()->Connection());
-  runner.Open(&q, TqvSqlFragment(QStringLiteral("select sum(ifnull(VL.FDebitAmount,0)),sum(ifnull(VL.FCreditAmount,0)) from t_VoucherList VL "
-                                                "join t_VoucherForm VF on VF.FID=VL.FFormID where 1=1")) +
-                      periodBetween(QStringLiteral("VF"), from, to) +
-                      TqvSqlFragment(unposted ? QString() : QStringLiteral(" and ifnull(VF.FIsPost,0)=1")) + match.lineWhere);
-  return {TqvDecimal::fromVariant(q.FieldValue(0, 0)), TqvDecimal::fromVariant(q.FieldValue(0, 1))};
+  for (const TqvVoucherSource& source : sources) {
+    runner.Open(&q, TqvSqlFragment(QStringLiteral("select sum(ifnull(VL.FDebitAmount,0)),sum(ifnull(VL.FCreditAmount,0)) from %1 VL "
+                                                  "join %2 VF on VF.FID=VL.FFormID where 1=1")
+                                       .arg(source.lines, source.forms)) +
+                        periodBetween(QStringLiteral("VF"), from, to) + TqvSqlFragment(source.Posted()) + match.lineWhere);
+    sums.debit += TqvDecimal::fromVariant(q.FieldValue(0, 0));
+    sums.credit += TqvDecimal::fromVariant(q.FieldValue(0, 1));
+  }
+  return sums;
 }
 
-TqvDecimal qvOpeningAtStart(TqvReportRunner& runner, const TqvReportPeriods& p, const TqvLedgerMatch& match, bool unposted) {
+TqvDecimal qvOpeningAtStart(TqvReportRunner& runner, const TqvReportPeriods& p, const TqvLedgerMatch& match,
+                            const QList<TqvVoucherSource>& sources) {
   if (p.S <= p.A) return balanceSum(runner, match, QStringLiteral("FBeginAmount"), p.S);
-  const TqvDebitCredit net = qvVoucherSums(runner, match, p.A, p.P, unposted);
+  const TqvDebitCredit net = qvVoucherSums(runner, match, p.A, p.P, sources);
   const TqvDecimal side(match.side);
   return balanceSum(runner, match, QStringLiteral("FBeginAmount"), p.A) + net.debit * side - net.credit * side;
 }
 
 TqvDebitCredit qvYearToDatePreset(TqvReportRunner& runner, const TqvReportPeriods& p, const TqvLedgerMatch& match, int period,
-                                  bool unposted) {
-  TqvDebitCredit sums = qvVoucherSums(runner, match, qvPeriod(qvPeriodYear(period), 1), period, unposted);
+                                  const QList<TqvVoucherSource>& sources) {
+  TqvDebitCredit sums = qvVoucherSums(runner, match, qvPeriod(qvPeriodYear(period), 1), period, sources);
   // The opening balances carry that year's movements before the first period only when the books
   // started within a year (O and the first period share it).
   const int first = qvPeriodAdd(p.O, 1);

@@ -6,7 +6,9 @@
 #include "qvQuery.h"
 #include "qvReportKinds.h"
 #include "qvReportPeriods.h"
+#include "qvVoucherMovements.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -88,16 +90,29 @@ TqvSqlFragment TqvMultiColumnLedger::Build(const TqvMultiColumnConditions& c, co
                   range);
     lineMatch = QStringLiteral("l.FAccountID=%1 and i.FID=l.%2").arg(d.accountId).arg(column);
   }
-  const QString posted = c.unposted ? QString() : QStringLiteral(" and ifnull(f.FIsPost,0)=1");
+  const int S = c.startPeriod, A = qvPeriodOf(c.accDate);
+  // The unposted lines of the definition's accounts over the periods read (openings from A, year
+  // totals from January), copied once.
+  QList<TqvVoucherSource> sources{TqvVoucherSource()};
+  if (c.unposted)
+    sources = qvVoucherSources(
+        m_runner, qvCopyUnpostedLines(m_runner, name("tmp_mul_unposted"), c.endPeriod, std::min(A, qvPeriod(qvPeriodYear(S), 1)),
+                                      d.itemType == 0 ? QStringLiteral(" and VL.FAccountID in (select FID from %1)").arg(items)
+                                                      : QStringLiteral(" and VL.FAccountID=%1").arg(d.accountId)));
   const QString sideWord = d.side == 1 ? QStringLiteral("借") : QStringLiteral("贷");
   const QString inRange = QStringLiteral(" f.FYear*100+f.FPeriod between %1 and %2").arg(c.startPeriod).arg(c.endPeriod);
+  // The lines l of their vouchers f in the source.
+  auto linesIn = [&](const TqvVoucherSource& source) {
+    return QStringLiteral("%1 l join %2 f on f.FID=l.FFormID join %3 i on %4").arg(source.lines, source.forms, items, lineMatch);
+  };
 
   // One row per voucher, then its column amounts.
-  m_runner.Exec(QStringLiteral("insert into %1 (FDate,Ftype,FFormID,Fnumber,FNote,FDebitAmount,FCreditAmount,FDC) select f.FDate,21,f.FID,"
-                               "concat(ifnull(T.FName,''),'  -  ',f.FNumber),max(l.FNote),sum(ifnull(l.FDebitAmount,0)),"
-                               "sum(ifnull(l.FCreditAmount,0)),'%2' from t_VoucherForm f join t_VoucherList l on l.FFormID=f.FID join %3 i "
-                               "on %4 left join t_VoucherType T on T.FID=f.FVoucherTypeID where%5%6 group by f.FDate,f.FID,f.FNumber,T.FName")
-                    .arg(result, sideWord, items, lineMatch, inRange, posted));
+  for (const TqvVoucherSource& source : sources)
+    m_runner.Exec(QStringLiteral("insert into %1 (FDate,Ftype,FFormID,Fnumber,FNote,FDebitAmount,FCreditAmount,FDC) select f.FDate,21,f.FID,"
+                                 "concat(ifnull(T.FName,''),'  -  ',f.FNumber),max(l.FNote),sum(ifnull(l.FDebitAmount,0)),"
+                                 "sum(ifnull(l.FCreditAmount,0)),'%2' from %3 left join t_VoucherType T on T.FID=f.FVoucherTypeID "
+                                 "where%4%5 group by f.FDate,f.FID,f.FNumber,T.FName")
+                      .arg(result, sideWord, linesIn(source), inRange, source.Posted(QStringLiteral("f"))));
   if (!d.columns.isEmpty()) {
     QStringList sums, sets, columns;
     for (const TqvMultiColumn& col : d.columns) {
@@ -112,9 +127,9 @@ TqvSqlFragment TqvMultiColumnLedger::Build(const TqvMultiColumnConditions& c, co
     const QString voucherSums = m_runner.Table(name("tmp_mul_sums"));
     m_runner.CreateTable(name("tmp_mul_sums"), QStringLiteral("FFormID int NOT NULL PRIMARY KEY,") + columns.join(QLatin1Char(',')),
                          TqvWorkEngine::Disk);
-    m_runner.Exec(QStringLiteral("insert into %1 select l.FFormID,%2 from t_VoucherList l join t_VoucherForm f on f.FID=l.FFormID join %3 i "
-                                 "on %4 where%5 group by l.FFormID")
-                      .arg(voucherSums, sums.join(QLatin1Char(',')), items, lineMatch, inRange));
+    for (const TqvVoucherSource& source : sources)
+      m_runner.Exec(QStringLiteral("insert into %1 select l.FFormID,%2 from %3 where%4%5 group by l.FFormID")
+                        .arg(voucherSums, sums.join(QLatin1Char(',')), linesIn(source), inRange, source.Posted(QStringLiteral("f"))));
     m_runner.Exec(QStringLiteral("update %1 r join %2 s on s.FFormID=r.FFormID set %3").arg(result, voucherSums, sets.join(QLatin1Char(','))));
   }
 
@@ -143,7 +158,6 @@ TqvSqlFragment TqvMultiColumnLedger::Build(const TqvMultiColumnConditions& c, co
   // the debit side (by each account's direction, as posting signed them), plus the net lines from
   // A up to S; then each on its own side.
   const QString direction = AccountDirectionSql(QStringLiteral("a"));
-  const int S = c.startPeriod, A = qvPeriodOf(c.accDate);
   const QString balances =
       d.itemType == 0
           ? QStringLiteral("t_voucherbalance B join %1 i on i.FID=B.FAccountID").arg(items)
@@ -154,15 +168,15 @@ TqvSqlFragment TqvMultiColumnLedger::Build(const TqvMultiColumnConditions& c, co
                              .arg(balances, direction)
                              .arg(S <= A ? S : A));
   if (S > A)
-    for (const auto& [id, net] :
-         byColumn(m_runner, QStringLiteral("select i.FitemID,sum(ifnull(l.FDebitAmount,0)-ifnull(l.FCreditAmount,0)) from t_VoucherList l "
-                                           "join t_VoucherForm f on f.FID=l.FFormID join %1 i on %2 where f.FYear*100+f.FPeriod between %3 "
-                                           "and %4%5 group by i.FitemID")
-                                .arg(items, lineMatch)
-                                .arg(A)
-                                .arg(qvPeriodAdd(S, -1))
-                                .arg(posted)))
-      open[id] += net;
+    for (const TqvVoucherSource& source : sources)
+      for (const auto& [id, net] :
+           byColumn(m_runner, QStringLiteral("select i.FitemID,sum(ifnull(l.FDebitAmount,0)-ifnull(l.FCreditAmount,0)) from %1 where "
+                                             "f.FYear*100+f.FPeriod between %2 and %3%4 group by i.FitemID")
+                                  .arg(linesIn(source))
+                                  .arg(A)
+                                  .arg(qvPeriodAdd(S, -1))
+                                  .arg(source.Posted(QStringLiteral("f")))))
+        open[id] += net;
   TqvDecimal total;
   std::vector<TqvDecimal> openColumns;
   for (const TqvMultiColumn& col : d.columns) openColumns.push_back(open[col.itemId] * TqvDecimal(col.side));
@@ -173,13 +187,17 @@ TqvSqlFragment TqvMultiColumnLedger::Build(const TqvMultiColumnConditions& c, co
   const QDate earliest = m_runner.Value(QStringLiteral("select min(FDate) from %1").arg(result)).toDate();
   const int first = qvPeriodOf(earliest);
   TqvQuery q(m_runner.Query()->Connection());
-  m_runner.Open(&q, QStringLiteral("select sum(ifnull(l.FDebitAmount,0)),sum(ifnull(l.FCreditAmount,0)) from t_VoucherList l join "
-                                   "t_VoucherForm f on f.FID=l.FFormID join %1 i on %2 where f.FYear*100+f.FPeriod between %3 and %4%5")
-                        .arg(items, lineMatch)
-                        .arg(qvPeriod(qvPeriodYear(first), 1))
-                        .arg(first)
-                        .arg(posted));
-  TqvDecimal presetDebit = TqvDecimal::fromVariant(q.FieldValue(0, 0)), presetCredit = TqvDecimal::fromVariant(q.FieldValue(0, 1));
+  TqvDecimal presetDebit, presetCredit;
+  for (const TqvVoucherSource& source : sources) {
+    m_runner.Open(&q, QStringLiteral("select sum(ifnull(l.FDebitAmount,0)),sum(ifnull(l.FCreditAmount,0)) from %1 where "
+                                     "f.FYear*100+f.FPeriod between %2 and %3%4")
+                          .arg(linesIn(source))
+                          .arg(qvPeriod(qvPeriodYear(first), 1))
+                          .arg(first)
+                          .arg(source.Posted(QStringLiteral("f"))));
+    presetDebit += TqvDecimal::fromVariant(q.FieldValue(0, 0));
+    presetCredit += TqvDecimal::fromVariant(q.FieldValue(0, 1));
+  }
   const int O = qvPeriodAdd(qvPeriodOf(c.voucherStartDate), -1);
   if (qvPeriodYear(S) == c.voucherStartDate.year()) {
     m_runner.Open(&q, QStringLiteral("select sum(ifnull(B.FDebitAmount,0)*%2),sum(ifnull(B.FCreditAmount,0)*%2) from %1 join "

@@ -2,19 +2,61 @@
 
 #include "qvQuery.h"
 
-QString qvCopyUnpostedLines(TqvReportRunner& runner, const QString& table, int toPeriod) {
+QString qvCopyUnpostedLines(TqvReportRunner& runner, const QString& table, int toPeriod, int fromPeriod,
+                            const TqvSqlFragment& lineCondition, const TqvSqlFragment& accounts, bool opposites) {
   runner.CreateTable(table,
-                     QStringLiteral("Fperiod int, FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int, "
-                                    "FDebitAmount decimal(28,6), FCreditAmount decimal(28,6), KEY (Fperiod)"),
+                     QStringLiteral("FID int, FFormID int, FSID int, Fperiod int, FAccountID int, FCustomerID int, FSupplierID int, "
+                                    "FDeptID int, FEmployeeID int, FDebitAmount decimal(28,6), FCreditAmount decimal(28,6), FDC int, "
+                                    "FNote varchar(500), FDate date, FYear int, FNumber varchar(200), FVoucherTypeID int, "
+                                    "FDebitAccountID int, FCreditAccountID int, KEY (Fperiod), KEY (FAccountID), KEY (FFormID)"),
                      TqvWorkEngine::Disk);
   const QString copy = runner.Table(table);
-  runner.Exec(QStringLiteral("insert into %1 select VF.FYear*100+VF.FPeriod,VL.FAccountID,ifnull(VL.FCustomerID,0),ifnull(VL.FSupplierID,0),"
-                             "ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0),ifnull(VL.FDebitAmount,0),ifnull(VL.FCreditAmount,0) "
-                             "from t_VoucherForm VF join t_VoucherList VL on VL.FFormID=VF.FID where ifnull(VF.FIsPost,0)=0 and "
-                             "VF.FYear*100+VF.FPeriod<=%2")
-                  .arg(copy)
-                  .arg(toPeriod));
+  TqvSqlFragment from =
+      accounts.IsEmpty()
+          ? TqvSqlFragment(QStringLiteral(" from t_VoucherForm VF join t_VoucherList VL on VL.FFormID=VF.FID"))
+          : TqvSqlFragment(QStringLiteral(" from (")) + accounts +
+                TqvSqlFragment(QStringLiteral(") A straight_join t_VoucherList VL on VL.FAccountID=A.FID straight_join t_VoucherForm VF "
+                                              "on VF.FID=VL.FFormID"));
+  // The opposites per voucher met, grouped by the voucher's key (the server groups only the
+  // vouchers the join reaches).
+  if (opposites)
+    from += TqvSqlFragment(QStringLiteral(" left join (select X.FFormID,min(case when ifnull(X.FDebitAmount,0)<>0 then X.FAccountID end) "
+                                          "FDebitAccountID,min(case when ifnull(X.FCreditAmount,0)<>0 then X.FAccountID end) FCreditAccountID "
+                                          "from t_VoucherList X group by X.FFormID) O on O.FFormID=VL.FFormID"));
+  runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FID,FFormID,FSID,Fperiod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,"
+                                            "FDebitAmount,FCreditAmount,FDC,FNote,FDate,FYear,FNumber,FVoucherTypeID,FDebitAccountID,"
+                                            "FCreditAccountID) select VL.FID,VL.FFormID,VL.FSID,VF.FYear*100+VF.FPeriod,VL.FAccountID,"
+                                            "ifnull(VL.FCustomerID,0),ifnull(VL.FSupplierID,0),ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0),"
+                                            "ifnull(VL.FDebitAmount,0),ifnull(VL.FCreditAmount,0),VL.FDC,VL.FNote,VF.FDate,VF.FYear,VF.FNumber,"
+                                            "VF.FVoucherTypeID,%2")
+                                 .arg(copy, opposites ? QStringLiteral("O.FDebitAccountID,O.FCreditAccountID") : QStringLiteral("NULL,NULL"))) +
+              from +
+              TqvSqlFragment(QStringLiteral(" where ifnull(VF.FIsPost,0)=0 and VF.FYear*100+VF.FPeriod between %1 and %2")
+                                 .arg(fromPeriod)
+                                 .arg(toPeriod)) +
+              lineCondition);
   return copy;
+}
+
+QString TqvVoucherSource::Posted(const QString& alias) const {
+  return books ? QStringLiteral(" and ifnull(%1.FIsPost,0)=1").arg(alias) : QString();
+}
+
+QList<TqvVoucherSource> qvVoucherSources(TqvReportRunner& runner, const QString& unpostedCopy) {
+  QList<TqvVoucherSource> sources{TqvVoucherSource()};
+  if (unpostedCopy.isEmpty()) return sources;
+  // The copy's vouchers from the copy itself: the books' are not read again.
+  const QString formsName = unpostedCopy + QStringLiteral("_forms");
+  runner.CreateTable(formsName,
+                     QStringLiteral("FID int NOT NULL PRIMARY KEY, FDate date, FYear int, FPeriod int, FNumber varchar(200), "
+                                    "FVoucherTypeID int, FIsPost int DEFAULT 0"),
+                     TqvWorkEngine::Disk);
+  const QString forms = runner.Table(formsName);
+  runner.Exec(QStringLiteral("insert ignore into %1 (FID,FDate,FYear,FPeriod,FNumber,FVoucherTypeID) select FFormID,FDate,FYear,"
+                             "mod(Fperiod,100),FNumber,FVoucherTypeID from %2")
+                  .arg(forms, unpostedCopy));
+  sources << TqvVoucherSource{unpostedCopy, forms, false};
+  return sources;
 }
 
 void qvBuildVoucherMovements(TqvReportRunner& runner, const QString& table, int fromPeriod, int toPeriod, bool unposted,

@@ -11,10 +11,32 @@
 void qvBuildVoucherMovements(TqvReportRunner& runner, const QString& table, int fromPeriod, int toPeriod, bool unposted,
                              const TqvSqlFragment& lineCondition = {}, const QString& unpostedCopy = QString());
 
-// Copies the lines of the unposted vouchers up to the period, in one statement, into the work
-// table `table` (Fperiod, FAccountID, FCustomerID, FSupplierID, FDeptID, FEmployeeID,
-// FDebitAmount, FCreditAmount; no NULLs) and answers its name on the connection. A build that
-// reads the unposted vouchers in more than one statement reads them there: the posted books stay
-// still while it runs (TqvReportRunner), the unposted vouchers do not, and a voucher saved between
-// two of its statements would be in one and not in the other.
-QString qvCopyUnpostedLines(TqvReportRunner& runner, const QString& table, int toPeriod);
+// Copies the lines of the unposted vouchers of the periods fromPeriod..toPeriod (0: from the
+// first), in one statement, into the work table `table` and answers its name on the connection.
+// A build that reads the unposted vouchers in more than one statement reads them there: the posted
+// books stay still while it runs (TqvReportRunner), the unposted vouchers do not, and a voucher
+// saved between two of its statements would be in one and not in the other. What the build reads
+// narrows the copy: lineCondition (" and …" on VL and VF), and accounts, a select of the FID of the
+// accounts whose lines alone are copied, from which the statement starts (by the lines' account
+// index). The copy has the columns of t_VoucherList that the builds read (FID, FFormID, FSID,
+// FAccountID, FCustomerID, FSupplierID, FDeptID, FEmployeeID, FDebitAmount, FCreditAmount, FDC,
+// FNote; no NULL items or amounts), with Fperiod (year × 100 + month), its voucher's FDate, FYear,
+// FNumber and FVoucherTypeID and, with opposites, FDebitAccountID and FCreditAccountID: the lowest
+// account of the voucher's debit lines and of its credit lines, copied or not.
+QString qvCopyUnpostedLines(TqvReportRunner& runner, const QString& table, int toPeriod, int fromPeriod = 0,
+                            const TqvSqlFragment& lineCondition = {}, const TqvSqlFragment& accounts = {}, bool opposites = false);
+
+// Where a statement reads voucher lines (as VL) and their vouchers (as VF): the books, and the
+// build's copy of the unposted vouchers. A build that shows unposted vouchers runs each such
+// statement once per source: on the books for the posted vouchers, on the copy for the others.
+struct TqvVoucherSource {
+  QString lines = QStringLiteral("t_VoucherList");
+  QString forms = QStringLiteral("t_VoucherForm");
+  bool books = true;
+  // " and ifnull(<alias>.FIsPost,0)=1" on the books, "" on the copy.
+  QString Posted(const QString& alias = QStringLiteral("VF")) const;
+};
+
+// The books alone (no copy), or the books and the copy (its vouchers made into a work table
+// `<copy>_forms` from the copy alone, FID, FDate, FYear, FPeriod, FNumber, FVoucherTypeID, FIsPost).
+QList<TqvVoucherSource> qvVoucherSources(TqvReportRunner& runner, const QString& unpostedCopy);

@@ -351,6 +351,9 @@ private:
   QString FSaveFailure;
   // Set by the effects when they refuse for lack of stock: the short products' names.
   QStringList FShortProducts;
+  // The last save looked a typed product up one by one (it may have added it): the pick lists
+  // are read again.
+  bool FProductsLookedUp = false;
   // What a stock refusal of the effects shows, in this window's terms (its rows).
   QString stockRefusalText(int errorCode) const;
 

@@ -74,6 +74,7 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
   const int oldBillID = FBillID;
   FMadeBillNo.clear();
   FSaveFailure.clear();
+  FProductsLookedUp = false;
   const bool applies = FBillTypeID == qvBillType::SalePos || takesEffect;
   TqvStoredFlags written;
   bool stale = false;  // refused because the stored document changed meanwhile
@@ -127,7 +128,12 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
   SetModified();
   SetToolState(qvToolState::Saved);
   if (useCheck() && saveCheck()) SetToolState(qvToolState::Checked);
-  ReloadStock();
+  // The lists are read again when the save moved stock or may have added a product; otherwise
+  // they hold what they held and the stock line is only redrawn.
+  if (applies || FProductsLookedUp)
+    ReloadStock();
+  else
+    ShowStockBalance();
   WriteSysLog(QStringLiteral("保存操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
   return true;
 }
@@ -251,7 +257,10 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
       if (groups.productIds) {
         int unitID = 0;
         int productID = products.Find(cell(R_FProductName), cell(R_UnitName), unitID);
-        if (productID <= 0) productID = GetOrAddProduct(cell(R_FProductNo), cell(R_FProductName), cell(R_UnitName), unitID);
+        if (productID <= 0) {
+          FProductsLookedUp = true;
+          productID = GetOrAddProduct(cell(R_FProductNo), cell(R_FProductName), cell(R_UnitName), unitID);
+        }
         if (productID == kNotTheProductsUnit) {
           FSaveFailure = QStringLiteral("第%1行的单位不是该商品的计量单位").arg(r + 1);
           return false;

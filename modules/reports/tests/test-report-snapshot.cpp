@@ -2,11 +2,14 @@
 // build runs is in none of the report's figures or in all of them, never in some; and a voucher
 // save does not wait for a build.
 #include "qvAccountBalanceReport.h"
+#include "qvCashFlowDetail.h"
+#include "qvCashFlowStatement.h"
 #include "qvCommitSuite.h"
 #include "qvDetailLedgerReport.h"
 #include "qvGeneralLedgerReport.h"
 #include "qvItemDetailLedger.h"
 #include "qvLedgerGoldenBook.h"
+#include "qvMultiColumnLedger.h"
 #include "qvOpenMonth.h"
 #include "qvReadSnapshot.h"
 #include "qvVoucherNumber.h"
@@ -26,6 +29,14 @@ protected:
     static bool built = false;
     if (!built && !HasFailure()) {
       BuildGoldenBook();
+      // A multi-column ledger of the receivables by customer.
+      SqlExec(QStringLiteral("INSERT INTO t_vouchermulform (FID,FName,FAccountID,FItemType) SELECT 1,'应收多栏',FID,1 FROM t_voucheraccount "
+                             "WHERE FNo='1122'"));
+      SqlExec(QStringLiteral("INSERT INTO t_vouchermullist (FID,FFormID,FItemID,FName,FDC) VALUES (1,1,%1,'客户甲',1),(2,1,%2,'客户乙',1)")
+                  .arg(book::C01)
+                  .arg(book::C02));
+      // A cash-flow item the cash vouchers are assigned to.
+      SqlExec(QStringLiteral("INSERT INTO t_VoucherCash (FID,FNo,FName) VALUES (9001,'01.01.09','销售收现')"));
       built = true;
     }
     ASSERT_TRUE(qvReadReportDates());
@@ -58,21 +69,29 @@ protected:
         qvBuildGeneralLedger(runner, c, TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate), itemLevel);
     return Rows(r.select.text, r.select.binds);
   }
-  // January's detail ledger of the receivables, posted vouchers only.
-  static QStringList DetailLedger() {
+  static QStringList DetailLedger() { return DetailLedgerOf(false); }
+  static QStringList UnpostedDetailLedger() { return DetailLedgerOf(true); }
+  static QStringList UnpostedSplitDetailLedger() { return DetailLedgerOf(true, true); }
+  // January's detail ledger of the receivables (a line split by its opposite lines when split).
+  static QStringList DetailLedgerOf(bool unposted, bool split = false) {
     TqvDetailLedgerConditions c;
     c.startPeriod = c.endPeriod = 201301;
     c.codeFrom = c.codeTo = QStringLiteral("1122");
     c.levelTo = 3;
+    c.unposted = unposted;
+    c.splitOpposite = split;
     TqvReportRunner runner;
     qvBuildDetailLedgerRows(runner, c);
     const TqvReportResult r = qvBuildDetailLedger(runner, c, TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate), 0);
     return Rows(r.select.text, r.select.binds);
   }
-  // January's item detail ledger of the receivables' customers, posted vouchers only.
-  static QStringList ItemDetailLedger() {
+  static QStringList ItemDetailLedger() { return ItemDetailLedgerOf(false); }
+  static QStringList UnpostedItemDetailLedger() { return ItemDetailLedgerOf(true); }
+  // January's item detail ledger of the receivables' customers.
+  static QStringList ItemDetailLedgerOf(bool unposted) {
     TqvItemDetailConditions c;
     c.accountNo = QStringLiteral("1122");
+    c.unposted = unposted;
     c.range.startPeriod = c.range.endPeriod = 201301;
     c.accDate = GVoucherAccDate;
     c.voucherStartDate = GVoucherStartDate;
@@ -82,6 +101,38 @@ protected:
     TqvItemDetailAccount account;
     ledger.CollectItems(c, &items, &account);
     const TqvSqlFragment select = ledger.Build(c, account, 0);
+    return Rows(select.text, select.binds);
+  }
+  // January's multi-column ledger of the receivables by customer, with the unposted vouchers.
+  static QStringList UnpostedMultiColumnLedger() {
+    TqvMultiColumnConditions c;
+    c.definition = QStringLiteral("应收多栏");
+    c.startPeriod = c.endPeriod = 201301;
+    c.unposted = true;
+    c.accDate = GVoucherAccDate;
+    c.voucherStartDate = GVoucherStartDate;
+    TqvReportRunner runner;
+    TqvMultiColumnLedger ledger(runner);
+    const TqvMultiDefinition d = ledger.Definition(c.definition);
+    const TqvSqlFragment select = ledger.Build(c, d);
+    return Rows(select.text, select.binds);
+  }
+  // January's cash-flow statement and cash-flow detail, with the unposted vouchers.
+  static QStringList UnpostedCashFlowStatement() {
+    TqvCashFlowConditions c;
+    c.range.startPeriod = c.range.endPeriod = 201301;
+    c.unposted = true;
+    c.voucherStartDate = GVoucherStartDate;
+    TqvReportRunner runner;
+    const TqvSqlFragment select = qvBuildCashFlowStatement(runner, c);
+    return Rows(select.text, select.binds);
+  }
+  static QStringList UnpostedCashFlowDetail() {
+    TqvCashFlowDetailConditions c;
+    c.range.startPeriod = c.range.endPeriod = 201301;
+    c.unposted = true;
+    TqvReportRunner runner;
+    const TqvSqlFragment select = qvBuildCashFlowDetail(runner, c);
     return Rows(select.text, select.binds);
   }
   static QStringList AccountBalance() { return AccountBalanceOf(false); }
@@ -110,9 +161,16 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
     const char* name;
     std::function<QStringList()> build;
     Act act;
+    const char* account = "1122";  // the voucher's debit, against sales
   } reports[] = {
       {"detail ledger", DetailLedger, Act::Post},
+      {"detail ledger with unposted vouchers", UnpostedDetailLedger, Act::Store},
+      {"detail ledger split by opposite lines, with unposted vouchers", UnpostedSplitDetailLedger, Act::Store},
       {"item detail ledger", ItemDetailLedger, Act::Post},
+      {"item detail ledger with unposted vouchers", UnpostedItemDetailLedger, Act::Store},
+      {"multi-column ledger with unposted vouchers", UnpostedMultiColumnLedger, Act::Store},
+      {"cash-flow statement with unposted vouchers", UnpostedCashFlowStatement, Act::Store, "1001"},
+      {"cash-flow detail with unposted vouchers", UnpostedCashFlowDetail, Act::Store, "1001"},
       {"general ledger with items", GeneralLedger, Act::Post},
       {"general ledger with unposted vouchers", UnpostedGeneralLedger, Act::Store},
       {"account balance sheet", AccountBalance, Act::Post},
@@ -127,6 +185,7 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
       {"at the first statement on the voucher lines", "t_VoucherList", 1},
       {"at the item sums", "t_VoucherBalanceItem", 1},
       {"at the second statement on the voucher lines", "t_VoucherList", 2},
+      {"at the third statement on the voucher lines", "t_VoucherList", 3},
   };
   int number = 10;
   for (const Report& report : reports) {
@@ -134,8 +193,18 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
       SCOPED_TRACE(std::string(report.name) + ", " + place.name);
       const QString date = QStringLiteral("2013-01-27");
       int voucher = 0;
-      if (report.act == Act::Post)
-        voucher = Voucher(date, ++number, false, {{"1122", "70", "0", book::C02, 0, 0, "赊销"}, {"6001", "0", "70", 0, 0, 0, "赊销"}});
+      const bool receivable = QLatin1String(report.account) == QLatin1String("1122");
+      // A cash voucher comes with its line's cash-flow assignment.
+      auto store = [&] {
+        const int id = Voucher(date, ++number, false,
+                               {{report.account, "70", "0", receivable ? book::C02 : 0, 0, 0, "赊销"}, {"6001", "0", "70", 0, 0, 0, "赊销"}});
+        if (!receivable)
+          SqlExec(QStringLiteral("INSERT INTO t_vouchercashflowbal (FID,FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,"
+                                 "FSubCashItemID,FAmount) SELECT %1,1,%1,FID,FID,9001,0,70 FROM t_voucheraccount WHERE FNo='1001'")
+                      .arg(id));
+        return id;
+      };
+      if (report.act == Act::Post) voucher = store();
       const QStringList before = report.build();
       // The write runs from the build's hook on this same thread: a posting that waits for the
       // build gives up after its short wait and is done again once the build has ended.
@@ -145,7 +214,7 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
         return AtSecond([&] {
           SetLockWait(*qvDMBase->UniConnection1, 1);
           if (report.act == Act::Store) {
-            voucher = Voucher(date, ++number, false, {{"1122", "70", "0", book::C02, 0, 0, "赊销"}, {"6001", "0", "70", 0, 0, 0, "赊销"}});
+            voucher = store();
             return true;
           }
           return LoadPostPeriod() && TqvVoucherPosting(*qvDMBase->UniConnection1, 1).PostVoucher(voucher) == PostDone;

@@ -59,6 +59,7 @@ protected:
   void TearDown() override {
     for (TqvDMBase* dm : {DM(), SecondWorkstation()}) {
       dm->FNoNegativeStock = false;
+      dm->FAskNegativeStock = false;
       dm->FSaveCheck = false;
     }
   }
@@ -194,5 +195,44 @@ TEST_F(StockUnderLock, TheListsBatchCheckRefusesABatchTakenAfterItsQuickAnswer) 
   EXPECT_EQ(TqvDecimal::fromVariant(Committed(QStringLiteral("select FNumber from t_comProductBatchNo where FID = %1").arg(batch)))
                 .toShortString(),
             "2");
+}
+
+// With shortages asked about, the question comes before the transaction and the answer stands: a
+// yes lets the check take the stock below zero, also when another workstation took part of it
+// meanwhile. With negative stock forbidden as well, a taking the other workstation's commit left
+// short is refused under the lock, asked or not.
+TEST_F(StockUnderLock, TheAskedAnswerStandsAndTheRefusalHolds) {
+  struct Case {
+    const char* name;
+    bool refuses;
+    const char* quantity;
+    QStringList dialogs;
+    int checked;
+    const char* stock;
+  } cases[] = {
+      {"asked, yes: checked below zero", false, "12", {"第[1]行的商品库存不足,是否允许负库存继续执行?"}, 1, "-10"},
+      {"not short when asked: checked below zero", false, "8", {}, 1, "-6"},
+      {"forbidden as well: refused under the lock", true, "8", {"第[1]行的商品库存不足"}, 0, "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (TqvDMBase* dm : {DM(), SecondWorkstation()}) {
+      dm->FNoNegativeStock = c.refuses;
+      dm->FAskNegativeStock = true;
+    }
+    Exec(QStringLiteral("update t_Balance set FNumber = 10 where FStorehouseID = %1 and FProductID = %2").arg(store).arg(product));
+    const int first = storedLoss(c.quantity);
+    const int second = storedLoss("8");
+    auto w = openWindow<HookedWindow>(first);
+    w->afterQuickTest = secondChecks(second);
+    dialogs.Clear();
+    if (!c.refuses && !c.dialogs.isEmpty()) dialogs.Answer(mrYes);
+    w->actChecked->trigger();
+    EXPECT_EQ(dialogs.Texts(), c.dialogs);
+    EXPECT_EQ(dialogs.PendingAnswers(), 0);
+    EXPECT_FALSE(DM()->UniConnection1->InTransaction());
+    EXPECT_EQ(checkedMark(first), c.checked);
+    EXPECT_EQ(stock(), c.stock);
+  }
 }
 }  // namespace
