@@ -4,14 +4,25 @@
 #include "SorvantaReferences.h"
 
 namespace {
-// The list statement: the table's columns; of a product its base unit and its unit (the second
-// of its units, else the base unit) by name.
+// The list statement: the table's columns; of a product its base unit, its unit (the second of its
+// units, else the base unit) by name with the base units in one of it, and the bar code and prices
+// of its base unit's row (one row: the key is product and unit), where the edit window and the
+// documents keep them.
 QString listSelect(const TSorvantaList& list) {
   if (list.isProduct())
-    return QStringLiteral("select T1.*, SU.FName as FStdUnitName, IfNull((select U.FName from t_comProductUnit PU"
-                          " join t_comUnit U on U.FID = PU.FUnitID where PU.FProductID = T1.FID and PU.FSID = 2"
-                          " order by PU.FUnitID limit 1), SU.FName) as FUnitName"
-                          " from t_comProducts T1 left join t_comUnit SU on SU.FID = T1.FStdUnitID");
+    return QStringLiteral(
+        "select T1.FID, T1.FNo, T1.FName, T1.FCode, T1.FgroupID, T1.FStdUnitID, T1.FUnitID, T1.FCurStock, T1.FIsActive,"
+        " T1.FIsBatchNo, T1.FEffectiveDate, T1.FcountMethodID, T1.FProductDefined1, T1.FProductDefined2,"
+        " T1.FProductDefined3, T1.FInitStock, T1.FStdStockNumber, T1.FStockNumber, T1.FMinNumber, T1.FInitPrice,"
+        " T1.FAtaSalePosVIPPrice, T1.FCountMethodName, T1.FNote, SU.FName as FStdUnitName,"
+        " IfNull((select U.FName from t_comProductUnit PU join t_comUnit U on U.FID = PU.FUnitID"
+        " where PU.FProductID = T1.FID and PU.FSID = 2 order by PU.FUnitID limit 1), SU.FName) as FUnitName,"
+        " IfNull((select PU.FRatio from t_comProductUnit PU join t_comUnit U on U.FID = PU.FUnitID"
+        " where PU.FProductID = T1.FID and PU.FSID = 2 order by PU.FUnitID limit 1), 1) as FRatio,"
+        " PU1.FBarCode, PU1.FPosPrice, PU1.FPrePrice1, PU1.FPrePrice2, PU1.FPrePrice3, PU1.FLastInPrice,"
+        " PU1.FLastOutPrice, PU1.FAtaSalePosPrice"
+        " from t_comProducts T1 left join t_comUnit SU on SU.FID = T1.FStdUnitID"
+        " left join t_comProductUnit PU1 on PU1.FProductID = T1.FID and PU1.FUnitID = T1.FStdUnitID");
   return QStringLiteral("select T1.* from %1 T1").arg(list.table);
 }
 }  // namespace
