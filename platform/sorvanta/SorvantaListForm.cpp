@@ -2,6 +2,9 @@
 
 #include "SorvantaEditForm.h"
 #include "SorvantaReferences.h"
+#include "controls/qvGridColumn.h"
+#include "controls/qvGridView.h"
+#include "values/qvDecimalFormat.h"
 
 namespace {
 // The list statement: the table's columns; of a product its base unit, its unit (the second of its
@@ -52,3 +55,23 @@ void TFSorvantaListForm::setUp() {
 }
 
 bool TFSorvantaListForm::OpenRecordDialog(int mode, int id) { return EditSorvantaRecord(m_list, mode == 1 ? -1 : id, false) != 0; }
+
+void TFSorvantaListForm::showEvent(QShowEvent* event) {
+  TFBaseForm_ListBase::showEvent(event);  // its first show builds the columns and reads the rows
+  if (m_list.isProduct()) formatProductNumbers();
+}
+
+void TFSorvantaListForm::formatProductNumbers() {
+  const TqvDecimalFormats formats = ReadDecimalFormats();
+  const auto format = [this](const char* column, const QString& displayFormat) {
+    if (TqvGridColumn* c = cxGTV->ColumnByName(QString::fromLatin1(column))) {
+      c->SetValueType(TqvValueType::Float);
+      c->SetDisplayFormat(displayFormat);
+    }
+  };
+  format("FRatio", QStringLiteral(",0.######"));
+  for (const char* column : {"FInitStock", "FStdStockNumber", "FStockNumber", "FMinNumber"}) format(column, formats.numberFormat);
+  for (const char* column : {"FInitPrice", "FLastInPrice", "FLastOutPrice", "FPosPrice", "FPrePrice1", "FPrePrice2",
+                             "FPrePrice3", "FAtaSalePosPrice", "FAtaSalePosVIPPrice"})
+    format(column, formats.priceFormat);
+}

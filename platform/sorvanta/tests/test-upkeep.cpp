@@ -7,6 +7,8 @@
 #include "SorvantaTestKit.h"
 #include "SorvantaUpkeepKit.h"
 #include "controls/qvEditors.h"
+#include "controls/qvGridColumn.h"
+#include "controls/qvGridView.h"
 #include "qvBillInterfact.h"
 #include "qvBillType.h"
 #include "qvDialogScript.h"
@@ -20,6 +22,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 
 namespace {
 
@@ -91,6 +94,15 @@ TEST_F(SorvantaUpkeep, AProductIsAddedWithItsUnitsThroughTheListAndFoundThere) {
   };
   EXPECT_EQ(shownRow(0), QStringList({"6900001", "10", "12.5", "11", "10"}));
   EXPECT_EQ(shownRow(1), QStringList({"", "1", "0", "0", "0"}));
+  // As the company's decimals show them (2 without a company row), the ratio as far as it goes.
+  const auto cellText = [&](int row, const char* column) {
+    QTableView* table = window.cxGTV->Table();
+    const int item = window.cxGTV->ColumnByName(QString::fromLatin1(column))->Index();
+    return table->model()->data(table->model()->index(row, item)).toString();
+  };
+  EXPECT_EQ(QStringList({cellText(0, "FRatio"), cellText(0, "FPosPrice"), cellText(0, "FAtaSalePosPrice"),
+                         cellText(1, "FRatio"), cellText(1, "FPrePrice2")}),
+            QStringList({"10", "12.50", "10.00", "1", "0.00"}));
   EXPECT_EQ(window.cxGTV->FooterTextOf(window.cxGTV->ColumnByName(QStringLiteral("FNo"))), QStringLiteral("合计: 2 行"));
   window.edt_Find->setText(QStringLiteral("wfg"));
   window.actFind->trigger();
