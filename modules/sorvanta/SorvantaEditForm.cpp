@@ -35,14 +35,18 @@ QWidget* makeEditor(const TSorvantaField& field, QWidget* parent) {
 // The column of a unit's price of the level (retail, sale price 1 to 3), as t_comProductUnit names it.
 QString priceColumn(int level) { return level == 0 ? QStringLiteral("PosPrice") : QStringLiteral("PrePrice%1").arg(level); }
 
-TSorvantaUnitPrices typedPrices(const TqvTextEdit* barCode, const std::array<TqvCurrencyEdit*, 4>& prices) {
-  return {barCode->Text().trimmed(), prices[0]->Value(), prices[1]->Value(), prices[2]->Value(), prices[3]->Value()};
+TSorvantaUnitPrices typedPrices(const TqvTextEdit* barCode, const std::array<TqvCurrencyEdit*, 4>& prices,
+                                const TqvCurrencyEdit* special) {
+  return {barCode->Text().trimmed(), prices[0]->Value(), prices[1]->Value(), prices[2]->Value(), prices[3]->Value(),
+          special->Value()};
 }
 
-void showPrices(const TSorvantaUnitPrices& shown, TqvTextEdit* barCode, const std::array<TqvCurrencyEdit*, 4>& prices) {
+void showPrices(const TSorvantaUnitPrices& shown, TqvTextEdit* barCode, const std::array<TqvCurrencyEdit*, 4>& prices,
+                TqvCurrencyEdit* special) {
   barCode->SetText(shown.barCode);
   const TqvDecimal values[] = {shown.posPrice, shown.prePrice1, shown.prePrice2, shown.prePrice3};
   for (int level = 0; level < 4; ++level) prices[level]->SetValue(values[level]);
+  special->SetValue(shown.specialPrice);
 }
 
 TqvComboBox* unitBox(QWidget* parent) {
@@ -82,7 +86,7 @@ TFSorvantaEditForm::TFSorvantaEditForm(const TSorvantaList& list) : TFBaseForm_C
   for (const TSorvantaField& field : list.fields)
     AddLabelledEditor(grid, makeEditor(field, Panel1), QStringLiteral("edt_") + field.column, field.caption,
                       qvRecordTag::Bound, row++);
-  resize(list.isProduct() ? 640 : 460, 120 + 32 * row + (list.isProduct() ? 32 : 0));
+  resize(list.isProduct() ? 720 : 460, 120 + 32 * row + (list.isProduct() ? 32 : 0));
 }
 
 void TFSorvantaEditForm::addUnitPrices(QGridLayout* grid, int row) {
@@ -96,13 +100,15 @@ void TFSorvantaEditForm::addUnitPrices(QGridLayout* grid, int row) {
   label(QStringLiteral("lbl_FUnitBarCode"), QStringLiteral("条形码"), 0, 1);
   for (int level = 0; level < 4; ++level)
     label(QStringLiteral("lbl_FUnit") + priceColumn(level), kPriceLevelNames[level], 0, 2 + level);
+  label(QStringLiteral("lbl_FUnitAtaSalePosPrice"), QStringLiteral("特价零售价"), 0, 6);
   const struct {
     const char* unit;
     QString caption;
     TqvTextEdit** barCode;
     std::array<TqvCurrencyEdit*, 4>* prices;
-  } units[] = {{"Base", QStringLiteral("基本单位："), &edt_FBaseBarCode, &edt_FBasePrices},
-               {"Second", QStringLiteral("辅助单位："), &edt_FSecondBarCode, &edt_FSecondPrices}};
+    TqvCurrencyEdit** special;
+  } units[] = {{"Base", QStringLiteral("基本单位："), &edt_FBaseBarCode, &edt_FBasePrices, &edt_FBaseAtaSalePosPrice},
+               {"Second", QStringLiteral("辅助单位："), &edt_FSecondBarCode, &edt_FSecondPrices, &edt_FSecondAtaSalePosPrice}};
   for (int r = 0; r < 2; ++r) {
     const QString unit = QLatin1String(units[r].unit);
     label(QStringLiteral("lbl_F%1Prices").arg(unit), units[r].caption, r + 1, 0);
@@ -117,10 +123,14 @@ void TFSorvantaEditForm::addUnitPrices(QGridLayout* grid, int row) {
       table->addWidget(price, r + 1, 2 + level);
       (*units[r].prices)[level] = price;
     }
+    auto* special = new TqvCurrencyEdit(Panel1);
+    special->setObjectName(QStringLiteral("edt_F%1AtaSalePosPrice").arg(unit));
+    table->addWidget(special, r + 1, 6);
+    *units[r].special = special;
   }
   // The code is the widest value.
   table->setColumnStretch(1, 3);
-  for (int level = 0; level < 4; ++level) table->setColumnStretch(2 + level, 2);
+  for (int column = 2; column <= 6; ++column) table->setColumnStretch(column, 2);
 }
 
 void TFSorvantaEditForm::FormShow() {
@@ -172,8 +182,8 @@ void TFSorvantaEditForm::AfterLoadRecord() {
   edt_FSecondUnit->SetText(m_loadedUnits.secondUnit);
   if (m_loadedUnits.secondUnit.isEmpty()) edt_FSecondRatio->SetNull();
   else edt_FSecondRatio->SetValue(m_loadedUnits.ratio);
-  showPrices(m_loadedUnits.base, edt_FBaseBarCode, edt_FBasePrices);
-  showPrices(m_loadedUnits.second, edt_FSecondBarCode, edt_FSecondPrices);
+  showPrices(m_loadedUnits.base, edt_FBaseBarCode, edt_FBasePrices, edt_FBaseAtaSalePosPrice);
+  showPrices(m_loadedUnits.second, edt_FSecondBarCode, edt_FSecondPrices, edt_FSecondAtaSalePosPrice);
 }
 
 void TFSorvantaEditForm::KeepLoadedParts() {
@@ -188,8 +198,8 @@ void TFSorvantaEditForm::KeepLoadedParts() {
 
 TSorvantaProductUnits TFSorvantaEditForm::typedUnits() const {
   TSorvantaProductUnits units{edt_FBaseUnit->Text().trimmed(), edt_FSecondUnit->Text().trimmed(), TqvDecimal(),
-                              typedPrices(edt_FBaseBarCode, edt_FBasePrices),
-                              typedPrices(edt_FSecondBarCode, edt_FSecondPrices)};
+                              typedPrices(edt_FBaseBarCode, edt_FBasePrices, edt_FBaseAtaSalePosPrice),
+                              typedPrices(edt_FSecondBarCode, edt_FSecondPrices, edt_FSecondAtaSalePosPrice)};
   if (!units.secondUnit.isEmpty()) units.ratio = edt_FSecondRatio->Value();
   return units;
 }

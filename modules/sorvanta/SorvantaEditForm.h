@@ -35,6 +35,9 @@ public:
   TqvTextEdit* edt_FSecondBarCode = nullptr;
   std::array<TqvCurrencyEdit*, 4> edt_FBasePrices{};
   std::array<TqvCurrencyEdit*, 4> edt_FSecondPrices{};
+  // Each unit's special price (特价零售价): a sale line takes it first when it is not 0.
+  TqvCurrencyEdit* edt_FBaseAtaSalePosPrice = nullptr;
+  TqvCurrencyEdit* edt_FSecondAtaSalePosPrice = nullptr;
 
   void FillChoices() override;
   void AfterLoadRecord() override;

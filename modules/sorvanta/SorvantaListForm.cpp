@@ -2,16 +2,34 @@
 
 #include "SorvantaEditForm.h"
 #include "SorvantaReferences.h"
+#include "controls/qvGridColumn.h"
+#include "controls/qvGridView.h"
+#include "values/qvDecimalFormat.h"
 
 namespace {
-// The list statement: the table's columns; of a product its base unit and its unit (the second
-// of its units, else the base unit) by name.
+// The list statement: the table's columns; of a product its base unit, its unit (the second of its
+// units, else the base unit) by name with the base units in one of it, and the bar code and prices
+// of its base unit's row (one row: the key is product and unit), where the edit window and the
+// documents keep them. Its stock is the current stock in base units the checks keep (FCurStock);
+// in the list's unit only when that is the base unit (a count of second units would be a
+// rounded quotient).
 QString listSelect(const TSorvantaList& list) {
   if (list.isProduct())
-    return QStringLiteral("select T1.*, SU.FName as FStdUnitName, IfNull((select U.FName from t_comProductUnit PU"
-                          " join t_comUnit U on U.FID = PU.FUnitID where PU.FProductID = T1.FID and PU.FSID = 2"
-                          " order by PU.FUnitID limit 1), SU.FName) as FUnitName"
-                          " from t_comProducts T1 left join t_comUnit SU on SU.FID = T1.FStdUnitID");
+    return QStringLiteral(
+        "select T1.FID, T1.FNo, T1.FName, T1.FCode, T1.FgroupID, T1.FStdUnitID, T1.FUnitID, T1.FCurStock, T1.FIsActive,"
+        " T1.FIsBatchNo, T1.FEffectiveDate, T1.FcountMethodID, T1.FProductDefined1, T1.FProductDefined2,"
+        " T1.FProductDefined3, T1.FInitStock, T1.FMinNumber, T1.FInitPrice, T1.FCurStock as FStdStockNumber,"
+        " case when exists (select 1 from t_comProductUnit PU where PU.FProductID = T1.FID and PU.FSID = 2) then null"
+        " else T1.FCurStock end as FStockNumber,"
+        " T1.FAtaSalePosVIPPrice, T1.FCountMethodName, T1.FNote, SU.FName as FStdUnitName,"
+        " IfNull((select U.FName from t_comProductUnit PU join t_comUnit U on U.FID = PU.FUnitID"
+        " where PU.FProductID = T1.FID and PU.FSID = 2 order by PU.FUnitID limit 1), SU.FName) as FUnitName,"
+        " IfNull((select PU.FRatio from t_comProductUnit PU join t_comUnit U on U.FID = PU.FUnitID"
+        " where PU.FProductID = T1.FID and PU.FSID = 2 order by PU.FUnitID limit 1), 1) as FRatio,"
+        " PU1.FBarCode, PU1.FPosPrice, PU1.FPrePrice1, PU1.FPrePrice2, PU1.FPrePrice3, PU1.FLastInPrice,"
+        " PU1.FLastOutPrice, PU1.FAtaSalePosPrice"
+        " from t_comProducts T1 left join t_comUnit SU on SU.FID = T1.FStdUnitID"
+        " left join t_comProductUnit PU1 on PU1.FProductID = T1.FID and PU1.FUnitID = T1.FStdUnitID");
   return QStringLiteral("select T1.* from %1 T1").arg(list.table);
 }
 }  // namespace
@@ -41,3 +59,23 @@ void TFSorvantaListForm::setUp() {
 }
 
 bool TFSorvantaListForm::OpenRecordDialog(int mode, int id) { return EditSorvantaRecord(m_list, mode == 1 ? -1 : id, false) != 0; }
+
+void TFSorvantaListForm::showEvent(QShowEvent* event) {
+  TFBaseForm_ListBase::showEvent(event);  // its first show builds the columns and reads the rows
+  if (m_list.isProduct()) formatProductNumbers();
+}
+
+void TFSorvantaListForm::formatProductNumbers() {
+  const TqvDecimalFormats formats = ReadDecimalFormats();
+  const auto format = [this](const char* column, const QString& displayFormat) {
+    if (TqvGridColumn* c = cxGTV->ColumnByName(QString::fromLatin1(column))) {
+      c->SetValueType(TqvValueType::Float);
+      c->SetDisplayFormat(displayFormat);
+    }
+  };
+  format("FRatio", QStringLiteral(",0.######"));
+  for (const char* column : {"FInitStock", "FStdStockNumber", "FStockNumber", "FMinNumber"}) format(column, formats.numberFormat);
+  for (const char* column : {"FInitPrice", "FLastInPrice", "FLastOutPrice", "FPosPrice", "FPrePrice1", "FPrePrice2",
+                             "FPrePrice3", "FAtaSalePosPrice", "FAtaSalePosVIPPrice"})
+    format(column, formats.priceFormat);
+}

@@ -15,11 +15,14 @@ public:
   TFSorvantaListForm(const TSorvantaList& list, HWND parentHandle);
 
 protected:
+  void showEvent(QShowEvent* event) override;
   const TqvCommListQuery* listQuery() const override { return &m_query; }
   bool OpenRecordDialog(int mode, int id) override;
 
 private:
   void setUp();
+  // A product's quantities and prices in the company's decimals, its ratio as far as it goes.
+  void formatProductNumbers();
 
   TSorvantaList m_list;
   TqvCommListQuery m_query;

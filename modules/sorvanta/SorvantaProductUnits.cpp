@@ -22,11 +22,12 @@ int unitID(const QString& name) {
 
 bool hasPrices(const TSorvantaUnitPrices& p) {
   return !p.barCode.isEmpty() || !p.posPrice.isZero() || !p.prePrice1.isZero() || !p.prePrice2.isZero() ||
-         !p.prePrice3.isZero();
+         !p.prePrice3.isZero() || !p.specialPrice.isZero();
 }
 
 bool anyPriceBelowZero(const TSorvantaUnitPrices& p) {
-  return p.posPrice < TqvDecimal() || p.prePrice1 < TqvDecimal() || p.prePrice2 < TqvDecimal() || p.prePrice3 < TqvDecimal();
+  return p.posPrice < TqvDecimal() || p.prePrice1 < TqvDecimal() || p.prePrice2 < TqvDecimal() || p.prePrice3 < TqvDecimal() ||
+         p.specialPrice < TqvDecimal();
 }
 
 // Every value the window writes, in one order: what another workstation changed is compared one
@@ -35,7 +36,7 @@ QStringList writtenValues(const TSorvantaProductUnits& u) {
   QStringList values{u.baseUnit, u.secondUnit, u.ratio.toString()};
   for (const TSorvantaUnitPrices* p : {&u.base, &u.second})
     values << p->barCode << p->posPrice.toString() << p->prePrice1.toString() << p->prePrice2.toString()
-           << p->prePrice3.toString();
+           << p->prePrice3.toString() << p->specialPrice.toString();
   return values;
 }
 
@@ -55,7 +56,8 @@ TqvParams priceParams(int productID, const TSorvantaUnitPrices& p) {
           {QStringLiteral("pos"), p.posPrice.toString()},
           {QStringLiteral("p1"), p.prePrice1.toString()},
           {QStringLiteral("p2"), p.prePrice2.toString()},
-          {QStringLiteral("p3"), p.prePrice3.toString()}};
+          {QStringLiteral("p3"), p.prePrice3.toString()},
+          {QStringLiteral("sp"), p.specialPrice.toString()}};
 }
 
 // A new bar code that another product's unit (or a unit of this product the window does not
@@ -90,7 +92,7 @@ void insertUnit(TqvQuery* q, int productID, int unit, int sid, const TqvDecimal&
   params.append({QStringLiteral("r"), ratio.toString()});
   exec(q,
        QStringLiteral("insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio, FBarCode, FPosPrice, FPrePrice1,"
-                      " FPrePrice2, FPrePrice3) values (:p, :u, :s, :r, :b, :pos, :p1, :p2, :p3)"),
+                      " FPrePrice2, FPrePrice3, FAtaSalePosPrice) values (:p, :u, :s, :r, :b, :pos, :p1, :p2, :p3, :sp)"),
        params);
 }
 
@@ -99,7 +101,7 @@ void updatePrices(TqvQuery* q, int productID, int sid, const TSorvantaUnitPrices
   params.append({QStringLiteral("s"), sid});
   exec(q,
        QStringLiteral("update t_comProductUnit set FBarCode = :b, FPosPrice = :pos, FPrePrice1 = :p1, FPrePrice2 = :p2,"
-                      " FPrePrice3 = :p3 where FProductID = :p and FSID = :s"),
+                      " FPrePrice3 = :p3, FAtaSalePosPrice = :sp where FProductID = :p and FSID = :s"),
        params);
 }
 }  // namespace
@@ -121,7 +123,8 @@ TSorvantaProductUnits ReadProductUnits(int productID, bool lock) {
   const int n = OpenQuery(&q,
                           QStringLiteral("select PU.FSID, IfNull(U.FName, '') as FName, PU.FRatio, IfNull(PU.FBarCode, '') as FBarCode,"
                                          " IfNull(PU.FPosPrice, 0) as FPosPrice, IfNull(PU.FPrePrice1, 0) as FPrePrice1,"
-                                         " IfNull(PU.FPrePrice2, 0) as FPrePrice2, IfNull(PU.FPrePrice3, 0) as FPrePrice3"
+                                         " IfNull(PU.FPrePrice2, 0) as FPrePrice2, IfNull(PU.FPrePrice3, 0) as FPrePrice3,"
+                                         " IfNull(PU.FAtaSalePosPrice, 0) as FAtaSalePosPrice"
                                          " from t_comProductUnit PU left join t_comUnit U on U.FID = PU.FUnitID"
                                          " where PU.FProductID = :p and PU.FSID in (1, 2) order by PU.FSID") +
                               (lock ? QStringLiteral(" for update") : QString()),
@@ -134,7 +137,8 @@ TSorvantaProductUnits ReadProductUnits(int productID, bool lock) {
                                      q.FieldByName(QStringLiteral("FPosPrice")).AsDecimal(),
                                      q.FieldByName(QStringLiteral("FPrePrice1")).AsDecimal(),
                                      q.FieldByName(QStringLiteral("FPrePrice2")).AsDecimal(),
-                                     q.FieldByName(QStringLiteral("FPrePrice3")).AsDecimal()};
+                                     q.FieldByName(QStringLiteral("FPrePrice3")).AsDecimal(),
+                                     q.FieldByName(QStringLiteral("FAtaSalePosPrice")).AsDecimal()};
     if (q.FieldByName(QStringLiteral("FSID")).AsInteger() == 1) {
       units.baseUnit = name;
       units.base = prices;

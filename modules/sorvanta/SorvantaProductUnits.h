@@ -9,14 +9,16 @@
 #include <QString>
 
 // What a unit row keeps besides its unit: the code a scanner reads (empty: none; unique over every
-// product's units, as bar-code entry looks a code up among them all) and the prices of the four
-// price levels of a customer (0 retail, 1 to 3 sale price 1 to 3).
+// product's units, as bar-code entry looks a code up among them all), the prices of the four
+// price levels of a customer (0 retail, 1 to 3 sale price 1 to 3) and the unit's special price
+// (FAtaSalePosPrice: when not 0, a sale line takes it before any level's price).
 struct TSorvantaUnitPrices {
   QString barCode;
   TqvDecimal posPrice;
   TqvDecimal prePrice1;
   TqvDecimal prePrice2;
   TqvDecimal prePrice3;
+  TqvDecimal specialPrice;
   bool operator==(const TSorvantaUnitPrices& other) const = default;
 };
 

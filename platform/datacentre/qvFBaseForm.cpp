@@ -27,11 +27,13 @@ public:
     if (QWidget* focus = QApplication::focusWidget(); focus && widget != focus) return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     const bool isEnter = keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
-    // The nearest base form above the control that has the focus.
+    // The nearest base form above the control that has the focus, in the control's own window:
+    // a message box or file dialog over a form keeps its keys (Enter answers the box).
     TFBaseForm* form = nullptr;
     for (QWidget* w = widget; w; w = w->parentWidget()) {
       if (isEnter && w->property("qvWantsEnter").toBool()) return false;
       if ((form = qobject_cast<TFBaseForm*>(w))) break;
+      if (w->isWindow()) return false;
     }
     if (!form || !form->KeyPreview()) return false;
     QChar key = isEnter ? QChar(13) : (keyEvent->text().isEmpty() ? QChar() : keyEvent->text().at(0));

@@ -8,6 +8,7 @@
 #include "qvSessionData.h"
 #include "qvSignInForm.h"
 #include "qvSysParamsForm.h"
+#include "qvTabPage.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -16,7 +17,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 TFShellMain::TFShellMain(TqvDMBase& dm, QList<TqvMenuEntry> entries, QWidget* parent)
     : QMainWindow(parent), m_dm(dm), m_entries(std::move(entries)) {
@@ -70,6 +70,7 @@ void TFShellMain::AttachSession(std::unique_ptr<TqvOnlineSession> session) {
 
 void TFShellMain::SignedIn(const TFShellSignIn& signIn) {
   ShowSignedIn(signIn.ChosenSet().DataCNName);
+  m_setDataName = signIn.ChosenSet().DataName;
   if (m_settings)
     AttachSession(std::make_unique<TqvOnlineSession>(*m_settings, qvOnlineIdentityOf(m_dm, signIn.ChosenServerID(), signIn.ChosenSet().DataName)));
 }
@@ -90,6 +91,7 @@ bool TFShellMain::Relogin() {
   setWindowTitle(QStringLiteral("Quorvel 财务与进销存管理"));
 
   TFShellSignIn signIn(*m_settings, m_dm, this);
+  signIn.Prefer(m_setDataName, m_dm.FUserName);
   if (signIn.ShowModal() != mrOk) {
     close();
     return false;
@@ -204,12 +206,12 @@ bool TFShellMain::OpenWindow(const TqvWindowRoute& route, const TqvOpenRequest& 
     return true;
   }
 
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("tab_%1_%2").arg(route.type).arg(int(route.kind)));
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  const HWND sheel = qvWindowHandle(page);
-  m_tabs.append({route, page, sheel});
+  auto* page = new TqvTabPage;
+  page->setObjectName(QStringLiteral("scroll_%1_%2").arg(route.type).arg(int(route.kind)));
+  QWidget* host = page->Host();
+  host->setObjectName(QStringLiteral("tab_%1_%2").arg(route.type).arg(int(route.kind)));
+  const HWND sheel = qvWindowHandle(host);
+  m_tabs.append({route, page, host, sheel});
   {
     const QSignalBlocker quiet(pgcWindows);  // the focus command follows once the window exists
     pgcWindows->addTab(page, captionOf(route));

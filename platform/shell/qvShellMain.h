@@ -69,7 +69,8 @@ public:
   bool CloseAllWindows();
 
   int TabCount() const { return int(m_tabs.size()); }
-  QWidget* TabPage(int index) const { return m_tabs.at(index).page; }
+  // The widget the tab's module window lives in (inside the tab's scroll area).
+  QWidget* TabPage(int index) const { return m_tabs.at(index).host; }
   int FindTab(const TqvWindowRoute& route) const;
 
 protected:
@@ -82,7 +83,8 @@ protected:
 private:
   struct OpenTab {
     TqvWindowRoute route;
-    QPointer<QWidget> page;
+    QPointer<QWidget> page;  // the tab widget's page: a scroll area around host
+    QPointer<QWidget> host;
     HWND sheel = NullHWND;
   };
 
@@ -109,6 +111,7 @@ private:
   std::unique_ptr<TqvOnlineSession> m_session;
   bool m_closing = false;
   QString m_setName;
+  QString m_setDataName;  // the set signed in to, offered again by 重新登录
   bool m_setRemoved = false;
   std::optional<TqvClientSettings> m_settings;
 };

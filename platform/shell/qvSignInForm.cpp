@@ -112,7 +112,16 @@ void TFShellSignIn::setsArrived(const TqvAccountSetReply& reply) {
   m_refusedNote = reply.refused > 0 ? QStringLiteral(" (有 %1 个帐套的连接数据无效,已略过)").arg(reply.refused) : QString();
   lblStatus->setText((m_sets.isEmpty() ? QStringLiteral("服务器上没有可用的帐套") : QStringLiteral("请选择帐套和用户")) + m_refusedNote);
   cboAccountSet->setCurrentIndex(-1);
-  if (m_sets.size() == 1) setChosen(0);
+  int preferred = -1;
+  for (int i = 0; i < m_sets.size() && !m_preferredSet.isEmpty(); ++i)
+    if (m_sets.at(i).DataName == m_preferredSet) preferred = i;
+  if (preferred >= 0) setChosen(preferred);
+  else if (m_sets.size() == 1) setChosen(0);
+}
+
+void TFShellSignIn::Prefer(const QString& dataName, const QString& userName) {
+  m_preferredSet = dataName;
+  m_preferredUser = userName;
 }
 
 void TFShellSignIn::setChosen(int index) {
@@ -135,6 +144,8 @@ void TFShellSignIn::setChosen(int index) {
   }
   m_chosenSet = int(index);
   for (const TqvSetUser& user : m_users) cboUser->addItem(user.name);
+  if (set.DataName == m_preferredSet && cboUser->findText(m_preferredUser) >= 0)
+    cboUser->setCurrentIndex(cboUser->findText(m_preferredUser));
   btnSignIn->setEnabled(!m_users.isEmpty());
   lblStatus->setText((m_users.isEmpty() ? QStringLiteral("帐套中没有有效的用户") : QStringLiteral("请选择用户")) + m_refusedNote);
 }

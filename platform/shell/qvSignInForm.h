@@ -34,6 +34,10 @@ public:
   static constexpr int DefaultRetryMs = 5000;
   void SetRetryTime(int ms) { m_retryMs = ms; }
 
+  // What a sign-in again starts from: the set (its database name) and the user signed in before,
+  // chosen as soon as the server's list has them.
+  void Prefer(const QString& dataName, const QString& userName);
+
   // After the window closed with OK.
   const TqvAccountSetData& ChosenSet() const { return m_sets.at(m_chosenSet); }
   // The set's place in the server's list, from 1: the server id the session registers with.
@@ -53,6 +57,8 @@ private:
   QList<TqvAccountSetData> m_sets;
   QList<TqvSetUser> m_users;
   int m_chosenSet = -1;
+  QString m_preferredSet;
+  QString m_preferredUser;
   QString m_refusedNote;  // how many records of the reply were left out
   bool m_fetching = false;
   bool m_fetchedOnce = false;

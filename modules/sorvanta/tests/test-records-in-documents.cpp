@@ -1,6 +1,6 @@
 // What the edit windows keep, read by a sale document: a product's bar codes scanned into the
-// document give the product in the code's unit and quantity at the unit's preset price, and a
-// customer's price level prices its lines; a bar code another unit holds is refused at the window
+// document give the product in the code's unit and quantity at the unit's preset price (its special
+// price first), and a customer's price level prices its lines; a bar code another unit holds is refused at the window
 // and the scan still finds the first.
 #include "SorvantaTestKit.h"
 #include "SorvantaUpkeepKit.h"
@@ -35,9 +35,9 @@ protected:
     DM()->FPriceIncludeTax = false;
   }
 
-  // A product of bottles and boxes of 24, each with its code and its four prices, typed into the
-  // product window.
-  void typeProduct() {
+  // A product of bottles and boxes of 24, each with its code and its four prices (and the box its
+  // special price, when given), typed into the product window.
+  void typeProduct(const QString& boxSpecialPrice = QString()) {
     auto f = ShowSorvantaEdit(T::Product);
     TSorvantaEditView{f.get()}.Fill(QStringLiteral("SC1"), QStringLiteral("矿泉水"), QStringLiteral("瓶"));
     f->edt_FSecondUnit->setEditText(QStringLiteral("箱"));
@@ -50,6 +50,7 @@ protected:
       f->edt_FBasePrices[level]->SetValue(TqvDecimal::fromString(QString::fromLatin1(bottle[level])));
       f->edt_FSecondPrices[level]->SetValue(TqvDecimal::fromString(QString::fromLatin1(box[level])));
     }
+    if (!boxSpecialPrice.isEmpty()) f->edt_FSecondAtaSalePosPrice->SetValue(TqvDecimal::fromString(boxSpecialPrice));
     TSorvantaEditView{f.get()}.Save();
   }
 
@@ -139,6 +140,25 @@ TEST_F(RecordsInDocuments, ACustomersLevelSetInItsWindowPricesTheSaleLines) {
     w->FDC->SetValues(0, w->R_FUnitName->Index(), QStringLiteral("瓶"));
     w->R_FUnitNamePropertiesEditValueChanged(0, QStringLiteral("瓶"));
     EXPECT_EQ(dec(w->FDC->Values(0, w->R_FPrice->Index())), QString::fromLatin1(c.bottle)) << c.level;
+  }
+}
+
+// A unit's special price typed in the product window prices its sale lines before the customer's
+// level and the retail price; the other unit, without one, keeps its level's price.
+TEST_F(RecordsInDocuments, AUnitsSpecialPriceComesBeforeEveryLevel) {
+  typeProduct(QStringLiteral("38"));
+  typeCustomer(QStringLiteral("SK9"), QStringLiteral("客户九"), QStringLiteral("售价一"));
+  ASSERT_EQ(dialogs.Texts(), QStringList());
+  const struct {
+    QString customer;
+    const char* bottle;
+  } cases[] = {{QString(), "矿泉水 瓶 1 2 2"}, {QStringLiteral("客户九"), "矿泉水 瓶 1 1.8 1.8"}};
+  for (const auto& c : cases) {
+    auto w = sale(c.customer);
+    scan(*w, QStringLiteral("6901024"), 2);
+    scan(*w, QStringLiteral("6901001"), 1);
+    EXPECT_EQ(line(*w, 0), QStringLiteral("矿泉水 箱 2 38 76")) << c.customer.toStdString();
+    EXPECT_EQ(line(*w, 1), QString::fromUtf8(c.bottle)) << c.customer.toStdString();
   }
 }
 

@@ -7,6 +7,8 @@
 #include "SorvantaTestKit.h"
 #include "SorvantaUpkeepKit.h"
 #include "controls/qvEditors.h"
+#include "controls/qvGridColumn.h"
+#include "controls/qvGridView.h"
 #include "qvBillInterfact.h"
 #include "qvBillKinds.h"
 #include "qvBillType.h"
@@ -22,6 +24,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 
 namespace {
 
@@ -54,6 +57,11 @@ TEST_F(SorvantaUpkeep, AProductIsAddedWithItsUnitsThroughTheListAndFoundThere) {
     f->edt_FSecondRatio->SetValue(TqvDecimal(10));
     v.edit("FProductDefined1")->setText(QStringLiteral("DN50"));
     v.box("FCountMethodName")->setCurrentText(QStringLiteral("先进先出"));
+    f->edt_FBaseBarCode->setText(QStringLiteral("6900001"));
+    f->edt_FBasePrices[0]->SetValue(TqvDecimal::fromString(QStringLiteral("12.5")));
+    f->edt_FBasePrices[2]->SetValue(TqvDecimal(11));
+    f->edt_FBaseAtaSalePosPrice->SetValue(TqvDecimal(10));
+    f->edt_FSecondAtaSalePosPrice->SetValue(TqvDecimal(95));
     v.Save();  // saves and starts the next record
     cleared = f->isVisible() && v.edit("FNo")->text().isEmpty() && v.box("FBaseUnit")->currentText().isEmpty();
   });
@@ -66,6 +74,9 @@ TEST_F(SorvantaUpkeep, AProductIsAddedWithItsUnitsThroughTheListAndFoundThere) {
   EXPECT_EQ(SqlText("select group_concat(concat_ws(' ', PU.FSID, U.FName, PU.FRatio + 0e0) order by PU.FSID separator '|')"
                     " from t_comProductUnit PU join t_comUnit U on U.FID = PU.FUnitID"),
             QStringLiteral("1 米 1|2 捆 10"));
+  EXPECT_EQ(SqlText("select group_concat(concat_ws(' ', PU.FSID, PU.FBarCode, PU.FPosPrice + 0e0, PU.FPrePrice2 + 0e0,"
+                    " PU.FAtaSalePosPrice + 0e0) order by PU.FSID separator '|') from t_comProductUnit PU"),
+            QStringLiteral("1 6900001 12.5 11 10|2  0 0 95"));
   EXPECT_EQ(SorvantaShownNos(window), QStringList({"A01"}));
 
   product("B02", "螺母");
@@ -76,6 +87,35 @@ TEST_F(SorvantaUpkeep, AProductIsAddedWithItsUnitsThroughTheListAndFoundThere) {
   EXPECT_EQ(shown->Value(0, QStringLiteral("FUnitName")).toString(), QStringLiteral("捆"));
   EXPECT_EQ(shown->Value(1, QStringLiteral("FUnitName")).toString(), QStringLiteral("个"));
   EXPECT_EQ(shown->Value(0, QStringLiteral("FStdUnitName")).toString(), QStringLiteral("米"));
+  // The ratio is the second unit's; the bar code and prices are the base unit's.
+  // The stock is the current stock in base units; in the list's unit only for a product without a
+  // second unit.
+  SqlExec("update t_comProducts set FCurStock = case FNo when 'A01' then 25 else 7 end");
+  window.actRefresh->trigger();
+  const auto stock = [&](int row, const char* column) {
+    const QVariant v = shown->Value(row, QString::fromLatin1(column));
+    return v.isNull() ? QStringLiteral("~") : TqvDecimal::fromVariant(v).toShortString();
+  };
+  EXPECT_EQ(QStringList({stock(0, "FStdStockNumber"), stock(0, "FStockNumber"), stock(1, "FStdStockNumber"),
+                         stock(1, "FStockNumber")}),
+            QStringList({"25", "~", "7", "7"}));
+  const auto shownRow = [&](int row) {
+    QStringList values{shown->Value(row, QStringLiteral("FBarCode")).toString()};
+    for (const char* column : {"FRatio", "FPosPrice", "FPrePrice2", "FAtaSalePosPrice"})
+      values << TqvDecimal::fromVariant(shown->Value(row, QString::fromLatin1(column))).toShortString();
+    return values;
+  };
+  EXPECT_EQ(shownRow(0), QStringList({"6900001", "10", "12.5", "11", "10"}));
+  EXPECT_EQ(shownRow(1), QStringList({"", "1", "0", "0", "0"}));
+  // As the company's decimals show them (2 without a company row), the ratio as far as it goes.
+  const auto cellText = [&](int row, const char* column) {
+    QTableView* table = window.cxGTV->Table();
+    const int item = window.cxGTV->ColumnByName(QString::fromLatin1(column))->Index();
+    return table->model()->data(table->model()->index(row, item)).toString();
+  };
+  EXPECT_EQ(QStringList({cellText(0, "FRatio"), cellText(0, "FPosPrice"), cellText(0, "FAtaSalePosPrice"),
+                         cellText(1, "FRatio"), cellText(1, "FPrePrice2")}),
+            QStringList({"10", "12.50", "10.00", "1", "0.00"}));
   EXPECT_EQ(window.cxGTV->FooterTextOf(window.cxGTV->ColumnByName(QStringLiteral("FNo"))), QStringLiteral("合计: 2 行"));
   window.edt_Find->setText(QStringLiteral("wfg"));
   window.actFind->trigger();

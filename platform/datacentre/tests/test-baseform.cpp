@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -198,3 +200,30 @@ TEST(BaseForm, ControlThatWantsEnterKeepsIt) {
   EXPECT_EQ(returnPressed, 1);
   EXPECT_TRUE(edit->hasFocus());
 }
+
+namespace {
+// A message box shown over a form (its parent) answers Enter with its default button; the form's
+// Enter-as-Tab stays in the form's own window.
+TEST(BaseForm, EnterInAMessageBoxOverAFormAnswersTheBox) {
+  TFBaseForm form(nullptr);
+  new QLineEdit(&form);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  QMessageBox box(&form);
+  box.setText(QStringLiteral("备份帐套成功"));
+  QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+  box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+  box.setDefaultButton(ok);
+  bool pressed = false;
+  QTimer::singleShot(50, [&] {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == &box ? focus : static_cast<QWidget*>(&box), Qt::Key_Return);
+    pressed = true;
+  });
+  QTimer::singleShot(3000, &box, [&] { box.done(-1); });  // a box that kept Enter from its buttons
+  const int answer = box.exec();
+  EXPECT_TRUE(pressed);
+  EXPECT_NE(answer, -1);
+  EXPECT_EQ(box.clickedButton(), ok);
+}
+}  // namespace

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -73,7 +75,7 @@ TEST_F(ShellDocumentTabs, ADocumentTabChosenAgainKeepsWhatWasTypedAndItsQuestion
 
     shell.EntryAction(3049, TqvWindowKind::List)->trigger();
     EXPECT_FALSE(defined->isVisible());
-    shell.pgcWindows->setCurrentWidget(page);
+    shell.pgcWindows->setCurrentIndex(tab);
     EXPECT_TRUE(defined->isVisible());
     EXPECT_EQ(defined->text(), QStringLiteral("B-7"));
     EXPECT_EQ(number->text(), proposal);
@@ -113,6 +115,36 @@ TEST_F(ShellDocumentTabs, ADocumentWindowGrowsWithTheTabArea) {
   QCoreApplication::processEvents();
   EXPECT_EQ(window->geometry(), page->rect());
   EXPECT_GT(grid->height(), rows + 150);
+  EXPECT_TRUE(shell.CloseAllWindows());
+}
+
+// In a main window too short for a document, the tab scrolls: the window keeps the height its
+// boxes need (none drawn over another) and its lowest row can be scrolled into sight; made large
+// again, the tab needs no scrolling and the window covers it.
+TEST_F(ShellDocumentTabs, AShortTabScrollsOverTheWholeDocumentWindow) {
+  TFShellMain shell(*DM(), menu());
+  shell.resize(900, 400);
+  shell.show();
+  shell.EntryAction(3090, TqvWindowKind::Edit)->trigger();
+  QCoreApplication::processEvents();
+  const int tab = shell.FindTab({QStringLiteral("Garrina.dll"), TqvModuleExport::Bill, 3090, TqvWindowKind::Edit});
+  ASSERT_GE(tab, 0);
+  QWidget* host = shell.TabPage(tab);
+  auto* window = host->findChild<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
+  auto* scroll = qobject_cast<QScrollArea*>(shell.pgcWindows->widget(tab));
+  ASSERT_TRUE(window && scroll);
+  EXPECT_GE(window->height(), window->minimumSizeHint().height());
+  EXPECT_GT(window->height(), scroll->viewport()->height());
+  QScrollBar* bar = scroll->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  bar->setValue(bar->maximum());
+  EXPECT_EQ(window->mapTo(scroll->viewport(), QPoint(0, window->height())).y(), scroll->viewport()->height());
+
+  shell.resize(1600, 1000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->maximum(), 0);
+  EXPECT_EQ(window->geometry(), host->rect());
+  EXPECT_EQ(host->size(), scroll->viewport()->size());
   EXPECT_TRUE(shell.CloseAllWindows());
 }
 }  // namespace

@@ -433,9 +433,16 @@ TEST_F(ShellSignIn, ReloginClosesTheWindowsLeavesTheOnlineListAndReadsTheSwitche
   EXPECT_EQ(Grid().Cell(row, 3), QStringLiteral("李会计"));
   EXPECT_EQ(Users(), 1);
 
-  // A sign-in cancelled there ends the shell, already off the list.
-  WhenShown<TFShellSignIn>([&](TFShellSignIn* f) { f->btnCancel->click(); });
+  // The sign-in window starts from the set and the user signed in before; a sign-in cancelled
+  // there ends the shell, already off the list.
+  QString offered;
+  WhenShown<TFShellSignIn>([&](TFShellSignIn* f) {
+    if (QTest::qWaitFor([&] { return !f->Fetching() && f->cboUser->count() > 0; }, 10000))
+      offered = f->cboAccountSet->currentText() + QLatin1Char('/') + f->cboUser->currentText();
+    f->btnCancel->click();
+  });
   shell->actRelogin->trigger();
+  EXPECT_EQ(offered, QStringLiteral("测试帐套/李会计"));
   EXPECT_FALSE(shell->isVisible());
   EXPECT_EQ(shell->Session(), nullptr);
   ASSERT_TRUE(WaitUntil([&] { return Users() == 0; }));
