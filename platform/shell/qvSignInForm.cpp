@@ -53,6 +53,9 @@ TFShellSignIn::TFShellSignIn(const TqvClientSettings& settings, TqvDMBase& dm, Q
   resize(420, 180);
 
   connect(cboAccountSet, &QComboBox::activated, this, &TFShellSignIn::setChosen);
+  connect(cboUser, &QComboBox::currentIndexChanged, this, [this] {
+    if (m_chosenSet >= 0) showUserHint();
+  });
   connect(btnSignIn, &QPushButton::clicked, this, &TFShellSignIn::signIn);
   connect(btnRefresh, &QPushButton::clicked, this, &TFShellSignIn::RefreshAccountSets);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -125,9 +128,9 @@ void TFShellSignIn::Prefer(const QString& dataName, const QString& userName) {
 }
 
 void TFShellSignIn::setChosen(int index) {
+  m_chosenSet = -1;
   cboUser->clear();
   m_users.clear();
-  m_chosenSet = -1;
   btnSignIn->setEnabled(false);
   if (index < 0 || index >= m_sets.size()) return;
   cboAccountSet->setCurrentIndex(index);
@@ -147,7 +150,17 @@ void TFShellSignIn::setChosen(int index) {
   if (set.DataName == m_preferredSet && cboUser->findText(m_preferredUser) >= 0)
     cboUser->setCurrentIndex(cboUser->findText(m_preferredUser));
   btnSignIn->setEnabled(!m_users.isEmpty());
-  lblStatus->setText((m_users.isEmpty() ? QStringLiteral("帐套中没有有效的用户") : QStringLiteral("请选择用户")) + m_refusedNote);
+  showUserHint();
+}
+
+void TFShellSignIn::showUserHint() {
+  // A list of users always has one selected: the hint names it and the next step.
+  QString hint = QStringLiteral("请选择用户");
+  if (m_users.isEmpty()) hint = QStringLiteral("帐套中没有有效的用户");
+  else if (cboUser->currentIndex() >= 0)
+    hint = QStringLiteral("按「登录」以用户「%1」进入帐套「%2」")
+               .arg(cboUser->currentText(), cboAccountSet->currentText());
+  lblStatus->setText(hint + m_refusedNote);
 }
 
 void TFShellSignIn::signIn() {

@@ -50,6 +50,7 @@ private:
   void askServer();
   void setsArrived(const TqvAccountSetReply& reply);
   void setChosen(int index);
+  void showUserHint();
   void signIn();
 
   TqvClientSettings m_settings;

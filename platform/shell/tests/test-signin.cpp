@@ -158,7 +158,17 @@ TEST_F(ShellSignIn, SignsInWithTheSetsAccountAndKeepsTheWorkstationOnline) {
     EXPECT_TRUE(f->lblStatus->text().contains(QStringLiteral("1 个帐套的连接数据无效"))) << f->lblStatus->text().toStdString();
     emit f->cboAccountSet->activated(0);
     ASSERT_EQ(f->cboUser->count(), 2);  // the inactive user is not offered
+    // A user is selected at once: the hint names the selection, not a choice still to make.
+    const auto hintNames = [&](const QString& user) {
+      const QString hint = f->lblStatus->text();
+      EXPECT_FALSE(hint.contains(QStringLiteral("请选择"))) << hint.toStdString();
+      EXPECT_TRUE(hint.contains(QStringLiteral("「%1」").arg(user)) && hint.contains(QStringLiteral("「测试帐套」")))
+          << hint.toStdString();
+      EXPECT_TRUE(hint.contains(QStringLiteral("1 个帐套的连接数据无效"))) << hint.toStdString();
+    };
+    hintNames(f->cboUser->currentText());
     f->cboUser->setCurrentIndex(f->cboUser->findText(QStringLiteral("李会计")));
+    hintNames(QStringLiteral("李会计"));
     f->btnSignIn->click();
   });
   ASSERT_EQ(signIn.ShowModal(), mrOk);
