@@ -369,6 +369,9 @@ TEST_F(AdminWindows, BackupAndRestoreThroughTheDialogs) {
   WhenShown<TFBaseForm_BackDatabase>([&](TFBaseForm_BackDatabase* d) {
     EXPECT_EQ(d->edt_DataName->text(), set.DataName);
     EXPECT_EQ(d->edt_DataCNName->text(), QStringLiteral("华东/公司"));
+    // Before the first manual backup the folder is the one the automatic backup writes to.
+    EXPECT_FALSE(set.AutobackDir.toString().isEmpty());
+    EXPECT_EQ(d->edt_SaveDir->text(), set.AutobackDir.toString());
     // "B" + name + "_" + yyyymmddhhnn, the name made fit for one file.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^B华东_公司_\\d{12}$")).match(d->edt_SaveFile->text()).hasMatch())
         << d->edt_SaveFile->text().toStdString();

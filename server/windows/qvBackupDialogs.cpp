@@ -152,7 +152,12 @@ TFBaseForm_BackDatabase::TFBaseForm_BackDatabase(QWidget* owner, const TqvServer
   edt_DataName->setText(row.DataName);
   edt_DataCNName->setText(row.DataCNName);
   edt_SaveFile->setText(qvBackupFileBase(row.DataCNName, m_env.context().clock()));
-  edt_SaveDir->setText(row.BackDir);
+  // The folder of the last manual backup; before the first one the folder the automatic backup
+  // writes to, else the default backup folder: never an empty box to fill in first.
+  QString folder = row.BackDir.trimmed();
+  if (folder.isEmpty()) folder = row.AutobackDir.toString().trimmed();
+  if (folder.isEmpty()) folder = qvDefaultBackupFolder(m_env.context().backupRoot);
+  edt_SaveDir->setText(folder);
 }
 
 void TFBaseForm_BackDatabase::btn_SaveDirClick() {
