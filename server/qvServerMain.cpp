@@ -76,6 +76,8 @@ TqvServerAdminEnv TFServerMain::AdminEnv() {
 void TFServerMain::act_DataBaseAdminExecute() {
   if (!m_app.Admin()) return;
   TFBaseForm_DataBase window(nullptr, AdminEnv());
+  // An automatic backup that ends while the list is open shows in it at once.
+  connect(&m_app, &TqvServerApp::autoBackStateChanged, &window, &TFBaseForm_DataBase::LoadList);
   window.ShowModal();
 }
 

@@ -8,6 +8,7 @@
 #include "qvSingleInstance.h"
 #include "qvWindows.h"
 #include "qvAccountSetDialogs.h"
+#include "qvFBaseFormDataBase.h"
 #include "qvAutoBackService.h"
 #include "qvBackup.h"
 #include "qvServerDataStore.h"
@@ -189,6 +190,30 @@ TEST_F(MainWindow, FailedAutomaticBackupShowsInTheStatusBar) {
   app->LoadAutoBackList();
   EXPECT_TRUE(window->lbl_AutoBackState->text().isEmpty());
   EXPECT_FALSE(app->Store()->autoBackResult(QStringLiteral("qv_202501010103")).has_value());
+}
+
+TEST_F(MainWindow, TheSetListIsReadAgainWhenAnAutomaticBackupEnds) {
+  // A set due at once; its database is out of reach, so the run fails, but it has run.
+  Exec(*dm, QStringLiteral("insert into t_ServerList(DataCNName, DataName, IsAutoBak, AutoBackDay, AutoBackTime, "
+                           "AutobackDir, IsActive, IsSystem) values ('丁公司', 'qv_202501010104', 1, 1, '2:00:00', :dir, 1, 0)"),
+       {{QStringLiteral(":dir"), home.path()}});
+  app->LoadAutoBackList();
+  QThread::msleep(20);
+  int before = -1, afterRegistering = -1, afterBackup = -1;
+  WhenShown<TFBaseForm_DataBase>([&](TFBaseForm_DataBase* list) {
+    before = list->RowCount();
+    // A set registered while the list is open shows once the backup has ended.
+    Exec(*dm, QStringLiteral("insert into t_ServerList(DataCNName, DataName, IsAutoBak, IsActive, IsSystem) "
+                             "values ('戊公司', 'qv_202501010105', 0, 1, 0)"));
+    afterRegistering = list->RowCount();
+    app->AutoBackService()->tick();
+    afterBackup = list->RowCount();
+    list->reject();
+  });
+  window->act_DataBaseAdmin->trigger();
+  EXPECT_EQ(afterRegistering, before);
+  EXPECT_EQ(afterBackup, before + 1);
+  EXPECT_TRUE(window->lbl_AutoBackState->text().startsWith(QStringLiteral("自动备份失败：丁公司 ")));
 }
 
 TEST_F(MainWindow, CloseBoxKeepsServingAndExitAsksFirst) {
