@@ -27,7 +27,6 @@ const QString AccountAttributesFrom =
     QStringLiteral(",case when ifnull(A.FIsBank,0)=1 or ifnull(A.FIsCash,0)=1 then 1 else 0 end,ifnull(A.FDetail,0),"
                    "ifnull(A.FDetailID,0),ifnull(A.FIsCustomer,0),ifnull(A.FIsSupplier,0),ifnull(A.FIsDept,0),ifnull(A.FIsEmployee,0)");
 
-QString posted(bool unposted) { return unposted ? QString() : QStringLiteral(" and ifnull(VF.FIsPost,0)=1"); }
 QString periodRange(int s, int e) { return QStringLiteral(" and VF.FYear*100+VF.FPeriod between %1 and %2").arg(s).arg(e); }
 
 // The kind whose groups a group row of the kind stands for: suppliers for suppliers, customers for any other.
@@ -50,6 +49,10 @@ const QString GroupLines = QStringLiteral(
     "t_comsuppliergroup) GG on GG.FID=GC.FGroupID and GG.FKind=case a.FGroupKind when 2 then 2 else 1 end "
     "where a.FIsGroup=1 and ") + qvCodeOrBelow(QStringLiteral("GG.FNo"), "a.FGroupNo");
 
+// The build's copy of the unposted lines made with the row list (qvBuildDetailLedgerRows): the
+// ledger built in the same read reads it, so that its rows and its figures are of one state.
+QString rowsCopyName(const QString& rowsName) { return rowsName + QStringLiteral("_unposted"); }
+
 }  // namespace
 
 void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions& c, const QString& rowsName) {
@@ -58,11 +61,27 @@ void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions
   TqvSqlFragment accounts = TqvSqlFragment(QStringLiteral(" where A.FLevel>=%1 and A.FLevel<=%2").arg(c.levelFrom).arg(c.levelTo)) +
                             qvCodeRange(QStringLiteral("A.FNo"), c.codeFrom, c.codeTo);
   if (c.detailOnly) accounts += TqvSqlFragment(QStringLiteral(" and A.FDetail=1 "));
-  if (c.onlyWithMovement)
-    accounts += TqvSqlFragment(QStringLiteral(" and exists (select 1 from t_VoucherList VL join t_VoucherForm VF on VF.FID=VL.FFormID "
-                                              "join t_voucheraccount LA on LA.FID=VL.FAccountID where %1%2%3)")
-                                   .arg(qvCodeOrBelow(QStringLiteral("LA.FNo"), "A.FNo"), periodRange(c.startPeriod, c.endPeriod),
-                                        posted(c.unposted)));
+  // The unposted lines are copied before the rows are chosen by them: a voucher saved meanwhile is
+  // then in the rows and in the figures (the ledger reads this copy), or in neither. The copy
+  // holds those of the accounts that may get a row and their descendants (the vouchers whole when
+  // a line is split by its opposite lines), from the first period on.
+  QList<TqvVoucherSource> sources{TqvVoucherSource()};
+  if (c.unposted) {
+    const TqvSqlFragment below =
+        c.splitOpposite ? TqvSqlFragment()
+                        : TqvSqlFragment(QStringLiteral("select distinct LA.FID from (select A.FNo from t_voucheraccount A")) + accounts +
+                              TqvSqlFragment(QStringLiteral(") a join t_voucheraccount LA on ") + qvCodeOrBelow(QStringLiteral("LA.FNo"), "a.FNo"));
+    sources = qvVoucherSources(r, qvCopyUnpostedLines(r, rowsCopyName(rowsName), c.endPeriod, 0, {}, below, true));
+  }
+  if (c.onlyWithMovement) {
+    QStringList moved;
+    for (const TqvVoucherSource& source : sources)
+      moved << QStringLiteral("exists (select 1 from %1 VL join %2 VF on VF.FID=VL.FFormID join t_voucheraccount LA on "
+                              "LA.FID=VL.FAccountID where %3%4%5)")
+                   .arg(source.lines, source.forms, qvCodeOrBelow(QStringLiteral("LA.FNo"), "A.FNo"), periodRange(c.startPeriod, c.endPeriod),
+                        source.Posted());
+    accounts += TqvSqlFragment(QStringLiteral(" and (%1)").arg(moved.join(QStringLiteral(" or "))));
+  }
   r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FAccountID,%2) select A.FID,%3 from t_voucheraccount A")
                             .arg(rows, AccountAttributes, AccountAttributesFrom)) +
          accounts);
@@ -86,15 +105,17 @@ void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions
       restriction += TqvSqlFragment(QStringLiteral(" and ifnull(IG.FLevel,0)<=%1").arg(c.itemLevel));
     restriction += TqvSqlFragment(QStringLiteral(")"));
   }
-  r.CreateTable(QStringLiteral("tmp_dl_items"), QStringLiteral("FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int"),
+  r.CreateTable(QStringLiteral("tmp_dl_items"),
+                QStringLiteral("FAccountID int, FCustomerID int, FSupplierID int, FDeptID int, FEmployeeID int, "
+                               "UNIQUE KEY (FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID)"),
                 TqvWorkEngine::Disk);
-  r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select distinct VL.FAccountID,ifnull(VL.FCustomerID,0),ifnull(VL.FSupplierID,0),"
-                                       "ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0) from t_VoucherList VL join t_VoucherForm VF on "
-                                       "VF.FID=VL.FFormID join %2 a on a.FAccountID=VL.FAccountID and a.FIsSub=0 and a.FDetailID>0 "
-                                       "where 1=1%3%4%5")
-                            .arg(r.Table(QStringLiteral("tmp_dl_items")), rows, periodRange(c.startPeriod, c.endPeriod),
-                                 posted(c.unposted), itemFilter)) +
-         restriction);
+  for (const TqvVoucherSource& source : sources)
+    r.Exec(TqvSqlFragment(QStringLiteral("insert ignore into %1 select distinct VL.FAccountID,ifnull(VL.FCustomerID,0),ifnull(VL.FSupplierID,0),"
+                                         "ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0) from %6 VL join %7 VF on VF.FID=VL.FFormID join %2 a "
+                                         "on a.FAccountID=VL.FAccountID and a.FIsSub=0 and a.FDetailID>0 where 1=1%3%4%5")
+                              .arg(r.Table(QStringLiteral("tmp_dl_items")), rows, periodRange(c.startPeriod, c.endPeriod), source.Posted(),
+                                   itemFilter, source.lines, source.forms)) +
+           restriction);
   r.Exec(QStringLiteral("insert into %1 (FAccountID,FIsSub,FCustomerID,FSupplierID,FDeptID,FEmployeeID) select FAccountID,1,FCustomerID,"
                         "FSupplierID,FDeptID,FEmployeeID from %2")
              .arg(rows, r.Table(QStringLiteral("tmp_dl_items"))));
@@ -148,6 +169,8 @@ void qvBuildDetailLedgerRows(TqvReportRunner& r, const TqvDetailLedgerConditions
 void qvBuildDetailLedgerRow(TqvReportRunner& r, const TqvLedgerRowKey& k, const QString& rowsName) {
   const QString rows = r.Table(rowsName);
   r.CreateTable(rowsName, RowColumns, TqvWorkEngine::Disk);
+  // The ledger of this row copies the unposted lines itself, not those of an earlier list.
+  r.DropTable(rowsCopyName(rowsName));
   r.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FAccountID,%2,FIsSub,FIsGroup,FGroupID,FGroupKind,FGroupNo,FCustomerID,FSupplierID,"
                                        "FDeptID,FEmployeeID) select A.FID,%3,%4,%5,%6,%7,")
                             .arg(rows, AccountAttributes, AccountAttributesFrom)
@@ -284,9 +307,10 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
                                "FDC varchar(10), FEndAmount decimal(28,6) DEFAULT 0, KEY (FActID,FDate,Ftype), KEY (FFormID)"),
                 TqvWorkEngine::Disk);
 
-  // The unposted lines of the periods read (openings from A, year totals from January), copied
-  // once: those of the rows' accounts with their vouchers' opposite accounts, or, when a line is
-  // split by its opposite lines, the vouchers whole.
+  // The unposted lines copied with the row list in this read, or else those of the periods read
+  // (openings from A, year totals from January), copied once: those of the rows' accounts with
+  // their vouchers' opposite accounts, or, when a line is split by its opposite lines, the
+  // vouchers whole.
   QList<TqvVoucherSource> sources{TqvVoucherSource()};
   if (c.unposted) {
     const TqvSqlFragment accounts =
@@ -295,8 +319,10 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
                                                         "t_voucheraccount LA on ")
                                              .arg(list)) +
                               qvCodeOrBelow(QStringLiteral("LA.FNo"), "a.FAccountNo");
-    sources = qvVoucherSources(r, qvCopyUnpostedLines(r, QStringLiteral("tmp_dl_unposted"), p.E, std::min(p.A, qvPeriod(qvPeriodYear(p.S), 1)),
-                                                      {}, accounts, true));
+    sources = qvVoucherSources(r, r.MadeInRead(rowsCopyName(rowsName))
+                                      ? r.Table(rowsCopyName(rowsName))
+                                      : qvCopyUnpostedLines(r, QStringLiteral("tmp_dl_unposted"), p.E,
+                                                            std::min(p.A, qvPeriod(qvPeriodYear(p.S), 1)), {}, accounts, true));
   }
   // A line VL of a voucher met, read on the books, joins its voucher when the unposted ones are
   // read in the copy: there only the posted ones count.

@@ -47,19 +47,33 @@ int TqvItemDetailLedger::CollectItems(const TqvItemDetailConditions& c, TqvQuery
                                           .arg(account->id)
                                           .arg(c.range.FirstPeriod())
                                           .arg(c.range.LastPeriod()));
-  if (c.unposted)
-    ids += TqvSqlFragment(QStringLiteral(" union all select VL.%1 from t_VoucherList VL join t_VoucherForm VF on VF.FID=VL.FFormID where "
-                                         "VL.FAccountID=%2 and VF.FYear*100+VF.FPeriod between %3 and %4")
+  // With the unposted vouchers, the items are listed from the copy the build reads (made here):
+  // a voucher saved meanwhile is then in the list and in the figures, or in neither.
+  for (const TqvVoucherSource& source : c.unposted ? Sources(c, account->id) : QList<TqvVoucherSource>())
+    ids += TqvSqlFragment(QStringLiteral(" union all select VL.%1 from %5 VL join %6 VF on VF.FID=VL.FFormID where "
+                                         "VL.FAccountID=%2 and VF.FYear*100+VF.FPeriod between %3 and %4%7")
                               .arg(column)
                               .arg(account->id)
                               .arg(c.range.FirstPeriod())
-                              .arg(c.range.LastPeriod()));
+                              .arg(c.range.LastPeriod())
+                              .arg(source.lines, source.forms, source.Posted()));
   m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FItemName,FNo,FName,FGroupLevel) select it.FID,it.FName,it.FNo,"
                                               "it.FName,it.FLevel from (")
                                    .arg(item)) +
                 LedgerItemSelect(c.kind, c.itemFrom, c.itemTo) + TqvSqlFragment(QStringLiteral(") it where it.FID in (")) + ids +
                 TqvSqlFragment(QStringLiteral(")")));
   return m_runner.Open(items, QStringLiteral("select * from %1 order by FGroupLevel,FNo").arg(item));
+}
+
+QList<TqvVoucherSource> TqvItemDetailLedger::Sources(const TqvItemDetailConditions& c, int accountId) {
+  // The unposted lines of the account over the periods read (openings from A, year totals from
+  // January), copied once per read: the item list and the rows built in one read read one copy.
+  if (!m_runner.MadeInRead(name("tmp_unposted"))) {
+    const TqvReportPeriods periods = TqvReportPeriods::From(c.range.FirstPeriod(), c.range.LastPeriod(), c.accDate, c.voucherStartDate);
+    qvCopyUnpostedLines(m_runner, name("tmp_unposted"), periods.E, std::min(periods.A, qvPeriod(qvPeriodYear(periods.S), 1)),
+                        QStringLiteral(" and VL.FAccountID=%1").arg(accountId));
+  }
+  return qvVoucherSources(m_runner, m_runner.Table(name("tmp_unposted")));
 }
 
 TqvSqlFragment TqvItemDetailLedger::Build(const TqvItemDetailConditions& c, const TqvItemDetailAccount& account, int itemId) {
@@ -81,14 +95,8 @@ TqvSqlFragment TqvItemDetailLedger::Build(const TqvItemDetailConditions& c, cons
                                       "decimal(28,6) default 0, FDC varchar(10), FEndAmount decimal(28,6) default 0, KEY (FItemID)"),
                        TqvWorkEngine::Disk);
 
-  // The unposted lines of the account over the periods read (openings from A, year totals from
-  // January), copied once.
   const TqvReportPeriods periods = TqvReportPeriods::From(c.range.FirstPeriod(), c.range.LastPeriod(), c.accDate, c.voucherStartDate);
-  QList<TqvVoucherSource> sources{TqvVoucherSource()};
-  if (c.unposted)
-    sources = qvVoucherSources(m_runner, qvCopyUnpostedLines(m_runner, name("tmp_unposted"), periods.E,
-                                                             std::min(periods.A, qvPeriod(qvPeriodYear(periods.S), 1)),
-                                                             QStringLiteral(" and VL.FAccountID=%1").arg(account.id)));
+  const QList<TqvVoucherSource> sources = c.unposted ? Sources(c, account.id) : QList<TqvVoucherSource>{TqvVoucherSource()};
 
   // The voucher lines.
   const QString sideWord = account.side == -1 ? QStringLiteral("贷") : QStringLiteral("借");

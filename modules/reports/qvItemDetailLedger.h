@@ -5,6 +5,7 @@
 // the opening at the start date takes the lines of its month dated before it.
 #include "qvReportRange.h"
 #include "qvReportRunner.h"
+#include "qvVoucherMovements.h"
 
 #include <QDate>
 #include <QString>
@@ -41,5 +42,8 @@ public:
   static QString ConditionCaption(const TqvItemDetailConditions& c, const TqvItemDetailAccount& account);
 
 private:
+  // The books and the copy of the account's unposted lines, made by the first of them in the read.
+  QList<TqvVoucherSource> Sources(const TqvItemDetailConditions& c, int accountId);
+
   TqvReportRunner& m_runner;
 };

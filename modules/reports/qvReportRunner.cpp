@@ -115,6 +115,8 @@ void TqvReportRunner::DropTable(const QString& name) {
   if (!m_tables->dropped.contains(table)) m_tables->dropped << table;
 }
 
+bool TqvReportRunner::MadeInRead(const QString& name) { return m_tables->live.contains(Table(name)); }
+
 void TqvReportRunner::CreateTable(const QString& name, const QString& columns, TqvWorkEngine engine) {
   DropTable(name);
   const QString table = Table(name);

@@ -64,6 +64,9 @@ public:
   // Drops the work table and creates it with the column definitions.
   void CreateTable(const QString& name, const QString& columns, TqvWorkEngine engine = TqvWorkEngine::Memory);
   void DropTable(const QString& name);
+  // Whether the work table was made in this read and is there now: a table made from the books in
+  // an earlier read shows another state.
+  bool MadeInRead(const QString& name);
 
   TqvQuery* Query() const { return m_query; }
 

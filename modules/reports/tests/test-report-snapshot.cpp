@@ -242,6 +242,112 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
   }
 }
 
+// The rows a build shows (the accounts with movement, the item rows, the item list) come from the
+// same state as their figures: a voucher stored at another workstation on an account and an item
+// that had no lines gives a row with its figures, or no row and no figures.
+TEST_F(ReportSnapshot, ARowListReadsTheStateOfItsFigures) {
+  // Other receivables: 1221.01 with a line of customer 甲, 1221.02 without lines.
+  if (Book().AccountByNo(QStringLiteral("1221")) == 0) {
+    const int parent = Book().Account(QStringLiteral("1221"), QStringLiteral("其他应收款"));
+    for (const char* no : {"1221.01", "1221.02"}) {
+      Book().Account(QString::fromLatin1(no), QString::fromLatin1(no), parent);
+      Flags(QString::fromLatin1(no), QStringLiteral("FDetailID=1,FIsCustomer=1"));
+    }
+    Voucher(QStringLiteral("2013-01-12"), 60, false, {{"1221.01", "50", "0", book::C01, 0, 0, "借出"}, {"6001", "0", "50", 0, 0, 0, "借出"}});
+  }
+  const TqvReportPeriods january = TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate);
+  // January's detail ledger of the other receivables with the unposted vouchers, the accounts
+  // with movement only, with their item rows or not.
+  auto movedLedger = [&](bool items) {
+    TqvDetailLedgerConditions c;
+    c.startPeriod = c.endPeriod = 201301;
+    c.codeFrom = QStringLiteral("1221");
+    c.codeTo = QStringLiteral("1221.99");
+    c.levelTo = 3;
+    c.unposted = true;
+    c.onlyWithMovement = true;
+    c.itemDetail = items;
+    TqvReportRunner runner;
+    qvBuildDetailLedgerRows(runner, c);
+    const TqvReportResult r = qvBuildDetailLedger(runner, c, january, 0);
+    return Rows(r.select.text, r.select.binds);
+  };
+  // January's item detail ledger of 1221.01's customers with the unposted vouchers.
+  auto itemLedger = [] {
+    TqvItemDetailConditions c;
+    c.accountNo = QStringLiteral("1221.01");
+    c.unposted = true;
+    c.range.startPeriod = c.range.endPeriod = 201301;
+    c.accDate = GVoucherAccDate;
+    c.voucherStartDate = GVoucherStartDate;
+    TqvReportRunner runner;
+    TqvItemDetailLedger ledger(runner);
+    TqvQuery items(qvDMBase->UniConnection1);
+    TqvItemDetailAccount account;
+    ledger.CollectItems(c, &items, &account);
+    const TqvSqlFragment select = ledger.Build(c, account, 0);
+    return Rows(select.text, select.binds);
+  };
+  struct Report {
+    const char* name;
+    std::function<QStringList()> build;
+  } reports[] = {
+      {"detail ledger of the accounts with movement", [&] { return movedLedger(false); }},
+      {"detail ledger of the accounts with movement, with item rows", [&] { return movedLedger(true); }},
+      {"item detail ledger", itemLedger},
+  };
+  // Where the second workstation stores its voucher: right before the statement that has one of
+  // the texts (the first statement: none).
+  struct Place {
+    const char* name;
+    QStringList texts;
+  } places[] = {
+      {"before the first statement", {}},
+      {"at the row list", {QStringLiteral("select A.FID,"), QStringLiteral("select it.FID,")}},
+      {"at the item rows", {QStringLiteral("select distinct VL.FAccountID")}},
+      {"at the copy of the unposted lines", {QStringLiteral("ifnull(VF.FIsPost,0)=0")}},
+  };
+  for (const Report& report : reports) {
+    for (const Place& place : places) {
+      SCOPED_TRACE(std::string(report.name) + ", " + place.name);
+      // 30 more for customer 甲 on 1221.01; customer 乙 on 1221.01 and 1221.02, which had no lines.
+      int voucher = 0;
+      auto store = [&] {
+        return AtSecond([&] {
+          voucher = Voucher(QStringLiteral("2013-01-27"), 61, false,
+                            {{"1221.01", "30", "0", book::C01, 0, 0, "借出"},
+                             {"1221.01", "20", "0", book::C02, 0, 0, "借出"},
+                             {"1221.02", "20", "0", book::C02, 0, 0, "借出"},
+                             {"6001", "0", "70", 0, 0, 0, "借出"}});
+          return voucher > 0;
+        });
+      };
+      const QStringList before = report.build();
+      bool hooked = false;
+      TqvReportRunner::SetRecorder([&](const TqvSqlFragment& statement) {
+        if (hooked) return;
+        bool at = place.texts.isEmpty();
+        for (const QString& text : place.texts) at = at || statement.text.contains(text);
+        if (!at) return;
+        hooked = true;
+        EXPECT_TRUE(store());
+      });
+      const QStringList during = report.build();
+      TqvReportRunner::SetRecorder({});
+      if (!hooked) { ASSERT_TRUE(store()); }
+      const QStringList after = report.build();
+      SqlExec(QStringLiteral("DELETE FROM t_VoucherList WHERE FFormID=%1").arg(voucher));
+      SqlExec(QStringLiteral("DELETE FROM t_VoucherForm WHERE FID=%1").arg(voucher));
+      if (!hooked) continue;  // the build runs no such statement
+      EXPECT_NE(before, after);
+      EXPECT_TRUE(during == before || during == after) << "before:\n"
+                                                       << before.join(QLatin1Char('\n')).toStdString() << "\nduring:\n"
+                                                       << during.join(QLatin1Char('\n')).toStdString() << "\nafter:\n"
+                                                       << after.join(QLatin1Char('\n')).toStdString();
+    }
+  }
+}
+
 // A voucher saved at another workstation while a build holds its read goes through at once: it
 // takes the month shared, draws a number over the month's vouchers, rewrites a voucher the build
 // has read and its lines. A posting meanwhile waits a moment only and says why.
