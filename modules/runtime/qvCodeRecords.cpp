@@ -4,8 +4,10 @@
 #include "qvDMBase.h"
 #include "qvInputCodeLink.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QSet>
 
 namespace {
@@ -40,16 +42,33 @@ bool LockAddingTo(TqvConnection& connection, const QString& table) {
 
 int TextColumnLength(const QString& table, const QString& column) {
   TqvQuery* q = ToolQuery();
-  if (!q) return 0;
+  if (!q || !q->Connection()) return 0;
+  // A set's tables keep their columns while the program runs: each length is read once per set
+  // and server (a save checks the same few columns every time).
+  static QMutex mutex;
+  static QHash<QString, int> known;
+  const TqvConnectionParams& server = q->Connection()->Params();
+  const QString key = QStringLiteral("%1:%2/%3/%4.%5")
+                          .arg(server.host)
+                          .arg(server.port)
+                          .arg(server.database, table.toLower(), column.toLower());
+  {
+    const QMutexLocker lock(&mutex);
+    if (auto found = known.constFind(key); found != known.constEnd()) return *found;
+  }
   try {
-    if (OpenQuery(q,
+    const int length =
+        OpenQuery(q,
                   QStringLiteral("select CHARACTER_MAXIMUM_LENGTH as FLength from information_schema.columns where "
                                  "table_schema = database() and lower(table_name) = lower(:t) and lower(column_name) = lower(:c)"),
-                  {{QStringLiteral("t"), table}, {QStringLiteral("c"), column}}) <= 0)
-      return 0;
-    return q->FieldByName(QStringLiteral("FLength")).AsInteger();
+                  {{QStringLiteral("t"), table}, {QStringLiteral("c"), column}}) <= 0
+            ? 0
+            : q->FieldByName(QStringLiteral("FLength")).AsInteger();
+    const QMutexLocker lock(&mutex);
+    known.insert(key, length);
+    return length;
   } catch (const EDatabaseError&) {
-    return 0;
+    return 0;  // not kept: the next call asks again
   }
 }
 
