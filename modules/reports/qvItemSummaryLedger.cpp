@@ -41,18 +41,45 @@ int TqvItemSummaryLedger::CollectItems(const TqvItemLedgerConditions& c, TqvQuer
                 qvCodeRange(QStringLiteral("FNo"), c.accountFrom, c.accountTo));
   TqvSqlFragment pairs = TqvSqlFragment(QStringLiteral("select B.FAccountID,B.%1 FItemID from t_VoucherBalanceItem B where").arg(column)) +
                          periodRange(QStringLiteral("B"), c.startPeriod, c.endPeriod);
-  if (c.unposted)
+  TqvSqlFragment range = TqvSqlFragment(QStringLiteral("(")) + LedgerItemSelect(c.kind, c.itemFrom, c.itemTo) + TqvSqlFragment(QStringLiteral(")"));
+  if (c.unposted) {
+    // The unposted months' balances of the range's items are rebuilt before the items are listed,
+    // and the list reads the lines the rebuild copied: a voucher saved meanwhile is then in the
+    // list and in the figures (Build reads this rebuild), or in neither. The posted books stay
+    // still while the build reads; unposted lines of the months before the open one are in no
+    // figure and list no item.
+    const QString ranged = m_runner.Table(RangeName());
+    m_runner.CreateTable(RangeName(), QStringLiteral("FID int NOT NULL primary key, FNo varchar(200), FName varchar(200), FLevel int"),
+                         TqvWorkEngine::Disk);
+    m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FID,FNo,FName,FLevel) ").arg(ranged)) +
+                  LedgerItemSelect(c.kind, c.itemFrom, c.itemTo));
+    range = TqvSqlFragment(ranged);
     pairs += TqvSqlFragment(QStringLiteral(" union all select VL.FAccountID,VL.%1 from t_VoucherList VL join t_VoucherForm VF on "
-                                           "VF.FID=VL.FFormID where")
+                                           "VF.FID=VL.FFormID where ifnull(VF.FIsPost,0)=1 and")
                                 .arg(column)) +
              periodRange(QStringLiteral("VF"), c.startPeriod, c.endPeriod);
+    if (RebuildUnposted(c, ranged, QStringLiteral("FID")))
+      pairs += TqvSqlFragment(QStringLiteral(" union all select U.FAccountID,U.%1 from %2 U where U.Fperiod between %3 and %4")
+                                  .arg(column, m_runner.Table(QStringLiteral("tmp_unLines")))
+                                  .arg(c.startPeriod)
+                                  .arg(c.endPeriod));
+  }
   m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FItemName,FNo,FName,FGroupLevel) select it.FID,it.FName,it.FNo,"
-                                              "it.FName,it.FLevel from (")
+                                              "it.FName,it.FLevel from ")
                                    .arg(item)) +
-                LedgerItemSelect(c.kind, c.itemFrom, c.itemTo) +
-                TqvSqlFragment(QStringLiteral(") it where it.FID in (select p.FItemID from (")) + pairs +
+                range + TqvSqlFragment(QStringLiteral(" it where it.FID in (select p.FItemID from (")) + pairs +
                 TqvSqlFragment(QStringLiteral(") p join %1 v on v.FID=p.FAccountID)").arg(accounts)));
   return m_runner.Open(items, QStringLiteral("select * from %1 order by FGroupLevel,FNo").arg(item));
+}
+
+QString TqvItemSummaryLedger::RangeName() { return name("tmp_ItemRange"); }
+
+bool TqvItemSummaryLedger::RebuildUnposted(const TqvItemLedgerConditions& c, const QString& items, const QString& idColumn) {
+  const QString column = LedgerItemKind(c.kind).lineColumn;
+  const QString accounts = m_runner.Table(name("tmp_Voucher"));
+  const TqvSqlFragment accountWhere(QStringLiteral(" and exists(select 1 from %1 a where a.FID=t_voucheraccount.FID)").arg(accounts));
+  const TqvSqlFragment itemWhere(QStringLiteral(" and exists(select 1 from %1 where %1.%2=%3)").arg(items, idColumn, column));
+  return BuildUnpostedBalances(m_runner, TqvUnpostedParts::Items, accountWhere, itemWhere, qvPeriodFirstDay(c.endPeriod), c.accDate);
 }
 
 TqvSqlFragment TqvItemSummaryLedger::Build(const TqvItemLedgerConditions& c, int itemId) {
@@ -76,11 +103,13 @@ TqvSqlFragment TqvItemSummaryLedger::Build(const TqvItemLedgerConditions& c, int
                                       "FYearCreditAmount decimal(28,6) default 0, FYearDebitAmount decimal(28,6) default 0"),
                        itemId > 0 ? TqvWorkEngine::Memory : TqvWorkEngine::Disk);
 
+  // With the unposted vouchers: the rebuild the item list was made from in this read, or else one
+  // of the items shown.
   QString source = QStringLiteral("t_VoucherBalanceItem");
   if (c.unposted) {
-    const TqvSqlFragment accountWhere(QStringLiteral(" and exists(select 1 from %1 a where a.FID=t_voucheraccount.FID)").arg(accounts));
-    const TqvSqlFragment itemWhere(QStringLiteral(" and exists(select 1 from %1 where %1.FItemID=%2)").arg(list, column));
-    if (BuildUnpostedBalances(m_runner, TqvUnpostedParts::Items, accountWhere, itemWhere, qvPeriodFirstDay(c.endPeriod), c.accDate)) source = m_runner.Table(QStringLiteral("tmp_balanceitem"));
+    const bool rebuilt = m_runner.MadeInRead(RangeName()) ? m_runner.MadeInRead(QStringLiteral("tmp_balanceitem"))
+                                                          : RebuildUnposted(c, list, QStringLiteral("FItemID"));
+    if (rebuilt) source = m_runner.Table(QStringLiteral("tmp_balanceitem"));
   }
 
   // One row per item, account and period (an item's balance rows of one period may differ in the

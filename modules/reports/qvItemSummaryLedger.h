@@ -26,7 +26,9 @@ public:
   explicit TqvItemSummaryLedger(TqvReportRunner& runner) : m_runner(runner) {}
 
   // Makes the account and item lists of the conditions and opens items on them (FItemID, FNo,
-  // FName, FGroupLevel) ordered by group level and code; answers the number of items.
+  // FName, FGroupLevel) ordered by group level and code; answers the number of items. With the
+  // unposted vouchers it rebuilds the unposted months' balances first and lists from them: Build
+  // in the same read shows that rebuild, so the list and the figures are of one state.
   int CollectItems(const TqvItemLedgerConditions& c, TqvQuery* items);
   // Builds the rows of one item (itemId > 0) or of every listed item (0) and answers the final
   // select. The item list must have been collected with the same conditions.
@@ -37,5 +39,11 @@ public:
   static QString ItemPrefix(int kind);
 
 private:
+  // The work table of the range's items, made with the item list when it shows unposted vouchers.
+  static QString RangeName();
+  // The unposted months' item balances (tmp_balanceitem) of the items in the work table `items`
+  // (their id in idColumn) on the listed accounts; true when a month was rebuilt.
+  bool RebuildUnposted(const TqvItemLedgerConditions& c, const QString& items, const QString& idColumn);
+
   TqvReportRunner& m_runner;
 };

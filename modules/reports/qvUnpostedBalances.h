@@ -3,7 +3,9 @@
 // report's end month (or the month of the latest voucher when that is earlier), rebuilt month by
 // month from all vouchers, posted or not, on top of the posted balances of the months before.
 // The ledgers then read tmp_Balance and tmp_balanceitem (columns as t_voucherbalance and
-// t_VoucherBalanceItem) in place of the balance tables.
+// t_VoucherBalanceItem) in place of the balance tables; what else they take from the rebuilt
+// months' lines they read in its copy of them, tmp_unLines (Fperiod as year × 100 + month,
+// FAccountID, the item columns with 0 for none, FDebitAmount, FCreditAmount).
 #include "qvReportRunner.h"
 
 #include <QDate>

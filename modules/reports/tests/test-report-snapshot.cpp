@@ -8,6 +8,7 @@
 #include "qvDetailLedgerReport.h"
 #include "qvGeneralLedgerReport.h"
 #include "qvItemDetailLedger.h"
+#include "qvItemSummaryLedger.h"
 #include "qvLedgerGoldenBook.h"
 #include "qvMultiColumnLedger.h"
 #include "qvOpenMonth.h"
@@ -103,6 +104,21 @@ protected:
     const TqvSqlFragment select = ledger.Build(c, account, 0);
     return Rows(select.text, select.binds);
   }
+  static QStringList ItemSummaryLedger() { return ItemSummaryLedgerOf(false); }
+  static QStringList UnpostedItemSummaryLedger() { return ItemSummaryLedgerOf(true); }
+  // January's item summary ledger of the customers: the item list, then every listed item's rows.
+  static QStringList ItemSummaryLedgerOf(bool unposted) {
+    TqvItemLedgerConditions c;
+    c.unposted = unposted;
+    c.startPeriod = c.endPeriod = 201301;
+    c.accDate = GVoucherAccDate;
+    TqvReportRunner runner;
+    TqvItemSummaryLedger ledger(runner);
+    TqvQuery items(qvDMBase->UniConnection1);
+    ledger.CollectItems(c, &items);
+    const TqvSqlFragment select = ledger.Build(c, 0);
+    return Rows(select.text, select.binds);
+  }
   // January's multi-column ledger of the receivables by customer, with the unposted vouchers.
   static QStringList UnpostedMultiColumnLedger() {
     TqvMultiColumnConditions c;
@@ -168,6 +184,8 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
       {"detail ledger split by opposite lines, with unposted vouchers", UnpostedSplitDetailLedger, Act::Store},
       {"item detail ledger", ItemDetailLedger, Act::Post},
       {"item detail ledger with unposted vouchers", UnpostedItemDetailLedger, Act::Store},
+      {"item summary ledger", ItemSummaryLedger, Act::Post},
+      {"item summary ledger with unposted vouchers", UnpostedItemSummaryLedger, Act::Store},
       {"multi-column ledger with unposted vouchers", UnpostedMultiColumnLedger, Act::Store},
       {"cash-flow statement with unposted vouchers", UnpostedCashFlowStatement, Act::Store, "1001"},
       {"cash-flow detail with unposted vouchers", UnpostedCashFlowDetail, Act::Store, "1001"},
@@ -288,6 +306,22 @@ TEST_F(ReportSnapshot, ARowListReadsTheStateOfItsFigures) {
     const TqvSqlFragment select = ledger.Build(c, account, 0);
     return Rows(select.text, select.binds);
   };
+  // January's item summary ledger of the customers on the other receivables, with the unposted
+  // vouchers: the item list, then every listed item's rows.
+  auto itemSummary = [] {
+    TqvItemLedgerConditions c;
+    c.accountFrom = QStringLiteral("1221");
+    c.accountTo = QStringLiteral("1221.99");
+    c.unposted = true;
+    c.startPeriod = c.endPeriod = 201301;
+    c.accDate = GVoucherAccDate;
+    TqvReportRunner runner;
+    TqvItemSummaryLedger ledger(runner);
+    TqvQuery items(qvDMBase->UniConnection1);
+    ledger.CollectItems(c, &items);
+    const TqvSqlFragment select = ledger.Build(c, 0);
+    return Rows(select.text, select.binds);
+  };
   struct Report {
     const char* name;
     std::function<QStringList()> build;
@@ -295,6 +329,7 @@ TEST_F(ReportSnapshot, ARowListReadsTheStateOfItsFigures) {
       {"detail ledger of the accounts with movement", [&] { return movedLedger(false); }},
       {"detail ledger of the accounts with movement, with item rows", [&] { return movedLedger(true); }},
       {"item detail ledger", itemLedger},
+      {"item summary ledger", itemSummary},
   };
   // Where the second workstation stores its voucher: right before the statement that has one of
   // the texts (the first statement: none).
@@ -306,6 +341,7 @@ TEST_F(ReportSnapshot, ARowListReadsTheStateOfItsFigures) {
       {"at the row list", {QStringLiteral("select A.FID,"), QStringLiteral("select it.FID,")}},
       {"at the item rows", {QStringLiteral("select distinct VL.FAccountID")}},
       {"at the copy of the unposted lines", {QStringLiteral("ifnull(VF.FIsPost,0)=0")}},
+      {"at the lines of the unposted months' balances", {QStringLiteral("FORCE INDEX (idx_Period)")}},
   };
   for (const Report& report : reports) {
     for (const Place& place : places) {
