@@ -94,6 +94,24 @@ protected:
   static void Click(QWidget* w, const char* name) { Child<QPushButton>(w, name)->click(); }
   static void SetText(QWidget* w, const char* name, const QString& text) { Child<QLineEdit>(w, name)->setText(text); }
 
+  // Writes a backup file of the content into the test's folder and restores it through the
+  // restore dialog (the caller's dialog script answers its boxes); the number the dialog gave the
+  // new set.
+  QString RestoreThroughDialog(const QString& fileName, const QByteArray& content) {
+    const QString file = QDir(root.path()).filePath(fileName);
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size()) return QString();
+    f.close();
+    TFBaseForm_RestoreDatabase::ChooseFile = [file](QWidget*) { return file; };
+    TFBaseForm_RestoreDatabase dialog(nullptr, Env());
+    dialog.show();
+    dialog.btn_File->click();
+    const QString number = dialog.edt_DataName->text();
+    made << number;
+    dialog.btn_OK->click();
+    return number;
+  }
+
   TqvRecordingShell shell;
 };
 
@@ -795,19 +813,9 @@ TEST_F(AdminWindows, AFailedRestoreShowsTheToolsReasonAndLogsItOnce) {
   QByteArray sql = "CREATE TABLE t_a (a int);\nINSERT INTO missing VALUES (0)";
   for (int i = 1; i < 40000; ++i) sql += ",(" + QByteArray::number(i) + ")";
   sql += ";\nCREATE TABLE zzzz (a int);\n";
-  const QString file = QDir(root.path()).filePath(QStringLiteral("B大文件_202501010101.qdb"));
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(sql);
-  f.close();
-  TFBaseForm_RestoreDatabase::ChooseFile = [&](QWidget*) { return file; };
   TqvDialogScript dialogs;
-  TFBaseForm_RestoreDatabase dialog(nullptr, Env());
-  dialog.show();
-  dialog.btn_File->click();
-  const QString number = dialog.edt_DataName->text();
-  made << number;
-  dialog.btn_OK->click();
+  const QString number = RestoreThroughDialog(QStringLiteral("B大文件_202501010101.qdb"), sql);
+  ASSERT_FALSE(number.isEmpty());
   ASSERT_EQ(dialogs.Count(), 1);
   EXPECT_TRUE(dialogs.LastText().startsWith(RestoreFailed + QStringLiteral("\n原因：ERROR 1146"))) << dialogs.LastText().toStdString();
   EXPECT_TRUE(dialogs.LastText().contains(QStringLiteral("at line 2"))) << dialogs.LastText().toStdString();
@@ -822,19 +830,10 @@ TEST_F(AdminWindows, AFailedRestoreShowsTheToolsReasonAndLogsItOnce) {
 
 TEST_F(AdminWindows, ARestoreThatLoadsButFailsSaysWhyInItsDialog) {
   // A backup cut between two statements: it loads without an error and has no end marker.
-  const QString file = QDir(root.path()).filePath(QStringLiteral("B截断_202501010101.qdb"));
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("CREATE TABLE t_a (a int);\nINSERT INTO t_a VALUES (1);\n");
-  f.close();
-  TFBaseForm_RestoreDatabase::ChooseFile = [&](QWidget*) { return file; };
   TqvDialogScript dialogs;
-  TFBaseForm_RestoreDatabase dialog(nullptr, Env());
-  dialog.show();
-  dialog.btn_File->click();
-  const QString number = dialog.edt_DataName->text();
-  made << number;
-  dialog.btn_OK->click();
+  const QString number =
+      RestoreThroughDialog(QStringLiteral("B截断_202501010101.qdb"), "CREATE TABLE t_a (a int);\nINSERT INTO t_a VALUES (1);\n");
+  ASSERT_FALSE(number.isEmpty());
   ASSERT_EQ(dialogs.Count(), 1);
   EXPECT_EQ(dialogs.LastText(), RestoreFailed + QStringLiteral("\n原因：载入后没有结束标记(表zzzz)：文件不完整，可能在备份或复制时被截断"));
   EXPECT_FALSE(databaseExists(number));

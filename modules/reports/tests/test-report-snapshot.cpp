@@ -81,6 +81,10 @@ protected:
     c.levelTo = 3;
     c.unposted = unposted;
     c.splitOpposite = split;
+    return JanuaryDetailLedger(c);
+  }
+  // January's detail ledger of the conditions: its rows, then their lines.
+  static QStringList JanuaryDetailLedger(const TqvDetailLedgerConditions& c) {
     TqvReportRunner runner;
     qvBuildDetailLedgerRows(runner, c);
     const TqvReportResult r = qvBuildDetailLedger(runner, c, TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate), 0);
@@ -88,10 +92,10 @@ protected:
   }
   static QStringList ItemDetailLedger() { return ItemDetailLedgerOf(false); }
   static QStringList UnpostedItemDetailLedger() { return ItemDetailLedgerOf(true); }
-  // January's item detail ledger of the receivables' customers.
-  static QStringList ItemDetailLedgerOf(bool unposted) {
+  // January's item detail ledger of the account's customers (the receivables' by default).
+  static QStringList ItemDetailLedgerOf(bool unposted, const QString& accountNo = QStringLiteral("1122")) {
     TqvItemDetailConditions c;
-    c.accountNo = QStringLiteral("1122");
+    c.accountNo = accountNo;
     c.unposted = unposted;
     c.range.startPeriod = c.range.endPeriod = 201301;
     c.accDate = GVoucherAccDate;
@@ -106,9 +110,12 @@ protected:
   }
   static QStringList ItemSummaryLedger() { return ItemSummaryLedgerOf(false); }
   static QStringList UnpostedItemSummaryLedger() { return ItemSummaryLedgerOf(true); }
-  // January's item summary ledger of the customers: the item list, then every listed item's rows.
-  static QStringList ItemSummaryLedgerOf(bool unposted) {
+  // January's item summary ledger of the customers (on the accounts of the range; every account
+  // when empty): the item list, then every listed item's rows.
+  static QStringList ItemSummaryLedgerOf(bool unposted, const QString& accountFrom = QString(), const QString& accountTo = QString()) {
     TqvItemLedgerConditions c;
+    c.accountFrom = accountFrom;
+    c.accountTo = accountTo;
     c.unposted = unposted;
     c.startPeriod = c.endPeriod = 201301;
     c.accDate = GVoucherAccDate;
@@ -273,7 +280,6 @@ TEST_F(ReportSnapshot, ARowListReadsTheStateOfItsFigures) {
     }
     Voucher(QStringLiteral("2013-01-12"), 60, false, {{"1221.01", "50", "0", book::C01, 0, 0, "借出"}, {"6001", "0", "50", 0, 0, 0, "借出"}});
   }
-  const TqvReportPeriods january = TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate);
   // January's detail ledger of the other receivables with the unposted vouchers, the accounts
   // with movement only, with their item rows or not.
   auto movedLedger = [&](bool items) {
@@ -285,42 +291,7 @@ TEST_F(ReportSnapshot, ARowListReadsTheStateOfItsFigures) {
     c.unposted = true;
     c.onlyWithMovement = true;
     c.itemDetail = items;
-    TqvReportRunner runner;
-    qvBuildDetailLedgerRows(runner, c);
-    const TqvReportResult r = qvBuildDetailLedger(runner, c, january, 0);
-    return Rows(r.select.text, r.select.binds);
-  };
-  // January's item detail ledger of 1221.01's customers with the unposted vouchers.
-  auto itemLedger = [] {
-    TqvItemDetailConditions c;
-    c.accountNo = QStringLiteral("1221.01");
-    c.unposted = true;
-    c.range.startPeriod = c.range.endPeriod = 201301;
-    c.accDate = GVoucherAccDate;
-    c.voucherStartDate = GVoucherStartDate;
-    TqvReportRunner runner;
-    TqvItemDetailLedger ledger(runner);
-    TqvQuery items(qvDMBase->UniConnection1);
-    TqvItemDetailAccount account;
-    ledger.CollectItems(c, &items, &account);
-    const TqvSqlFragment select = ledger.Build(c, account, 0);
-    return Rows(select.text, select.binds);
-  };
-  // January's item summary ledger of the customers on the other receivables, with the unposted
-  // vouchers: the item list, then every listed item's rows.
-  auto itemSummary = [] {
-    TqvItemLedgerConditions c;
-    c.accountFrom = QStringLiteral("1221");
-    c.accountTo = QStringLiteral("1221.99");
-    c.unposted = true;
-    c.startPeriod = c.endPeriod = 201301;
-    c.accDate = GVoucherAccDate;
-    TqvReportRunner runner;
-    TqvItemSummaryLedger ledger(runner);
-    TqvQuery items(qvDMBase->UniConnection1);
-    ledger.CollectItems(c, &items);
-    const TqvSqlFragment select = ledger.Build(c, 0);
-    return Rows(select.text, select.binds);
+    return JanuaryDetailLedger(c);
   };
   struct Report {
     const char* name;
@@ -328,8 +299,8 @@ TEST_F(ReportSnapshot, ARowListReadsTheStateOfItsFigures) {
   } reports[] = {
       {"detail ledger of the accounts with movement", [&] { return movedLedger(false); }},
       {"detail ledger of the accounts with movement, with item rows", [&] { return movedLedger(true); }},
-      {"item detail ledger", itemLedger},
-      {"item summary ledger", itemSummary},
+      {"item detail ledger", [] { return ItemDetailLedgerOf(true, QStringLiteral("1221.01")); }},
+      {"item summary ledger", [] { return ItemSummaryLedgerOf(true, QStringLiteral("1221"), QStringLiteral("1221.99")); }},
   };
   // Where the second workstation stores its voucher: right before the statement that has one of
   // the texts (the first statement: none).
