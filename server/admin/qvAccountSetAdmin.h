@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class TqvMySqlAdmin;
 class TqvMySqlTool;
 struct TqvXaBefore;
 struct TqvXaCleanup;
@@ -106,9 +107,14 @@ public:
   std::optional<TqvMySqlAccount> serverAdminOf(const TqvServerListRow& row, const QString& action, QString* refusal,
                                                QString* detail = nullptr) const;
 
-  // Creates (or replaces) the MySQL account of a set, limited to its database; answers the
-  // generated password, empty on failure (`error` says why).
+  // Creates (or replaces) the MySQL account of a set, limited to its database and to
+  // kqvSetAccountConnections connections; answers the generated password, empty on failure
+  // (`error` says why).
   QString createSetAccount(const QString& dataName, QString* error = nullptr);
+  // Gives the accounts of the sets registered on this server their connection limit (those made
+  // before it) and keeps the administration's connections beside them (qvSetConnectionLimit.h);
+  // at the start. What fails is logged.
+  void limitRegisteredSets();
   // Drops the set's account when it exists (on the server of `admin`, by default this one's).
   bool dropSetAccount(const QString& dataName, QString* error = nullptr);
   bool dropSetAccount(const TqvMySqlAccount& admin, const QString& dataName, QString* error = nullptr);
@@ -154,6 +160,10 @@ public:
   const TqvToolWatch& toolWatch() const { return m_toolWatch; }
 
 private:
+  // qvLimitSetConnections over `mysql`, logging a failure and a raise of max_connections.
+  void keepAdminConnections(TqvMySqlAdmin& mysql, const QStringList& dataNames);
+  void noteConnectionLimit(const QString& why, int raised);
+
   TqvAdminContext m_context;
   TqvServerStore& m_store;
   TqvToolWatch m_toolWatch;
