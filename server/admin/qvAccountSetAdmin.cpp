@@ -468,6 +468,11 @@ TqvAdminResult TqvAccountSetAdmin::deleteAccountSet(const QString& dataNameText)
   for (const QString& xid : xa.rolledBack)
     m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(": prepared XA rolled back: ") + xid);
   QString why = xa.error;
+  if (!xa.doubtful.isEmpty()) {
+    TqvAdminResult refused = failed(XaInDoubt, why);
+    refused.xaInDoubt = xa.doubtful;
+    return refused;
+  }
   if (!why.isEmpty()) return failed(xa.left.isEmpty() ? DeleteFailed : SetInUse, why);
   bool locked = false, existed = false;
   if (!dropDatabase(server, dataName, &why, &locked, &existed)) return failed(locked ? SetInUse : DeleteFailed, why);
@@ -480,6 +485,24 @@ TqvAdminResult TqvAccountSetAdmin::deleteAccountSet(const QString& dataNameText)
   m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(": no database on ") + server.host +
                    QLatin1Char(':') + QString::number(server.port) + QStringLiteral(", registration deleted"));
   return TqvAdminResult::success(DatabaseAlreadyGone);
+}
+
+TqvAdminResult TqvAccountSetAdmin::rollBackXa(const QString& dataName, const QStringList& xids) {
+  bool ok = false;
+  const auto row = m_store.serverByDataName(dataName, &ok);
+  TqvMySqlAccount server = m_context.settings.adminAccount();
+  QString refusal, why;
+  if (row) {
+    const std::optional<TqvMySqlAccount> there = serverAdminOf(*row, QStringLiteral("删除"), &refusal, &why);
+    if (!there) return TqvAdminResult::failure(refusal, TqvAdminField::None, why);
+    server = *there;
+  }
+  const TqvXaCleanup xa = qvRunOffThread<TqvXaCleanup>([server, xids] { return qvRollBackNamedXa(server, xids); });
+  for (const QString& xid : xa.rolledBack)
+    m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(": prepared XA rolled back as the administrator chose: ") + xid);
+  if (xa.error.isEmpty()) return TqvAdminResult::success(QString());
+  m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(": ") + xa.error);
+  return TqvAdminResult::failure(qvAdminText::XaRollBackFailed, TqvAdminField::None, xa.error);
 }
 
 TqvAdminResult TqvAccountSetAdmin::updateProperties(const QString& dataNameText, const QString& dataCNNameText,
