@@ -105,7 +105,7 @@ TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
   if (qvTrimText(request.Code).isEmpty() || !qvParseDecimal(request.Code, code)) return out;  // no reply, stay
 
   if (!isRequestCode(code)) return out;  // no reply, stay
-  if (MayServe && !MayServe()) return close();
+  if (MayServe && !MayServe(code)) return close();
   out.Served = true;
   QString reply;
   switch (code) {

@@ -30,9 +30,9 @@ public:
   // Handles a deciphered request text.
   TqvRequestOutcome HandleText(const QString& request);
 
-  // Asked before each request of a known code is served; false ends the connection without a
-  // reply and without the request's effect (the listener's served slots).
-  std::function<bool()> MayServe;
+  // Asked with the request's code before each request of a known code is served; false ends the
+  // connection without a reply and without the request's effect (the listener's served slots).
+  std::function<bool(int code)> MayServe;
 
 private:
   QString activeSets(bool details);

@@ -88,6 +88,9 @@ bool TqvServerApp::Start(HWND mainHandle, TqvUserGrid* grid) {
   ReadListenPort();
   StartListener();
 
+  // Sets made before their accounts had a connection limit get it now.
+  if (settings.loaded) m_admin->limitRegisteredSets();
+
   // Backup schedule.
   LoadAutoBackList();
   writeStatus();

@@ -2,12 +2,14 @@
 
 #include "qvLineFraming.h"
 #include "qvLineProtocol.h"
+#include "qvProtocolRequests.h"
 #include "qvServerContext.h"
 #include "qvServerData.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -59,29 +61,60 @@ void raiseOpenFileLimit(rlim_t wanted) {
 
 }  // namespace
 
-bool TqvServedSlots::Take(const QString& peer, int maxTotal, int maxPerPeer) {
+bool TqvServedSlots::Take(TqvConnectionThread* connection, const QString& peer, int maxTotal, int maxPerPeer) {
   QMutexLocker lock(&m_lock);
-  int& own = m_byPeer[peer];
-  if (m_total >= maxTotal || own >= maxPerPeer) {
-    if (own == 0) m_byPeer.remove(peer);
-    return false;
+  const bool ownShare = m_byPeer.value(peer) >= maxPerPeer;
+  if (ownShare || m_slots.size() >= maxTotal) {
+    const int victim = yielding(peer, ownShare);
+    if (victim < 0) return false;
+    const Slot gone = m_slots.takeAt(victim);
+    if (--m_byPeer[gone.peer] == 0) m_byPeer.remove(gone.peer);
+    gone.connection->RequestStop();
+    ++m_yielded;
   }
-  ++own;
-  ++m_total;
+  m_slots.append({connection, peer, false});
+  ++m_byPeer[peer];
   return true;
 }
 
-void TqvServedSlots::Release(const QString& peer) {
+int TqvServedSlots::yielding(const QString& peer, bool ownShare) const {
+  int victim = -1;
+  for (int i = 0; i < m_slots.size(); ++i) {  // oldest first
+    const Slot& slot = m_slots.at(i);
+    if (slot.signedIn || (ownShare && slot.peer != peer)) continue;
+    if (victim < 0 || m_byPeer.value(slot.peer) > m_byPeer.value(m_slots.at(victim).peer)) victim = i;
+  }
+  return victim;
+}
+
+bool TqvServedSlots::Keep(const TqvConnectionThread* connection, bool signIn) {
   QMutexLocker lock(&m_lock);
-  auto it = m_byPeer.find(peer);
-  if (it == m_byPeer.end()) return;
-  if (--it.value() == 0) m_byPeer.erase(it);
-  --m_total;
+  for (Slot& slot : m_slots)
+    if (slot.connection == connection) {
+      slot.signedIn = slot.signedIn || signIn;
+      return true;
+    }
+  return false;
+}
+
+void TqvServedSlots::Release(const TqvConnectionThread* connection) {
+  QMutexLocker lock(&m_lock);
+  for (int i = 0; i < m_slots.size(); ++i)
+    if (m_slots.at(i).connection == connection) {
+      if (--m_byPeer[m_slots.at(i).peer] == 0) m_byPeer.remove(m_slots.at(i).peer);
+      m_slots.removeAt(i);
+      return;
+    }
 }
 
 int TqvServedSlots::Count() const {
   QMutexLocker lock(&m_lock);
-  return m_total;
+  return int(m_slots.size());
+}
+
+int TqvServedSlots::Yielded() const {
+  QMutexLocker lock(&m_lock);
+  return m_yielded;
 }
 
 QString qvPeerKey(const QHostAddress& address) {
@@ -104,7 +137,7 @@ void TqvConnectionThread::run() {
   const int fd = int(m_socket);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   serve(fd);
-  if (m_served) m_servedSlots.Release(m_peer);
+  if (m_served) m_servedSlots.Release(this);
   // Ended before the peer can see it: a peer that reconnects at once finds its slot free.
   m_stop = true;
   ::close(fd);
@@ -115,11 +148,14 @@ void TqvConnectionThread::run() {
 // for the reply, and a QTcpSocket closes both directions when it reads the end of the stream.
 void TqvConnectionThread::serve(int fd) {
   TqvRequestHandler handler(m_ctx, m_peer);
-  handler.MayServe = [this] {
-    if (m_served) return true;
-    if (!m_servedSlots.Take(m_peer, m_limits.MaxServed, m_limits.MaxServedPerPeer)) return false;
+  handler.MayServe = [this](int code) {
+    // A connection that signs a user in is marked so before the request is served: from then on
+    // it keeps its slot, and one that has just yielded it serves nothing more.
+    const bool signIn = code == qvRequest::Register;
+    if (m_served) return m_servedSlots.Keep(this, signIn);
+    if (!m_servedSlots.Take(this, m_peer, m_limits.MaxServed, m_limits.MaxServedPerPeer)) return false;
     m_served = true;
-    return true;
+    return !signIn || m_servedSlots.Keep(this, true);
   };
   TqvLineBuffer buffer(m_limits.MaxLineBytes);
   QElapsedTimer idle;  // since the start, then since the last request served
@@ -204,6 +240,20 @@ int TqvServerListener::UnservedConnections() const {
   return unserved;
 }
 
+QSet<const TqvConnectionThread*> TqvServerListener::inGrace(const QHash<QString, int>& unservedBy) const {
+  QSet<const TqvConnectionThread*> out;
+  QHash<QString, int> younger;  // per address, the unserved connections younger than the one looked at
+  for (auto it = m_threads.crbegin(); it != m_threads.crend(); ++it) {  // youngest first
+    const TqvConnectionThread* t = it->data();
+    if (!t || t->StopRequested() || t->Served()) continue;
+    int& rank = younger[t->Peer()];
+    if (t->AgeMs() < EvictionGraceMs && rank < GraceSharePerPeer && unservedBy.value(t->Peer()) < MaxUnservedPerPeer)
+      out.insert(t);
+    ++rank;
+  }
+  return out;
+}
+
 bool TqvServerListener::admit(const QString& peer) {
   // Connections told to stop leave within a moment and count no more.
   int unserved = 0;
@@ -216,11 +266,12 @@ bool TqvServerListener::admit(const QString& peer) {
   const int own = unservedBy.value(peer);
   if (own >= MaxUnservedPerPeer) return false;
   if (unserved < MaxUnserved) return true;
-  // The oldest connection past its first moment of the fullest address that holds at least two
-  // more than the newcomer's: taking one from an address with only one more would just swap them.
+  // The oldest connection that may go of the fullest address that holds at least two more than the
+  // newcomer's: taking one from an address with only one more would just swap them.
+  const QSet<const TqvConnectionThread*> guarded = inGrace(unservedBy);
   TqvConnectionThread* oldest = nullptr;
   for (const QPointer<TqvConnectionThread>& t : m_threads) {  // oldest first
-    if (!t || t->StopRequested() || t->Served() || t->AgeMs() < EvictionGraceMs) continue;
+    if (!t || t->StopRequested() || t->Served() || guarded.contains(t)) continue;
     const int held = unservedBy.value(t->Peer());
     if (held >= own + 2 && (!oldest || held > unservedBy.value(oldest->Peer()))) oldest = t;
   }

@@ -16,19 +16,23 @@
 // slots of the workstations. The pool is sized for a flood from a few hundred addresses at once,
 // one connection each: a workstation from another address still finds a free slot. A newcomer
 // that finds the pool full takes the oldest unserved slot of the address that holds the most of
-// them when that address holds at least two more than its own (one more would only swap them);
-// a connection younger than EvictionGraceMs is never taken (its first request is on its way), so
-// that a flood cannot end a workstation that has just connected. Otherwise the newcomer is closed
-// at once. A connection becomes served with its first request, which takes one of MaxServed
+// them when that address holds at least two more than its own (one more would only swap them).
+// The GraceSharePerPeer youngest of an address are not taken while younger than EvictionGraceMs
+// (their first requests are on their way: two workstations behind one NAT router that start
+// together), unless the address holds its whole share: a peer that reconnects its 16 before each
+// grace runs out keeps none of them that way. Otherwise the newcomer is closed at once. A connection becomes served with its first request, which takes one of MaxServed
 // served slots, at most MaxServedPerPeer from one address (the online registry's share, half the
-// slots): no address holds every served slot. A first request that finds no served slot ends the
-// connection without a reply.
+// slots). When they run out, a served connection that has not signed a user in yields its slot
+// (TqvServedSlots): signed-in workstations keep theirs, and a newcomer from another address is
+// served whoever holds the rest. A first request that finds no served slot ends the connection
+// without a reply.
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QTcpServer>
 #include <QThread>
 
@@ -52,18 +56,39 @@ struct TqvConnectionLimits {
   int MaxServedPerPeer = 128;
 };
 
-// The served connections by peer address, shared by the connection threads.
+class TqvConnectionThread;
+
+// The served slots, shared by the connection threads. A connection's first request takes one.
+// When none is left, in all or of its address, a served connection that has not signed a user in
+// (request 74) yields its slot and ends: the oldest of the address that holds the most slots (of
+// its own address when that one is at its share). A connection that has signed a user in is never
+// ended for a newcomer: when every slot is such a one, the newcomer gets none.
 class TqvServedSlots {
 public:
-  // Takes a served slot for `peer`; false when `maxTotal` are taken, or `maxPerPeer` by that peer.
-  bool Take(const QString& peer, int maxTotal, int maxPerPeer);
-  void Release(const QString& peer);
+  // Takes a served slot for `connection` from `peer`; false when `maxTotal` are taken, or
+  // `maxPerPeer` by that peer, and none of them yields.
+  bool Take(TqvConnectionThread* connection, const QString& peer, int maxTotal, int maxPerPeer);
+  // Whether `connection` still holds its slot (it may have yielded it); with `signIn` it is then
+  // marked as signed in, so that it never yields.
+  bool Keep(const TqvConnectionThread* connection, bool signIn);
+  void Release(const TqvConnectionThread* connection);
   int Count() const;
+  // Slots that served connections yielded to newcomers since the start.
+  int Yielded() const;
 
 private:
+  struct Slot {
+    TqvConnectionThread* connection;
+    QString peer;
+    bool signedIn;
+  };
+  // The place of the slot that is yielded to a newcomer from `peer`, -1 when none may be.
+  int yielding(const QString& peer, bool ownShare) const;
+
   mutable QMutex m_lock;
+  QList<Slot> m_slots;  // in the order they were taken
   QHash<QString, int> m_byPeer;
-  int m_total = 0;
+  int m_yielded = 0;
 };
 
 class TqvConnectionThread : public QThread {
@@ -111,8 +136,10 @@ public:
   // for the workstations that connect beside it.
   int MaxUnserved = 384;
   int MaxUnservedPerPeer = 16;
-  // An unserved connection younger than this is never ended to make room.
+  // The GraceSharePerPeer youngest unserved connections of an address that holds less than its
+  // share are not ended to make room while younger than EvictionGraceMs.
   int EvictionGraceMs = 2000;
+  int GraceSharePerPeer = 2;
 
   // Listens on `port` (0: any free port); nothing happens when it already listens there.
   bool StartListener(int port);
@@ -122,6 +149,8 @@ public:
   // Open connections that have not been served a request (main thread).
   int UnservedConnections() const;
   int ServedConnections() const { return m_served.Count(); }
+  // Served connections ended to make room for a newcomer's first request.
+  int YieldedConnections() const { return m_served.Yielded(); }
   // Since the start: connections that came in, those closed at once, and unserved ones ended to
   // make room (main thread).
   int IncomingConnections() const { return m_incoming; }
@@ -135,6 +164,8 @@ private:
   // Whether a newcomer from `peer` gets an unserved slot; may end the oldest unserved connection
   // of the address that holds the most of them to make room.
   bool admit(const QString& peer);
+  // The unserved connections in their grace; `unservedBy` counts the unserved ones by address.
+  QSet<const TqvConnectionThread*> inGrace(const QHash<QString, int>& unservedBy) const;
 
   TqvServerContext& m_ctx;
   QList<QPointer<TqvConnectionThread>> m_threads;  // in the order they were accepted

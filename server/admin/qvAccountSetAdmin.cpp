@@ -6,6 +6,7 @@
 #include "qvMySqlTool.h"
 #include "qvOffThread.h"
 #include "qvPreparedXa.h"
+#include "qvSetConnectionLimit.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -174,13 +175,14 @@ QString TqvAccountSetAdmin::createSetAccount(const QString& dataName, QString* e
   const QString account = QStringLiteral("'%1'@'%'").arg(dataName);
   const QString password = generatedPassword();
   if (!mysql.exec(QStringLiteral("DROP USER IF EXISTS ") + account) ||
-      !mysql.exec(QStringLiteral("CREATE USER ") + account + identifiedBy(password)) ||
+      !mysql.exec(QStringLiteral("CREATE USER ") + account + identifiedBy(password) + qvSetAccountLimit()) ||
       !mysql.exec(QStringLiteral("GRANT ALL PRIVILEGES ON ") + grantDatabase(dataName) + QStringLiteral(".* TO ") +
                   account)) {
     if (error) *error = QString(mysql.lastError()).replace(password, QStringLiteral("***"));
     mysql.exec(QStringLiteral("DROP USER IF EXISTS ") + account);
     return QString();
   }
+  keepAdminConnections(mysql, {});
   return password;
 }
 
@@ -200,7 +202,8 @@ QString TqvAccountSetAdmin::renewSetPassword(const QString& dataName, QString* e
   TqvMySqlAdmin mysql;
   if (!openFor(dataName, m_context.settings.adminAccount(), mysql, error)) return QString();
   const QString password = generatedPassword();
-  if (!mysql.exec(QStringLiteral("ALTER USER '%1'@'%'").arg(dataName) + identifiedBy(password))) {
+  // The registration of a set made before the limit gives it the limit too.
+  if (!mysql.exec(QStringLiteral("ALTER USER '%1'@'%'").arg(dataName) + identifiedBy(password) + qvSetAccountLimit())) {
     if (error) *error = QString(mysql.lastError()).replace(password, QStringLiteral("***"));
     return QString();
   }
@@ -210,6 +213,43 @@ QString TqvAccountSetAdmin::renewSetPassword(const QString& dataName, QString* e
     return QString();
   }
   return password;
+}
+
+void TqvAccountSetAdmin::keepAdminConnections(TqvMySqlAdmin& mysql, const QStringList& dataNames) {
+  QString why;
+  int raised = 0;
+  qvLimitSetConnections(mysql, dataNames, &why, &raised);
+  noteConnectionLimit(why, raised);
+}
+
+void TqvAccountSetAdmin::noteConnectionLimit(const QString& why, int raised) {
+  if (!why.isEmpty())
+    m_store.writeLog(QStringLiteral("set accounts' connection limit not kept: ") + why);
+  else if (raised > 0)
+    m_store.writeLog(QStringLiteral("max_connections raised to %1: the set accounts' limits and %2 for the administration")
+                         .arg(raised)
+                         .arg(kqvAdminConnections));
+}
+
+void TqvAccountSetAdmin::limitRegisteredSets() {
+  bool ok = false;
+  QStringList names;
+  for (const TqvServerListRow& row : m_store.allServers(&ok))
+    if (isOwnServer(row.ServerName, row.Port)) names << row.DataName;
+  if (!ok) return;
+  struct Outcome {
+    QString why;
+    int raised = 0;
+  };
+  const TqvMySqlAccount admin = m_context.settings.adminAccount();
+  const Outcome o = qvRunOffThread<Outcome>([admin, names] {
+    Outcome out;
+    TqvMySqlAdmin mysql;
+    if (!mysql.open(admin, QString(), 5)) out.why = QStringLiteral("no connection: ") + mysql.lastError();
+    else qvLimitSetConnections(mysql, names, &out.why, &out.raised);
+    return out;
+  });
+  noteConnectionLimit(o.why, o.raised);
 }
 
 bool TqvAccountSetAdmin::readXaBefore(TqvXaBefore* before, QString* error) {
@@ -428,6 +468,11 @@ TqvAdminResult TqvAccountSetAdmin::deleteAccountSet(const QString& dataNameText)
   for (const QString& xid : xa.rolledBack)
     m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(": prepared XA rolled back: ") + xid);
   QString why = xa.error;
+  if (!xa.doubtful.isEmpty()) {
+    TqvAdminResult refused = failed(XaInDoubt, why);
+    refused.xaInDoubt = xa.doubtful;
+    return refused;
+  }
   if (!why.isEmpty()) return failed(xa.left.isEmpty() ? DeleteFailed : SetInUse, why);
   bool locked = false, existed = false;
   if (!dropDatabase(server, dataName, &why, &locked, &existed)) return failed(locked ? SetInUse : DeleteFailed, why);
@@ -440,6 +485,24 @@ TqvAdminResult TqvAccountSetAdmin::deleteAccountSet(const QString& dataNameText)
   m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(": no database on ") + server.host +
                    QLatin1Char(':') + QString::number(server.port) + QStringLiteral(", registration deleted"));
   return TqvAdminResult::success(DatabaseAlreadyGone);
+}
+
+TqvAdminResult TqvAccountSetAdmin::rollBackXa(const QString& dataName, const QStringList& xids) {
+  bool ok = false;
+  const auto row = m_store.serverByDataName(dataName, &ok);
+  TqvMySqlAccount server = m_context.settings.adminAccount();
+  QString refusal, why;
+  if (row) {
+    const std::optional<TqvMySqlAccount> there = serverAdminOf(*row, QStringLiteral("删除"), &refusal, &why);
+    if (!there) return TqvAdminResult::failure(refusal, TqvAdminField::None, why);
+    server = *there;
+  }
+  const TqvXaCleanup xa = qvRunOffThread<TqvXaCleanup>([server, xids] { return qvRollBackNamedXa(server, xids); });
+  for (const QString& xid : xa.rolledBack)
+    m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(": prepared XA rolled back as the administrator chose: ") + xid);
+  if (xa.error.isEmpty()) return TqvAdminResult::success(QString());
+  m_store.writeLog(QStringLiteral("delete ") + dataName + QStringLiteral(": ") + xa.error);
+  return TqvAdminResult::failure(qvAdminText::XaRollBackFailed, TqvAdminField::None, xa.error);
 }
 
 TqvAdminResult TqvAccountSetAdmin::updateProperties(const QString& dataNameText, const QString& dataCNNameText,

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class TqvMySqlAdmin;
 class TqvMySqlTool;
 struct TqvXaBefore;
 struct TqvXaCleanup;
@@ -56,6 +57,7 @@ struct TqvAdminResult {
   TqvAdminField field = TqvAdminField::None;
   QString detail;                        // why, for the log (never a password)
   QString reason;                        // shown after the message (a failure without one shows detail)
+  QStringList xaInDoubt;                 // a refused delete: the prepared XA branches that may be the set's
   static TqvAdminResult success(const QString& message) { return {true, message, TqvAdminField::None, {}, {}}; }
   static TqvAdminResult failure(const QString& message, TqvAdminField field = TqvAdminField::None,
                                 const QString& detail = {}) {
@@ -87,8 +89,12 @@ public:
   // that only the registration was deleted). The prepared XA branches that hold the set's tables
   // are rolled back first (they hold locks no one else ends; see qvPreparedXa.h); a table still
   // locked by a connection, or branches that cannot be told from other sets', make it give up
-  // (after the short lock wait) with SetInUse.
+  // (after the short lock wait) with SetInUse. When which branches are the set's cannot be told,
+  // none is rolled back and the refusal (XaInDoubt) names them in xaInDoubt.
   TqvAdminResult deleteAccountSet(const QString& dataName);
+  // Rolls back the branches of `xids` that are still prepared, on the server of the set `dataName`
+  // (the administrator's choice among a refusal's xaInDoubt), each logged; the others are left.
+  TqvAdminResult rollBackXa(const QString& dataName, const QStringList& xids);
   // The property dialog: number and name must not be blank, and the name must not belong to
   // another set; then name, server name and note (trimmed) are written.
   TqvAdminResult updateProperties(const QString& dataName, const QString& dataCNName, const QString& serverName,
@@ -106,9 +112,14 @@ public:
   std::optional<TqvMySqlAccount> serverAdminOf(const TqvServerListRow& row, const QString& action, QString* refusal,
                                                QString* detail = nullptr) const;
 
-  // Creates (or replaces) the MySQL account of a set, limited to its database; answers the
-  // generated password, empty on failure (`error` says why).
+  // Creates (or replaces) the MySQL account of a set, limited to its database and to
+  // kqvSetAccountConnections connections; answers the generated password, empty on failure
+  // (`error` says why).
   QString createSetAccount(const QString& dataName, QString* error = nullptr);
+  // Gives the accounts of the sets registered on this server their connection limit (those made
+  // before it) and keeps the administration's connections beside them (qvSetConnectionLimit.h);
+  // at the start. What fails is logged.
+  void limitRegisteredSets();
   // Drops the set's account when it exists (on the server of `admin`, by default this one's).
   bool dropSetAccount(const QString& dataName, QString* error = nullptr);
   bool dropSetAccount(const TqvMySqlAccount& admin, const QString& dataName, QString* error = nullptr);
@@ -154,6 +165,10 @@ public:
   const TqvToolWatch& toolWatch() const { return m_toolWatch; }
 
 private:
+  // qvLimitSetConnections over `mysql`, logging a failure and a raise of max_connections.
+  void keepAdminConnections(TqvMySqlAdmin& mysql, const QStringList& dataNames);
+  void noteConnectionLimit(const QString& why, int raised);
+
   TqvAdminContext m_context;
   TqvServerStore& m_store;
   TqvToolWatch m_toolWatch;
@@ -176,6 +191,9 @@ inline const QString DeleteSucceeded = QStringLiteral("删除帐套成功!");
 inline const QString DatabaseAlreadyGone = QStringLiteral("帐套的数据库已不存在,只删除了帐套的登记!");
 inline const QString DeleteFailed = QStringLiteral("删除帐套失败!");
 inline const QString SetInUse = QStringLiteral("帐套的数据正被其他连接锁定,删除帐套失败,请稍后再试!");
+inline const QString XaInDoubt =
+    QStringLiteral("帐套的数据被未完成的XA事务分支锁定,无法确定其中哪些属于本帐套,删除帐套失败!");
+inline const QString XaRollBackFailed = QStringLiteral("回滚XA事务分支失败!");
 inline const QString ConnectionOk = QStringLiteral("连接检测状态正常");
 inline const QString SaveFailed = QStringLiteral("保存数据失败!");
 // A set on another server that this server's administrator account does not reach.

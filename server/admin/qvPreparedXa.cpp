@@ -11,14 +11,12 @@
 #include <QThread>
 
 namespace {
-// XA ROLLBACK of a branch that is still attached to a live connection (someone else's).
-const QString kAttachedXid = QStringLiteral("1397");
 // XA ROLLBACK of a branch that only read: InnoDB kept nothing of it, and the rollback ends it.
 const QString kReadOnlyXid = QStringLiteral("1402");
 const QString kUnreadable = QStringLiteral("the transactions without a connection cannot be read");
 
-// How long a transaction without a connection that may be a candidate branch of others is waited
-// for to end: the server's own work ends sooner, a branch never does.
+// How long candidates beyond the set's branches are waited for to end: another program's passing
+// branch ends sooner, a lasting one never does.
 constexpr qint64 kLastingMs = 1000;
 // The server renews what it shows of its transactions only once they have not been read for 0.1 s.
 constexpr int kRefreshMs = 150;
@@ -37,20 +35,6 @@ QSet<quint64> detachedOf(const TqvTransactions& transactions) {
   QSet<quint64> out;
   for (auto it = transactions.begin(); it != transactions.end(); ++it)
     if (it->detached) out.insert(it.key());
-  return out;
-}
-
-// The transactions without a connection now that may be the branch of a candidate and are not
-// the set's: each was there, as it is now, when the candidates had been read (a branch is frozen
-// from its prepare on, and every candidate was prepared by then). What appeared or changed since
-// is no candidate's branch and does not matter, whatever it is.
-QSet<quint64> doubtful(const TqvTransactions& atStart, const TqvTransactions& now, const QSet<quint64>& known) {
-  QSet<quint64> out;
-  for (auto it = now.begin(); it != now.end(); ++it) {
-    if (!it->detached || known.contains(it.key())) continue;
-    const auto was = atStart.constFind(it.key());
-    if (was != atStart.cend() && was->state == it->state) out.insert(it.key());
-  }
   return out;
 }
 
@@ -126,6 +110,90 @@ bool qvReadXaBefore(const TqvMySqlAccount& admin, TqvXaBefore* before, QString* 
 TqvXaCleanup qvRollBackSetXa(const TqvMySqlAccount& admin, const QString& database, const TqvXaBefore& before) {
   TqvXaCleanup out;
   TqvMySqlAdmin mysql;
+  // The branches now that were not there before.
+  auto readCandidates = [&](QStringList* candidates) {
+    bool ok = false;
+    QString why;
+    const QStringList xids = mysql.isOpen() || mysql.open(admin) ? qvPreparedXa(mysql, &ok, &why) : QStringList();
+    if (!ok) out.error = QStringLiteral("XA RECOVER: ") + (why.isEmpty() ? mysql.lastError() : why);
+    candidates->clear();
+    for (const QString& xid : xids)
+      if (!before.xids.contains(xid)) *candidates << xid;
+    return ok;
+  };
+  QStringList candidates;
+  if (!readCandidates(&candidates) || candidates.isEmpty()) return out;  // a branch of the set would be among them
+
+  TqvTransactions atStart, now;
+  if (!readTransactions(admin, &atStart)) {
+    out.error = kUnreadable;
+    return out;
+  }
+  const TqvTableHolders holders = qvTableHolders(admin, database);
+  if (!holders.ok) {
+    out.error = QStringLiteral("the holders of the tables cannot be read: ") + holders.error;
+    return out;
+  }
+  // The set's branches: transactions without a connection that hold its tables, there unchanged
+  // since before the holders were asked (the server's own work lasts a moment only). One there
+  // before the load (an adopted database's) is not the load's.
+  QSet<quint64> setBranches;
+  auto readSetBranches = [&] {
+    if (!readTransactions(admin, &now)) return false;
+    setBranches.clear();
+    for (const quint64 id : holders.detached) {
+      const auto was = atStart.constFind(id), is = now.constFind(id);
+      if (!before.detached.contains(id) && was != atStart.cend() && is != now.cend() && was->state == is->state)
+        setBranches.insert(id);
+    }
+    return true;
+  };
+  if (!readSetBranches()) {
+    out.error = kUnreadable;
+    return out;
+  }
+  if (setBranches.isEmpty()) return out;  // no branch holds the set: none is rolled back
+  out.held = true;
+
+  // Each of the set's branches is a candidate of its own: as many of them as candidates means every
+  // candidate is the set's. More candidates (another's branch, one that only read and holds
+  // nothing, one still on its connection) leave doubt, and XA RECOVER does not say which is which:
+  // then nothing is rolled back, unless the others end within a moment. Branches prepared since
+  // the candidates were read hold none of the locks counted and are no candidates.
+  QElapsedTimer clock;
+  clock.start();
+  while (setBranches.size() < candidates.size()) {
+    if (clock.elapsed() >= kLastingMs) {
+      candidates.sort();
+      out.doubtful = candidates;
+      out.left = candidates;
+      out.error = QStringLiteral("prepared XA branches hold this set's tables, and which of the branches are this "
+                                 "set's cannot be told; none is rolled back: ") + candidates.join(QStringLiteral("; "));
+      return out;
+    }
+    QStringList still;
+    if (!readCandidates(&still) || !readSetBranches()) {
+      if (out.error.isEmpty()) out.error = kUnreadable;
+      return out;
+    }
+    candidates.removeIf([&](const QString& xid) { return !still.contains(xid); });
+    if (setBranches.isEmpty()) return out;  // ended meanwhile
+  }
+
+  for (const QString& xid : std::as_const(candidates)) {
+    if (mysql.exec(QStringLiteral("XA ROLLBACK ") + xid)) {
+      out.rolledBack << xid;
+    } else {
+      out.left << xid;
+      out.error = QStringLiteral("XA ROLLBACK ") + xid + QStringLiteral(": ") + mysql.lastError();
+    }
+  }
+  return out;
+}
+
+TqvXaCleanup qvRollBackNamedXa(const TqvMySqlAccount& admin, const QStringList& named) {
+  TqvXaCleanup out;
+  TqvMySqlAdmin mysql;
   bool ok = false;
   QString why;
   const QStringList xids = mysql.open(admin) ? qvPreparedXa(mysql, &ok, &why) : QStringList();
@@ -133,75 +201,16 @@ TqvXaCleanup qvRollBackSetXa(const TqvMySqlAccount& admin, const QString& databa
     out.error = QStringLiteral("XA RECOVER: ") + (why.isEmpty() ? mysql.lastError() : why);
     return out;
   }
-  QStringList candidates;
-  for (const QString& xid : xids)
-    if (!before.xids.contains(xid)) candidates << xid;
-  if (candidates.isEmpty()) return out;  // a branch of the set would be among them
-
-  QElapsedTimer clock;
-  TqvTransactions atStart, now;
-  if (!readTransactions(admin, &atStart)) {
-    out.error = kUnreadable;
-    return out;
-  }
-  clock.start();
-  const TqvTableHolders holders = qvTableHolders(admin, database);
-  if (!holders.ok) {
-    out.error = QStringLiteral("the holders of the tables cannot be read: ") + holders.error;
-    return out;
-  }
-  // A branch there before the load that holds the set's tables (an adopted database's) is not the load's.
-  const QSet<quint64> setBranches = holders.detached - before.detached;
-  if (setBranches.isEmpty()) return out;  // no branch holds the set: none is rolled back
-  out.held = true;
-  const QSet<quint64> known = holders.detached + before.detached;
-
-  // A doubtful transaction that lasts is a branch elsewhere, and XA RECOVER does not say which
-  // branch is which: then nothing is rolled back.
-  auto refuse = [&](const QString& why) {
-    for (const QString& xid : std::as_const(candidates))
-      if (!out.rolledBack.contains(xid)) out.left << xid;
-    out.error = why + out.left.join(QStringLiteral("; "));
-    return out;
-  };
-  const QString othersToo = QStringLiteral("prepared XA branches hold this set's tables and others' as well; which "
-                                           "are this set's cannot be told, none is rolled back: ");
-  // Each branch that holds the set's tables is one of the candidates, a different one each: as many
-  // of them as candidates means every candidate is the set's, whatever else runs without a
-  // connection meanwhile.
-  const bool allTheSets = setBranches.size() >= candidates.size();
-  while (!allTheSets) {
-    if (!readTransactions(admin, &now)) {
-      out.error = kUnreadable;
-      return out;
-    }
-    if (doubtful(atStart, now, known).isEmpty()) break;
-    if (clock.elapsed() >= kLastingMs) return refuse(othersToo);
-  }
-
-  // Every lasting branch that holds a table holds this set's: they go until none is left.
-  bool cleared = false;
-  for (const QString& xid : std::as_const(candidates)) {
-    // A branch elsewhere that was still on its connection may have left it meanwhile.
-    if (!allTheSets && !doubtful(atStart, now, known).isEmpty())
-      return refuse(QStringLiteral("a branch elsewhere left its connection meanwhile; the rest is not rolled back: "));
-    if (mysql.exec(QStringLiteral("XA ROLLBACK ") + xid)) {
+  for (const QString& xid : named) {
+    // Only what XA RECOVER lists now, as it was written from its row, reaches the statement.
+    if (!xids.contains(xid)) continue;
+    if (mysql.exec(QStringLiteral("XA ROLLBACK ") + xid) || mysql.lastErrorCode() == kReadOnlyXid) {
       out.rolledBack << xid;
-      if (!readTransactions(admin, &now)) return refuse(kUnreadable + QStringLiteral("; not rolled back: "));
-      cleared = !detachedOf(now).intersects(setBranches);
-      if (cleared) break;
-    } else if (mysql.lastErrorCode() == kReadOnlyXid) {
-      out.rolledBack << xid;  // it only read: it held nothing, and the rollback ended it
-    } else if (mysql.lastErrorCode() != kAttachedXid) {
+    } else {
       out.left << xid;
-      out.error = QStringLiteral("XA ROLLBACK ") + xid + QStringLiteral(": ") + mysql.lastError();
+      out.error += (out.error.isEmpty() ? QString() : QStringLiteral("; ")) + QStringLiteral("XA ROLLBACK ") + xid +
+                   QStringLiteral(": ") + mysql.lastError();
     }
-  }
-  if (!cleared && out.error.isEmpty()) {
-    for (const QString& xid : std::as_const(candidates))
-      if (!out.rolledBack.contains(xid)) out.left << xid;
-    out.error = QStringLiteral("transactions without a connection still hold this set's tables after the rollback "
-                               "of every branch that could be: ") + out.left.join(QStringLiteral("; "));
   }
   return out;
 }

@@ -4,24 +4,20 @@
 // password) or from another program on the same server: it outlives its connection and a restart
 // of the server and keeps its InnoDB locks, so that a drop of its set waits for it.
 //
-// Only a set's own branches are ever rolled back. The server names no owner of a branch once its
-// connection is gone, and XA RECOVER does not say which transaction a branch is; a set's branches
-// are told by the locks they hold:
+// A delete or a load rolls back by itself only branches it knows to be the set's. The server names
+// no owner of a branch once its connection is gone, and XA RECOVER does not say which transaction a
+// branch is; a set's branches are told by the locks they hold:
 // - the candidates are every branch before a delete, and after a load the branches that appeared
 //   during it; nothing is done when there are none;
-// - the transactions without a connection that hold the set's tables are the set's (qvTableHolders);
-//   when there are none, nothing is rolled back;
-// - any other transaction without a connection that holds locks (but one there before the load,
-//   whose branch is no candidate), was there as it is when the
-//   candidates had been read (a candidate was prepared by then, and a prepared branch never
-//   changes) and is still there a second later is a branch elsewhere that may be a candidate:
-//   then nothing is rolled back and the caller fails, naming the candidates. The server's own
-//   background work (statistics, other connections' dictionary changes), which shows the same way
-//   for a moment, has ended by then; what appeared later is no candidate's and does not matter;
-// - else the candidates are rolled back until no transaction without a connection holds the
-//   set's tables. A branch that only read holds nothing and is seen nowhere: its XA ROLLBACK
-//   answers that it is gone (1402), which is all that was asked. A branch still attached to a
-//   live connection is refused (1397) and left to it.
+// - the set's branches are the transactions without a connection that hold its tables (qvTableHolders)
+//   and last (the server's own background work shows the same way for a moment); when there are
+//   none, nothing is rolled back: a branch that only read holds nothing and stands in no drop's way;
+// - when there are as many of them as candidates, every candidate is the set's, and all are rolled
+//   back. More candidates leave doubt: another's branch, one that only read (which shows nowhere:
+//   its own XA COMMIT or ROLLBACK is all it waits for), one still on its connection. Then nothing
+//   is rolled back, unless the others end within a second; the caller names the candidates in
+//   doubt, and the administrator may roll back those that are the set's, each named
+//   (qvRollBackNamedXa).
 #include "qvAdminSettings.h"
 
 #include <QSet>
@@ -38,6 +34,7 @@ QStringList qvPreparedXa(TqvMySqlAdmin& mysql, bool* ok = nullptr, QString* erro
 struct TqvXaCleanup {
   QStringList rolledBack;  // the branches rolled back
   QStringList left;        // the candidates not rolled back while branches still hold the set's tables
+  QStringList doubtful;    // the candidates when the counts leave doubt which are the set's
   bool held = false;       // branches without a connection held the set's tables
   QString error;           // why: the server could not be asked, or branches are left; empty when none is
 };
@@ -53,3 +50,8 @@ bool qvReadXaBefore(const TqvMySqlAccount& admin, TqvXaBefore* before, QString* 
 // Rolls back the branches that hold the tables of `database` (see above): before a delete with no
 // `before`; after a load with what was there before it, whose branches are never candidates.
 TqvXaCleanup qvRollBackSetXa(const TqvMySqlAccount& admin, const QString& database, const TqvXaBefore& before = {});
+
+// Rolls back the branches of `xids` that XA RECOVER still lists (an administrator's choice among
+// the branches in doubt); the others are skipped. A branch that only read answers that it is gone
+// (1402), which ends it too.
+TqvXaCleanup qvRollBackNamedXa(const TqvMySqlAccount& admin, const QStringList& xids);

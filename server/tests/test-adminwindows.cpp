@@ -8,6 +8,7 @@
 #include "qvDialogScript.h"
 #include "qvFBaseFormDataBase.h"
 #include "qvOnlineUsers.h"
+#include "qvPreparedXa.h"
 #include "qvServerApp.h"
 #include "qvRecordingShell.h"
 #include "qvServerContext.h"
@@ -957,6 +958,81 @@ TEST_F(AdminWindows, ADeleteWaitingForLocksLeavesTheListenerServing) {
   EXPECT_EQ(dialogs.LastText(), DeleteSucceeded);
   EXPECT_FALSE(databaseExists(set.DataName));
   EXPECT_EQ(window.RowCount(), 0);
+}
+
+TEST_F(AdminWindows, ADeleteInDoubtAsksForEachBranchAndRollsBackOnlyThoseChosen) {
+  // The set's own account and another program each leave a prepared branch that wrote, both
+  // without a connection: which one is the set's no count tells.
+  const TqvServerListRow set = MakeSet(QStringLiteral("存疑公司"));
+  const QString program = newName();
+  TqvMySqlAdmin mysql;
+  ASSERT_TRUE(mysql.open(ctx.settings));
+  for (const QString& sql : {QStringLiteral("CREATE DATABASE `%1`").arg(program),
+                             QStringLiteral("CREATE TABLE `%1`.t_Other (FID int PRIMARY KEY, FName varchar(20)) ENGINE=InnoDB").arg(program),
+                             QStringLiteral("INSERT INTO `%1`.t_Other VALUES (1, 'a')").arg(program),
+                             QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'Other-4pw'").arg(program),
+                             QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%1'@'%'").arg(program)})
+    ASSERT_TRUE(mysql.exec(sql)) << sql.toStdString() << mysql.lastError().toStdString();
+  auto prepare = [&](const QString& user, const QString& password, const QString& database, const QString& xa,
+                     const QString& statement) {
+    TqvMySqlAdmin owner;
+    ASSERT_TRUE(owner.open(ctx.settings.host, ctx.settings.port, user, password, database, 5)) << owner.lastError().toStdString();
+    for (const QString& sql : {QStringLiteral("XA START ") + xa, statement, QStringLiteral("XA END ") + xa,
+                               QStringLiteral("XA PREPARE ") + xa})
+      ASSERT_TRUE(owner.exec(sql)) << sql.toStdString() << owner.lastError().toStdString();
+  };
+  const QString setXid = QStringLiteral("X'6120736574',X'',1");             // 'a set'
+  const QString programXid = QStringLiteral("X'622070726F6772616D',X'',1");  // 'b program'
+  const auto cleanUp = qScopeGuard([&] {
+    for (const QString& xid : {setXid, programXid}) mysql.exec(QStringLiteral("XA ROLLBACK ") + xid);
+  });
+  prepare(set.UserName, set.Password, set.DataName, QStringLiteral("'a set'"),
+          QStringLiteral("UPDATE t_Demo SET FName = 'xa' WHERE FID = 1"));
+  prepare(program, QStringLiteral("Other-4pw"), program, QStringLiteral("'b program'"),
+          QStringLiteral("UPDATE t_Other SET FName = 'xa' WHERE FID = 1"));
+  auto prepared = [&] {
+    bool ok = false;
+    return qvPreparedXa(mysql, &ok);
+  };
+
+  TFBaseForm_DataBase window(nullptr, Env());
+  window.show();
+  ASSERT_TRUE(window.SelectDataName(set.DataName));
+  TqvDialogScript dialogs;
+  // The refusal names both branches and offers them; declined, nothing is rolled back.
+  dialogs.Answer(mrYes).Answer(mrNo).Answer(mrNo);
+  window.act_Del->trigger();
+  ASSERT_EQ(dialogs.Count(), 3) << dialogs.Texts().join('\n').toStdString();
+  const QString offer = dialogs.LastText();
+  EXPECT_TRUE(offer.startsWith(XaInDoubt + QStringLiteral("\n") + setXid + QStringLiteral("\n") + programXid))
+      << offer.toStdString();
+  EXPECT_EQ(dialogs.Shown().last().buttons, mbYesNo);
+  EXPECT_TRUE(prepared().contains(setXid));
+  EXPECT_TRUE(prepared().contains(programXid));
+  EXPECT_TRUE(databaseExists(set.DataName));
+  EXPECT_EQ(window.RowCount(), 1);
+
+  // Accepted, each branch is asked for by its name: the set's is rolled back, the program's is
+  // not, and the delete goes through.
+  dialogs.Clear();
+  dialogs.Answer(mrYes).Answer(mrNo).Answer(mrYes).Answer(mrYes).Answer(mrNo);
+  ASSERT_TRUE(window.SelectDataName(set.DataName));
+  window.act_Del->trigger();
+  const QStringList texts = dialogs.Texts();
+  ASSERT_EQ(texts.size(), 6) << texts.join('\n').toStdString();
+  EXPECT_TRUE(texts.at(3).contains(setXid) && !texts.at(3).contains(programXid)) << texts.at(3).toStdString();
+  EXPECT_TRUE(texts.at(4).contains(programXid) && !texts.at(4).contains(setXid)) << texts.at(4).toStdString();
+  EXPECT_EQ(texts.at(5), DeleteSucceeded);
+  EXPECT_FALSE(databaseExists(set.DataName));
+  EXPECT_EQ(window.RowCount(), 0);
+  EXPECT_FALSE(prepared().contains(setXid));
+  // The program's branch is its own to end: it commits.
+  TqvMySqlAdmin owner;
+  ASSERT_TRUE(owner.open(ctx.settings, program));
+  EXPECT_TRUE(owner.exec(QStringLiteral("XA COMMIT ") + programXid)) << owner.lastError().toStdString();
+  QSqlQuery q(owner.database());
+  ASSERT_TRUE(q.exec(QStringLiteral("SELECT FName FROM t_Other WHERE FID = 1")) && q.next());
+  EXPECT_EQ(q.value(0).toString(), QStringLiteral("xa"));
 }
 
 TEST_F(AdminWindows, HelpOpensTheAdministrationPage) {

@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iostream>
+#include <map>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -28,12 +30,14 @@ constexpr quint32 Loopback(int third, int fourth) { return (127u << 24) | (quint
 
 // Peers without the key: `perAddress` silent connections from each of `addresses` loopback
 // addresses counted up from `first` (host order), each one opened again as soon as the server closes it, until stopped, the
-// time is up or `maxOpens` connections were opened.
+// time is up or `maxOpens` connections were opened. With `closeAfterMs`, each one is also closed by
+// the peer itself that long after its opening, and opened again at once.
 class TqvKeylessFlood {
 public:
-  TqvKeylessFlood(int port, quint32 first, int addresses, int perAddress, int maxOpens)
-      : m_port(port), m_first(first), m_maxOpens(maxOpens) {
+  TqvKeylessFlood(int port, quint32 first, int addresses, int perAddress, int maxOpens, int closeAfterMs = 0)
+      : m_port(port), m_first(first), m_maxOpens(maxOpens), m_closeAfterMs(closeAfterMs) {
     m_sockets.assign(size_t(addresses * perAddress), -1);
+    m_openedAt.assign(m_sockets.size(), 0);
     m_perAddress = perAddress;
   }
   ~TqvKeylessFlood() {
@@ -45,8 +49,17 @@ public:
     QElapsedTimer clock;
     clock.start();
     while (!stop && clock.elapsed() < forMs) {
-      for (size_t i = 0; i < m_sockets.size(); ++i)
-        if (m_sockets[i] < 0 && m_opens < m_maxOpens) m_sockets[i] = open(m_first + quint32(i) / quint32(m_perAddress));
+      for (size_t i = 0; i < m_sockets.size(); ++i) {
+        if (m_sockets[i] >= 0 && m_closeAfterMs > 0 && clock.elapsed() - m_openedAt[i] >= m_closeAfterMs) {
+          ::close(m_sockets[i]);
+          m_sockets[i] = -1;
+          ++m_closedByPeer;
+        }
+        if (m_sockets[i] < 0 && m_opens < m_maxOpens) {
+          m_sockets[i] = open(m_first + quint32(i) / quint32(m_perAddress));
+          m_openedAt[i] = clock.elapsed();
+        }
+      }
       std::vector<pollfd> fds;
       for (int fd : m_sockets) fds.push_back({fd, POLLIN, 0});
       ::poll(fds.data(), fds.size(), 50);
@@ -62,6 +75,7 @@ public:
   }
   int Opens() const { return m_opens; }
   int ClosedByServer() const { return m_closedByServer; }
+  int ClosedByPeer() const { return m_closedByPeer; }
 
 private:
   int open(quint32 address) {
@@ -84,10 +98,12 @@ private:
 
   int m_port;
   quint32 m_first;
-  int m_perAddress = 0, m_maxOpens;
+  int m_perAddress = 0, m_maxOpens, m_closeAfterMs;
   std::vector<int> m_sockets;
+  std::vector<qint64> m_openedAt;
   int m_opens = 0;
   int m_closedByServer = 0;
+  int m_closedByPeer = 0;
 };
 }  // namespace
 
@@ -100,14 +116,17 @@ protected:
   }
 
   struct TqvFloodOutcome {
-    int beats = 0, beatsAnswered = 0, newcomers = 0, newcomersServed = 0;
+    int beats = 0, beatsAnswered = 0, newcomers = 0, newcomersServed = 0, pairServed = 0;
     qint64 slowestNewcomerMs = 0;
     int mostUnserved = 0;
   };
 
   // Runs `flood` for `warmMs` + `forMs`. A workstation served before it started sends heartbeats
-  // meanwhile, and every `pauseMs` of the last `forMs` a new workstation from 127.0.0.3 asks once.
-  TqvFloodOutcome WorkstationsDuringFlood(TqvKeylessFlood& flood, int warmMs, int forMs, int pauseMs) {
+  // meanwhile, and every `pauseMs` of the last `forMs` a new workstation from 127.0.0.3 asks once
+  // (at most `maxNewcomers` of them). With `pairWaitMs`, two workstations behind one NAT address
+  // (127.0.0.4) then connect together and ask that long after.
+  TqvFloodOutcome WorkstationsDuringFlood(TqvKeylessFlood& flood, int warmMs, int forMs, int pauseMs,
+                                          int maxNewcomers = 1000000, int pairWaitMs = -1) {
     std::atomic<bool> stop{false};
     TqvFloodOutcome o;
     QTimer sampler;
@@ -122,7 +141,7 @@ protected:
       QThread::msleep(ulong(warmMs));  // the flood takes its slots first
       QElapsedTimer clock;
       clock.start();
-      while (clock.elapsed() < forMs) {
+      while (clock.elapsed() < forMs && o.newcomers < maxNewcomers) {
         ++o.beats;
         o.beatsAnswered += served->Ask(QStringLiteral("65:1@***@") + who) == QStringLiteral("163:0");
         ++o.newcomers;
@@ -132,6 +151,13 @@ protected:
         o.newcomersServed += newcomer->Ask(QStringLiteral("63:a@***@b@***@")) == QStringLiteral("163:1");
         o.slowestNewcomerMs = std::max(o.slowestNewcomerMs, asked.elapsed());
         QThread::msleep(ulong(pauseMs));
+      }
+      if (pairWaitMs >= 0) {
+        auto first = ConnectFrom(QStringLiteral("127.0.0.4"));
+        auto second = ConnectFrom(QStringLiteral("127.0.0.4"));
+        QThread::msleep(ulong(pairWaitMs));
+        for (auto* station : {first.get(), second.get()})
+          o.pairServed += station->Ask(QStringLiteral("63:a@***@b@***@")) == QStringLiteral("163:1");
       }
       stop = true;
       flooder.join();
@@ -144,6 +170,7 @@ protected:
   void Record(const TqvFloodOutcome& o, const TqvKeylessFlood& flood) {
     RecordProperty("flood_opens", flood.Opens());
     RecordProperty("flood_closed_by_server", flood.ClosedByServer());
+    RecordProperty("flood_closed_by_itself", flood.ClosedByPeer());
     RecordProperty("newcomers", o.newcomers);
     RecordProperty("newcomers_served", o.newcomersServed);
     RecordProperty("slowest_newcomer_ms", int(o.slowestNewcomerMs));
@@ -163,12 +190,17 @@ TEST_F(Connections, IdleConnectionsAndTheServedSlots) {
   auto b = Connect();
   EXPECT_EQ(OffMainThread<std::optional<QString>>([&] { return a->Ask(QStringLiteral("61:")); }).value_or("none"), "161:1");
   EXPECT_EQ(OffMainThread<std::optional<QString>>([&] { return b->Ask(QStringLiteral("61:")); }).value_or("none"), "161:2");
-  // A third connection's first request finds every served slot taken: no reply, no number taken.
-  EXPECT_FALSE(AskOnce(QStringLiteral("61:")).has_value());
+  // A third connection's first request finds every served slot taken: the older of the two, which
+  // has signed no user in, yields its slot and ends; the other goes on.
+  auto c = Connect();
+  EXPECT_EQ(OffMainThread<std::optional<QString>>([&] { return c->Ask(QStringLiteral("61:")); }).value_or("none"), "161:3");
+  EXPECT_TRUE(OffMainThread<bool>([&] { return a->ClosedByPeer(3000); }));
+  EXPECT_EQ(OffMainThread<std::optional<QString>>([&] { return b->Ask(QStringLiteral("61:")); }).value_or("none"), "161:4");
   a.reset();
   b.reset();
+  c.reset();
   ASSERT_TRUE(WaitUntil([&] { return app->TCPServer()->ActiveConnections() == 0 && app->TCPServer()->ServedConnections() == 0; }));
-  EXPECT_EQ(AskOnce(QStringLiteral("61:")).value_or("none"), QStringLiteral("161:3"));
+  EXPECT_EQ(app->TCPServer()->YieldedConnections(), 1);
 }
 
 TEST_F(Connections, OnePeerCannotHoldEverySlot) {
@@ -206,43 +238,99 @@ TEST(PeerKey, AnIPv6PeerCountsByItsNetwork) {
     EXPECT_EQ(qvPeerKey(QHostAddress(QString::fromLatin1(c.address))), QString::fromLatin1(c.key)) << c.address;
 }
 
-TEST_F(Connections, OneAddressHoldsHalfTheServedSlotsAtMost) {
-  // A machine with the key opens 200 connections and has each served; then four other addresses
-  // 40 each. The first address stops at its share (the online registry's), the others fill the
-  // rest; once one connection ends, a newcomer is served again.
+TEST_F(Connections, ServedSlotsYieldToNewcomersButSignedInWorkstationsKeepTheirs) {
+  // Keyed connections from a few addresses take every served slot, each served once with 64 (and
+  // those of 127.0.0.4 signing a user in with 74). A newcomer is served all the same: the oldest
+  // connection without a user of the address that holds the most slots yields its own (of the
+  // newcomer's own address when that one is at its share), and every other connection goes on
+  // being served.
   TqvServerListener& listener = *app->TCPServer();
   EXPECT_EQ(listener.Limits.MaxServedPerPeer, app->MyUser()->MaxUsersPerPeer);
-  EXPECT_EQ(listener.Limits.MaxServed, 2 * listener.Limits.MaxServedPerPeer);
-  struct Outcome {
-    int oneAddress = 0, otherAddresses = 0;
-    bool fullRefused = false, servedAfterOneLeft = false;
+  ASSERT_EQ(listener.Limits.MaxServed, 256);
+  ASSERT_EQ(listener.Limits.MaxServedPerPeer, 128);
+  struct Holders {
+    int address, count;
   };
-  const Outcome o = OffMainThread<Outcome>([&] {
-    Outcome out;
-    std::vector<std::unique_ptr<TqvLineClient>> held;
-    auto serve = [&](const QString& from) {
-      auto c = ConnectFrom(from);
-      if (c->Ask(QStringLiteral("63:a@***@b@***@")) != QStringLiteral("163:1")) return 0;
-      held.push_back(std::move(c));
-      return 1;
+  struct Case {
+    const char* name;
+    std::vector<Holders> holders;  // in the order they connect
+    int signedIn;                  // workstations from 127.0.0.4 that sign a user in first
+    int newcomerAddress;
+    int yieldingAddress;  // whose oldest connection without a user yields
+  } cases[] = {
+      {"two addresses", {{5, 128}, {6, 128}}, 0, 7, 5},
+      {"three addresses", {{5, 100}, {6, 120}, {7, 36}}, 0, 8, 6},
+      {"the newcomer's address at its share", {{5, 128}, {6, 60}}, 0, 5, 5},
+      {"signed-in workstations", {{5, 128}, {6, 88}}, 40, 7, 5},
+      {"the newcomer's address at its share, all signed in", {{5, 20}}, 128, 4, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int yieldedBefore = listener.YieldedConnections();
+    struct Outcome {
+      bool newcomerServed = false, oldestEnded = false;
+      int holders = 0, othersServed = 0, others = 0, heartbeats = 0;
     };
-    for (int i = 0; i < 200; ++i) out.oneAddress += serve(QStringLiteral("127.0.0.5"));
-    for (int address = 6; address <= 9; ++address)
-      for (int i = 0; i < 40; ++i) out.otherAddresses += serve(QStringLiteral("127.0.0.%1").arg(address));
-    out.fullRefused = serve(QStringLiteral("127.0.0.10")) == 0;
-    held.front().reset();
-    QElapsedTimer clock;
-    clock.start();
-    while (listener.ServedConnections() == listener.Limits.MaxServed && clock.elapsed() < 5000) QThread::msleep(5);
-    out.servedAfterOneLeft = serve(QStringLiteral("127.0.0.10")) == 1;
+    const Outcome o = OffMainThread<Outcome>([&] {
+      Outcome out;
+      std::vector<std::unique_ptr<TqvLineClient>> stations;  // signed in
+      for (int i = 1; i <= c.signedIn; ++i) {
+        stations.push_back(ConnectFrom(QStringLiteral("127.0.0.4")));
+        stations.back()->Ask(QStringLiteral("74:") + Fields({QString::number(i), "1", "1", "10.9.0.1", QStringLiteral("pc%1").arg(i)}));
+      }
+      std::map<int, std::vector<std::unique_ptr<TqvLineClient>>> held;
+      for (const Holders& h : c.holders)
+        for (int i = 0; i < h.count; ++i) {
+          auto client = ConnectFrom(QStringLiteral("127.0.0.%1").arg(h.address));
+          out.holders += client->Ask(QStringLiteral("64:")) == QStringLiteral("64:1");
+          held[h.address].push_back(std::move(client));
+        }
+      auto newcomer = ConnectFrom(QStringLiteral("127.0.0.%1").arg(c.newcomerAddress));
+      out.newcomerServed = newcomer->Ask(QStringLiteral("64:")) == QStringLiteral("64:1");
+      std::unique_ptr<TqvLineClient> oldest;
+      if (c.yieldingAddress > 0) {
+        oldest = std::move(held[c.yieldingAddress].front());
+        held[c.yieldingAddress].erase(held[c.yieldingAddress].begin());
+        out.oldestEnded = oldest->ClosedByPeer(3000);
+      }
+      for (auto& [address, clients] : held)
+        for (auto& client : clients) {
+          ++out.others;
+          out.othersServed += client->Ask(QStringLiteral("64:")) == QStringLiteral("64:1");
+        }
+      for (int i = 1; i <= c.signedIn; ++i)
+        out.heartbeats += stations[size_t(i - 1)]->Ask(QStringLiteral("65:") + Fields({QString::number(i), "10.9.0.1", QStringLiteral("pc%1").arg(i)})) ==
+                          QStringLiteral("163:0");
+      return out;
+    });
+    int holders = 0;
+    for (const Holders& h : c.holders) holders += h.count;
+    EXPECT_EQ(o.holders, holders);
+    EXPECT_EQ(o.newcomerServed, c.yieldingAddress > 0);
+    EXPECT_EQ(o.oldestEnded, c.yieldingAddress > 0);
+    EXPECT_EQ(listener.YieldedConnections() - yieldedBefore, c.yieldingAddress > 0 ? 1 : 0);
+    EXPECT_EQ(o.othersServed, o.others);
+    EXPECT_EQ(o.heartbeats, c.signedIn);
+    ASSERT_TRUE(WaitUntil([&] { return listener.ServedConnections() == 0; }));
+  }
+}
+
+TEST_F(Connections, WhenEverySlotIsSignedInANewcomerGetsNone) {
+  TqvServerListener& listener = *app->TCPServer();
+  listener.Limits.MaxServed = 3;
+  const auto replies = OffMainThread<QStringList>([&] {
+    std::vector<std::unique_ptr<TqvLineClient>> stations;
+    for (int i = 1; i <= 3; ++i) {
+      stations.push_back(ConnectFrom(QStringLiteral("127.0.0.%1").arg(4 + i)));
+      stations.back()->Ask(QStringLiteral("74:") + Fields({QString::number(i), "1", "1", "10.9.0.1", QStringLiteral("pc%1").arg(i)}));
+    }
+    QStringList out{ConnectFrom(QStringLiteral("127.0.0.9"))->Ask(QStringLiteral("64:")).value_or("none")};
+    for (int i = 1; i <= 3; ++i)
+      out << stations[size_t(i - 1)]->Ask(QStringLiteral("65:") + Fields({QString::number(i), "10.9.0.1", QStringLiteral("pc%1").arg(i)})).value_or("none");
     return out;
   });
-  RecordProperty("served_from_one_address", o.oneAddress);
-  RecordProperty("served_from_four_others", o.otherAddresses);
-  EXPECT_EQ(o.oneAddress, 128);
-  EXPECT_EQ(o.otherAddresses, 128);
-  EXPECT_TRUE(o.fullRefused);
-  EXPECT_TRUE(o.servedAfterOneLeft);
+  EXPECT_EQ(replies, QStringList({"none", "163:0", "163:0", "163:0"}));
+  EXPECT_EQ(listener.YieldedConnections(), 0);
 }
 
 TEST_F(Connections, AConnectionInItsFirstMomentIsNeverEndedToMakeRoom) {
@@ -328,6 +416,32 @@ TEST_F(Connections, KeylessPeersReconnectingDoNotLockOutWorkstations) {
   EXPECT_GT(flood.ClosedByServer(), 17 * 16);
   EXPECT_LE(o.mostUnserved, app->TCPServer()->MaxUnserved);
   EXPECT_GT(o.mostUnserved, 0);
+}
+
+TEST_F(Connections, PeersReconnectingWithinTheGraceDoNotLockOutWorkstations) {
+  // 30 addresses × 16 connections without the key, more than the pool holds, each closed by the
+  // peer itself after 1.9 s, before the grace of 2 s runs out, and opened again at once (and at
+  // once when the server ends it). The grace covers only the two youngest of an address, and none
+  // of one that holds its whole share: 20 new workstations from another address are served one
+  // after another, the workstation served before keeps being served, and two workstations behind
+  // one NAT address that connect together and ask a second later are both served.
+  TqvServerListener& listener = *app->TCPServer();
+  ASSERT_EQ(listener.EvictionGraceMs, 2000);
+  TqvKeylessFlood flood(Port, Loopback(30, 1), 30, 16, 200000, 1900);
+  const TqvFloodOutcome o = WorkstationsDuringFlood(flood, 2500, 20000, 150, 20, 1000);
+  Record(o, flood);
+  std::cout << "flood 30 x 16 reopened every 1.9 s: newcomers served " << o.newcomersServed << " of " << o.newcomers
+            << ", slowest " << o.slowestNewcomerMs << " ms; NAT pair served " << o.pairServed << " of 2; flood opened "
+            << flood.Opens() << ", closed by itself " << flood.ClosedByPeer() << ", ended to make room "
+            << listener.EvictedConnections() << ", refused " << listener.RefusedConnections() << "\n";
+  EXPECT_EQ(o.newcomers, 20);
+  EXPECT_EQ(o.newcomersServed, 20);
+  EXPECT_EQ(o.beatsAnswered, o.beats);
+  EXPECT_EQ(o.pairServed, 2);
+  // The flood really kept at it: it filled the pool and reconnected before each grace ran out.
+  EXPECT_EQ(o.mostUnserved, listener.MaxUnserved);
+  EXPECT_GT(flood.ClosedByPeer(), 30 * 16);
+  EXPECT_GT(listener.EvictedConnections(), 20);
 }
 
 TEST_F(Connections, FortyWorkstationsBehindOneAddressAreAllServed) {

@@ -176,18 +176,41 @@ void TFBaseForm_DataBase::act_NewExecute() {
 }
 
 void TFBaseForm_DataBase::deleteSet(const QString& dataName) {
-  TqvAdminResult result;
-  {
-    // The drop waits off this thread (for locks at most a few seconds): meanwhile the window takes
-    // no other work.
-    BusyScope busy(this);
-    setEnabled(false);
-    result = m_env.admin->deleteAccountSet(dataName);
-    setEnabled(true);
+  TqvAdminResult result = runBusy([&] { return m_env.admin->deleteAccountSet(dataName); });
+  if (!result.ok && !result.xaInDoubt.isEmpty()) {
+    // Which of the prepared branches are the set's cannot be told: the administrator may know.
+    const QStringList chosen = chooseXaToRollBack(result);
+    if (chosen.isEmpty()) {
+      LoadList();
+      return;
+    }
+    result = runBusy([&] { return m_env.admin->rollBackXa(dataName, chosen); });
+    if (result.ok) result = runBusy([&] { return m_env.admin->deleteAccountSet(dataName); });
   }
   if (result.ok) m_env.reloadSchedule();
   LoadList();
   showResult(result);
+}
+
+TqvAdminResult TFBaseForm_DataBase::runBusy(const std::function<TqvAdminResult()>& work) {
+  // The work waits off this thread (for locks at most a few seconds): meanwhile the window takes
+  // no other work.
+  BusyScope busy(this);
+  setEnabled(false);
+  const TqvAdminResult result = work();
+  setEnabled(true);
+  return result;
+}
+
+QStringList TFBaseForm_DataBase::chooseXaToRollBack(const TqvAdminResult& refusal) {
+  const QString offer = refusal.message + QStringLiteral("\n") + refusal.xaInDoubt.join(QStringLiteral("\n")) +
+                        QStringLiteral("\n是否逐个确认,回滚其中属于本帐套的分支后再删除?");
+  if (MessageDlg(offer, mtWarning, mbYesNo) != mrYes) return {};
+  QStringList chosen;
+  for (const QString& xid : refusal.xaInDoubt)
+    if (MessageDlg(QStringLiteral("确定要回滚XA事务分支%1吗?它所做的修改将被撤销。").arg(xid), mtConfirmation, mbYesNo) == mrYes)
+      chosen << xid;
+  return chosen;
 }
 
 void TFBaseForm_DataBase::act_DelExecute() {

@@ -4,6 +4,7 @@
 #include "qvAdminDialogKit.h"
 #include "qvServerAdminEnv.h"
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -50,6 +51,11 @@ private:
   // "请选择帐套" when nothing is selected.
   std::optional<TqvServerListRow> selectedOrTell();
   void deleteSet(const QString& dataName);
+  // Runs administration work with the window busy and disabled.
+  TqvAdminResult runBusy(const std::function<TqvAdminResult()>& work);
+  // Offers to roll back the prepared XA branches a refused delete names, asking for each one; the
+  // branches the administrator chose.
+  QStringList chooseXaToRollBack(const TqvAdminResult& refusal);
   // Opens the MySQL repair script after its notice; shows `missingText` when there is none.
   bool runRepairScript(const QString& missingText);
 

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -996,21 +997,6 @@ TEST_F(SetBranches, DeleteRollsBackTheSetsOwnBranchesOfAnyName) {
                 {QStringLiteral("UPDATE t_Ver SET FName = 'xa' WHERE FID = 1"), QStringLiteral("SELECT NEXTVAL(s_No)")});
   const QStringList xids{xidOf("a b"), xidOf("a,b", "x'y", 3), xidOf("versioned")};
   for (const QString& xid : xids) ASSERT_TRUE(preparedXaNow(ctx.settings).contains(xid)) << xid.toStdString();
-  // A branch of the set that only read, listed before those that wrote: its rollback answers that
-  // it is gone already.
-  QString readOnly;
-  for (int i = 0; i < 32 && readOnly.isEmpty(); ++i) {
-    prepareBranch(setAccount(name), name, QStringLiteral("'read %1'").arg(i), {QStringLiteral("SELECT * FROM t_Demo")});
-    const QStringList now = preparedXaNow(ctx.settings);
-    const QString xid = xidOf("read " + QByteArray::number(i));
-    if (std::all_of(xids.begin(), xids.end(), [&](const QString& w) { return now.indexOf(xid) < now.indexOf(w); }))
-      readOnly = xid;
-  }
-  ASSERT_FALSE(readOnly.isEmpty());
-  // Another program's branch, still on its connection.
-  TqvMySqlAdmin programConnection;
-  prepareBranch(program, program.user, QStringLiteral("'program open'"),
-                {QStringLiteral("UPDATE t_Other SET FName = 'xa' WHERE FID = 1")}, &programConnection);
 
   // Another set's delete leaves them alone and is not held up by them.
   const TqvAdminResult otherDeleted = admin->deleteAccountSet(other);
@@ -1051,12 +1037,59 @@ TEST_F(SetBranches, DeleteRollsBackTheSetsOwnBranchesOfAnyName) {
     EXPECT_FALSE(preparedXaNow(ctx.settings).contains(xid)) << xid.toStdString();
     EXPECT_TRUE(store.log().join('\n').contains(QStringLiteral("prepared XA rolled back: ") + xid)) << xid.toStdString();
   }
-  EXPECT_FALSE(preparedXaNow(ctx.settings).contains(readOnly));
-  // The other program's branch was left to it.
-  ASSERT_TRUE(programConnection.exec(QStringLiteral("XA COMMIT 'program open'"))) << programConnection.lastError().toStdString();
-  QSqlQuery q(programConnection.database());
-  ASSERT_TRUE(q.exec(QStringLiteral("SELECT FName FROM t_Other WHERE FID = 1")) && q.next());
-  EXPECT_EQ(q.value(0).toString(), QStringLiteral("xa"));
+}
+
+TEST_F(SetBranches, ADeleteInDoubtNamesTheBranchesAndRollsBackOnlyThoseChosen) {
+  // Besides the set's own branch, branches whose owners the delete cannot tell: no count says which
+  // is the set's. The delete rolls back none of them and names them all; the administrator's
+  // choice then goes, and the rest is left to its owners.
+  const TqvMySqlAccount program = otherProgram();
+  const QString other = createSet(QStringLiteral("旁边公司"));
+  const struct {
+    const char* what;
+    QList<std::pair<QByteArray, std::function<void()>>> others;  // the others' branches, made by their owners
+  } cases[] = {
+      {"another program's lasting branch without a connection",
+       {{"program wrote", [&] { prepareBranch(program, program.user, QStringLiteral("'program wrote'"),
+                                              {QStringLiteral("UPDATE t_Other SET FName = 'xa' WHERE FID = 1")}); }}}},
+      {"branches of another set and another program that only read",
+       {{"other set read", [&] { prepareBranch(setAccount(other), other, QStringLiteral("'other set read'"),
+                                               {QStringLiteral("SELECT * FROM t_Demo")}); }},
+        {"program read", [&] { prepareBranch(program, program.user, QStringLiteral("'program read'"),
+                                             {QStringLiteral("SELECT * FROM t_Other")}); }}}},
+  };
+  QStringList othersBranches;  // those of the cases before stay too
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString name = createSet(QStringLiteral("存疑公司"));
+    prepareBranch(name, QStringLiteral("'own wrote'"), 1);
+    for (const auto& [xa, make] : c.others) {
+      make();
+      othersBranches << xidOf(xa);
+    }
+    QStringList inDoubt = othersBranches + QStringList{xidOf("own wrote")};
+    inDoubt.sort();
+    const TqvAdminResult refused = admin->deleteAccountSet(name);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, XaInDoubt) << refused.detail.toStdString();
+    EXPECT_EQ(refused.xaInDoubt, inDoubt);
+    EXPECT_TRUE(databaseExists(name));
+    EXPECT_TRUE(store.serverByDataName(name).has_value());
+    for (const QString& xid : inDoubt) {
+      EXPECT_TRUE(preparedXaNow(ctx.settings).contains(xid)) << xid.toStdString();
+      EXPECT_TRUE(store.log().join('\n').contains(xid)) << xid.toStdString();
+    }
+
+    // The set's own branch, as the administrator chose; then the delete goes through.
+    ASSERT_TRUE(admin->rollBackXa(name, {xidOf("own wrote")}).ok);
+    EXPECT_TRUE(store.log().join('\n').contains(QStringLiteral("as the administrator chose: ") + xidOf("own wrote")));
+    const TqvAdminResult deleted = admin->deleteAccountSet(name);
+    EXPECT_TRUE(deleted.ok) << deleted.message.toStdString() << deleted.detail.toStdString();
+    EXPECT_FALSE(databaseExists(name));
+    // The others' branches are still there for their owners.
+    for (const QString& xid : othersBranches) EXPECT_TRUE(preparedXaNow(ctx.settings).contains(xid)) << xid.toStdString();
+  }
+  expectKeptAndCommit(xidOf("program wrote"), program.user, QStringLiteral("t_Other"), 1);
 }
 
 TEST_F(SetBranches, AnotherDatabasesBranchSurvivesADelete) {
@@ -1076,12 +1109,14 @@ TEST_F(SetBranches, AnotherDatabasesBranchSurvivesADelete) {
   EXPECT_TRUE(preparedXaNow(ctx.settings).contains(xidOf("program")));
 
   // Branches of this set and others': which is which cannot be told, so nothing is rolled back
-  // and the delete fails, naming them in the log.
+  // and the delete fails, naming them, also in the log.
   const QString third = createSet(QStringLiteral("第三公司"));
   prepareBranch(third, QStringLiteral("'third set'"), 1);
   const TqvAdminResult refused = admin->deleteAccountSet(third);
   EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(refused.message, SetInUse) << refused.detail.toStdString();
+  EXPECT_EQ(refused.message, XaInDoubt) << refused.detail.toStdString();
+  EXPECT_TRUE(refused.xaInDoubt.contains(xidOf("third set")));
+  EXPECT_TRUE(refused.xaInDoubt.contains(otherXid));
   EXPECT_TRUE(databaseExists(third));
   EXPECT_TRUE(store.serverByDataName(third).has_value());
   const QStringList now = preparedXaNow(ctx.settings);
