@@ -185,7 +185,10 @@ void TFBaseForm_DataBase::deleteSet(const QString& dataName) {
     result = m_env.admin->deleteAccountSet(dataName);
     setEnabled(true);
   }
-  if (result.ok) m_env.reloadSchedule();
+  if (result.ok) {
+    m_env.reloadSchedule();
+    if (m_env.setDeleted) m_env.setDeleted(dataName);
+  }
   LoadList();
   showResult(result);
 }
