@@ -268,6 +268,9 @@ void TFBaseForm_DataBase::act_JoinCheckExecute() {
     runRepairScript(QStringLiteral("无法修改异常,请联系Quorvel软件"));
   } else if (check.serviceState == 11) {
     MessageDlg(QStringLiteral("连接检测存在异常,异常码:11"), mtError, mbOK);
+  } else {
+    // MariaDB answers but refuses the set's account or database: the operator learns why.
+    MessageDlg(QStringLiteral("连接检测失败：") + check.error, mtError, mbOK);
   }
 }
 
@@ -277,7 +280,7 @@ bool TFBaseForm_DataBase::runRepairScript(const QString& missingText) {
     MessageDlg(missingText, mtError, mbOK);
     return false;
   }
-  MessageDlg(kRepairNotice, mtConfirmation, mbOK);
+  MessageDlg(kRepairNotice, mtInformation, mbOK);
   OpenRepairScript(script);
   return true;
 }
