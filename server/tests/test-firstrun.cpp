@@ -75,6 +75,19 @@ protected:
     window->Terminate = [] {};
     ASSERT_TRUE(window->FormShow());
   }
+  // qvWorkQuor loaded whole from the template, outside the server.
+  void MakeCompleteWorkDatabase() {
+    {
+      TqvMySqlAdmin mysql;
+      ASSERT_TRUE(mysql.open(admin));
+      ASSERT_TRUE(mysql.exec(QStringLiteral("create database qvWorkQuor")));
+    }
+    const TqvAdminContext ctx = qvAdminTestContext(home.path());
+    TServerDataModule scratch;
+    TqvServerDataStore store(scratch, nullptr);
+    TqvAccountSetAdmin setup(ctx, store);
+    ASSERT_TRUE(setup.loadFile(kqvWorkDataName, ctx.templateFile(), ctx.settings.adminAccount(), 60000));
+  }
   QVector<TqvServerListRow> Rows() { return app->Store()->allServers(); }
   int ErrorType() { return app->Store()->errorType(); }
   bool WorkDatabaseExists() {
@@ -142,18 +155,7 @@ TEST_F(FirstRun, WithoutTheWorkDatabaseCreatesAndRegistersIt) {
 }
 
 TEST_F(FirstRun, CompleteWorkDatabaseIsRegisteredAtOnceWithItsSchedule) {
-  {
-    TqvMySqlAdmin mysql;
-    ASSERT_TRUE(mysql.open(admin));
-    ASSERT_TRUE(mysql.exec(QStringLiteral("create database qvWorkQuor")));
-  }
-  TqvAdminContext ctx = qvAdminTestContext(home.path());
-  {
-    TServerDataModule scratch;
-    TqvServerDataStore store(scratch, nullptr);
-    TqvAccountSetAdmin setup(ctx, store);
-    ASSERT_TRUE(setup.loadFile(kqvWorkDataName, ctx.templateFile(), ctx.settings.adminAccount(), 60000));
-  }
+  ASSERT_NO_FATAL_FAILURE(MakeCompleteWorkDatabase());
   Start();
   EXPECT_FALSE(app->WorkSetSetup()->isLoading());
   EXPECT_FALSE(window->pnl_Createdata->isVisible());
@@ -243,18 +245,7 @@ struct Workstation {
 }  // namespace
 
 TEST_F(FirstRun, WorkstationsOfADeletedSetLeaveTheGridAndTheExitCount) {
-  {
-    TqvMySqlAdmin mysql;
-    ASSERT_TRUE(mysql.open(admin));
-    ASSERT_TRUE(mysql.exec(QStringLiteral("create database qvWorkQuor")));
-  }
-  TqvAdminContext ctx = qvAdminTestContext(home.path());
-  {
-    TServerDataModule scratch;
-    TqvServerDataStore store(scratch, nullptr);
-    TqvAccountSetAdmin setup(ctx, store);
-    ASSERT_TRUE(setup.loadFile(kqvWorkDataName, ctx.templateFile(), ctx.settings.adminAccount(), 60000));
-  }
+  ASSERT_NO_FATAL_FAILURE(MakeCompleteWorkDatabase());
   Start();
   const QString doomed = qvNewDataName(QDateTime(QDate(2690, 1 + QRandomGenerator::global()->bounded(12), 3),
                                                  QTime(QRandomGenerator::global()->bounded(24), QRandomGenerator::global()->bounded(60))));
