@@ -97,17 +97,16 @@ void TqvToolConsole::ShowBeside(QWidget* origin) {
 void TqvToolConsole::followModalWindow() {
   QWindow* own = windowHandle();
   if (!own) return;
-  QWindow* modal = QGuiApplication::modalWindow();
-  if (modal == own) return;
-  own->setTransientParent(modal);
-  if (!modal) return;
-  // The modal list has dropped the hidden window once its hiding is through.
-  connect(modal, &QWindow::visibleChanged, this, [this, modal](bool visible) {
-    if (visible) return;
-    disconnect(modal, &QWindow::visibleChanged, this, nullptr);
-    QTimer::singleShot(0, this, [this] { followModalWindow(); });
+  if (m_followed) disconnect(m_followed, nullptr, this, nullptr);
+  m_followed = QGuiApplication::modalWindow();
+  own->setTransientParent(m_followed);
+  if (!m_followed) return;
+  // Looked at again once the hiding is through: the modal list has dropped the window by then.
+  auto again = [this] { QTimer::singleShot(0, this, [this] { followModalWindow(); }); };
+  connect(m_followed, &QWindow::visibleChanged, this, [again](bool visible) {
+    if (!visible) again();
   });
-  connect(modal, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { followModalWindow(); }); });
+  connect(m_followed, &QObject::destroyed, this, again);
 }
 
 TqvDiagnosticMode::TqvDiagnosticMode(QWidget* dialog, QLabel* indicator, const QString& caption)

@@ -15,6 +15,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QWindow;
 class QPushButton;
 
 class TqvToolConsole : public QWidget {
@@ -42,6 +43,7 @@ private:
   void followModalWindow();
   QStringDecoder m_decoder{QStringDecoder::Utf8};
   bool m_ended = false;
+  QPointer<QWindow> m_followed;  // the modal window the console belongs to now
 };
 
 class TqvDiagnosticMode : public QObject {
