@@ -4,6 +4,7 @@
 #include "qvServerMain.h"
 #include "qvSettings.h"
 #include "qvSingleInstance.h"
+#include "qvStopSignal.h"
 
 int main(int argc, char** argv) {
   TqvApplication app(argc, argv);
@@ -22,5 +23,9 @@ int main(int argc, char** argv) {
   TFServerMain window(server);
   QObject::connect(&instance, &TqvSingleInstance::ShowRequested, &window, &TFServerMain::ShowFromTray);
   if (!window.FormShow()) return 1;
+  // scripts/stop's SIGTERM: the event loop ends (exit, not quit: the window's close box only hides
+  // it), and the window's end stops the listener and rewrites the status file.
+  TqvStopSignal stop;
+  QObject::connect(&stop, &TqvStopSignal::stopRequested, &app, [] { QCoreApplication::exit(0); });
   return app.exec();
 }

@@ -56,7 +56,9 @@ QString qvBackupTargetPath(const QString& folder, const QString& fileBase) {
 }
 
 QString qvProposedRestoreName(const QString& filePath) {
-  const QString name = QFileInfo(filePath).fileName();
+  QString name = QFileInfo(filePath).fileName();
+  // The backup's extension is no part of a set's name.
+  if (name.endsWith(QStringLiteral(".qdb"), Qt::CaseInsensitive)) name.chop(4);
   const qsizetype b = name.indexOf(QLatin1Char('B'));
   if (b < 0) return name;
   const qsizetype underscore = name.indexOf(QLatin1Char('_'), b + 1);

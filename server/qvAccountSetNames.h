@@ -28,8 +28,8 @@ QString qvBackupFileBase(const QString& dataCNName, const QDateTime& moment);
 // The file `fileBase` + ".qdb" inside `folder`; the result always lies directly in that folder.
 QString qvBackupTargetPath(const QString& folder, const QString& fileBase);
 
-// The name proposed for a set restored from `filePath`: the file name, or, when it holds "B", the
-// text after the first "B" up to the first "_" after it (when there is one).
+// The name proposed for a set restored from `filePath`: the file name without ".qdb", or, when it
+// holds "B", the text after the first "B" up to the first "_" after it (when there is one).
 QString qvProposedRestoreName(const QString& filePath);
 
 // The folder for backups when none was chosen: the backup root of the settings file

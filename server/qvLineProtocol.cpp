@@ -144,7 +144,9 @@ TqvRequestOutcome TqvRequestHandler::HandleText(const QString& requestText) {
         QMutexLocker lock(&m_ctx.ServerLock);
         if (m_ctx.MyUser) state = m_ctx.MyUser->SetUpdateUserTime(key.SeqID, key.HostIP, key.HostName);
       }
-      m_ctx.QueueTouchUserRow(key);
+      // Only a registered workstation keeps its row: one the registry no longer holds (its set was
+      // deleted) lets its row age out.
+      if (state == qvReply::HeartbeatKnown) m_ctx.QueueTouchUserRow(key);
       reply = QStringLiteral("163:") + QString::number(state);
       break;
     }

@@ -97,6 +97,17 @@ int TqvUser::UsersOfSet(const QString& dataName) const {
   }));
 }
 
+QList<TUser> TqvUser::DropUsersOfSet(const QString& dataName) {
+  QList<TUser> dropped;
+  if (dataName.isEmpty()) return dropped;
+  FUserList.removeIf([&](const TUser& u) {
+    if (u.DataName.compare(dataName, Qt::CaseInsensitive) != 0) return false;
+    dropped << u;
+    return true;
+  });
+  return dropped;
+}
+
 QByteArray TqvUser::DropNotification(const TUser& user) {
   return qvToGBK(qvJoinFields({QString::number(user.SeqID), user.HostIP, user.HostName}));
 }

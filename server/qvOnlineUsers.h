@@ -78,6 +78,8 @@ public:
 
   // How many registered online users work in the set with that database name (caller holds the lock).
   int UsersOfSet(const QString& dataName) const;
+  // Removes the online users of that set (it was deleted) and answers them (caller holds the lock).
+  QList<TUser> DropUsersOfSet(const QString& dataName);
   // The registered online users in order of registration (caller holds the lock).
   const QList<TUser>& Users() const { return FUserList; }
 

@@ -205,6 +205,16 @@ int TqvServerApp::SignedInTo(const QString& dataName) {
   return m_users ? m_users->UsersOfSet(dataName) : 0;
 }
 
+void TqvServerApp::SetDeleted(const QString& dataName) {
+  QList<TUser> gone;
+  {
+    QMutexLocker lock(&m_ctx.ServerLock);
+    if (m_users) gone = m_users->DropUsersOfSet(dataName);
+  }
+  // Queued behind any row change a connection thread queued before.
+  for (const TUser& u : gone) m_ctx.QueueRemoveUserRow({u.SeqID, u.HostIP, u.HostName});
+}
+
 QString TqvServerApp::AutoBackStateText() {
   return qvAutoBackStateText(m_store->allServers(), m_store->autoBackResults());
 }

@@ -87,6 +87,9 @@ public:
   QString AutoBackStateText();
   // How many workstations are signed in to the set now (counted by the set's database name).
   int SignedInTo(const QString& dataName);
+  // The set is gone: the workstations filed under it leave the registry (their heartbeats answer 3,
+  // and they find the set gone) and their grid rows go.
+  void SetDeleted(const QString& dataName);
 
   // First-run creation of the work account set: answers whether it registered the set or started
   // its load (StartWorkSet unless a test replaces it).

@@ -107,11 +107,12 @@ void TServerDataModule::WriteLog(const QString& text) {
 
 void TServerDataModule::WriteLogAlways(const QString& text) {
   QMutexLocker lock(&m_logLock);
-  const QDate today = QDate::currentDate();
+  // One reading of the clock names the day's file and stamps the line with its time of day.
+  const QDateTime now = QDateTime::currentDateTime();
   qvMakePrivateFolder(qvProgramPath(QStringLiteral("log")));
-  QFile file(qvProgramPath(QStringLiteral("log/") + today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt")));
+  QFile file(qvProgramPath(QStringLiteral("log/") + now.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt")));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-  file.write((today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" : ") + text + QLatin1Char('\n')).toUtf8());
+  file.write((now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" : ") + text + QLatin1Char('\n')).toUtf8());
 }
 
 bool TServerDataModule::TableExists(const QString& table) {

@@ -7,7 +7,7 @@
 // the record count or -1, ExecSQLData true or false, and a failure goes to the text log as the
 // statement text (values are bound, so no value appears), " ||" and the error message.
 //
-// The text log "log/yyyymmdd.txt" (lines "yyyy-mm-dd : text") is written only when IsWriteLog is
+// The text log "log/yyyymmdd.txt" (lines "yyyy-mm-dd hh:mm:ss : text") is written only when IsWriteLog is
 // on; start-up switches it on exactly when the folder "log" existed at that moment.
 #include <QMutex>
 #include <QObject>
@@ -59,7 +59,7 @@ public:
   // Executes the statement with its bound values; answers true on success.
   bool ExecSQLData(QSqlQuery& query, const QString& sql, const QVariantMap& params = {});
 
-  // Appends "yyyy-mm-dd : text" to log/yyyymmdd.txt when IsWriteLog is on.
+  // Appends "yyyy-mm-dd hh:mm:ss : text" to log/yyyymmdd.txt when IsWriteLog is on.
   void WriteLog(const QString& text);
   // The same whether IsWriteLog is on or not, for what must never go unseen (automatic backups).
   // The folder log/ is made (owner only) when it is missing.

@@ -68,6 +68,7 @@ TqvServerAdminEnv TFServerMain::AdminEnv() {
   env.backup = m_app.Backup();
   env.mainHandle = qvWindowHandle(this);
   env.signedIn = [this](const QString& dataName) { return m_app.SignedInTo(dataName); };
+  env.setDeleted = [this](const QString& dataName) { m_app.SetDeleted(dataName); };
   if (TqvWorkSetSetup* workSet = m_app.WorkSetSetup())
     env.registerWorkSet = [workSet](QString* why) { return workSet->registerExisting(why); };
   return env;

@@ -2,6 +2,7 @@
 
 #include "qvChineseFonts.h"
 #include "qvMessageDlg.h"
+#include "qvQtTranslations.h"
 
 #include <stdexcept>
 
@@ -23,7 +24,10 @@ QString ExceptionText(std::exception_ptr error) {
   return QStringLiteral("未知错误");
 }
 
-TqvApplication::TqvApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallChineseFonts(); }
+TqvApplication::TqvApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  InstallChineseFonts();
+  qvInstallQtTranslations();
+}
 
 bool TqvApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -34,7 +34,8 @@ R qvGuardCall(R fallback, F&& f) {
 }
 
 // The application object of every program: an exception thrown by an event handler is shown,
-// and the event loop goes on. It sets up the Chinese fonts (qvChineseFonts.h) when made.
+// and the event loop goes on. It sets up the Chinese fonts (qvChineseFonts.h) and Qt's own Chinese
+// texts (qvQtTranslations.h) when made.
 class TqvApplication : public QApplication {
 public:
   TqvApplication(int& argc, char** argv);

@@ -1,6 +1,7 @@
 #include "qvMessageDlg.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -12,6 +13,26 @@ TqvDialogHandler& handler() {
 
 constexpr TMsgDlgBtn kButtonOrder[] = {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore,
                                        mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose};
+
+// A box answers only a key pressed while it shows: the repeats of an Enter or Escape still held
+// from the box before (whose release never came) would answer the next box before anyone saw it.
+class FreshKeysOnly : public QObject {
+public:
+  explicit FreshKeysOnly(QWidget* box) : m_box(box) { qApp->installEventFilter(this); }
+  ~FreshKeysOnly() override { qApp->removeEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) return false;
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape) return false;
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && widget->window() == m_box;
+  }
+
+private:
+  QWidget* m_box;
+};
 }  // namespace
 
 QString DialogCaption(TMsgDlgType type) {
@@ -105,6 +126,7 @@ int MessageDlgCaption(const QString& text, const QString& caption, TMsgDlgType t
   }
   if (!escapeButton && results.size() == 1) escapeButton = results.keys().first();
   if (escapeButton) box.setEscapeButton(escapeButton);
+  FreshKeysOnly freshKeys(&box);
   box.exec();
   return results.value(box.clickedButton(), escapeButton ? results.value(escapeButton) : int(mrCancel));
 }

@@ -43,7 +43,7 @@ struct TqvDialogRequest {
 
 // Shows the message and answers the modal result of the pressed button. Without an explicit
 // default the first of Yes, OK, ... is the default; closing the box answers Cancel (or No / OK
-// when there is no Cancel).
+// when there is no Cancel). Enter and Escape answer it when pressed, never by their repeats.
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton = mbNone);
 // The same with an explicit caption in place of the one of the dialog kind.
 int MessageDlgCaption(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgButtons buttons,

@@ -178,6 +178,7 @@ TqvAdminResult TqvBackup::restoreAccountSet(const QString& filePathText, const Q
   const QString note = noteText.trimmed();
   if (filePath.isEmpty()) return TqvAdminResult::failure(NoBackupFile, TqvAdminField::BackupFile);
   if (!QFileInfo(filePath).isFile()) return TqvAdminResult::failure(BackupFileMissing, TqvAdminField::BackupFile);
+  if (!qvIsSqlText(filePath)) return TqvAdminResult::failure(NotABackupFile, TqvAdminField::BackupFile);
   if (dataCNName.isEmpty()) return TqvAdminResult::failure(NoDataCNName, TqvAdminField::DataCNName);
   if (dataName == kqvWorkDataName || !qvIsAccountSetDataName(dataName))
     return TqvAdminResult::failure(BadDataName, TqvAdminField::DataName);

@@ -36,8 +36,8 @@ public:
   TqvAdminResult stopAutoBackup(const QString& dataName);
 
   // Restores `filePath` into the new database `dataName`, registered as `dataCNName`. Every check
-  // of the input (file, name, connection, existing database, existing name) comes before the
-  // database is created; then the build of qvAccountSetBuild loads the file as the set's own
+  // of the input (file, that it is SQL text at all, name, connection, existing database, existing
+  // name) comes before the database is created; then the build of qvAccountSetBuild loads the file as the set's own
   // account through the dump stream: the stream's first refusal stops the load (ForeignStatements,
   // ForbiddenStatements, DisguisingStatements), whatever reaches beyond the set fails on
   // privileges, and a load that left a prepared XA transaction fails too; a failed restore removes
@@ -62,6 +62,7 @@ inline const QString BackupSucceeded = QStringLiteral("备份帐套成功");
 inline const QString BackupFailed = QStringLiteral("备份帐套失败,请联系Quorvel软件客服为您服务");
 inline const QString NoBackupFile = QStringLiteral("请选择备份文件!");
 inline const QString BackupFileMissing = QStringLiteral("您选择备份文件不存在,请重新选择备份文件!");
+inline const QString NotABackupFile = QStringLiteral("您选择的文件不是帐套备份文件,请重新选择备份文件!");
 inline const QString ForeignStatements = QStringLiteral("备份文件中含有创建、删除或切换其它数据库的语句,不能恢复");
 inline const QString ForbiddenStatements = QStringLiteral("备份文件中含有修改帐户密码或分布式事务(XA)的语句,不能恢复");
 // Dynamic statements, or a change of the character set or SQL mode that the backup never makes.

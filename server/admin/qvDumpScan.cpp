@@ -45,3 +45,10 @@ bool qvDumpIsComplete(const QString& path) {
   const qsizetype lineStart = tail.lastIndexOf('\n') + 1;
   return tail.mid(lineStart).startsWith("-- Dump completed");
 }
+
+bool qvIsSqlText(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = file.read(64 * 1024);
+  return !head.isEmpty() && !head.contains('\0');
+}

@@ -17,3 +17,8 @@ TqvDumpScanResult qvScanDumpText(const QByteArray& text);
 // Whether a dump written by the dump tool is complete: its last line is the tool's
 // "-- Dump completed" line.
 bool qvDumpIsComplete(const QString& path);
+
+// Whether the file can be a dump at all: text that is not empty. The dump tool writes a NUL byte
+// of a value as "\0", so a file with one in its first 64 KiB (a picture, an archive, a compressed
+// dump) is no backup; the client tool would stop at it with its own raw message.
+bool qvIsSqlText(const QString& path);

@@ -26,6 +26,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScreen>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -147,7 +150,7 @@ TEST_F(AdminWindows, NewSetDialogRefusesBadInputBeforeMySql) {
     dialog.btn_OK->click();
     ASSERT_EQ(dialogs.Count(), 1);
     EXPECT_EQ(dialogs.LastText(), c.message);
-    EXPECT_EQ(dialogs.Shown().at(0).type, mtConfirmation);
+    EXPECT_EQ(dialogs.Shown().at(0).type, mtWarning);
     EXPECT_EQ(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString(), QString::fromLatin1(c.focus));
     EXPECT_TRUE(dialog.isVisible());  // the dialog stays
   }
@@ -158,6 +161,7 @@ TEST_F(AdminWindows, NewSetDialogRefusesBadInputBeforeMySql) {
   dialog.edt_DataCNName->setText(QStringLiteral("华东公司"));
   dialog.btn_OK->click();
   EXPECT_TRUE(dialogs.LastText().startsWith(NoConnection + QStringLiteral("\n原因：Can't connect"))) << dialogs.LastText().toStdString();
+  EXPECT_EQ(dialogs.Shown().last().type, mtError);
   EXPECT_TRUE(store.allServers().isEmpty());
 }
 
@@ -223,6 +227,14 @@ TEST_F(AdminWindows, NewSetThroughTheWindowAndItsRefusals) {
   dialogs.Clear();
   window.act_JoinCheck->trigger();
   EXPECT_EQ(dialogs.Texts(), QStringList{ConnectionOk});
+  EXPECT_EQ(dialogs.Shown().at(0).type, mtInformation);
+  ASSERT_FALSE(admin->renewSetPassword(number).isEmpty());  // the registration keeps the old password
+  dialogs.Clear();
+  window.act_JoinCheck->trigger();
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("连接检测失败：Access denied for user '") + number))
+      << dialogs.LastText().toStdString();
+  EXPECT_EQ(dialogs.Shown().at(0).type, mtError);
   (void)first;
 }
 
@@ -596,6 +608,62 @@ TEST_F(AdminWindows, DiagnosticModeShowsEachToolRunInAWindowThatStaysOpen) {
   EXPECT_FALSE(restoreConsole);
 }
 
+TEST_F(AdminWindows, DiagnosticWindowsStayUsableUnderTheModalWindowsAndOpenApart) {
+  const TqvServerListRow set = MakeSet(QStringLiteral("窗口公司"));
+  const QString folder = QDir(root.path()).filePath(QStringLiteral("窗口"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  TqvDialogScript dialogs;
+  QPointer<TqvToolConsole> consoles[2];
+  bool checked = false;
+  WhenShown<TFBaseForm_DataBase>([&](TFBaseForm_DataBase* w) {
+    ASSERT_TRUE(w->SelectDataName(set.DataName));
+    // Two backups in diagnostic mode, each from its own modal backup dialog over 帐套管理.
+    for (int run = 0; run < 2; ++run) {
+      WhenShown<TFBaseForm_BackDatabase>([&, run](TFBaseForm_BackDatabase* d) {
+        d->Diagnostic->SwitchOn();  // Alt+O (its key press is tested above)
+        d->edt_SaveDir->setText(folder);
+        d->edt_SaveFile->setText(QStringLiteral("窗口%1").arg(run));
+        d->btn_OK->click();
+        consoles[run] = d->Diagnostic->LastConsole();
+      });
+      w->act_Back->trigger();
+    }
+    ASSERT_TRUE(consoles[0] && consoles[1]);
+    ASSERT_TRUE(w->isVisible());
+    // Apart from each other, inside the screen, not piled at its corner.
+    const QRect area = w->screen()->availableGeometry();
+    for (TqvToolConsole* c : {consoles[0].data(), consoles[1].data()}) {
+      EXPECT_TRUE(c->isVisible());
+      EXPECT_NE(c->pos(), area.topLeft());
+      EXPECT_TRUE(area.contains(c->frameGeometry())) << c->x() << "," << c->y();
+    }
+    EXPECT_NE(consoles[0]->pos(), consoles[1]->pos());
+    // While 帐套管理 is modal, a click through the window system scrolls one window's output …
+    consoles[1]->showOutput(QByteArray("一行输出\n").repeated(400));
+    QScrollBar* bar = consoles[1]->txt_Output->verticalScrollBar();
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    const QPoint page = bar->mapTo(consoles[1].data(), QPoint(bar->width() / 2, bar->height() - 3 * bar->width()));
+    QTest::mouseClick(consoles[1]->windowHandle(), Qt::LeftButton, Qt::NoModifier, page);
+    EXPECT_GT(bar->value(), 0);
+    // … and closes the other by its button.
+    QPushButton* close = consoles[0]->btn_Close;
+    QTest::mouseClick(consoles[0]->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      close->mapTo(consoles[0].data(), close->rect().center()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(consoles[0]);
+    checked = true;
+  });
+  TFBaseForm_DataBase window(nullptr, Env());
+  window.ShowModal();
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(dialogs.Texts().size(), 2);
+  // The window of a run outlives 帐套管理 too, and closes when the operator wants.
+  ASSERT_TRUE(consoles[1]);
+  EXPECT_TRUE(consoles[1]->isVisible());
+  consoles[1]->btn_Close->click();
+}
+
 TEST_F(AdminWindows, AutomaticBackupDialogSetsAndStops) {
   const TqvServerListRow set = MakeSet(QStringLiteral("自动公司"));
   const QString folder = QDir(root.path()).filePath(QStringLiteral("自动"));
@@ -606,7 +674,7 @@ TEST_F(AdminWindows, AutomaticBackupDialogSetsAndStops) {
   TqvDialogScript dialogs;
   int reloads = Reloads();
   WhenShown<TFBaseForm_AutoBackDatabase>([&](TFBaseForm_AutoBackDatabase* d) {
-    EXPECT_EQ(d->lbl_LastAutoBack->text(), QStringLiteral("上次自动备份：尚无"));
+    EXPECT_EQ(d->txt_LastAutoBack->toPlainText(), QStringLiteral("上次自动备份：尚无"));
     EXPECT_EQ(d->edt_Prefix->text(), QStringLiteral("B自动公司"));
     EXPECT_EQ(d->edt_backDay->value(), 1);
     EXPECT_EQ(d->edt_BackTime->time(), QTime(2, 0));
@@ -634,13 +702,26 @@ TEST_F(AdminWindows, AutomaticBackupDialogSetsAndStops) {
   EXPECT_EQ(window.qryList->item(0, 4)->text(), QStringLiteral("3"));
   EXPECT_EQ(window.qryList->item(0, 5)->text(), QStringLiteral("3:30:00"));
 
-  // The last automatic backup failed: the window says when and why.
-  ASSERT_TRUE(store.setAutoBackResult({set.DataName, QDateTime(QDate(2025, 3, 2), QTime(2, 0)), false,
-                                       QStringLiteral("mysqldump: Got error: 1045: Access denied"), 2}));
+  // The last automatic backup failed: the window says when and why, and a long reason (the tool's
+  // error lines, a path without blanks) takes the room it needs below the boxes, never theirs.
+  const QString longReason = QStringLiteral("mysqldump: Got error: 1045: Access denied for user 'root'@'localhost' when trying to connect; ") +
+                             QStringLiteral("/var/lib/quorvel/") + QString(200, QLatin1Char('x')) + QStringLiteral("/B自动公司_202503020200.qdb.part ") +
+                             QStringLiteral("无法写入。").repeated(20);
+  ASSERT_TRUE(store.setAutoBackResult({set.DataName, QDateTime(QDate(2025, 3, 2), QTime(2, 0)), false, longReason, 2}));
   reloads = Reloads();
   WhenShown<TFBaseForm_AutoBackDatabase>([&](TFBaseForm_AutoBackDatabase* d) {
-    EXPECT_EQ(d->lbl_LastAutoBack->text(),
-              QStringLiteral("上次自动备份：2025-03-02 02:00 失败：mysqldump: Got error: 1045: Access denied"));
+    EXPECT_EQ(d->txt_LastAutoBack->toPlainText(), QStringLiteral("上次自动备份：2025-03-02 02:00 失败：") + longReason);
+    QCoreApplication::processEvents();
+    for (QWidget* box : {static_cast<QWidget*>(d->edt_SaveDir), static_cast<QWidget*>(d->edt_Prefix)}) {
+      EXPECT_GE(box->width(), 250) << box->objectName().toStdString();
+      EXPECT_GE(box->height(), box->sizeHint().height()) << box->objectName().toStdString();
+    }
+    EXPECT_GE(d->btn_SaveDir->width(), d->btn_SaveDir->minimumSizeHint().width());
+    // The whole reason is there to read (it scrolls), in a window inside the screen.
+    EXPECT_TRUE(d->txt_LastAutoBack->isVisible());
+    EXPECT_GE(d->txt_LastAutoBack->width(), 250);
+    EXPECT_GE(d->txt_LastAutoBack->height(), 3 * d->txt_LastAutoBack->fontMetrics().lineSpacing());
+    EXPECT_TRUE(d->screen()->availableGeometry().contains(d->frameGeometry())) << d->width() << "x" << d->height();
     d->btn_AutoBak->click();
   });
   window.act_AutoBack->trigger();
@@ -648,13 +729,21 @@ TEST_F(AdminWindows, AutomaticBackupDialogSetsAndStops) {
   row = store.serverByDataName(set.DataName);
   EXPECT_FALSE(row->IsAutoBak);
   EXPECT_TRUE(row->AutoBackDay.isNull() && row->AutoBackTime.isNull() && row->AutobackDir.isNull());
-  // Switched off: the stop button is disabled and the defaults show.
+  // Switched off: the stop button is disabled and the defaults show, the default backup folder
+  // too (as the manual backup offers it); OK switches it on again with them.
+  const QString defaultFolder = qvDefaultBackupFolder(ctx.backupRoot);
+  ASSERT_FALSE(defaultFolder.isEmpty());
   WhenShown<TFBaseForm_AutoBackDatabase>([&](TFBaseForm_AutoBackDatabase* d) {
     EXPECT_FALSE(d->btn_AutoBak->isEnabled());
     EXPECT_EQ(d->edt_backDay->value(), 1);
     EXPECT_EQ(d->edt_BackTime->time(), QTime(2, 0));
+    EXPECT_EQ(d->edt_SaveDir->text(), defaultFolder);
+    d->btn_OK->click();
   });
   window.act_AutoBack->trigger();
+  row = store.serverByDataName(set.DataName);
+  EXPECT_TRUE(row->IsAutoBak);
+  EXPECT_EQ(row->AutobackDir.toString(), defaultFolder);
 }
 
 TEST_F(AdminWindows, PropertiesSelectionAndRepair) {
@@ -781,6 +870,7 @@ TEST_F(AdminWindows, FailedDumpAndUnsafeFileAreReportedAndStampNothing) {
     dialog.btn_OK->click();
     ASSERT_EQ(dialogs.Count(), 1);
     EXPECT_TRUE(dialogs.LastText().startsWith(BackupFailed + QStringLiteral("\n原因："))) << dialogs.LastText().toStdString();
+    EXPECT_EQ(dialogs.Shown().last().type, mtError);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.btn_OK->isEnabled());
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
@@ -805,7 +895,32 @@ TEST_F(AdminWindows, FailedDumpAndUnsafeFileAreReportedAndStampNothing) {
   dialog.btn_OK->click();
   ASSERT_EQ(dialogs.Count(), 1);
   EXPECT_TRUE(dialogs.LastText().startsWith(ForeignStatements + QStringLiteral("\n原因：refused at: USE mysql;"))) << dialogs.LastText().toStdString();
+  EXPECT_EQ(dialogs.Shown().last().type, mtWarning);
   EXPECT_FALSE(databaseExists(dialog.edt_DataName->text()));
+  EXPECT_EQ(store.allServers().size(), 1);
+
+  // A picture chosen as the backup is refused as no backup file before the client tool runs (in
+  // diagnostic mode a window would show its run).
+  const QString picture = QDir(folder).filePath(QStringLiteral("B截图_202501010102.qdb"));
+  QFile png(picture);
+  ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+  png.write(QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000010000000100806000000"));
+  png.write(QByteArray(2048, '\x7f'));
+  png.close();
+  TFBaseForm_RestoreDatabase::ChooseFile = [&](QWidget*) { return picture; };
+  dialogs.Clear();
+  TFBaseForm_RestoreDatabase pictureDialog(nullptr, Env());
+  pictureDialog.show();
+  pictureDialog.Diagnostic->SwitchOn();
+  pictureDialog.btn_File->click();
+  EXPECT_EQ(pictureDialog.edt_DataCNName->text(), QStringLiteral("截图"));
+  made << pictureDialog.edt_DataName->text();
+  pictureDialog.btn_OK->click();
+  EXPECT_EQ(dialogs.Texts(), QStringList{NotABackupFile});
+  EXPECT_EQ(dialogs.Shown().last().type, mtWarning);
+  EXPECT_EQ(pictureDialog.Diagnostic->LastConsole(), nullptr);
+  EXPECT_EQ(pictureDialog.focusWidget(), pictureDialog.edt_SaveDir);
+  EXPECT_FALSE(databaseExists(pictureDialog.edt_DataName->text()));
   EXPECT_EQ(store.allServers().size(), 1);
 }
 

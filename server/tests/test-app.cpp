@@ -164,7 +164,8 @@ TEST_F(ServerApp, TheStatusFileSaysWhyTheServerDoesNotListenOrDidNotStart) {
          ASSERT_TRUE(other.listen(QHostAddress::Any, 0));
          StorePort(other.serverPort());
        },
-       true, QStringLiteral("address"), {}},
+       // The socket layer's reason, in Qt's Chinese like every text of Qt's the operator reads.
+       true, QCoreApplication::translate("QNativeSocketEngine", "The bound address is already in use"), {}},
       {"settings refused",
        [](QTcpServer&) {
          QFile::setPermissions(qEnvironmentVariable("QUORVEL_SETTINGS"),

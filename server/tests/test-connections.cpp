@@ -384,20 +384,24 @@ TEST_F(Connections, AFloodFromTwoHundredFiftySixAddressesKeepsNoWorkstationOut) 
 }
 
 TEST_F(Connections, TheListenerAsksForTheFilesItsSlotsNeed) {
-  // Many systems start a program with 1,024 open files, fewer than the slots need.
+  // Many systems start a program with 1,024 open files, fewer than the slots need. The listener
+  // raises its soft limit to what they need, as far as the hard limit goes, whatever the machine's
+  // hard limit is: the test lowers its own soft limit below both.
   rlimit before{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
   const rlim_t needed = rlim_t(2 * (app->TCPServer()->Limits.MaxServed + app->TCPServer()->MaxUnserved));
-  if (before.rlim_max != RLIM_INFINITY && before.rlim_max < needed) GTEST_SKIP() << "the hard limit is below what the slots need";
+  const rlim_t reachable = before.rlim_max == RLIM_INFINITY ? needed : std::min(needed, before.rlim_max);
   rlimit lowered = before;
-  lowered.rlim_cur = 1024;
+  lowered.rlim_cur = std::min<rlim_t>(1024, reachable / 2);
+  ASSERT_GT(lowered.rlim_cur, rlim_t(64)) << "a hard limit of " << before.rlim_max << " open files leaves no room to test";
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
   const bool listening = app->TCPServer()->StartListener(0);
   rlimit after{};
   ::getrlimit(RLIMIT_NOFILE, &after);
   ::setrlimit(RLIMIT_NOFILE, &before);
   EXPECT_TRUE(listening);
-  EXPECT_GE(after.rlim_cur, needed);
+  EXPECT_GE(after.rlim_cur, reachable);
+  EXPECT_EQ(after.rlim_max, before.rlim_max);
 }
 
 TEST_F(Connections, KeylessPeersReconnectingDoNotLockOutWorkstations) {

@@ -1,17 +1,22 @@
 // The first start of the server against the test MariaDB: the work set qvWorkQuor created from
-// the template and registered, registered at once when complete, left alone when incomplete.
+// the template and registered, registered at once when complete, left alone when incomplete; and
+// the workstations of a set the running server deletes.
 // qvWorkQuor is shared by every test program: this one runs alone (resource lock) and leaves no
 // qvWorkQuor behind.
 #include "qvAccountSetNames.h"
 #include "qvAdminTestKit.h"
 #include "qvAutoBackService.h"
 #include "qvDialogScript.h"
+#include "qvLineFraming.h"
+#include "qvProtocolRequests.h"
 #include "qvFBaseFormDataBase.h"
 #include "qvServerApp.h"
 #include "qvServerData.h"
 #include "qvServerDataStore.h"
+#include "qvServerListener.h"
 #include "qvServerMain.h"
 #include "qvServerTestKit.h"
+#include "qvUserGrid.h"
 #include "qvWindowDriver.h"
 #include "qvWorkSetSetup.h"
 
@@ -19,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -67,6 +74,19 @@ protected:
     window = std::make_unique<TFServerMain>(*app);
     window->Terminate = [] {};
     ASSERT_TRUE(window->FormShow());
+  }
+  // qvWorkQuor loaded whole from the template, outside the server.
+  void MakeCompleteWorkDatabase() {
+    {
+      TqvMySqlAdmin mysql;
+      ASSERT_TRUE(mysql.open(admin));
+      ASSERT_TRUE(mysql.exec(QStringLiteral("create database qvWorkQuor")));
+    }
+    const TqvAdminContext ctx = qvAdminTestContext(home.path());
+    TServerDataModule scratch;
+    TqvServerDataStore store(scratch, nullptr);
+    TqvAccountSetAdmin setup(ctx, store);
+    ASSERT_TRUE(setup.loadFile(kqvWorkDataName, ctx.templateFile(), ctx.settings.adminAccount(), 60000));
   }
   QVector<TqvServerListRow> Rows() { return app->Store()->allServers(); }
   int ErrorType() { return app->Store()->errorType(); }
@@ -135,18 +155,7 @@ TEST_F(FirstRun, WithoutTheWorkDatabaseCreatesAndRegistersIt) {
 }
 
 TEST_F(FirstRun, CompleteWorkDatabaseIsRegisteredAtOnceWithItsSchedule) {
-  {
-    TqvMySqlAdmin mysql;
-    ASSERT_TRUE(mysql.open(admin));
-    ASSERT_TRUE(mysql.exec(QStringLiteral("create database qvWorkQuor")));
-  }
-  TqvAdminContext ctx = qvAdminTestContext(home.path());
-  {
-    TServerDataModule scratch;
-    TqvServerDataStore store(scratch, nullptr);
-    TqvAccountSetAdmin setup(ctx, store);
-    ASSERT_TRUE(setup.loadFile(kqvWorkDataName, ctx.templateFile(), ctx.settings.adminAccount(), 60000));
-  }
+  ASSERT_NO_FATAL_FAILURE(MakeCompleteWorkDatabase());
   Start();
   EXPECT_FALSE(app->WorkSetSetup()->isLoading());
   EXPECT_FALSE(window->pnl_Createdata->isVisible());
@@ -188,4 +197,97 @@ TEST_F(FirstRun, IncompleteWorkDatabaseIsLeftAloneAndTheRepairOffered) {
     EXPECT_TRUE(w->act_NoDataRestore->isVisible());
   });
   window->act_DataBaseAdmin->trigger();
+}
+
+namespace {
+// A workstation through the real listener: takes a number, registers with the set's place in the
+// list of request 22, and describes itself for the grid, as the client shell does.
+struct Workstation {
+  QString key;
+  int port = 0;
+  TqvUserKey who;
+
+  bool SignIn(const QString& dataName) {
+    return OffMainThread<bool>([&] {
+      TqvLineClient c(key, QStringLiteral("127.0.0.1"), port);
+      const std::optional<QString> sets = c.Ask(qvRequestText(qvRequest::AccountSetData));
+      if (!sets) return false;
+      const QList<TqvAccountSetData> list = qvParseAccountSetData(qvSplitLineText(*sets).Payload);
+      int place = 0;
+      for (int i = 0; i < list.size(); ++i)
+        if (list.at(i).DataName == dataName) place = i + 1;
+      const std::optional<QString> seq = c.Ask(qvRequestText(qvRequest::NewSequence));
+      if (place == 0 || !seq) return false;
+      who.SeqID = qvSplitLineText(*seq).Payload.toInt();
+      TqvUserRegistration reg;
+      reg.Key = who;
+      reg.UserID = 1;
+      reg.ServerID = place;
+      if (c.Ask(qvRegistrationRequest(reg)) != QStringLiteral("174:1")) return false;
+      TqvUserRowFields row;
+      row.SeqID = who.SeqID;
+      row.ServerID = QString::number(place);
+      row.UserID = QStringLiteral("1");
+      row.IP = who.HostIP;
+      row.Machine = who.HostName;
+      row.Software = QStringLiteral("Quorvel客户端");
+      row.UserName = QStringLiteral("管理员");
+      return c.Send(qvUserRowRequest(row)) && c.Ask(qvRequestText(qvRequest::Probe)) == QStringLiteral("163:1");
+    });
+  }
+  QString Heartbeat() {
+    return OffMainThread<QString>([&] {
+      TqvLineClient c(key, QStringLiteral("127.0.0.1"), port);
+      return c.Ask(qvUserKeyRequest(qvRequest::Heartbeat, who)).value_or(QStringLiteral("none"));
+    });
+  }
+};
+}  // namespace
+
+TEST_F(FirstRun, WorkstationsOfADeletedSetLeaveTheGridAndTheExitCount) {
+  ASSERT_NO_FATAL_FAILURE(MakeCompleteWorkDatabase());
+  Start();
+  const QString doomed = qvNewDataName(QDateTime(QDate(2690, 1 + QRandomGenerator::global()->bounded(12), 3),
+                                                 QTime(QRandomGenerator::global()->bounded(24), QRandomGenerator::global()->bounded(60))));
+  auto dropDoomed = qScopeGuard([&] { qvDropTestSet(doomed); });
+  ASSERT_TRUE(app->Admin()->createAccountSet(doomed, QStringLiteral("将删公司"), QStringLiteral("测试")).ok);
+
+  const int port = app->TCPServer()->serverPort();
+  Workstation a{QStringLiteral("Kq7Zp2Lm9Xw4Tb"), port, {0, QStringLiteral("10.0.0.1"), QStringLiteral("pc-a")}};
+  Workstation b{QStringLiteral("Kq7Zp2Lm9Xw4Tb"), port, {0, QStringLiteral("10.0.0.2"), QStringLiteral("pc-b")}};
+  Workstation stays{QStringLiteral("Kq7Zp2Lm9Xw4Tb"), port, {0, QStringLiteral("10.0.0.3"), QStringLiteral("pc-work")}};
+  ASSERT_TRUE(a.SignIn(doomed));
+  ASSERT_TRUE(b.SignIn(doomed));
+  ASSERT_TRUE(stays.SignIn(kqvWorkDataName));
+  TqvUserGrid& grid = *window->RzStringGrid2;
+  ASSERT_TRUE(WaitUntil([&] { return grid.rowCount() == 5; }));  // header, three rows, spare row
+  EXPECT_EQ(app->SignedInTo(doomed), 2);
+
+  // The set is deleted through 帐套管理, after the question that names its two workstations.
+  TqvDialogScript dialogs;
+  dialogs.Answer(mrYes).Answer(mrYes).Answer(mrNo);
+  WhenShown<TFBaseForm_DataBase>([&](TFBaseForm_DataBase* w) {
+    ASSERT_TRUE(w->SelectDataName(doomed));
+    w->act_Del->trigger();
+  });
+  window->act_DataBaseAdmin->trigger();
+  ASSERT_EQ(dialogs.Count(), 4);
+  EXPECT_TRUE(dialogs.Texts().at(0).contains(QStringLiteral("现有2个工作站登录在用"))) << dialogs.Texts().at(0).toStdString();
+  EXPECT_EQ(dialogs.LastText(), QStringLiteral("删除帐套成功!"));
+
+  // Its workstations are gone from the registry and the grid; the other one stays.
+  ASSERT_TRUE(WaitUntil([&] { return grid.rowCount() == 3; }));
+  EXPECT_EQ(grid.Cell(1, 1), QStringLiteral("pc-work"));
+  EXPECT_EQ(app->SignedInTo(doomed), 0);
+  EXPECT_EQ(a.Heartbeat(), QStringLiteral("163:3"));
+  EXPECT_EQ(stays.Heartbeat(), QStringLiteral("163:0"));
+  // A heartbeat of a workstation the registry no longer holds brings no row back.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid.rowCount(), 3);
+
+  // 退出 counts the one workstation still signed in.
+  dialogs.Clear();
+  dialogs.Answer(mrNo);
+  EXPECT_FALSE(window->act_CloseExecute());
+  EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("当前有1个工作站已登录。"))) << dialogs.LastText().toStdString();
 }

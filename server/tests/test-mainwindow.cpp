@@ -78,6 +78,8 @@ TEST_F(MainWindow, PortDialogAcceptsOnly100To10000) {
     window->act_PortSet->trigger();
     EXPECT_EQ(dialogs.LastText(), c.accepted ? QStringLiteral("恭喜您,端口号修改成功\n新的端口号在服务端下次启动时生效。")
                                              : QStringLiteral("您输入的端口号有错误,只允许输入100-10000之间的数字"));
+    // A refusal warns, a success informs: neither is a question.
+    EXPECT_EQ(dialogs.Shown().last().type, c.accepted ? mtInformation : mtWarning);
     const int after = dm->OpenSQLData(q, QStringLiteral("select iPort from t_Port")) > 0 && q.next() ? q.value(0).toInt() : -1;
     EXPECT_EQ(after, c.accepted ? c.typed.trimmed().toInt() : before);
   }

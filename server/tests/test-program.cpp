@@ -123,6 +123,19 @@ TEST_F(ProgramTest, StartsOnceServesWithoutTrayAndCountsStarts) {
   EXPECT_EQ(running->state(), QProcess::Running);
   ASSERT_TRUE(Serves(port, QStringLiteral("61:"), QStringLiteral("161:2")));
 
+  // SIGTERM (scripts/stop) ends it as its exit does: it stops serving and its status file says so,
+  // naming no port any more.
+  const qint64 pid = running->processId();
+  running->terminate();
+  ASSERT_TRUE(running->waitForFinished(10000));
+  EXPECT_EQ(running->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(running->exitCode(), 0);
+  const auto ended = ReadServerStatus(home.path());
+  EXPECT_EQ(ended.value(QStringLiteral("pid")), QString::number(pid));
+  EXPECT_EQ(ended.value(QStringLiteral("port")), QStringLiteral("0"));
+  EXPECT_FALSE(ended.value(QStringLiteral("stopped")).isEmpty());
+  EXPECT_FALSE(TqvLineClient(Key, QStringLiteral("127.0.0.1"), port, 1000).Connected());
+
   // Neither the key nor the administrator password is in data.db or a log line.
   QFile db(home.filePath(QStringLiteral("data.db")));
   ASSERT_TRUE(db.open(QIODevice::ReadOnly));

@@ -4,6 +4,7 @@
 #include "qvServerTestKit.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -130,6 +131,7 @@ TEST_F(StoreTest, OlderFileGetsOnlyTheMissingTables) {
 }
 
 TEST_F(StoreTest, HelpersNeverRaiseAndLogWithoutValues) {
+  const QDateTime start = QDateTime::currentDateTime().addMSecs(-999);  // the stamps keep whole seconds
   ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("log")));
   TServerDataModule dm;
   dm.IsWriteLog = QDir(home.filePath(QStringLiteral("log"))).exists();
@@ -151,14 +153,18 @@ TEST_F(StoreTest, HelpersNeverRaiseAndLogWithoutValues) {
                              {{QStringLiteral(":a"), QStringLiteral("x'); drop table t_Port; --")}}));
   EXPECT_TRUE(dm.TableExists(QStringLiteral("t_Port")));
 
-  const QStringList lines = LogLines();
-  const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" : ");
+  // Each line: the moment it was written, to the second ("yyyy-MM-dd HH:mm:ss"), " : ", the text.
+  QStringList lines;
+  for (const QString& line : LogLines()) {
+    const QDateTime stamp = QDateTime::fromString(line.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_TRUE(stamp.isValid() && stamp >= start && stamp <= QDateTime::currentDateTime()) << line.toStdString();
+    EXPECT_EQ(line.mid(19, 3), QStringLiteral(" : ")) << line.toStdString();
+    lines << line.mid(22);
+  }
   ASSERT_GE(lines.size(), 7);
-  for (const QString& line : lines) EXPECT_TRUE(line.startsWith(day)) << line.toStdString();
-  EXPECT_EQ(lines.mid(0, 5), QStringList({day + "Read Port", day + "Create Login", day + "create Error",
-                                          day + "create RemoteAddr", day + "create Server"}));
-  EXPECT_TRUE(lines.at(5).startsWith(day + "select * from t_Missing ||")) << lines.at(5).toStdString();
-  EXPECT_TRUE(lines.at(6).startsWith(day + "update t_Nowhere set Password = :pw ||")) << lines.at(6).toStdString();
+  EXPECT_EQ(lines.mid(0, 5), QStringList({"Read Port", "Create Login", "create Error", "create RemoteAddr", "create Server"}));
+  EXPECT_TRUE(lines.at(5).startsWith("select * from t_Missing ||")) << lines.at(5).toStdString();
+  EXPECT_TRUE(lines.at(6).startsWith("update t_Nowhere set Password = :pw ||")) << lines.at(6).toStdString();
   EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("Very-Secret-42")));
 }
 

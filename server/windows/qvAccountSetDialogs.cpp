@@ -129,7 +129,7 @@ void TFBaseForm_Port::btn_OKClick() {
   bool ok = false;
   const int port = edt_Port->text().trimmed().toInt(&ok);
   if (!ok || port < 100 || port > 10000) {
-    MessageDlg(QStringLiteral("您输入的端口号有错误,只允许输入100-10000之间的数字"), mtConfirmation, mbOK);
+    MessageDlg(QStringLiteral("您输入的端口号有错误,只允许输入100-10000之间的数字"), mtWarning, mbOK);
     edt_Port->setFocus();
     return;
   }
@@ -138,7 +138,7 @@ void TFBaseForm_Port::btn_OKClick() {
     return;
   }
   // The listener keeps its port while the program runs.
-  MessageDlg(QStringLiteral("恭喜您,端口号修改成功\n新的端口号在服务端下次启动时生效。"), mtConfirmation, mbOK);
+  MessageDlg(QStringLiteral("恭喜您,端口号修改成功\n新的端口号在服务端下次启动时生效。"), mtInformation, mbOK);
   accept();
 }
 
@@ -174,7 +174,7 @@ TFBaseForm_FRemoteAddr::TFBaseForm_FRemoteAddr(QWidget* owner, const TqvServerAd
 void TFBaseForm_FRemoteAddr::btn_OKClick() {
   const QString address = edt_Addr->text().trimmed();
   if (edt_IsActive->isChecked() && address.isEmpty()) {
-    MessageDlg(QStringLiteral("请输入远程接入地址"), mtConfirmation, mbOK);
+    MessageDlg(QStringLiteral("请输入远程接入地址"), mtWarning, mbOK);
     edt_Addr->setFocus();
     return;
   }
@@ -182,6 +182,6 @@ void TFBaseForm_FRemoteAddr::btn_OKClick() {
     MessageDlg(SaveFailed, mtError, mbOK);
     return;
   }
-  MessageDlg(QStringLiteral("恭喜您,远程接入地址设置成功"), mtConfirmation, mbOK);
+  MessageDlg(QStringLiteral("恭喜您,远程接入地址设置成功"), mtInformation, mbOK);
   accept();
 }

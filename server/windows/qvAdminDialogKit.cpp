@@ -48,13 +48,15 @@ void TqvAdminDialog::setBusy(bool busy) {
 
 int TqvAdminDialog::showResult(const TqvAdminResult& result) {
   using namespace qvAdminText;
-  const bool error =
-      !result.ok && (result.message == SaveFailed || result.message == DeleteFailed || result.message == SetInUse);
+  // A success informs; a refusal of what the operator gave (a field of the dialog, a file, no
+  // selection, the work set) warns; every other failure is an error.
+  const bool refusal = result.field != TqvAdminField::None || result.message == NoSet || result.message == SystemSet;
+  const TMsgDlgType type = result.ok ? mtInformation : refusal ? mtWarning : mtError;
   // A failure says why, also when the text log is off: its reason, else what the log gets.
   QString reason = result.reason;
   if (reason.isEmpty() && !result.ok && result.detail != result.message) reason = result.detail;
   const QString text = reason.isEmpty() ? result.message : result.message + QStringLiteral("\n原因：") + reason;
-  const int answer = MessageDlg(text, error ? mtError : mtConfirmation, mbOK);
+  const int answer = MessageDlg(text, type, mbOK);
   if (!result.ok) {
     const QPointer<QWidget> field = m_fields.value(result.field);
     if (field) field->setFocus();

@@ -46,9 +46,8 @@ protected:
   bool CloseQuery() override { return !m_busy; }
   void setBusy(bool busy);
   // Shows the result's message, followed by its reason (a failure's detail when it has no other;
-  // the text log may be off) (refusals and
-  // successes as confirmations, failures to save or to delete as errors), and puts the focus on
-  // the editor named for its field.
+  // the text log may be off): a success as information, a refusal of the operator's input as a
+  // warning, any other failure as an error; and puts the focus on the editor named for its field.
   int showResult(const TqvAdminResult& result);
 
   QLabel* m_panel = nullptr;

@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QTreeView>
@@ -98,7 +99,7 @@ void TFBaseForm_BackDatabase_SaveDir::SelectFolder(const QString& path) {
 
 void TFBaseForm_BackDatabase_SaveDir::btn_OKClick() {
   if (m_selected.isEmpty()) {
-    MessageDlg(QStringLiteral("请选择存放的目录!"), mtConfirmation, mbOK);
+    MessageDlg(QStringLiteral("请选择存放的目录!"), mtWarning, mbOK);
     return;
   }
   accept();
@@ -284,11 +285,16 @@ TFBaseForm_AutoBackDatabase::TFBaseForm_AutoBackDatabase(QWidget* owner, const T
   edt_BackTime->setDisplayFormat(QStringLiteral("H:mm:ss"));
   whenRow->addWidget(edt_BackTime);
   layout->addWidget(when);
-  lbl_LastAutoBack = new QLabel(qvAutoBackResultText(env.store().autoBackResult(row.DataName)), this);
-  lbl_LastAutoBack->setObjectName(QStringLiteral("lbl_LastAutoBack"));
-  lbl_LastAutoBack->setWordWrap(true);
-  lbl_LastAutoBack->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  layout->addWidget(lbl_LastAutoBack);
+  txt_LastAutoBack = new QPlainTextEdit(qvAutoBackResultText(env.store().autoBackResult(row.DataName)), this);
+  txt_LastAutoBack->setObjectName(QStringLiteral("txt_LastAutoBack"));
+  txt_LastAutoBack->setReadOnly(true);
+  txt_LastAutoBack->setFrameShape(QFrame::NoFrame);
+  txt_LastAutoBack->setBackgroundRole(QPalette::Window);
+  txt_LastAutoBack->viewport()->setAutoFillBackground(false);
+  txt_LastAutoBack->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  txt_LastAutoBack->setFocusPolicy(Qt::NoFocus);
+  txt_LastAutoBack->setFixedHeight(txt_LastAutoBack->fontMetrics().lineSpacing() * 4 + 8);
+  layout->addWidget(txt_LastAutoBack);
   btn_AutoBak = qvMakeButton(this, QStringLiteral("停止自动备份"), QStringLiteral("btn_AutoBak"));
   btn_OK = qvMakeButton(this, QStringLiteral("确定"), QStringLiteral("btn_OK"));
   btn_Cancel = qvMakeButton(this, QStringLiteral("取消"), QStringLiteral("btn_Cancel"));
@@ -300,7 +306,11 @@ TFBaseForm_AutoBackDatabase::TFBaseForm_AutoBackDatabase(QWidget* owner, const T
   connect(btn_Cancel, &QPushButton::clicked, this, &TFBaseForm_AutoBackDatabase::reject);
 
   edt_Prefix->setText(QStringLiteral("B") + row.DataCNName);
-  edt_SaveDir->setText(row.AutobackDir.toString());
+  // A set without a folder of its own (its automatic backup was stopped) is offered the default
+  // backup folder, as the manual backup offers it.
+  QString folder = row.AutobackDir.toString().trimmed();
+  if (folder.isEmpty()) folder = qvDefaultBackupFolder(m_env.context().backupRoot);
+  edt_SaveDir->setText(folder);
   if (row.IsAutoBak) {
     edt_backDay->setValue(qvAutoBackDays(row.AutoBackDay));
     edt_BackTime->setTime(qvAutoBackTimeOfDay(row.AutoBackTime.toString()));

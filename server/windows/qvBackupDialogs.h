@@ -8,6 +8,7 @@
 
 class QFileSystemModel;
 class QGroupBox;
+class QPlainTextEdit;
 class QSpinBox;
 class QTimeEdit;
 class QTreeView;
@@ -108,7 +109,9 @@ public:
   QPushButton* btn_AutoBak = nullptr;
   QPushButton* btn_OK = nullptr;
   QPushButton* btn_Cancel = nullptr;
-  QLabel* lbl_LastAutoBack = nullptr;  // the set's last automatic backup and its error
+  // The set's last automatic backup and its error: a few lines that break anywhere (a path, a
+  // tool's message) and scroll, so that a long reason never takes the room of the boxes above.
+  QPlainTextEdit* txt_LastAutoBack = nullptr;
 
 private:
   TqvServerAdminEnv m_env;

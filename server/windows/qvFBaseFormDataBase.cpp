@@ -187,7 +187,10 @@ void TFBaseForm_DataBase::deleteSet(const QString& dataName) {
     result = runBusy([&] { return m_env.admin->rollBackXa(dataName, chosen); });
     if (result.ok) result = runBusy([&] { return m_env.admin->deleteAccountSet(dataName); });
   }
-  if (result.ok) m_env.reloadSchedule();
+  if (result.ok) {
+    m_env.reloadSchedule();
+    if (m_env.setDeleted) m_env.setDeleted(dataName);
+  }
   LoadList();
   showResult(result);
 }
@@ -288,6 +291,9 @@ void TFBaseForm_DataBase::act_JoinCheckExecute() {
     runRepairScript(QStringLiteral("无法修改异常,请联系Quorvel软件"));
   } else if (check.serviceState == 11) {
     MessageDlg(QStringLiteral("连接检测存在异常,异常码:11"), mtError, mbOK);
+  } else {
+    // MariaDB answers but refuses the set's account or database: the operator learns why.
+    MessageDlg(QStringLiteral("连接检测失败：") + check.error, mtError, mbOK);
   }
 }
 
@@ -297,7 +303,7 @@ bool TFBaseForm_DataBase::runRepairScript(const QString& missingText) {
     MessageDlg(missingText, mtError, mbOK);
     return false;
   }
-  MessageDlg(kRepairNotice, mtConfirmation, mbOK);
+  MessageDlg(kRepairNotice, mtInformation, mbOK);
   OpenRepairScript(script);
   return true;
 }

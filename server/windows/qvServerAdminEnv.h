@@ -21,6 +21,8 @@ struct TqvServerAdminEnv {
   TqvWorkSetRegistrar registerWorkSet;
   // How many workstations are signed in to a set (the online registry); none when not set.
   std::function<int(const QString& dataName)> signedIn;
+  // A set was deleted: its workstations leave the online registry and the grid.
+  std::function<void(const QString& dataName)> setDeleted;
 
   TqvServerStore& store() const { return admin->store(); }
   const TqvAdminContext& context() const { return admin->context(); }

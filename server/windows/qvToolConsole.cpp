@@ -1,14 +1,18 @@
 #include "qvToolConsole.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -72,6 +76,39 @@ void TqvToolConsole::showEnd(const TqvToolResult& result) {
 
 QString TqvToolConsole::Text() const { return txt_Output->toPlainText(); }
 
+void TqvToolConsole::ShowBeside(QWidget* origin) {
+  int others = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != this && qobject_cast<TqvToolConsole*>(w) && w->isVisible()) ++others;
+  QScreen* screen = origin && origin->screen() ? origin->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QPoint corner = origin && origin->isVisible() ? origin->frameGeometry().topLeft() : area.topLeft();
+  show();
+  // Placed once shown, when the size of its frame is known (a window's position is its frame's).
+  const QSize frame = frameGeometry().size();
+  const int step = 40 + 32 * (others % 8);
+  QPoint at = corner + QPoint(step, step);
+  at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - frame.width())));
+  at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - frame.height())));
+  move(at);
+  followModalWindow();
+}
+
+void TqvToolConsole::followModalWindow() {
+  QWindow* own = windowHandle();
+  if (!own) return;
+  if (m_followed) disconnect(m_followed, nullptr, this, nullptr);
+  m_followed = QGuiApplication::modalWindow();
+  own->setTransientParent(m_followed);
+  if (!m_followed) return;
+  // Looked at again once the hiding is through: the modal list has dropped the window by then.
+  auto again = [this] { QTimer::singleShot(0, this, [this] { followModalWindow(); }); };
+  connect(m_followed, &QWindow::visibleChanged, this, [again](bool visible) {
+    if (!visible) again();
+  });
+  connect(m_followed, &QObject::destroyed, this, again);
+}
+
 TqvDiagnosticMode::TqvDiagnosticMode(QWidget* dialog, QLabel* indicator, const QString& caption)
     : QObject(dialog), m_indicator(indicator), m_caption(caption) {
   auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_O), dialog);
@@ -93,7 +130,7 @@ TqvToolWatch TqvDiagnosticMode::Watch() {
   auto open = [console, mode] {
     if (*console || !mode) return;
     *console = new TqvToolConsole(mode->m_caption);
-    (*console)->show();
+    (*console)->ShowBeside(qobject_cast<QWidget*>(mode->parent()));
     mode->m_last = *console;
   };
   TqvToolWatch watch;

@@ -1,6 +1,9 @@
 #pragma once
 // The diagnostic window of a tool run: the command line (the password stays in the option file),
-// the tool's output as it comes and how it ended. It stays open until the operator closes it.
+// the tool's output as it comes and how it ended. It stays open until the operator closes it, and
+// it stays usable (closed, scrolled, its text selected) while the modal dialogs that started the
+// run or lie under it (帐套管理) are open: it belongs to the topmost of them for as long as that
+// one shows, then to the next one down.
 //
 // The diagnostic mode of a dialog that runs the tools: Alt+O while the dialog has the focus
 // switches it on; from then on each run the dialog starts opens a window of its own.
@@ -12,6 +15,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QWindow;
 class QPushButton;
 
 class TqvToolConsole : public QWidget {
@@ -24,6 +28,9 @@ public:
   void showEnd(const TqvToolResult& result);
   QString Text() const;
   bool Ended() const { return m_ended; }
+  // Shows the window beside `origin` (the dialog of the run), a step further down and right for
+  // each diagnostic window already open, inside the screen.
+  void ShowBeside(QWidget* origin);
 
   QPlainTextEdit* txt_Output = nullptr;
   QLabel* lbl_State = nullptr;
@@ -31,8 +38,12 @@ public:
 
 private:
   void append(const QString& text);
+  // Makes the window a transient of the topmost modal window, so that the modal loops leave it
+  // usable, and follows the next one down when that one hides.
+  void followModalWindow();
   QStringDecoder m_decoder{QStringDecoder::Utf8};
   bool m_ended = false;
+  QPointer<QWindow> m_followed;  // the modal window the console belongs to now
 };
 
 class TqvDiagnosticMode : public QObject {

@@ -1,18 +1,28 @@
-// The base form: closing answers, embedding, Enter, the form font.
+// The base form: closing answers, embedding, Enter, the form font; the keys of a message box over it and Qt's own texts in Chinese.
 #include "qvDialogScript.h"
 #include "qvFBaseForm.h"
+#include "qvMessageDlg.h"
+#include "qvQtTranslations.h"
 #include "qvRecordingShell.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 class ScriptedForm : public TFBaseForm {
@@ -225,5 +235,66 @@ TEST(BaseForm, EnterInAMessageBoxOverAFormAnswersTheBox) {
   EXPECT_TRUE(pressed);
   EXPECT_NE(answer, -1);
   EXPECT_EQ(box.clickedButton(), ok);
+}
+}  // namespace
+
+namespace {
+// A box over a form is answered by an Enter pressed while it shows, on the press: neither the
+// repeats of an Enter held since the box before nor a lone release answer it.
+TEST(BaseForm, AMessageBoxAnswersAnEnterPressedWhileItShowsOnly) {
+  TFBaseForm form(nullptr);
+  new QLineEdit(&form);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  bool shownAfterRepeatAndRelease = false;
+  bool pressed = false;
+  QTimer::singleShot(50, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) return;
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* target = focus && focus->window() == box ? focus : box;
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(target, &repeat);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(target, &release);
+    QCoreApplication::processEvents();
+    shownAfterRepeatAndRelease = box->isVisible();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(target, &press);
+    pressed = true;
+  });
+  // A box that kept the press from its buttons is closed, which answers Cancel.
+  QTimer::singleShot(3000, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  const int answer = MessageDlg(QStringLiteral("备份帐套成功"), mtInformation, mbOKCancel, mbOK);
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(shownAfterRepeatAndRelease);
+  EXPECT_EQ(answer, mrOk);
+}
+}  // namespace
+
+namespace {
+bool hasChinese(const QString& text) {
+  return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff; });
+}
+
+// Qt's own windows (the file dialog of a restore, an editor's context menu) speak Chinese: the
+// application object installed Qt's translations.
+TEST(QtTexts, StandardDialogsAndMenusAreChinese) {
+  ASSERT_TRUE(qvInstallQtTranslations()) << "no qtbase_zh_CN.qm in " << qvQtTranslationsFolder().toStdString();
+  QFileDialog dialog(nullptr, QStringLiteral("恢复帐套"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.show();
+  const auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+  ASSERT_NE(lookIn, nullptr);
+  EXPECT_TRUE(hasChinese(lookIn->text())) << lookIn->text().toStdString();
+  const auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  ASSERT_NE(buttons, nullptr);
+  for (QAbstractButton* b : buttons->buttons()) EXPECT_TRUE(hasChinese(b->text())) << b->text().toStdString();
+  QLineEdit edit;
+  std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+  ASSERT_FALSE(menu->actions().isEmpty());
+  EXPECT_TRUE(hasChinese(menu->actions().first()->text())) << menu->actions().first()->text().toStdString();
 }
 }  // namespace

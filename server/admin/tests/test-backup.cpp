@@ -132,6 +132,13 @@ TEST_F(Backups, RestoreRefusalsComeBeforeAnyDatabase) {
   writeFile(foreign, QByteArrayLiteral("CREATE TABLE zzzz (a int);\nSELECT 1; USE mysql;\nDROP TABLE user;\n"));
   const QString dropper = root.filePath(QStringLiteral("dropper.qdb"));
   writeFile(dropper, QByteArrayLiteral("/*!40000 DROP DATABASE IF EXISTS `qv_202501010000`*/;\nCREATE TABLE zzzz (a int);\n"));
+  // Files that are no dump at all: a picture, a compressed dump, an empty file.
+  const QString picture = root.filePath(QStringLiteral("B图片_202501010000.qdb"));
+  writeFile(picture, QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489") + "IDAT");
+  const QString gzipped = root.filePath(QStringLiteral("gz.qdb"));
+  writeFile(gzipped, qCompress(QByteArrayLiteral("CREATE TABLE zzzz (a int);\n")));
+  const QString empty = root.filePath(QStringLiteral("empty.qdb"));
+  writeFile(empty, QByteArray());
   const QString fresh = newName();
 
   struct Case {
@@ -139,6 +146,9 @@ TEST_F(Backups, RestoreRefusalsComeBeforeAnyDatabase) {
     QString file, dataName, dataCNName, message;
     TqvAdminField field;
   } cases[] = {
+      {"a picture", picture, fresh, QStringLiteral("公司"), NotABackupFile, TqvAdminField::BackupFile},
+      {"compressed", gzipped, fresh, QStringLiteral("公司"), NotABackupFile, TqvAdminField::BackupFile},
+      {"empty", empty, fresh, QStringLiteral("公司"), NotABackupFile, TqvAdminField::BackupFile},
       {"no file", QString(), fresh, QStringLiteral("公司"), NoBackupFile, TqvAdminField::BackupFile},
       {"missing file", root.filePath(QStringLiteral("none.qdb")), fresh, QStringLiteral("公司"), BackupFileMissing,
        TqvAdminField::BackupFile},

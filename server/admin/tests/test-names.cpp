@@ -72,9 +72,11 @@ TEST(AccountSetNames, ProposedRestoreName) {
     QString proposed;
   } cases[] = {
       {QStringLiteral("/backups/B工作帐套_202503020905.qdb"), QStringLiteral("工作帐套")},
-      {QStringLiteral("/backups/公司帐.qdb"), QStringLiteral("公司帐.qdb")},
+      {QStringLiteral("/backups/公司帐.qdb"), QStringLiteral("公司帐")},
+      {QStringLiteral("/backups/公司帐.QDB"), QStringLiteral("公司帐")},
+      {QStringLiteral("/backups/公司帐.qdb.old"), QStringLiteral("公司帐.qdb.old")},
       {QStringLiteral("/B/dir/xB公司_A_1.qdb"), QStringLiteral("公司")},
-      {QStringLiteral("/backups/B公司.qdb"), QStringLiteral("B公司.qdb")},
+      {QStringLiteral("/backups/B公司.qdb"), QStringLiteral("B公司")},
       {QStringLiteral("/backups/B_2025.qdb"), QString()},
   };
   for (const Case& c : cases) EXPECT_EQ(qvProposedRestoreName(c.path), c.proposed) << c.path.toStdString();
