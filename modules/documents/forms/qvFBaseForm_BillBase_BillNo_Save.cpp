@@ -77,6 +77,7 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
   FProductsLookedUp = false;
   const bool applies = FBillTypeID == qvBillType::SalePos || takesEffect;
   TqvStoredFlags written;
+  QByteArray writtenRows;
   bool stale = false;  // refused because the stored document changed meanwhile
   const auto refusedAsStale = [&](int code) {
     stale = !UpdateRefusalText(code).isEmpty();
@@ -92,6 +93,9 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
           if (written.found && written.checked && !FShownFlags.checked && useCheck())
             return QStringLiteral("该单据已经被审核过了,不能进行保存,请先反审核操作");
           if (stale) return TqvQuery::RowChangedMessage();
+          // Nor is one whose header or lines another workstation saved since this window loaded
+          // them: writing the window's would undo that save.
+          if (ReadStoredRows(true) != FLoadedRows) return TqvQuery::RowChangedMessage();
         }
         int code = 0;
         if (!useCheck() && !UnCheckUpdate(code))
@@ -108,8 +112,9 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
             return IsStockRefusal(code) ? stockRefusalText(code)
                                         : UpdateFailureText(QStringLiteral("保存更新数据失败"), refusedAsStale(code));
         }
-        // What the window shows from now on: the marks as this transaction leaves them.
+        // What the window shows from now on: the marks and rows as this transaction leaves them.
         written = ReadStoredFlags(FFormTableName, FBillID, true);
+        writtenRows = ReadStoredRows(true);
         return {};
       },
       QStringLiteral("保存数据失败"));
@@ -120,6 +125,7 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
   }
   FSaveIsFinish = true;
   FShownFlags = written;
+  FLoadedRows = writtenRows;
   // A document stored for the first time is no longer new.
   if (FBillStatusID == 1) FBillStatusID = 2;
   // The window shows the stored number; saving again keeps it.
@@ -350,12 +356,14 @@ void TFBaseForm_BillBase_BillNo::actCheckedExecute() {
   if (!CheckBeforeSave() || !CheckStock()) return;
   // Another workstation may have checked it since: the update refuses under the header's lock.
   TqvStoredFlags written;
+  QByteArray writtenRows;
   const bool done = RunGuarded(
       [&]() -> QString {
         int error = 0;
         if (!CheckUpdate(FBillID, error))
           return IsStockRefusal(error) ? stockRefusalText(error) : UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
         written = ReadStoredFlags(FFormTableName, FBillID, true);
+        writtenRows = ReadStoredRows(true);
         return {};
       },
       QStringLiteral("审核更新数据失败"));
@@ -366,6 +374,7 @@ void TFBaseForm_BillBase_BillNo::actCheckedExecute() {
     return;
   }
   FShownFlags = written;
+  FLoadedRows = writtenRows;
   SetToolState(qvToolState::Checked);
   ReloadStock();
   WriteSysLog(QStringLiteral("审核操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
@@ -386,12 +395,14 @@ void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
   int code = 0;
   if (!CheckBatchOnUnCheck(FBillTypeID, FBillID, code)) return;
   TqvStoredFlags written;
+  QByteArray writtenRows;
   const bool done = RunGuarded(
       [&]() -> QString {
         int error = 0;
         if (!UnCheckUpdate(error, TqvNotChecked::Refuse))
           return IsStockRefusal(error) ? stockRefusalText(error) : UpdateFailureText(QStringLiteral("反审核更新数据失败"), error);
         written = ReadStoredFlags(FFormTableName, FBillID, true);
+        writtenRows = ReadStoredRows(true);
         return {};
       },
       QStringLiteral("反审核更新数据失败"));
@@ -400,6 +411,7 @@ void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
     return;
   }
   FShownFlags = written;
+  FLoadedRows = writtenRows;
   SetToolState(qvToolState::UnChecked);
   ReloadStock();
   WriteSysLog(QStringLiteral("反审核操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
