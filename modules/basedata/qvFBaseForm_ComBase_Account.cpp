@@ -1,6 +1,7 @@
 #include "qvFBaseForm_ComBase_Account.h"
 
 #include "qvAccountDelete.h"
+#include "qvAccountDirection.h"
 #include "qvBillType.h"
 #include "inputcode/IMCode.h"
 #include "loading/qvCallComm.h"
@@ -186,7 +187,8 @@ void TFBaseForm_ComBase_Account::FormShow() {
   if (comID != -1 && !qryList->IsEmpty()) {
     GFRefNumber = AccountInUse(comID);
     edt_FGroupName->SetText(qryList->FieldByName(QStringLiteral("FGroupName")).AsString());
-    (qryList->FieldByName(QStringLiteral("FDC")).AsInteger() == 1 ? Radio_Debit : Radio_Credit)->setChecked(true);
+    // The direction as the books count it: an empty or 0 FDC is debit.
+    (AccountDirection(qryList->FieldByName(QStringLiteral("FDC")).Value()) == 1 ? Radio_Debit : Radio_Credit)->setChecked(true);
     const int detailID = qryList->FieldByName(QStringLiteral("FDetailId")).AsInteger();
     if (detailID == 0 || detailID == 1) {
       radio_Simple->setChecked(true);
@@ -314,8 +316,9 @@ int TFBaseForm_ComBase_Account::ValidateRecord() {
 
 bool TFBaseForm_ComBase_Account::SetExtraFields() {
   auto set = [this](const char* column, const QVariant& value) { qryList->SetFieldValue(QLatin1String(column), value); };
-  if (Radio_Debit->isChecked()) set("FDC", 1);
-  else if (Radio_Credit->isChecked()) set("FDC", -1);
+  // A direction the books count as stored keeps its stored value (an empty or 0 FDC stays so).
+  const int direction = Radio_Credit->isChecked() ? -1 : 1;
+  if (comID == -1 || AccountDirection(StoredRecord().Value(QStringLiteral("FDC"))) != direction) set("FDC", direction);
 
   int itemCount = 0;
   for (const TqvItemKind& k : ItemKinds()) qryList->SetFieldValue(k.accountFlag, 0);
@@ -430,9 +433,13 @@ QString TFBaseForm_ComBase_Account::inUseMoveRefusal(int parentID, int level) {
 
 bool TFBaseForm_ComBase_Account::changesUsedAccount() {
   bool changes = false;
-  for (const char* column : kFixedOnceUsed)
-    if (qryList->FieldByName(QLatin1String(column)).AsInteger() != StoredRecord().Value(QLatin1String(column)).toInt())
+  for (const char* column : kFixedOnceUsed) {
+    const QVariant edited = qryList->FieldByName(QLatin1String(column)).Value();
+    const QVariant stored = StoredRecord().Value(QLatin1String(column));
+    // The direction by the books' rule: an empty or 0 FDC and 1 are the same debit.
+    if (qstrcmp(column, "FDC") == 0 ? AccountDirection(edited) != AccountDirection(stored) : edited.toInt() != stored.toInt())
       changes = true;
+  }
   return changes && AccountCarriesAmounts(comID, true);
 }
 

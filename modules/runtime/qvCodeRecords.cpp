@@ -128,14 +128,16 @@ int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query) {
 
 namespace {
 // The product of that name as one query reads it: its id (0 when there is none, -1 on failure)
-// and the unit to answer, -1 when a unit is named that the product does not have.
+// and the unit to answer, -1 when a unit is named that the product does not have. The rows read
+// are share-locked: inside a save's transaction no other workstation replaces the product's unit
+// before the line naming it is written.
 int readProduct(TqvQuery* q, const QString& productName, const QString& unit, int& unitId) {
   const int found = OpenQuery(q,
                               QStringLiteral("select P.FID, IfNull(PU.FUnitID, 0) as FUnitID, IfNull(U.FName, '') as FUnitName "
                                              "from t_comProducts P "
                                              "left join t_comProductUnit PU on PU.FProductID = P.FID and PU.FSID = 1 "
                                              "left join t_comUnit U on U.FID = PU.FUnitID "
-                                             "where P.FName = :name order by P.FID"),
+                                             "where P.FName = :name order by P.FID lock in share mode"),
                               {{QStringLiteral("name"), productName}});
   if (found <= 0) return found;
   const int productId = q->FieldByName(QStringLiteral("FID")).AsInteger();
@@ -146,7 +148,8 @@ int readProduct(TqvQuery* q, const QString& productName, const QString& unit, in
     const int n = OpenQuery(q,
                             QStringLiteral("select PU.FUnitID from t_comProductUnit PU "
                                            "inner join t_comUnit U on U.FID = PU.FUnitID "
-                                           "where PU.FProductID = :product and U.FName = :unit order by PU.FSID"),
+                                           "where PU.FProductID = :product and U.FName = :unit order by PU.FSID "
+                                           "lock in share mode"),
                             {{QStringLiteral("product"), productId}, {QStringLiteral("unit"), unit}});
     if (n < 0) return -1;
     unitId = n > 0 ? q->FieldByName(QStringLiteral("FUnitID")).AsInteger() : -1;
@@ -244,7 +247,7 @@ TqvProductLookup::TqvProductLookup(const QVariantList& names) {
       "from json_table(:names, '$[*]' columns (FTyped for ordinality, FName longtext path '$')) T "
       "join t_comProducts P on P.FName = T.FName "
       "left join t_comProductUnit PU on PU.FProductID = P.FID and PU.FSID = 1 "
-      "left join t_comUnit U on U.FID = PU.FUnitID order by P.FID, T.FTyped");
+      "left join t_comUnit U on U.FID = PU.FUnitID order by P.FID, T.FTyped lock in share mode");
   const QString text = QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
   if (OpenQuery(q, sql, {{QStringLiteral("names"), text}}) < 0) throw EDatabaseError(QStringLiteral("the products could not be read"));
   int previous = 0;

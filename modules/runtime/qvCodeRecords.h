@@ -54,7 +54,8 @@ int GetOrAddCodeID(const TqvCodeLookup& lookup, TqvQuery* query = nullptr);
 // product not found is added (FgroupID 2, FNo the code, FStdUnitID the unit found or added by
 // name in t_comUnit, FCode the name's input code) with its base-unit row (FSID 1, ratio 1), both
 // in one transaction. 0 when that fails, and when the name or code of a product to add is longer
-// than its column.
+// than its column. Inside a transaction the product and unit rows read stay share-locked until it
+// ends: no other workstation replaces the unit answered before the caller writes it.
 constexpr int kNotTheProductsUnit = -1;
 int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& unitName, int& unitId);
 
@@ -62,8 +63,8 @@ int GetOrAddProduct(const QVariant& code, const QVariant& name, const QVariant& 
 // answered as GetOrAddProduct answers for an existing product with its base unit: the
 // server compares the names as it does. Find answers 0, leaving the line to GetOrAddProduct, for
 // a blank name, a name not found or not given, one the server finds equal to an earlier given
-// name, and a unit name other than the base unit's. A failed read throws EDatabaseError (failing
-// the caller's transaction).
+// name, and a unit name other than the base unit's. The rows read are share-locked as
+// GetOrAddProduct's are. A failed read throws EDatabaseError (failing the caller's transaction).
 class TqvProductLookup {
 public:
   explicit TqvProductLookup(const QVariantList& names);

@@ -168,6 +168,14 @@ TFBaseForm_VoucherBillBase::~TFBaseForm_VoucherBillBase() {
 
 TqvConnection& TFBaseForm_VoucherBillBase::Connection() const { return *qvDMBase->UniConnection1; }
 
+QList<TqvDocumentPart> TFBaseForm_VoucherBillBase::StoredParts() const {
+  return {{FListTableName, QStringLiteral("FFormID")}};
+}
+
+QByteArray TFBaseForm_VoucherBillBase::ReadStoredRows(int billID, bool lock) const {
+  return ReadDocumentDigest(Connection(), FFormTableName, StoredParts(), billID, lock);
+}
+
 TqvGridColumn* TFBaseForm_VoucherBillBase::Col(const QString& name) const { return GTVList->ColumnByName(name); }
 
 QAction* TFBaseForm_VoucherBillBase::addTool(const QString& name, const QString& caption, const QString& hint) {
@@ -265,7 +273,16 @@ void TFBaseForm_VoucherBillBase::ForceLoadData(int BillID) {
 }
 
 void TFBaseForm_VoucherBillBase::LoadFormData() {
+  FLoadedRows.clear();
   if (FBillStatusID == 1 || FSQLForm.trimmed().isEmpty()) return;
+  // Read before the header and lines are shown: a save between the two leaves the digest older
+  // than what the window shows, and the window's save is refused rather than let through.
+  try {
+    FLoadedRows = ReadStoredRows(FBillID, false);
+  } catch (...) {
+    // An unread digest differs from any stored one: a save then refuses rather than trusting it.
+    FLoadedRows = QByteArrayLiteral("unread");
+  }
   if (OpenQuery(qryForm, FSQLForm) <= 0) return;
   edt_VoucherTypeName->SetText(qryForm->FieldByName(QStringLiteral("FVoucherTypeName")).AsString());
   edt_FNumber->SetText(qryForm->FieldByName(QStringLiteral("Fnumber")).AsString());

@@ -5,6 +5,7 @@
 #include "qvFBaseForm.h"
 #include "controls/qvEditors.h"
 #include "controls/qvGridView.h"
+#include "qvDocumentRows.h"
 #include "qvQuery.h"
 #include <QAction>
 #include <QLabel>
@@ -128,6 +129,14 @@ protected:
   QHBoxLayout* FooterLayout() const { return m_footerLayout; }
   // The connection every statement runs on.
   TqvConnection& Connection() const;
+  // The tables whose rows the save rewrites with the header (qvDocumentRows.h): the lines.
+  virtual QList<TqvDocumentPart> StoredParts() const;
+  // The digest of the stored voucher's header and the rows of StoredParts; with lock read FOR
+  // UPDATE inside the caller's transaction. Throws EDatabaseError when the read fails.
+  QByteArray ReadStoredRows(int billID, bool lock) const;
+  // The digest of the rows the window shows: read just before it loads them, kept by its own
+  // writes; a save refuses a voucher another workstation wrote meanwhile.
+  QByteArray FLoadedRows;
 
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

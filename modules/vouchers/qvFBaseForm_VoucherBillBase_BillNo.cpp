@@ -205,6 +205,7 @@ bool TFBaseForm_VoucherBillBase_BillNo::Save() {
   }
   const QString typedNumber = edt_FNumber->Text();
   int id = -1;
+  QByteArray writtenRows;
   Refusal refusal;
   try {
     TqvTransaction guard(Connection());
@@ -217,6 +218,9 @@ bool TFBaseForm_VoucherBillBase_BillNo::Save() {
         [&] { return lockMonth(Frame::Save, month); },
         [&] { return failed(BeforeSaveData(), "保存数据失败"); },
         [&] { return lockedStateRefusal(Frame::Save, month); },
+        // A stored voucher another workstation saved since this window loaded it: writing the
+        // window's header, lines and assignments would undo that save.
+        [&] { return Refusal{FBillID != 0 && ReadStoredRows(FBillID, true) != FLoadedRows ? TqvQuery::RowChangedMessage() : QString()}; },
         [&] { return Refusal{LockReferencedRecords()}; },
         [&] {
           id = SaveFormData();
@@ -227,8 +231,13 @@ bool TFBaseForm_VoucherBillBase_BillNo::Save() {
     };
     for (const auto& step : steps)
       if (refusal = step(); !refusal.text.isEmpty()) break;
-    if (refusal.text.isEmpty()) guard.commit();
-    else guard.rollback();
+    if (refusal.text.isEmpty()) {
+      // What the window shows from now on: the rows as this transaction leaves them.
+      writtenRows = ReadStoredRows(id, true);
+      guard.commit();
+    } else {
+      guard.rollback();
+    }
   } catch (const std::exception&) {
     if (refusal.text.isEmpty()) refusal = {QStringLiteral("保存数据失败"), true};
   }
@@ -237,6 +246,7 @@ bool TFBaseForm_VoucherBillBase_BillNo::Save() {
     return refuse(refusal);
   }
   FBillID = id;
+  FLoadedRows = writtenRows;
   FBillStatusID = 2;
   FSaveIsFinish = true;
   SetToolState(2);
@@ -262,6 +272,7 @@ bool TFBaseForm_VoucherBillBase_BillNo::runFlagFrame(Frame frame) {
   const bool check = frame == Frame::Check;
   int code = check ? 0 : -1;
   bool done = false;
+  QByteArray writtenRows;
   Refusal refusal;
   try {
     TqvTransaction guard(Connection());
@@ -269,6 +280,7 @@ bool TFBaseForm_VoucherBillBase_BillNo::runFlagFrame(Frame frame) {
     refusal = lockMonth(frame, month);
     if (refusal.text.isEmpty()) refusal = lockedStateRefusal(frame, month);
     if (refusal.text.isEmpty() && (check ? CheckUpdate(FBillID, code) : UnCheckUpdate(code))) {
+      writtenRows = ReadStoredRows(FBillID, true);
       guard.commit();
       done = true;
     } else {
@@ -279,6 +291,7 @@ bool TFBaseForm_VoucherBillBase_BillNo::runFlagFrame(Frame frame) {
   }
   if (!refusal.text.isEmpty()) return refuse(refusal);
   if (!done) return warn((check ? QStringLiteral("审核更新数据失败") : QStringLiteral("反审核更新数据失败")) + QString::number(code));
+  FLoadedRows = writtenRows;
   SetToolState(check ? 3 : 4);
   showStoredChecker();
   log((check ? QStringLiteral("审核操作 - 单据号:") : QStringLiteral("反审核操作 - 单据号:")) + LogDocumentName());

@@ -66,6 +66,8 @@ public:
 
 protected:
   bool AfterLoadForm() override;
+  // The lines and the cash-flow assignments.
+  QList<TqvDocumentPart> StoredParts() const override;
   void SetBillSQL() override;
   void InitBillForm() override;
   void BeforeLoadData() override;

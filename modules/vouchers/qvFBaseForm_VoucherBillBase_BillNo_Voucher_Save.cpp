@@ -205,6 +205,10 @@ bool TFBaseForm_VoucherBillBase_BillNo_Voucher::SaveListRow(int FormID, int row)
   return true;
 }
 
+QList<TqvDocumentPart> TFBaseForm_VoucherBillBase_BillNo_Voucher::StoredParts() const {
+  return TFBaseForm_VoucherBillBase_BillNo::StoredParts() << TqvDocumentPart{QStringLiteral("t_vouchercashflowbal"), QStringLiteral("FVoucherID")};
+}
+
 bool TFBaseForm_VoucherBillBase_BillNo_Voucher::AfterSaveData(int FormID) {
   try {
     TqvQuery q(&Connection());

@@ -143,6 +143,48 @@ TEST_F(AccountDialog, LeafFlagsFollowAddsAndMoves) {
   EXPECT_EQ(account("9502.01"), QStringLiteral("9502.01 新上级_独子 2 1"));
 }
 
+// The direction is shown as the books count it (an empty or 0 FDC is debit), and a rename keeps
+// the stored value, also on an account in use whose direction box is disabled.
+TEST_F(AccountDialog, TheDirectionIsShownByTheBooksRuleAndARenameKeepsIt) {
+  struct Case {
+    const char* fdc;
+    bool debitShown;
+  } cases[] = {{"null", true}, {"0", true}, {"1", true}, {"-1", false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    for (const bool used : {false, true}) {
+      const QString code = QStringLiteral("96%1").arg(++n, 2, 10, QLatin1Char('0'));
+      SCOPED_TRACE(QStringLiteral("FDC %1, %2").arg(QString::fromUtf8(c.fdc), used ? "used" : "unused").toStdString());
+      const int id = book().Account(code, QStringLiteral("方向") + code);
+      SqlExec(QStringLiteral("update t_VoucherAccount set FDC = %1 where FID = %2").arg(QString::fromUtf8(c.fdc)).arg(id));
+      if (used)
+        SqlExec(QStringLiteral("insert into t_VoucherList (FID, FAccountID, FDebitAmount) values (%1, %2, 5)").arg(960000 + n).arg(id));
+      auto d = open(2, id);
+      EXPECT_EQ(d->GFRefNumber, used);
+      EXPECT_EQ(d->Radio_Debit->isChecked(), c.debitShown);
+      EXPECT_EQ(d->Radio_Credit->isChecked(), !c.debitShown);
+      EXPECT_EQ(save(*d, code, QStringLiteral("改名") + code), QStringList{});
+      EXPECT_EQ(rowsSql(QStringLiteral("select FName, IfNull(FDC, 'null') from t_VoucherAccount where FID = %1").arg(id)),
+                QStringLiteral("改名%1 %2").arg(code, QString::fromUtf8(c.fdc)));
+    }
+  }
+}
+
+// A direction changed on an unused account is stored as 1 or -1.
+TEST_F(AccountDialog, AChangedDirectionIsStored) {
+  const int id = book().Account(QStringLiteral("9690"), QStringLiteral("改方向"));
+  SqlExec(QStringLiteral("update t_VoucherAccount set FDC = null where FID = %1").arg(id));
+  auto d = open(2, id);
+  d->Radio_Credit->click();
+  EXPECT_EQ(save(*d, QStringLiteral("9690")), QStringList{});
+  EXPECT_EQ(SqlText(QStringLiteral("select FDC from t_VoucherAccount where FID = %1").arg(id)), QStringLiteral("-1"));
+  auto again = open(2, id);
+  EXPECT_TRUE(again->Radio_Credit->isChecked());
+  again->Radio_Debit->click();
+  EXPECT_EQ(save(*again, QStringLiteral("9690")), QStringList{});
+  EXPECT_EQ(SqlText(QStringLiteral("select FDC from t_VoucherAccount where FID = %1").arg(id)), QStringLiteral("1"));
+}
+
 TEST_F(AccountDialog, ASingleItemIsStoredAndShownAgain) {
   auto d = open(1, -1);
   d->cbb_FDetailName->SetText(QStringLiteral("职员"));

@@ -18,6 +18,7 @@
 #include "qvBillToolStates.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
+#include "qvDocumentRows.h"
 #include "qvExceptionGuard.h"
 #include "qvMessageDlg.h"
 #include "windows/qvFBaseForm_SetDefined.h"
@@ -116,7 +117,16 @@ void TFBaseForm_BillBase::EditFirstLine() {
 }
 
 void TFBaseForm_BillBase::LoadFormData() {
+  FLoadedRows.clear();
   if (FBillStatusID == 1 || FSQLForm.trimmed().isEmpty()) return;
+  // Read before the header and lines are shown: a save between the two leaves the digest older
+  // than what the window shows, and the window's save is refused rather than let through.
+  try {
+    FLoadedRows = ReadStoredRows(false);
+  } catch (...) {
+    // An unread digest differs from any stored one: a save then refuses rather than trusting it.
+    FLoadedRows = QByteArrayLiteral("unread");
+  }
   qryForm->Close();
   qryForm->SetSQL(FSQLForm);
   qryForm->Open();
@@ -149,6 +159,12 @@ void TFBaseForm_BillBase::LoadFormData() {
 }
 
 void TFBaseForm_BillBase::AfterLoadForm() {}
+
+QByteArray TFBaseForm_BillBase::ReadStoredRows(bool lock) const {
+  QList<TqvDocumentPart> parts;
+  if (!FListTableName.isEmpty()) parts.append({FListTableName, QStringLiteral("FFormID")});
+  return ReadDocumentDigest(*qvDMBase->UniConnection1, FFormTableName, parts, FBillID, lock);
+}
 
 void TFBaseForm_BillBase::LoadListData() {
   if (FBillStatusID == 1 || !GTVListIsNoNull || FSQLList.trimmed().isEmpty()) return;

@@ -78,6 +78,10 @@ public:
   // The stored marks of the document as the window shows them (read when it loads the document,
   // kept by its own writes); a save refuses a document whose marks changed meanwhile.
   TqvStoredFlags FShownFlags;
+  // The digest of the stored header and lines the window shows (qvDocumentRows.h: read just before
+  // it loads them, kept by its own writes); a save refuses a document another workstation wrote
+  // meanwhile.
+  QByteArray FLoadedRows;
 
   // Components, by their names.
   QWidget* Panel1;
@@ -179,6 +183,9 @@ public:
   // voucher, closed or deleted at another workstation): its marks and tool state are read again
   // from the stored row, so that the buttons offer what the row allows.
   void ReloadStoredState();
+  // The digest of the stored document's header and lines; with lock read FOR UPDATE inside the
+  // caller's transaction. Throws EDatabaseError when the read fails.
+  QByteArray ReadStoredRows(bool lock) const;
   bool LoadBillType();
   bool ForceLoadData(int billID);
   // Picks one record of the list type from the common module and shows its name in the box;

@@ -351,6 +351,12 @@ private:
   QString FSaveFailure;
   // Set by the effects when they refuse for lack of stock: the short products' names.
   QStringList FShortProducts;
+  // With negative stock allowed and asked about: the shortfalls the user agreed to (set by the
+  // quick test's question), which the check under the lock holds the stock to (qvUpdateData.h).
+  TqvStockConsent FStockConsent;
+  // After a check under the lock found the stock short beyond FStockConsent and rolled back: asks
+  // again, naming the short rows; on yes the shortfalls found are agreed to for the next try.
+  bool agreeToFurtherShortfall();
   // The last save looked a typed product up one by one (it may have added it): the pick lists
   // are read again.
   bool FProductsLookedUp = false;

@@ -318,6 +318,11 @@ int TFBaseForm_BillBase_BillNo::SaveLayoutHeader(const TqvDocumentLayout& layout
           int unit = 0;
           const int product =
               text.isEmpty() ? 0 : GetOrAddProduct(QString(), text, HeaderText(QStringLiteral("FUnitName")), unit);
+          // A typed unit the product lacks is named as the lines name theirs, not a failed header.
+          if (product == kNotTheProductsUnit) {
+            FSaveFailure = QStringLiteral("表头的单位不是该商品的计量单位");
+            return -1;
+          }
           if (product <= 0 && !text.isEmpty()) throw std::runtime_error("product");
           set(product);
           q.SetFieldValue(QStringLiteral("FUnitID"), unit);

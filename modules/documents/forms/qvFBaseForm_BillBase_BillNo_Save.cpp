@@ -72,47 +72,62 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
   if (!CheckBeforeSave()) return false;
 
   const int oldBillID = FBillID;
-  FMadeBillNo.clear();
-  FSaveFailure.clear();
-  FProductsLookedUp = false;
   const bool applies = FBillTypeID == qvBillType::SalePos || takesEffect;
   TqvStoredFlags written;
+  QByteArray writtenRows;
   bool stale = false;  // refused because the stored document changed meanwhile
+  bool unagreed = false;  // refused because the stock fell short beyond what the user agreed to
   const auto refusedAsStale = [&](int code) {
     stale = !UpdateRefusalText(code).isEmpty();
     return code;
   };
-  const bool saved = RunGuarded(
-      [&]() -> QString {
-        // A stored document is saved only as this window showed it: checked, vouchered or closed
-        // meanwhile by another workstation (or deleted), it is refused under its lock.
-        if (FBillID != 0) {
-          written = ReadStoredFlags(FFormTableName, FBillID, true);
-          stale = written != FShownFlags;
-          if (written.found && written.checked && !FShownFlags.checked && useCheck())
-            return QStringLiteral("该单据已经被审核过了,不能进行保存,请先反审核操作");
-          if (stale) return TqvQuery::RowChangedMessage();
-        }
-        int code = 0;
-        if (!useCheck() && !UnCheckUpdate(code))
-          return UpdateFailureText(QStringLiteral("保存更新数据失败"), refusedAsStale(code));
-        const int id = SaveFormData();
-        if (id <= 0) return FSaveFailure.isEmpty() ? QStringLiteral("保存表头数据失败") : FSaveFailure;
-        if (!SaveListData(id)) return FSaveFailure.isEmpty() ? QStringLiteral("保存明细数据失败") : FSaveFailure;
-        code = 0;
-        if (!AfterSaveData(id, code)) return QStringLiteral("保存数据失败");
-        FBillID = id;
-        if (applies) {
+  const auto attempt = [&] {
+    FBillID = oldBillID;
+    FMadeBillNo.clear();
+    FSaveFailure.clear();
+    FProductsLookedUp = false;
+    stale = unagreed = false;
+    return RunGuarded(
+        [&]() -> QString {
+          // A stored document is saved only as this window showed it: checked, vouchered or closed
+          // meanwhile by another workstation (or deleted), it is refused under its lock.
+          if (FBillID != 0) {
+            written = ReadStoredFlags(FFormTableName, FBillID, true);
+            stale = written != FShownFlags;
+            if (written.found && written.checked && !FShownFlags.checked && useCheck())
+              return QStringLiteral("该单据已经被审核过了,不能进行保存,请先反审核操作");
+            if (stale) return TqvQuery::RowChangedMessage();
+            // Nor is one whose header or lines another workstation saved since this window loaded
+            // them: writing the window's would undo that save.
+            if (ReadStoredRows(true) != FLoadedRows) return TqvQuery::RowChangedMessage();
+          }
+          int code = 0;
+          if (!useCheck() && !UnCheckUpdate(code))
+            return UpdateFailureText(QStringLiteral("保存更新数据失败"), refusedAsStale(code));
+          const int id = SaveFormData();
+          if (id <= 0) return FSaveFailure.isEmpty() ? QStringLiteral("保存表头数据失败") : FSaveFailure;
+          if (!SaveListData(id)) return FSaveFailure.isEmpty() ? QStringLiteral("保存明细数据失败") : FSaveFailure;
           code = 0;
-          if (!CheckUpdate(FBillID, code))
-            return IsStockRefusal(code) ? stockRefusalText(code)
-                                        : UpdateFailureText(QStringLiteral("保存更新数据失败"), refusedAsStale(code));
-        }
-        // What the window shows from now on: the marks as this transaction leaves them.
-        written = ReadStoredFlags(FFormTableName, FBillID, true);
-        return {};
-      },
-      QStringLiteral("保存数据失败"));
+          if (!AfterSaveData(id, code)) return QStringLiteral("保存数据失败");
+          FBillID = id;
+          if (applies) {
+            code = 0;
+            if (!CheckUpdate(FBillID, code)) {
+              unagreed = code == qvUpdateRefusal::StockShortUnagreed;
+              if (unagreed) return RolledBackQuietly();
+              return IsStockRefusal(code) ? stockRefusalText(code)
+                                          : UpdateFailureText(QStringLiteral("保存更新数据失败"), refusedAsStale(code));
+            }
+          }
+          // What the window shows from now on: the marks and rows as this transaction leaves them.
+          written = ReadStoredFlags(FFormTableName, FBillID, true);
+          writtenRows = ReadStoredRows(true);
+          return {};
+        },
+        QStringLiteral("保存数据失败"));
+  };
+  bool saved = attempt();
+  while (!saved && unagreed && agreeToFurtherShortfall()) saved = attempt();
   if (!saved) {
     FBillID = oldBillID;
     if (stale) ReloadStoredState();
@@ -120,6 +135,7 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
   }
   FSaveIsFinish = true;
   FShownFlags = written;
+  FLoadedRows = writtenRows;
   // A document stored for the first time is no longer new.
   if (FBillStatusID == 1) FBillStatusID = 2;
   // The window shows the stored number; saving again keeps it.
@@ -325,7 +341,15 @@ bool TFBaseForm_BillBase_BillNo::UnCheckUpdate(int& errorCode, TqvNotChecked not
 }
 
 bool TFBaseForm_BillBase_BillNo::CheckUpdate(int billID, int& errorCode) {
-  return UpdateDataOnCheck(FBillTypeID, billID, FFormTableName, errorCode, &FShortProducts);
+  return UpdateDataOnCheck(FBillTypeID, billID, FFormTableName, errorCode, &FShortProducts, &FStockConsent);
+}
+
+bool TFBaseForm_BillBase_BillNo::agreeToFurtherShortfall() {
+  if (MessageDlg(stockRefusalText(qvUpdateRefusal::StockShort) + QStringLiteral(",是否允许负库存继续执行?"), mtWarning, mbYesNo,
+                 mbNo) != mrYes)
+    return false;
+  FStockConsent.agreed = FStockConsent.found;
+  return true;
 }
 
 // ---- check and uncheck ----
@@ -350,15 +374,26 @@ void TFBaseForm_BillBase_BillNo::actCheckedExecute() {
   if (!CheckBeforeSave() || !CheckStock()) return;
   // Another workstation may have checked it since: the update refuses under the header's lock.
   TqvStoredFlags written;
-  const bool done = RunGuarded(
-      [&]() -> QString {
-        int error = 0;
-        if (!CheckUpdate(FBillID, error))
-          return IsStockRefusal(error) ? stockRefusalText(error) : UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
-        written = ReadStoredFlags(FFormTableName, FBillID, true);
-        return {};
-      },
-      QStringLiteral("审核更新数据失败"));
+  QByteArray writtenRows;
+  bool unagreed = false;
+  const auto attempt = [&] {
+    return RunGuarded(
+        [&]() -> QString {
+          int error = 0;
+          unagreed = false;
+          if (!CheckUpdate(FBillID, error)) {
+            unagreed = error == qvUpdateRefusal::StockShortUnagreed;
+            if (unagreed) return RolledBackQuietly();
+            return IsStockRefusal(error) ? stockRefusalText(error) : UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
+          }
+          written = ReadStoredFlags(FFormTableName, FBillID, true);
+          writtenRows = ReadStoredRows(true);
+          return {};
+        },
+        QStringLiteral("审核更新数据失败"));
+  };
+  bool done = attempt();
+  while (!done && unagreed && agreeToFurtherShortfall()) done = attempt();
   if (!done) {
     // Whatever refused it (another workstation's check, voucher, delete), the stored row decides
     // what the window offers next.
@@ -366,6 +401,7 @@ void TFBaseForm_BillBase_BillNo::actCheckedExecute() {
     return;
   }
   FShownFlags = written;
+  FLoadedRows = writtenRows;
   SetToolState(qvToolState::Checked);
   ReloadStock();
   WriteSysLog(QStringLiteral("审核操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
@@ -386,12 +422,14 @@ void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
   int code = 0;
   if (!CheckBatchOnUnCheck(FBillTypeID, FBillID, code)) return;
   TqvStoredFlags written;
+  QByteArray writtenRows;
   const bool done = RunGuarded(
       [&]() -> QString {
         int error = 0;
         if (!UnCheckUpdate(error, TqvNotChecked::Refuse))
           return IsStockRefusal(error) ? stockRefusalText(error) : UpdateFailureText(QStringLiteral("反审核更新数据失败"), error);
         written = ReadStoredFlags(FFormTableName, FBillID, true);
+        writtenRows = ReadStoredRows(true);
         return {};
       },
       QStringLiteral("反审核更新数据失败"));
@@ -400,6 +438,7 @@ void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
     return;
   }
   FShownFlags = written;
+  FLoadedRows = writtenRows;
   SetToolState(qvToolState::UnChecked);
   ReloadStock();
   WriteSysLog(QStringLiteral("反审核操作 - 单据号:") + edt_FBillNo->text(), FBillCaption);
@@ -410,6 +449,8 @@ void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
 // The quick answer before the save's or check's transaction, on the typed lines; inside it the
 // effects' own test decides on the locked balances (stockRefusalText).
 bool TFBaseForm_BillBase_BillNo::CheckStock() {
+  // Nothing agreed to until the question is answered: the check under the lock holds the stock to it.
+  FStockConsent = {};
   if (!qvDMBase || (!qvDMBase->FNoNegativeStock && !qvDMBase->FAskNegativeStock)) return true;
   bool takesOut = false;
   bool asks = false;
@@ -453,8 +494,10 @@ bool TFBaseForm_BillBase_BillNo::CheckStock() {
     MessageDlg(subject + QStringLiteral("库存不足"), mtWarning, mbOK);
     return false;
   }
-  if (qvDMBase->FAskNegativeStock && asks)
-    return MessageDlg(subject + QStringLiteral("库存不足,是否允许负库存继续执行?"), mtWarning, mbYesNo, mbNo) == mrYes;
+  if (qvDMBase->FAskNegativeStock && asks) {
+    if (MessageDlg(subject + QStringLiteral("库存不足,是否允许负库存继续执行?"), mtWarning, mbYesNo, mbNo) != mrYes) return false;
+    FStockConsent.agreed = shortage.shortfalls;
+  }
   return true;
 }
 

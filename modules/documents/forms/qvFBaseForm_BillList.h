@@ -9,6 +9,7 @@
 #include "qvBillListStatement.h"
 #include "qvFBaseForm.h"
 #include "qvQuery.h"
+#include "qvUpdateData.h"
 #include "qvWindows.h"
 
 #include <QAction>
@@ -109,6 +110,9 @@ private:
   void printList(int printOrPreview);
   QString title() const { return lblCaption->text(); }
   bool gate(const QPushButton* button) const;
+  // With negative stock allowed and asked about: the shortfalls the user agreed to when
+  // CheckListStock asked, which the check under the lock holds the stock to (qvUpdateData.h).
+  TqvStockConsent m_stockConsent;
   bool m_initialised = false;
   TqvListFilter m_filter;  // the filter the list was opened with
   QString m_findText;  // the find text of the last find, kept for refreshes and later periods

@@ -64,6 +64,8 @@ bool TFBaseForm_BillList::KeptAsRebatePayment() {
 }
 
 bool TFBaseForm_BillList::CheckListStock() {
+  // Nothing agreed to until the question is answered.
+  m_stockConsent = {};
   const int type = UpdateBillType(FocusedRow());
   bool issue = false, ask = false;
   GetBillOutFlags(type, issue, ask);
@@ -88,7 +90,7 @@ bool TFBaseForm_BillList::CheckListStock() {
   // storehouse and product, against the balance there (or of all storehouses together); returns
   // hold negative quantities, so the size counts.
   const QString sql =
-      QStringLiteral("select P.FName, N.FNeed, IfNull(B.FStock,0) as FStock from (select S.FStore, S.FProductID, "
+      QStringLiteral("select P.FName, N.FStore, N.FNeed, IfNull(B.FStock,0) as FStock from (select S.FStore, S.FProductID, "
                      "sum(abs(") +
       qvEffectSql::BaseQuantity(QStringLiteral("S"), QStringLiteral("FNumber"), QStringLiteral("PU")) +
       QStringLiteral(")) as FNeed from (select ") + store + QStringLiteral(" as FStore, ") + source + QStringLiteral(") S") +
@@ -105,7 +107,12 @@ bool TFBaseForm_BillList::CheckListStock() {
   if (shortRows < 0) return unreadable();
   if (shortRows == 0) return true;
   QStringList names;
-  for (tool->First(); !tool->Eof(); tool->Next()) names << tool->FieldByName(QStringLiteral("FName")).AsString();
+  TqvStockShortfalls shortfalls;
+  for (tool->First(); !tool->Eof(); tool->Next()) {
+    names << tool->FieldByName(QStringLiteral("FName")).AsString();
+    shortfalls[{names.last(), byStore ? tool->FieldByName(QStringLiteral("FStore")).AsInteger() : 0}] +=
+        tool->FieldByName(QStringLiteral("FNeed")).AsDecimal() - tool->FieldByName(QStringLiteral("FStock")).AsDecimal();
+  }
   // The disassembly names its one product as it stands; a list of names quotes the ones that
   // would read as two.
   const QString text = ListStockShortText(names, single);
@@ -113,7 +120,9 @@ bool TFBaseForm_BillList::CheckListStock() {
     MessageDlg(text, mtWarning, mbOK);
     return false;
   }
-  return MessageDlg(text + QStringLiteral(",是否允许负库存继续执行?"), mtWarning, mbYesNo, mbNo) == mrYes;
+  if (MessageDlg(text + QStringLiteral(",是否允许负库存继续执行?"), mtWarning, mbYesNo, mbNo) != mrYes) return false;
+  m_stockConsent.agreed = shortfalls;
+  return true;
 }
 
 bool TFBaseForm_BillList::headerProductLeaves() const {
@@ -135,16 +144,34 @@ void TFBaseForm_BillList::act_CheckExecute() {
   const int type = UpdateBillType(FocusedRow());
   if (!CheckBeforeUpdate(true, type, id)) return;
   // The row may be stale: the update refuses, under the header's lock, a document checked or
-  // given a voucher meanwhile, and stock another workstation took meanwhile.
-  if (!RunGuarded(
-          [&]() -> QString {
-            int error = 0;
-            QStringList shortProducts;
-            if (UpdateDataOnCheck(type, id, FormTableName, error, &shortProducts)) return QString();
-            return IsStockRefusal(error) ? stockRefusalText(error, shortProducts, headerProductLeaves())
-                                         : UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
-          },
-          QStringLiteral("审核更新数据失败"))) {
+  // given a voucher meanwhile, and stock another workstation took meanwhile. Stock allowed to go
+  // negative but shorter than the user agreed to is asked about again, and the check tried again.
+  QStringList shortProducts;
+  bool unagreed = false;
+  const auto attempt = [&] {
+    return RunGuarded(
+        [&]() -> QString {
+          int error = 0;
+          if (UpdateDataOnCheck(type, id, FormTableName, error, &shortProducts, &m_stockConsent)) return QString();
+          unagreed = error == qvUpdateRefusal::StockShortUnagreed;
+          if (unagreed) return RolledBackQuietly();
+          return IsStockRefusal(error) ? stockRefusalText(error, shortProducts, headerProductLeaves())
+                                       : UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
+        },
+        QStringLiteral("审核更新数据失败"));
+  };
+  const auto agreeAgain = [&] {
+    const QString text = stockRefusalText(qvUpdateRefusal::StockShort, shortProducts, headerProductLeaves());
+    if (MessageDlg(text + QStringLiteral(",是否允许负库存继续执行?"), mtWarning, mbYesNo, mbNo) != mrYes) return false;
+    m_stockConsent.agreed = m_stockConsent.found;
+    return true;
+  };
+  bool done = attempt();
+  while (!done && unagreed && agreeAgain()) {
+    unagreed = false;
+    done = attempt();
+  }
+  if (!done) {
     // Checked, given a voucher or deleted meanwhile: the row shows what is stored.
     ReloadRow(id);
     return;

@@ -5,6 +5,8 @@
 #include "qvMessageDlg.h"
 #include "qvTextLog.h"
 
+QString RolledBackQuietly() { return QStringLiteral("\x01rolled back quietly"); }
+
 bool RunGuarded(const std::function<QString()>& body, const QString& exceptionMessage) {
   QString failure;
   {
@@ -21,6 +23,6 @@ bool RunGuarded(const std::function<QString()>& body, const QString& exceptionMe
     if (!failure.isEmpty() && guard.active()) guard.rollback();
   }
   if (failure.isEmpty()) return true;
-  MessageDlg(failure, mtWarning, mbOK);
+  if (failure != RolledBackQuietly()) MessageDlg(failure, mtWarning, mbOK);
   return false;
 }

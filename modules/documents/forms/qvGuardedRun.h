@@ -7,3 +7,6 @@
 #include <functional>
 
 bool RunGuarded(const std::function<QString()>& body, const QString& exceptionMessage);
+
+// What a body answers to roll back without a message: the caller asks the user itself afterwards.
+QString RolledBackQuietly();

@@ -144,6 +144,7 @@ bool FindShortTypedStock(const QList<TqvStockLine>& lines, int billType, int bil
       if ((!any && back.isZero()) || stock + back < need.quantity) {
         shortage.rows << need.rows;
         shortage.products << need.product;
+        shortage.shortfalls[{need.product, need.storehouse}] += need.quantity - (stock + back);
       }
     }
     std::sort(shortage.rows.begin(), shortage.rows.end());
@@ -153,8 +154,10 @@ bool FindShortTypedStock(const QList<TqvStockLine>& lines, int billType, int bil
   }
 }
 
-bool FindShortStoredStock(int billType, int billId, const QString& headerTable, QStringList& products) {
+bool FindShortStoredStock(int billType, int billId, const QString& headerTable, QStringList& products,
+                          TqvStockShortfalls* shortfalls) {
   products.clear();
+  if (shortfalls) shortfalls->clear();
   try {
     TqvStoreMoves moves;
     if (!ReadChainStoreMoves(BillKind(billType).effects.check, TqvEffectRun{billType, billId, headerTable.trimmed(), 0}, moves))
@@ -183,14 +186,23 @@ bool FindShortStoredStock(int billType, int billId, const QString& headerTable, 
           q->FieldByName(QStringLiteral("FNumber")).AsDecimal();
     q->Close();
     QList<int> shortIds;
+    QHash<TqvStoreProduct, TqvDecimal> shortBy;
     for (auto it = needs.cbegin(); it != needs.cend(); ++it)
-      if (!stock.contains(it.key()) || stock.value(it.key()) < it.value())
+      if (!stock.contains(it.key()) || stock.value(it.key()) < it.value()) {
         if (!shortIds.contains(it.key().second)) shortIds << it.key().second;
+        shortBy.insert(it.key(), it.value() - stock.value(it.key()));
+      }
     if (shortIds.isEmpty()) return true;
     if (OpenQuery(q, QStringLiteral("select FID, FName from t_comProducts where FID in (%1) order by FName, FID").arg(qvIdList(shortIds))) < 0)
       return false;
-    for (q->First(); !q->Eof(); q->Next()) products << q->FieldByName(QStringLiteral("FName")).AsString();
+    QHash<int, QString> names;
+    for (q->First(); !q->Eof(); q->Next()) {
+      products << q->FieldByName(QStringLiteral("FName")).AsString();
+      names.insert(q->FieldByName(QStringLiteral("FID")).AsInteger(), products.last());
+    }
     q->Close();
+    if (shortfalls)
+      for (auto it = shortBy.cbegin(); it != shortBy.cend(); ++it) (*shortfalls)[{names.value(it.key().second), it.key().first}] += it.value();
     // A product row gone meanwhile still refuses.
     if (products.isEmpty()) products << QString();
     return true;
@@ -235,6 +247,15 @@ bool FindShortStoredBatch(QString headerTable, QString lineTable, int billId, in
   } catch (...) {
     return false;
   }
+}
+
+bool ShortfallsAgreed(const TqvStockShortfalls& found, const TqvStockShortfalls& agreed) {
+  for (auto it = found.cbegin(); it != found.cend(); ++it) {
+    const QPair<QString, int> everywhere{it.key().first, 0};
+    const TqvDecimal allowed = agreed.contains(it.key()) ? agreed.value(it.key()) : agreed.value(everywhere);
+    if (it.value() > allowed) return false;
+  }
+  return true;
 }
 
 QString ListStockShortText(const QStringList& products, bool headerProductLeaves) {

@@ -8,9 +8,19 @@
 // empty ratio), summed per product and storehouse.
 #include "qvDecimal.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+
+// How far the stock of a product falls short of a taking, in base units, by the product's name and
+// the storehouse's id (0: every storehouse together): what a user who allowed negative stock was
+// shown and agreed to.
+using TqvStockShortfalls = QHash<QPair<QString, int>, TqvDecimal>;
+// Whether every shortfall found is one the user agreed to: no more than agreed for its product and
+// storehouse (or for its product over every storehouse).
+bool ShortfallsAgreed(const TqvStockShortfalls& found, const TqvStockShortfalls& agreed);
 
 // A line the window weighs: its product and unit by their typed names, the quantity in that unit,
 // the storehouse by name (empty or not found: every storehouse together) and its grid row number.
@@ -30,14 +40,17 @@ struct TqvStockLine {
 struct TqvStockShortage {
   QList<int> rows;
   QStringList products;
+  TqvStockShortfalls shortfalls;  // of the short products
 };
 bool FindShortTypedStock(const QList<TqvStockLine>& lines, int billType, int billId, const QString& headerTable,
                          TqvStockShortage& shortage);
 
 // Inside the caller's transaction, before the check chain runs: the names (ascending) of the
 // products whose balance in a storehouse is less than what the chain takes out of it. The t_Balance
-// rows read stay locked until the transaction ends. False when a read failed.
-bool FindShortStoredStock(int billType, int billId, const QString& headerTable, QStringList& products);
+// rows read stay locked until the transaction ends. False when a read failed. With shortfalls, how
+// far each short product's stock falls short, by its name and storehouse.
+bool FindShortStoredStock(int billType, int billId, const QString& headerTable, QStringList& products,
+                          TqvStockShortfalls* shortfalls = nullptr);
 
 // Inside the caller's transaction: the name of the first batch-managed line (by FSID) whose
 // quantity times the direction exceeds its batch rows (same product, header storehouse, batch

@@ -51,11 +51,29 @@ int guardCode(bool check, const QString& table, int billId, TqvNotChecked notChe
   return 0;
 }
 
-// The stock tests that decide, under the header's lock: the refusal's code, 0 when the step may go
-// on. Only negative stock forbidden refuses; asking is the quick test's, before the transaction.
-int stockCode(bool check, int billType, int billId, const QString& table, TqvNotChecked notChecked, QStringList* shortProducts) {
+// With negative stock allowed and asked about: whether the stock under the lock falls short only as
+// far as the user agreed to; the refusal's code, 0 when it does.
+int consentCode(int billType, int billId, const QString& table, QStringList* shortProducts, TqvStockConsent& consent) {
   using namespace qvUpdateRefusal;
-  if (!qvDMBase || !qvDMBase->FNoNegativeStock) return 0;
+  bool takesOut = false, asks = false;
+  GetBillOutFlags(billType, takesOut, asks);
+  if (!asks) return 0;
+  QStringList names;
+  if (!FindShortStoredStock(billType, billId, table, names, &consent.found)) return StockUnreadable;
+  if (ShortfallsAgreed(consent.found, consent.agreed)) return 0;
+  if (shortProducts) *shortProducts = names;
+  return StockShortUnagreed;
+}
+
+// The stock tests that decide, under the header's lock: the refusal's code, 0 when the step may go
+// on. Negative stock forbidden refuses; allowed but asked about, a check given the user's consent
+// refuses a shortfall beyond it.
+int stockCode(bool check, int billType, int billId, const QString& table, TqvNotChecked notChecked, QStringList* shortProducts,
+              TqvStockConsent* consent) {
+  using namespace qvUpdateRefusal;
+  if (!qvDMBase) return 0;
+  if (!qvDMBase->FNoNegativeStock)
+    return check && consent && qvDMBase->FAskNegativeStock ? consentCode(billType, billId, table, shortProducts, *consent) : 0;
   const TqvBillKind& kind = BillKind(billType);
   const int direction = check ? kind.effects.batchTestOnCheck
                               : (notChecked == TqvNotChecked::Refuse ? kind.effects.batchTestOnUnCheck : 0);
@@ -79,7 +97,7 @@ int stockCode(bool check, int billType, int billId, const QString& table, TqvNot
 }
 
 bool update(bool check, int billType, int billId, const QString& headerTable, int& errorCode, TqvNotChecked notChecked,
-            QStringList* shortProducts) {
+            QStringList* shortProducts, TqvStockConsent* consent) {
   if (shortProducts) shortProducts->clear();
   errorCode = check ? 0 : -1;
   try {
@@ -98,7 +116,7 @@ bool update(bool check, int billType, int billId, const QString& headerTable, in
       return false;
     }
     if (skip) return true;
-    if (const int refused = stockCode(check, billType, billId, run.headerTable, notChecked, shortProducts)) {
+    if (const int refused = stockCode(check, billType, billId, run.headerTable, notChecked, shortProducts, consent)) {
       errorCode = refused;
       return false;
     }
@@ -118,13 +136,14 @@ bool update(bool check, int billType, int billId, const QString& headerTable, in
 }
 }  // namespace
 
-bool UpdateDataOnCheck(int billType, int billId, const QString& headerTable, int& errorCode, QStringList* shortProducts) {
-  return update(true, billType, billId, headerTable, errorCode, TqvNotChecked::Refuse, shortProducts);
+bool UpdateDataOnCheck(int billType, int billId, const QString& headerTable, int& errorCode, QStringList* shortProducts,
+                       TqvStockConsent* consent) {
+  return update(true, billType, billId, headerTable, errorCode, TqvNotChecked::Refuse, shortProducts, consent);
 }
 
 bool UpdateDataOnUnCheck(int billType, int billId, const QString& headerTable, int& errorCode, TqvNotChecked notChecked,
                          QStringList* shortProducts) {
-  return update(false, billType, billId, headerTable, errorCode, notChecked, shortProducts);
+  return update(false, billType, billId, headerTable, errorCode, notChecked, shortProducts, nullptr);
 }
 
 bool AppliedStoreMoves(int billType, int billId, const QString& headerTable, TqvStoreMoves& moves) {
@@ -149,7 +168,8 @@ QString UpdateRefusalText(int errorCode) {
     case VoucherMade: return BillVoucherMessage();
     case PeriodClosed: return BillClosedMessage();
     case Unreadable: return BillStateUnreadableMessage();
-    case StockShort: return QStringLiteral("商品库存不足");
+    case StockShort:
+    case StockShortUnagreed: return QStringLiteral("商品库存不足");
     case BatchShort: return QStringLiteral("商品批次库存不足");
     case StockUnreadable: return StockUnreadableMessage();
     case BatchUnreadable: return BatchStockUnreadableMessage();
@@ -159,7 +179,8 @@ QString UpdateRefusalText(int errorCode) {
 
 bool IsStockRefusal(int errorCode) {
   using namespace qvUpdateRefusal;
-  return errorCode == StockShort || errorCode == BatchShort || errorCode == StockUnreadable || errorCode == BatchUnreadable;
+  return errorCode == StockShort || errorCode == BatchShort || errorCode == StockUnreadable || errorCode == BatchUnreadable ||
+         errorCode == StockShortUnagreed;
 }
 
 QString UpdateFailureText(const QString& failure, int errorCode) {

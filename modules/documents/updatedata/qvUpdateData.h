@@ -22,6 +22,7 @@
 // The balances and batch rows read stay locked until the caller's transaction ends, so a second
 // workstation's check of the same stock reads what the first one left.
 #include "qvStockEffects.h"
+#include "qvStockTests.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,7 +38,18 @@ constexpr int StockShort = 26;        // a storehouse balance is less than the c
 constexpr int BatchShort = 27;        // a batch row is less than the step takes out
 constexpr int StockUnreadable = 28;   // the balances could not be read
 constexpr int BatchUnreadable = 29;   // the batch rows could not be read
+constexpr int StockShortUnagreed = 30;  // negative stock allowed, but short beyond what the user agreed to
 }  // namespace qvUpdateRefusal
+
+// With negative stock allowed and the question on (FAskNegativeStock), what the user agreed to
+// when asked before the transaction. A check given it tests the stock under the lock as well and
+// refuses with StockShortUnagreed when another workstation took stock meanwhile, so that the
+// balance would fall further than the user saw: `found` then holds the shortfalls under the lock,
+// to be asked about again (and agreed to for the next try).
+struct TqvStockConsent {
+  TqvStockShortfalls agreed;
+  TqvStockShortfalls found;
+};
 
 // What an uncheck does with a document whose stored mark says it is not checked.
 enum class TqvNotChecked {
@@ -51,7 +63,7 @@ enum class TqvNotChecked {
 // header row of the (trimmed) table. On a stock refusal, shortProducts (when given) receives the
 // short products' names: ascending for StockShort, the first short line's for BatchShort.
 bool UpdateDataOnCheck(int billType, int billId, const QString& headerTable, int& errorCode,
-                       QStringList* shortProducts = nullptr);
+                       QStringList* shortProducts = nullptr, TqvStockConsent* consent = nullptr);
 // Answers true at once for bill id 0; refuses a document that is gone, has a voucher or lies in a
 // closed period; treats an unchecked one as notChecked says; otherwise the same with the uncheck
 // chain, clearing the checked mark.

@@ -4,6 +4,9 @@
 #include "qvVoucherFixture.h"
 #include "qvMessageDlg.h"
 
+#include <functional>
+#include <utility>
+
 namespace {
 // An entry window whose voucher another workstation changes right after this window's own state
 // tests, before its transaction starts.
@@ -29,6 +32,20 @@ private:
     TqvQuery q(qvDMBase->UniConnection1);
     ExecQuery(&q, change, {{QStringLiteral("id"), FBillID}});
     change.clear();
+  }
+};
+
+// An entry window whose voucher another workstation saves right before this window's save begins
+// its transaction.
+class TSavedElsewhere : public TFBaseForm_VoucherBillBase_BillNo_Voucher {
+public:
+  using TFBaseForm_VoucherBillBase_BillNo_Voucher::TFBaseForm_VoucherBillBase_BillNo_Voucher;
+  std::function<void()> beforeTransaction;
+
+protected:
+  bool CheckBeforeTransaction() override {
+    if (beforeTransaction) std::exchange(beforeTransaction, {})();
+    return TFBaseForm_VoucherBillBase_BillNo_Voucher::CheckBeforeTransaction();
   }
 };
 }  // namespace
@@ -445,4 +462,70 @@ TEST_F(VoucherSave, ChangesByAnotherWorkstationAreSeenInsideTheTransaction) {
     SqlExec("DELETE FROM t_VoucherForm");
     SqlExec("DELETE FROM t_VoucherList");
   }
+}
+
+// The measured case on a voucher: A's window is open on debits 5 and 2 against a credit of 7; B
+// saves the second debit as 4, adds a debit of 7 and raises the credit to 16, committing right
+// before A's save begins; A's save of its first debit as 6 (credit 8) is refused whole and B's
+// voucher stays. A window loaded again saves, checks, unchecks and saves again.
+TEST_F(VoucherSave, AStaleWindowDoesNotSaveOverAnotherWorkstationsSave) {
+  const int id = StoreVoucher({2026, 1, 5}, 1,
+                              {{fixture::Stationery, "5", ""}, {fixture::Stationery, "2", ""}, {fixture::Income, "", "7"}});
+  const auto amount = [](const char* text) { return QVariant::fromValue(TqvDecimal::fromString(QLatin1String(text))); };
+  const auto stored = [id] {
+    return SqlRows(QStringLiteral("SELECT FSID, FAccountID, FDebitAmount + 0e0, FCreditAmount + 0e0 FROM t_VoucherList"
+                                  " WHERE FFormID=:id ORDER BY FSID"),
+                   {{QStringLiteral("id"), id}}, nullptr, QLatin1Char(' '))
+        .join(QLatin1Char('|'));
+  };
+  auto* a = OpenEntry<TSavedElsewhere>(id);
+  Lines()->SetValue(0, QStringLiteral("R_FDebitAmount"), amount("6"));
+  Lines()->SetValue(2, QStringLiteral("R_FCreditAmount"), amount("8"));
+  a->FSave = true;
+  a->beforeTransaction = [&] {
+    AtSecond([&] {
+      TqvRecordingShell shell;
+      shell.show();
+      auto b = std::make_unique<TFBaseForm_VoucherBillBase_BillNo_Voucher>(nullptr, shell.SheelHandle());
+      b->FBillTypeID = 3027;
+      b->FBillStatusID = 2;
+      b->FMainHandle = shell.MainHandle();
+      b->FBillID = id;
+      b->show();
+      TqvGridDataController* lines = b->GTVList->DataController();
+      lines->SetValue(1, QStringLiteral("R_FDebitAmount"), amount("4"));
+      lines->SetValue(2, QStringLiteral("R_FCreditAmount"), amount("16"));
+      b->GTVList->SetFocusedCell(3, b->GTVList->ColumnByName(QStringLiteral("R_FAccountName")));
+      lines->SetValue(3, QStringLiteral("R_FAccountName"), QStringLiteral("5602.01.01"));
+      ASSERT_TRUE(b->ResolveLineAccount(3));
+      lines->SetValue(3, QStringLiteral("R_FDebitAmount"), amount("7"));
+      b->FSave = true;
+      ASSERT_TRUE(b->Save());
+      b->FSave = false;
+    });
+  };
+  const QString ofB = QStringLiteral("1 %1 5 0|2 %1 4 0|3 %2 0 16|4 %1 7 0").arg(fixture::Stationery).arg(fixture::Income);
+  TqvDialogScript dialogs;
+  EXPECT_FALSE(a->Save());
+  EXPECT_EQ(dialogs.Texts(), QStringList{"数据已被其他用户修改或删除"});
+  EXPECT_FALSE(DM()->UniConnection1->InTransaction());
+  EXPECT_EQ(stored(), ofB);
+  EXPECT_EQ(SqlValue(QStringLiteral("SELECT FDebitAmount + 0e0 FROM t_VoucherForm WHERE FID=:id"), {{QStringLiteral("id"), id}}).toString(),
+            QStringLiteral("16"));
+
+  TearDown();
+  m_form = nullptr;
+  auto* again = OpenEntry(id);
+  Lines()->SetValue(0, QStringLiteral("R_FDebitAmount"), amount("6"));
+  Lines()->SetValue(2, QStringLiteral("R_FCreditAmount"), amount("17"));
+  again->FSave = true;
+  dialogs.Clear();
+  ASSERT_TRUE(again->Save()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+  ASSERT_TRUE(again->Check());
+  ASSERT_TRUE(again->UnCheck());
+  Lines()->SetValue(1, QStringLiteral("R_FDebitAmount"), amount("3"));
+  Lines()->SetValue(2, QStringLiteral("R_FCreditAmount"), amount("16"));
+  again->FSave = true;
+  ASSERT_TRUE(again->Save()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(stored(), QStringLiteral("1 %1 6 0|2 %1 3 0|3 %2 0 16|4 %1 7 0").arg(fixture::Stationery).arg(fixture::Income));
 }

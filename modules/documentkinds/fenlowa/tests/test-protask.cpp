@@ -386,6 +386,27 @@ TEST_F(ProtaskTest, AnUnknownCustomerAndProductAreCreatedOnSave) {
             1);
 }
 
+// A header product with a typed unit it does not have is refused by name, as a line's is, and
+// nothing is stored.
+TEST_F(ProtaskTest, AHeaderUnitTheProductLacksIsNamed) {
+  InsertRow(QStringLiteral("t_comUnit"), {{"FID", NextId("t_comUnit")}, {"FName", "表头箱"}});
+  AddProduct(QStringLiteral("表头产品"), false);
+  AddProduct(QStringLiteral("表头原料"), false);
+  const int tasks = Value(QStringLiteral("select count(*) from t_ProTaskForm")).toInt();
+  auto w = open();
+  w->SetHeaderText(QStringLiteral("FClientName"), QStringLiteral("表头客户"));
+  w->SetHeaderText(QStringLiteral("FProductName"), QStringLiteral("表头产品"));
+  w->SetHeaderText(QStringLiteral("FUnitName"), QStringLiteral("表头箱"));
+  put(*w, 0, QStringLiteral("FProductName"), QStringLiteral("表头原料"));
+  put(*w, 0, QStringLiteral("FNumber"), d("2"));
+  w->SetModified();
+  w->actSave->trigger();
+  EXPECT_FALSE(w->FSaveIsFinish);
+  EXPECT_EQ(dialogs.Texts(), QStringList{"表头的单位不是该商品的计量单位"});
+  EXPECT_EQ(w->FBillID, 0);
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from t_ProTaskForm")).toInt(), tasks);
+}
+
 TEST_F(ProtaskTest, ParameterElevenEntersOnlyTheListedProducts) {
   const int five = AddProduct(QStringLiteral("参数甲"), false);
   const int seven = AddProduct(QStringLiteral("参数乙"), false);

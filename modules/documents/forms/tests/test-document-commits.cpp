@@ -152,6 +152,57 @@ TEST_F(DocumentCommits, ASaveRefusesADocumentChangedSinceItsWindowLoadedIt) {
   EXPECT_EQ(stock(), "7");
 }
 
+// The measured case, with the approval workflow on (saves write lines only) and off (a save takes
+// the stored document's stock back and applies it again): A's window is open on lines 5/2/3; B
+// saves line 2 as 4 and adds a line of 7; A then saves line 1 as 6. A is refused whole: B's lines
+// and B's stock stay, and A's window still holds its edit.
+TEST_F(DocumentCommits, AStaleWindowDoesNotSaveOverAnotherWorkstationsSave) {
+  const QString lines = QStringLiteral("select group_concat(FNumber + 0e0 order by FSID, FID separator '/') from t_LossGainList "
+                                       "where FFormID = %1");
+  for (const bool workflow : {true, false}) {
+    SCOPED_TRACE(workflow ? "workflow" : "no workflow");
+    SetWorkflow(workflow);
+    Exec(QStringLiteral("update t_Balance set FNumber = 30 where FStorehouseID = %1 and FProductID = %2").arg(store).arg(product));
+    const int loss = StoreDocument(kLoss, {{"FStorehouseID", store}},
+                                   {Line(product, 1, "5", "2"), Line(product, 1, "2", "2"), Line(product, 1, "3", "2")});
+    if (!workflow) check(loss);
+    const QString before = workflow ? "30" : "20";
+    ASSERT_EQ(stock(), before);
+    auto a = openWindow(loss);
+    AtSecond([&] {
+      auto b = openWindow(loss);
+      setLine(*b, 1, "4");
+      setLine(*b, 3, "7");
+      b->actSave->trigger();
+      ASSERT_TRUE(b->FSaveIsFinish) << dialogs.LastText().toStdString();
+    });
+    EXPECT_EQ(Committed(lines.arg(loss)).toString(), "5/4/3/7");
+    const QString afterB = workflow ? "30" : "11";
+    EXPECT_EQ(stock(), afterB);
+
+    setLine(*a, 0, "6");
+    dialogs.Clear();
+    a->actSave->trigger();
+    EXPECT_FALSE(a->FSaveIsFinish);
+    EXPECT_EQ(dialogs.Texts(), QStringList{"数据已被其他用户修改或删除"});
+    EXPECT_FALSE(DM()->UniConnection1->InTransaction());
+    EXPECT_EQ(Committed(lines.arg(loss)).toString(), "5/4/3/7");
+    EXPECT_EQ(stock(), afterB);
+    EXPECT_EQ(TqvDecimal::fromVariant(a->FDC->Values(0, a->R_FNumber->Index())), TqvDecimal(6));
+
+    // Loaded again, the window sees B's save and its own saves go through one after another.
+    auto again = openWindow(loss);
+    setLine(*again, 0, "6");
+    again->actSave->trigger();
+    ASSERT_TRUE(again->FSaveIsFinish) << dialogs.LastText().toStdString();
+    setLine(*again, 1, "1");
+    again->actSave->trigger();
+    ASSERT_TRUE(again->FSaveIsFinish) << dialogs.LastText().toStdString();
+    EXPECT_EQ(Committed(lines.arg(loss)).toString(), "6/1/3/7");
+    EXPECT_EQ(stock(), workflow ? "30" : "13");
+  }
+}
+
 TEST_F(DocumentCommits, ADeleteTakesBackOnlyWhatWasApplied) {
   // Saved under the workflow and never checked: nothing left the storehouse. A second one checked.
   const int unchecked = storedLoss("3");

@@ -1,7 +1,9 @@
 // With negative stock forbidden, two workstations take the same stock: each window and list answers
 // quickly before its transaction, but the other workstation commits its check exactly after that
 // answer; the test inside the transaction, on the balances it locks, refuses the second taking
-// with the same message, and the stock stays at what the first one left.
+// with the same message, and the stock stays at what the first one left. With negative stock
+// allowed and asked about, a window asks again when the stock under the lock is shorter than the
+// user saw.
 #include "controls/qvEditors.h"
 #include "qvDocumentCommitSuite.h"
 #include "qvDocumentTestKit.h"
@@ -197,22 +199,27 @@ TEST_F(StockUnderLock, TheListsBatchCheckRefusesABatchTakenAfterItsQuickAnswer) 
             "2");
 }
 
-// With shortages asked about, the question comes before the transaction and the answer stands: a
-// yes lets the check take the stock below zero, also when another workstation took part of it
-// meanwhile. With negative stock forbidden as well, a taking the other workstation's commit left
-// short is refused under the lock, asked or not.
-TEST_F(StockUnderLock, TheAskedAnswerStandsAndTheRefusalHolds) {
+// With shortages asked about, the question comes before the transaction, and the answer holds for
+// the shortage the user saw: when another workstation took stock meanwhile, the test under the lock
+// finds the stock shorter, rolls back and asks again, naming the rows; a yes checks below zero, a
+// no leaves everything as the other workstation left it. With negative stock forbidden as well, a
+// taking the other workstation's commit left short is refused under the lock, asked or not.
+TEST_F(StockUnderLock, TheAskedAnswerHoldsForTheShortageSeenAndTheRefusalHolds) {
+  const QString question = "第[1]行的商品库存不足,是否允许负库存继续执行?";
   struct Case {
     const char* name;
     bool refuses;
     const char* quantity;
+    QList<int> answers;
     QStringList dialogs;
     int checked;
     const char* stock;
   } cases[] = {
-      {"asked, yes: checked below zero", false, "12", {"第[1]行的商品库存不足,是否允许负库存继续执行?"}, 1, "-10"},
-      {"not short when asked: checked below zero", false, "8", {}, 1, "-6"},
-      {"forbidden as well: refused under the lock", true, "8", {"第[1]行的商品库存不足"}, 0, "2"},
+      {"asked, yes; shorter under the lock, asked again, yes", false, "12", {mrYes, mrYes}, {question, question}, 1, "-10"},
+      {"asked, yes; shorter under the lock, asked again, no", false, "12", {mrYes, mrNo}, {question, question}, 0, "2"},
+      {"not short when asked; short under the lock, asked, yes", false, "8", {mrYes}, {question}, 1, "-6"},
+      {"not short when asked; short under the lock, asked, no", false, "8", {mrNo}, {question}, 0, "2"},
+      {"forbidden as well: refused under the lock", true, "8", {}, {"第[1]行的商品库存不足"}, 0, "2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,13 +233,86 @@ TEST_F(StockUnderLock, TheAskedAnswerStandsAndTheRefusalHolds) {
     auto w = openWindow<HookedWindow>(first);
     w->afterQuickTest = secondChecks(second);
     dialogs.Clear();
-    if (!c.refuses && !c.dialogs.isEmpty()) dialogs.Answer(mrYes);
+    for (int answer : c.answers) dialogs.Answer(answer);
     w->actChecked->trigger();
     EXPECT_EQ(dialogs.Texts(), c.dialogs);
     EXPECT_EQ(dialogs.PendingAnswers(), 0);
     EXPECT_FALSE(DM()->UniConnection1->InTransaction());
     EXPECT_EQ(checkedMark(first), c.checked);
     EXPECT_EQ(stock(), c.stock);
+  }
+}
+
+// The list asks again as the window does, naming the products.
+TEST_F(StockUnderLock, TheListAsksAgainWhenTheStockIsShorterUnderTheLock) {
+  for (TqvDMBase* dm : {DM(), SecondWorkstation()}) {
+    dm->FNoNegativeStock = false;
+    dm->FAskNegativeStock = true;
+  }
+  const QString question = "存在商品[ " + productName + " ]库存不足,是否允许负库存继续执行?";
+  struct Case {
+    const char* name;
+    const char* quantity;
+    QList<int> answers;
+    int questions;
+    int checked;
+    const char* stock;
+  } cases[] = {
+      {"not short when asked; asked under the lock, yes", "8", {mrYes}, 1, 1, "-6"},
+      {"not short when asked; asked under the lock, no", "8", {mrNo}, 1, 0, "2"},
+      {"asked, yes; shorter under the lock, asked again, yes", "12", {mrYes, mrYes}, 2, 1, "-10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec(QStringLiteral("update t_Balance set FNumber = 10 where FStorehouseID = %1 and FProductID = %2").arg(store).arg(product));
+    const int first = storedLoss(c.quantity);
+    const int second = storedLoss("8");
+    auto list = OpenList<HookedList>(kLoss, first);
+    list->afterQuickTest = secondChecks(second);
+    dialogs.Clear();
+    for (int answer : c.answers) dialogs.Answer(answer);
+    list->act_CheckExecute();
+    EXPECT_EQ(dialogs.Texts(), QList<QString>(c.questions, question));
+    EXPECT_EQ(dialogs.PendingAnswers(), 0);
+    EXPECT_EQ(checkedMark(first), c.checked);
+    EXPECT_EQ(stock(), c.stock);
+  }
+}
+
+// The same on a save that applies the document (no approval workflow): a no to the question asked
+// again stores nothing; a yes stores the document and takes the stock below zero.
+TEST_F(StockUnderLock, ASaveAsksAgainWhenTheStockIsShorterUnderTheLock) {
+  SetWorkflow(false);
+  for (TqvDMBase* dm : {DM(), SecondWorkstation()}) {
+    dm->FNoNegativeStock = false;
+    dm->FAskNegativeStock = true;
+  }
+  for (const int answer : {mrNo, mrYes}) {
+    SCOPED_TRACE(answer == mrYes ? "yes" : "no");
+    Exec(QStringLiteral("update t_Balance set FNumber = 10 where FStorehouseID = %1 and FProductID = %2").arg(store).arg(product));
+    const int second = storedLoss("8");
+    const int documents = Committed("select count(*) from t_LossGainForm").toInt();
+    auto w = openWindow<HookedWindow>();
+    w->edt_FStorehouseName->SetText(storeName);
+    w->FDC->SetValues(0, w->R_FProductName->Index(), productName);
+    w->FDC->SetValues(0, w->R_FUnitName->Index(), QStringLiteral("个"));
+    w->ValidateCell(w->R_FNumber, 0, QVariant::fromValue(TqvDecimal(8)));
+    w->SetModified();
+    w->afterQuickTest = [&] {
+      AtSecond([&] {
+        TqvTransaction guard(*qvDMBase->UniConnection1);
+        int code = 0;
+        ASSERT_TRUE(UpdateDataOnCheck(kLoss, second, "t_LossGainForm", code)) << code;
+        guard.commit();
+      });
+    };
+    dialogs.Clear();
+    dialogs.Answer(answer);
+    w->actSave->trigger();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"第[1]行的商品库存不足,是否允许负库存继续执行?"});
+    EXPECT_EQ(w->FSaveIsFinish, answer == mrYes);
+    EXPECT_EQ(Committed("select count(*) from t_LossGainForm").toInt(), documents + (answer == mrYes ? 1 : 0));
+    EXPECT_EQ(stock(), answer == mrYes ? "-6" : "2");
   }
 }
 }  // namespace
