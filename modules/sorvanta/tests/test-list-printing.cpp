@@ -6,6 +6,7 @@
 #include "qvBillType.h"
 #include "qvDialogScript.h"
 #include "qvPrintedPdf.h"
+#include "qvDMBase.h"
 #include "qvRollbackSuite.h"
 #include "qvSettings.h"
 #include "qvTestSql.h"
@@ -112,4 +113,22 @@ TEST_F(SorvantaListPrinting, TheProductListExportsNumbersAsNumbersUnderItsCaptio
   }
   // Shown in the company's formats.
   EXPECT_FALSE(cells.value(columnOf.value("期初单价") + "2").format.isEmpty());
+}
+
+// A user of right type 1 does not see a product's purchase prices in the list, nor on its print.
+TEST_F(SorvantaListPrinting, ColumnsTheWindowHidesFromTheUserAreNotPrinted) {
+  SqlExec("insert into t_comProducts (FID, FNo, FName, FStdUnitID, FInitPrice) values (9102, 'Y01', '钢板', 1, 77.125)");
+  SqlExec("insert into t_comProductUnit (FProductID, FUnitID, FSID, FRatio, FLastInPrice) values (9102, 1, 1, 1, 66.375)");
+  SqlExec("insert into t_comUser (FID, FNo, FName, FRightType) values (9801, 'U9801', '限权', 1)");
+  const int user = DM()->FUserID;
+  DM()->FUserID = 9801;
+  TFSorvantaListForm window(*SorvantaList(T::Product));
+  window.show();
+  const QString pdf = QDir(qvProgramFolder()).filePath("限权商品.pdf");
+  PrintDialogToPdf(pdf);
+  window.Toolbar->advBtn_Print->click();
+  DM()->FUserID = user;
+  const QString text = ReadPdf(pdf).text;
+  EXPECT_TRUE(text.contains("Y01"));
+  for (const char* hidden : {"期初单价", "最近进价", "77.125", "66.375"}) EXPECT_FALSE(text.contains(hidden)) << hidden;
 }
