@@ -1,5 +1,6 @@
 #include "qvFBaseForm_VoucherBillList.h"
 
+#include "controls/qvGridColumn.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridExport.h"
 #include "controls/qvGridHelpers.h"
@@ -184,6 +185,8 @@ void TFBaseForm_VoucherBillList::InitVoucherList() {
   lblCaption->setText(QStringLiteral("凭证管理"));
   SetListColumns(GTVList, FBillTypeID);
   SetListSummary(GTVList, FBillTypeID);
+  // "2026.10" is the year and its tenth period, shown, printed and exported as it stands.
+  if (TqvGridColumn* period = GTVList->ColumnByName(QStringLiteral("FYearPeriod"))) period->SetKeepsText(true);
   buildVoucherListSQL();
   openList();
   SetToolButtonsState();

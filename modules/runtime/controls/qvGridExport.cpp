@@ -12,35 +12,6 @@
 
 #include <xlsxwriter.h>
 
-namespace {
-
-bool isNumberType(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-      return true;
-    default:
-      return v.userType() == qMetaTypeId<TqvDecimal>();
-  }
-}
-
-// A decimal as the database hands it over in text ("28.250000", "-3.50"): digits, a point and
-// digits. Codes and telephone numbers have no point and stay text.
-bool isDecimalText(const QVariant& v) {
-  static const QRegularExpression decimal(QStringLiteral(R"(^-?\d+\.\d+$)"));
-  return v.typeId() == QMetaType::QString && decimal.match(v.toString()).hasMatch();
-}
-
-bool isDate(const TqvGridColumn* c, const QVariant& v) {
-  return c->EditorKind() == TqvEditorKind::Date || c->ValueType() == TqvValueType::DateTime ||
-         v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
-}
-
-}  // namespace
-
 TqvGridCellKind GridColumnKind(const TqvGridView* view, const TqvGridColumn* c) {
   using CellKind = TqvGridCellKind;
   if (c->EditorKind() == TqvEditorKind::CheckBox) return CellKind::Check;
@@ -48,20 +19,8 @@ TqvGridCellKind GridColumnKind(const TqvGridView* view, const TqvGridColumn* c) 
   for (int i = 0; i < view->FooterSummaryCount(); ++i)
     if (view->FooterSummaryItem(i).Column.data() == c && view->FooterSummaryItem(i).Kind == TqvSummaryKind::Sum)
       return CellKind::Number;
-  // A text column whose every value is a number is a number column (a list's amounts come from
-  // the database as text).
-  const TqvGridDataController* data = view->DataController();
-  bool any = false, numbers = true, dates = true;
-  for (int r = 0; r < data->RecordCount() && (numbers || dates); ++r) {
-    const QVariant v = data->Values(r, c->Index());
-    if (v.isNull() || !v.isValid() || v.toString().isEmpty()) continue;
-    any = true;
-    numbers = numbers && (isNumberType(v) || isDecimalText(v));
-    dates = dates && isDate(c, v);
-  }
-  if (any && numbers) return CellKind::Number;
-  if (any && dates) return CellKind::Date;
-  return isDate(c, QVariant()) ? CellKind::Date : CellKind::Text;
+  if (c->ValueType() == TqvValueType::DateTime || c->EditorKind() == TqvEditorKind::Date) return CellKind::Date;
+  return CellKind::Text;
 }
 
 QString NumberPatternOf(const QString& displayFormat) {

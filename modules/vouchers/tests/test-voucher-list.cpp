@@ -216,6 +216,7 @@ TEST_F(VoucherList, RenumberingClosesTheGapsOfUncheckedVouchers) {
 
 TEST_F(VoucherList, ExportPrintAndTheService) {
   StoreVoucher(Jan, 1, {{Cash, "28.25", ""}, {Bank, "", "28.25"}});
+  StoreVoucher(QDate(2026, 10, 5), 1, {{Cash, "3", ""}, {Bank, "", "3"}});
   Open();
   QTemporaryDir dir;
   const QString file = dir.filePath("凭证.xlsx");
@@ -246,6 +247,9 @@ TEST_F(VoucherList, ExportPrintAndTheService) {
   EXPECT_EQ(date.format, "yyyy-mm-dd");
   EXPECT_EQ(cells.value(column("审核状态") + "2").kind, TqvXlsxCell::Boolean);
   EXPECT_EQ(cells.value(column("凭证字号") + "2").kind, TqvXlsxCell::Text);
+  // The year and its period are a text: October is "2026.10", not the number 2026.1.
+  EXPECT_EQ(cells.value(column("期间") + "4").kind, TqvXlsxCell::Text);
+  EXPECT_EQ(cells.value(column("期间") + "4").value, "2026.10");
   const TqvBillReportArgs args = m_list->ListReportArgs(1);
   EXPECT_TRUE(args.BillList);
   EXPECT_EQ(args.BillTypeID, 3027);
