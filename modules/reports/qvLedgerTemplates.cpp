@@ -118,6 +118,9 @@ TqvReportTemplate qvMakeLedgerTemplate(const TqvLedgerTemplate& table) {
                                      cell * (i % 4), 0.6 * (i / 4), cell, 9, false, TqvAlign::Left);
     }
   }
+  // Every page numbered, as a ledger of several pages is filed and checked page by page.
+  t.InsertPageFooter().controls << box(QStringLiteral("PageNumberBox"), QStringLiteral("第[#PageNumber#]页 共[#PageCount#]页"), 0,
+                                       0, w, 8, false, TqvAlign::Center);
   return t;
 }
 

@@ -1,10 +1,12 @@
 #include "qvFBaseForm_VoucherBillList.h"
 
+#include "controls/qvGridColumn.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridExport.h"
 #include "controls/qvGridHelpers.h"
 #include "windows/qvHelp.h"
 #include "controls/qvListColumns.h"
+#include "printing/qvGridPrintColumns.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvFBaseForm_CashFlow.h"
@@ -174,13 +176,17 @@ void TFBaseForm_VoucherBillList::showEvent(QShowEvent* event) {
 void TFBaseForm_VoucherBillList::InitVoucherList() {
   m_initialised = true;
   iSelectFID = -1;
-  const QDate today = QDate::currentDate();
-  dtp_Begin->SetDate(QDate(today.year(), today.month(), 1));
-  dtp_End->SetDate(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
+  // The open accounting month, where the vouchers being entered are; the calendar month only
+  // when the books have none.
+  const QDate month = LoadPostPeriod() ? QDate(PostYear, PostMonth, 1) : QDate::currentDate();
+  dtp_Begin->SetDate(QDate(month.year(), month.month(), 1));
+  dtp_End->SetDate(QDate(month.year(), month.month(), 1).addMonths(1).addDays(-1));
   advBtn_AddRed->hide();
   lblCaption->setText(QStringLiteral("凭证管理"));
   SetListColumns(GTVList, FBillTypeID);
   SetListSummary(GTVList, FBillTypeID);
+  // "2026.10" is the year and its tenth period, shown, printed and exported as it stands.
+  if (TqvGridColumn* period = GTVList->ColumnByName(QStringLiteral("FYearPeriod"))) period->SetKeepsText(true);
   buildVoucherListSQL();
   openList();
   SetToolButtonsState();
@@ -214,15 +220,22 @@ void TFBaseForm_VoucherBillList::buildVoucherListSQL() {
   FormTableSQL += FormFindText + QStringLiteral(" ORDER BY T1.FDate, T1.FYear, T1.FPeriod, T1.FNumber, T11.FSID");
 }
 
-void TFBaseForm_VoucherBillList::openList() {
-  qryList->SetSQL(FormTableSQL);
+TqvParams TFBaseForm_VoucherBillList::ListParams() const {
+  TqvParams params;
   if (dtp_Begin->isEnabled()) {
-    qryList->SetParam(QStringLiteral("begin"), dtp_Begin->Date());
-    qryList->SetParam(QStringLiteral("end"), dtp_End->Date().addDays(1));
+    params.append({QStringLiteral("begin"), dtp_Begin->Date()});
+    params.append({QStringLiteral("end"), dtp_End->Date().addDays(1)});
   }
   const QString text = edt_Find->Text().trimmed().toUpper();
   if (!text.isEmpty())
-    for (const char* name : {"find1", "find2", "find3"}) qryList->SetParam(QLatin1String(name), text);
+    for (const char* name : {"find1", "find2", "find3"}) params.append({QLatin1String(name), text});
+  return params;
+}
+
+void TFBaseForm_VoucherBillList::openList() {
+  qryList->SetSQL(FormTableSQL);
+  FormTableParams = ListParams();
+  for (const auto& [name, value] : FormTableParams) qryList->SetParam(name, value);
   try {
     qryList->Open();
   } catch (const std::exception& e) {
@@ -464,7 +477,8 @@ void TFBaseForm_VoucherBillList::ExportClick() {
 }
 
 TqvBillReportArgs TFBaseForm_VoucherBillList::ListReportArgs(int printOrPreview) const {
-  return {.MainHandle = FMainHandle, .BillTypeID = FBillTypeID, .PrintOrPreview = printOrPreview, .BillList = true, .SQL = FormTableSQL};
+  return {.MainHandle = FMainHandle, .BillTypeID = FBillTypeID, .PrintOrPreview = printOrPreview, .BillList = true, .SQL = FormTableSQL,
+          .SQLParams = FormTableParams, .Columns = GridPrintColumns(GTVList)};
 }
 
 void TFBaseForm_VoucherBillList::PrintClick(int printOrPreview) {

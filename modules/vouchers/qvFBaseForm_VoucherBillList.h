@@ -25,6 +25,7 @@ public:
   int FBillTypeID = qvBillType::Voucher;
   bool FSave = false;
   QString FormTableSQL;
+  TqvParams FormTableParams;  // the values FormTableSQL was last opened with
   QString FormFindText;
   int iSelectFID = -1;
   int ListBookMark = -1;
@@ -72,6 +73,7 @@ public:
   bool ExportTo(const QString& fileName);
   void ExportClick();
   // 打印 (1) and 预览 (2): the list report with FormTableSQL as its data.
+  // The list's statement and the values it was last opened with: the print shows the window's rows.
   TqvBillReportArgs ListReportArgs(int printOrPreview) const;
   void PrintClick(int printOrPreview);
 
@@ -83,6 +85,8 @@ protected:
 private:
   void buildVoucherListSQL();
   void openList();
+  // The values of the statement's markers from the dates and the search text as they stand.
+  TqvParams ListParams() const;
   void postOne(int mode);
   void postShown(int mode);
   // 修改 for an unchecked voucher, 查看 for a checked one.

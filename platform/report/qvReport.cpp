@@ -201,6 +201,10 @@ QFont reportFont(double points, double dpi, bool bold) {
   QFont f(qvReportFontFamily());
   f.setPixelSize(std::max(1, int(std::lround(points * dpi / 72.0))));
   f.setBold(bold);
+  // Shaped, the CJK font draws digits after Latin letters ("RCD20261200001", "P02") with glyphs
+  // of its own that a PDF's text layer cannot map back to characters: searched or copied, the
+  // number lost its digits. Its text needs no shaping; unshaped glyphs map one to one.
+  f.setStyleStrategy(QFont::PreferNoShaping);
   return f;
 }
 

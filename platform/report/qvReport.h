@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QMap>
 #include <QObject>
+#include <QPageLayout>
 #include <QVector>
 #include <functional>
 
@@ -73,13 +74,17 @@ public:
   // Draws page `page` (0-based) with its top-left corner at the painter's origin, at `dpi`
   // device pixels per inch.
   void RenderPage(QPainter& painter, int page, double dpi) const;
+  // The pages of the printer's page range (all when none), each shrunk to the printer's paper
+  // when that is smaller than the page.
   void RenderPages(QPainter& painter, QPrinter& printer) const;
 
   // Output. Each answers true only when the file was written.
   bool ExportPdf(const QString& path) const;
   bool ExportImage(const QString& path, double dpi = 120) const;
   bool ExportXlsx(const QString& path) const;
-  // Sets up a printer with the template's paper.
+  // The template's paper and orientation, without margins (the template draws its own).
+  QPageLayout PageLayout() const;
+  // Sets up a printer with the template's page.
   void SetupPrinter(QPrinter& printer) const;
   // Prints, with the print dialog first when showDialog; false when cancelled or failed.
   bool Print(bool showDialog, QWidget* parent = nullptr);

@@ -1,5 +1,8 @@
 #include "qvReportTemplate.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -386,4 +389,23 @@ TqvReportBand& TqvReportTemplate::InsertPageFooter() {
     if (pageFooter.height <= 0) pageFooter.height = 0.6;
   }
   return pageFooter;
+}
+
+void TqvReportTemplate::FitGridToPage() {
+  double total = 0;
+  for (const auto& c : grid.columns)
+    if (c.visible) total += c.width;
+  if (total <= page.PrintableWidth() + 1e-9) return;
+  if (!page.landscape) {
+    const double before = page.PrintableWidth();
+    page.landscape = true;
+    const double gained = page.PrintableWidth() - before;
+    for (TqvReportBand* band : {&header, &reportFooter, &pageFooter})
+      for (auto& c : band->controls)
+        if (std::abs(c.left + c.width - before) < 0.05) c.width += gained;
+  }
+  const double scale = page.PrintableWidth() / total;
+  if (scale >= 1.0) return;
+  for (auto& c : grid.columns) c.width *= scale;
+  grid.fontSize = std::max(5.0, grid.fontSize * scale);
 }

@@ -133,6 +133,11 @@ public:
 
   // Adds the page footer band when the template has none (height 0.6).
   TqvReportBand& InsertPageFooter();
+
+  // Puts the shown columns on the page: a grid wider than a standing page turns the page across
+  // (the header's full-width boxes widen with it); one wider than that is shrunk, its widths and
+  // font alike (the font not below 5 points), to the printable width.
+  void FitGridToPage();
 };
 
 QString qvAlignName(TqvAlign align);

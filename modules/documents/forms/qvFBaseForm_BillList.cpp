@@ -1,5 +1,6 @@
 #include "qvFBaseForm_BillList.h"
 
+#include "printing/qvGridPrintColumns.h"
 #include "qvBillType.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvFindPanel.h"
@@ -382,7 +383,7 @@ void TFBaseForm_BillList::actDisplayExecute() {
 
 TqvBillReportArgs TFBaseForm_BillList::ListReportArgs(int printOrPreview) const {
   return {.MainHandle = FMainHandle, .BillTypeID = FBillTypeID, .PrintOrPreview = printOrPreview, .BillList = true,
-          .SQL = FormTableSQL, .SQLParams = FormTableParams, .PrintStyle = 1};
+          .SQL = FormTableSQL, .SQLParams = FormTableParams, .PrintStyle = 1, .Columns = GridPrintColumns(GTVList)};
 }
 
 void TFBaseForm_BillList::printList(int printOrPreview) {

@@ -53,6 +53,10 @@ public:
   TqvValueType ValueType() const { return m_valueType; }
   void SetValueType(TqvValueType t);
   bool IsNumeric() const;
+  // A text whose values only look like numbers ("2026.10", a year and its tenth period): loading
+  // rows leaves it text instead of taking it for a number column (which would show "2026.1").
+  bool KeepsText() const { return m_keepsText; }
+  void SetKeepsText(bool on) { m_keepsText = on; }
 
   TqvEditorKind EditorKind() const { return m_editorKind; }
   void SetEditorKind(TqvEditorKind kind);
@@ -95,6 +99,7 @@ private:
   bool m_editable = true;
   bool m_focusable = true;
   TqvValueType m_valueType = TqvValueType::String;
+  bool m_keepsText = false;
   TqvEditorKind m_editorKind = TqvEditorKind::Text;
   QString m_displayFormat;
   int m_decimals = 2;

@@ -57,7 +57,9 @@ void TqvGridDataController::LoadFromDataSet(const TqvQuery& dataSet) {
   static const QRegularExpression decimalText(QStringLiteral("^-?\\d+\\.\\d+$"));
   for (int i = 0; i < items; ++i) {
     TqvGridColumn* c = m_view->Column(i);
-    if (fieldOf[i] < 0 || c->ValueType() != TqvValueType::String || c->EditorKind() != TqvEditorKind::Text) continue;
+    if (fieldOf[i] < 0 || c->ValueType() != TqvValueType::String || c->EditorKind() != TqvEditorKind::Text ||
+        c->KeepsText())
+      continue;
     bool any = false, allInt = true, allDecimal = true, allDate = true;
     for (const QVector<QVariant>& row : records) {
       const QVariant& v = row[i];

@@ -5,12 +5,15 @@
 #include "qvExceptionGuard.h"
 #include "qvMessageDlg.h"
 #include "catalogue/qvPrintDataSets.h"
+#include "printing/qvGridPrintColumns.h"
 #include "qvPrintViewer.h"
 #include "qvQuery.h"
 #include "qvReportsPath.h"
 #include "qvSettings.h"
+#include "windows/qvSaveFileDialog.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -88,6 +91,7 @@ int TFBaseForm_BillReport::LoadTemplate() {
   FTemplaceFileName = fileName;
   if (!GridppReportMain->LoadFromFile(path)) return 2;
   GridppReportMain->Template().grid.appendBlankRow = FAppendBlankRow;
+  if (FBillList) ApplyGridPrintColumns(GridppReportMain->Template(), FColumns);
   SetCompanyParameters(windowTitle(), !BillKind(FBillTypeID).printsReceipt);
   return 0;
 }
@@ -123,22 +127,31 @@ void TFBaseForm_BillReport::act_PrintEmtpyExecute() {
   GRPrintViewerMain->Refresh();
 }
 
-QString TFBaseForm_BillReport::ExportFileName(int kind) const {
-  // The spreadsheet is written in the .xlsx format and named so.
-  const QString extension = kind == 5 ? QStringLiteral(".PDF") : kind == 7 ? QStringLiteral(".Jpg") : QStringLiteral(".xlsx");
-  return qvProgramPath(windowTitle() + extension);
+namespace {
+QString exportExtension(int kind) {
+  return kind == 5 ? QStringLiteral(".pdf") : kind == 7 ? QStringLiteral(".jpg") : QStringLiteral(".xlsx");
 }
+}  // namespace
+
+QString TFBaseForm_BillReport::ExportFileName(int kind) const { return windowTitle() + exportExtension(kind); }
 
 void TFBaseForm_BillReport::exportAs(int kind) {
-  const QString path = ExportFileName(kind);
-  QFile::remove(path);  // the same kind of export replaces its file
+  const QString filter = kind == 5   ? QStringLiteral("PDF文件(*.pdf)")
+                         : kind == 7 ? QStringLiteral("JPEG图像(*.jpg)")
+                                     : QStringLiteral("Microsoft Office Excel文件(*.xlsx)");
+  const QString path = AskSaveFileName(this, ExportFileName(kind), filter, exportExtension(kind));
+  if (path.isEmpty()) return;
+  QFile::remove(path);  // the save dialog asked before an existing file is replaced
   bool ok = false;
   switch (kind) {
     case 5: ok = GridppReportMain->ExportPdf(path); break;
     case 7: ok = GridppReportMain->ExportImage(path); break;
     default: ok = GridppReportMain->ExportXlsx(path); break;
   }
-  if (!ok) MessageDlg(QStringLiteral("导出文件失败,请检查：") + path, mtWarning, mbOK);
+  if (!ok)
+    MessageDlg(QStringLiteral("导出文件失败,请检查：") + QDir::toNativeSeparators(path), mtWarning, mbOK);
+  else
+    MessageDlg(QStringLiteral("已导出至：") + QDir::toNativeSeparators(path), mtInformation, mbOK);
 }
 
 void ShowBillReport(const TqvBillReportArgs& args) {
@@ -152,6 +165,7 @@ void ShowBillReport(const TqvBillReportArgs& args) {
     form->FBillList = args.BillList;
     form->FSQL = args.SQL;
     form->FSQLParams = args.SQLParams;
+    form->FColumns = args.Columns;
     form->FPrintStyle = args.PrintStyle;
     form->ShowModal();
   });

@@ -23,6 +23,9 @@ struct TqvBillReportArgs {
   QString SQL;             // the list's statement; empty for a document (the bill type's own)
   TqvParams SQLParams;     // the values bound to the list statement's ":name" markers
   int PrintStyle = 1;
+  // A list's columns as its window shows them (GridPrintColumns): they take the place of the
+  // automatic columns of the list's template.
+  QList<TqvReportColumn> Columns;
 };
 
 class TFBaseForm_BillReport : public TFBaseForm_ReportWindow {
@@ -43,7 +46,8 @@ public:
   QAction* act_exportPDF;
   QAction* act_ExportIMG;
 
-  // The files the three exports write (the program folder, the caption and the kind's extension).
+  // The name the save dialog of an export proposes (the caption and the kind's extension, in the
+  // user's documents folder): 1 spreadsheet, 5 PDF, 7 image.
   QString ExportFileName(int kind) const;
 
 protected:
@@ -63,6 +67,7 @@ private:
   bool FAppendBlankRow = false;
   QString FSQL;
   TqvParams FSQLParams;
+  QList<TqvReportColumn> FColumns;
   bool FBillList = false;
   int FPrintStyle = 1;
 

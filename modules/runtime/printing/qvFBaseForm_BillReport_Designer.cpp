@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSaveFile>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -26,9 +27,12 @@ TFBaseForm_BillReport_Designer::TFBaseForm_BillReport_Designer(QWidget* owner) :
   toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   act_Post = new QAction(QStringLiteral("保存"), this);
   act_Post->setObjectName(QStringLiteral("act_Post"));
+  act_Restore = new QAction(QStringLiteral("恢复默认"), this);
+  act_Restore->setObjectName(QStringLiteral("act_Restore"));
   act_Close = new QAction(QStringLiteral("退出"), this);
   act_Close->setObjectName(QStringLiteral("act_Close"));
   toolbar->addAction(act_Post);
+  toolbar->addAction(act_Restore);
   toolbar->addAction(act_Close);
   layout->addWidget(toolbar);
   auto* hint = new QLabel(QStringLiteral("提示：请不要删除系统默认的项目，否则将无法打印当前模板   "), this);
@@ -39,6 +43,7 @@ TFBaseForm_BillReport_Designer::TFBaseForm_BillReport_Designer(QWidget* owner) :
   GRDesigner1->setObjectName(QStringLiteral("GRDesigner1"));
   layout->addWidget(GRDesigner1, 1);
   connect(act_Post, &QAction::triggered, this, [this] { qvGuard([this] { act_PostExecute(); }); });
+  connect(act_Restore, &QAction::triggered, this, [this] { qvGuard([this] { act_RestoreExecute(); }); });
   connect(act_Close, &QAction::triggered, this, [this] { qvGuard([this] { act_CloseExecute(); }); });
 }
 
@@ -58,14 +63,18 @@ void TFBaseForm_BillReport_Designer::FormShow() {
   GRDesigner1->SetReport(GridppReportMain);
 }
 
-void TFBaseForm_BillReport_Designer::act_PostExecute() {
+QString TFBaseForm_BillReport_Designer::backupFile() {
   if (FTempDir.isEmpty()) FTempDir = QStringLiteral("BillBak");
-  const QString backupDir = qvReportsPath(FTempDir);
-  const QString backupFile = QDir(backupDir).filePath(FTemplaceFileName);
+  return QDir(qvReportsPath(FTempDir)).filePath(FTemplaceFileName);
+}
+
+void TFBaseForm_BillReport_Designer::act_PostExecute() {
+  const QString backup = backupFile();
+  const QString backupDir = QFileInfo(backup).path();
   // The template as it was before the first design change is kept once; without it no save.
-  if (!QFileInfo::exists(backupFile)) {
-    if (!QDir().mkpath(backupDir) || !QFile::copy(FTemplaceDirFileName, backupFile)) {
-      MessageDlg(QStringLiteral("备份打印文件失败,未保存修改,请检查：") + backupFile, mtWarning, mbOK);
+  if (!QFileInfo::exists(backup)) {
+    if (!QDir().mkpath(backupDir) || !QFile::copy(FTemplaceDirFileName, backup)) {
+      MessageDlg(QStringLiteral("备份打印文件失败,未保存修改,请检查：") + backup, mtWarning, mbOK);
       return;
     }
   }
@@ -76,6 +85,27 @@ void TFBaseForm_BillReport_Designer::act_PostExecute() {
     return;
   }
   MessageDlg(QStringLiteral("修改保存成功"), mtInformation, mbOK);
+  done(mrOk);
+}
+
+// The template becomes its system default again, byte for byte: a later build then refreshes it
+// with newer defaults as it does every template never designed.
+void TFBaseForm_BillReport_Designer::act_RestoreExecute() {
+  const QString backup = backupFile();
+  QFile source(backup);
+  TqvReportTemplate shipped;
+  if (!shipped.LoadFromFile(backup) || !source.open(QIODevice::ReadOnly)) {
+    MessageDlg(QStringLiteral("没有找到系统默认的打印文件,无法恢复：") + backup, mtWarning, mbOK);
+    return;
+  }
+  if (MessageDlg(QStringLiteral("确定要放弃当前模板的全部设计,恢复为系统默认的打印模板吗?"), mtConfirmation, mbYesNo, mbNo) != mrYes)
+    return;
+  QSaveFile target(FTemplaceDirFileName);
+  if (!target.open(QIODevice::WriteOnly) || target.write(source.readAll()) < 0 || !target.commit()) {
+    MessageDlg(QStringLiteral("恢复系统默认的打印文件失败,请检查：") + FTemplaceDirFileName, mtWarning, mbOK);
+    return;
+  }
+  MessageDlg(QStringLiteral("已恢复为系统默认的打印模板"), mtInformation, mbOK);
   done(mrOk);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The "模板设计" window: edits a template in the designer with a live preview and saves it over
 // the template file. Before the first save of a template it copies the file as it was into the
-// backup folder (Reports/BillBak/, or FTempDir), the system default a print window can restore.
+// backup folder (Reports/BillBak/, or FTempDir), the system default a print window can restore;
+// "恢复默认" puts that default back over the template after a confirmation.
 #include "qvFBaseForm.h"
 #include "qvReportData.h"
 
@@ -27,6 +28,7 @@ public:
   TqvReportDesigner* GRDesigner1;
   TqvReport* GridppReportMain;
   QAction* act_Post;
+  QAction* act_Restore;
   QAction* act_Close;
 
 protected:
@@ -35,9 +37,11 @@ protected:
 private slots:
   void FormShow();
   void act_PostExecute();
+  void act_RestoreExecute();
   void act_CloseExecute();
 
 private:
+  QString backupFile();
   TqvReportData m_previewData;
   bool m_shown = false;
 };

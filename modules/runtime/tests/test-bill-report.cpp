@@ -12,6 +12,7 @@
 #include "printing/qvReportsPath.h"
 #include "qvSettings.h"
 #include "qvTestDatabase.h"
+#include "windows/qvSaveFileDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
@@ -251,8 +253,22 @@ protected:
   TqvRecordingShell shell;
 };
 
+// Answers the exports' save dialog with the proposed name in the program folder and records
+// what was proposed.
+struct TqvSaveAnswers {
+  QStringList proposed;
+  TqvSaveAnswers() {
+    SetSaveFileHandler([this](const QString& path, const QString&) {
+      proposed << path;
+      return qvProgramPath(QFileInfo(path).fileName());
+    });
+  }
+  ~TqvSaveAnswers() { SetSaveFileHandler({}); }
+};
+
 TEST_F(BillReport, PreviewOfADocumentRendersItsPages) {
   TqvDialogScript dialogs;
+  TqvSaveAnswers saves;
   QString pdf;
   showReport(shell, 3002, 11, 2, false, QString(), 1, [&](TFBaseForm_BillReport& form) {
     EXPECT_EQ(form.windowTitle(), "进货单");
@@ -264,11 +280,17 @@ TEST_F(BillReport, PreviewOfADocumentRendersItsPages) {
     EXPECT_EQ(form.GRPrintViewerMain->PageCount(), 1);
     EXPECT_EQ(form.GridppReportMain->ColumnSum("FAmount"), TqvDecimal::fromString("150.5"));
     form.act_exportPDF->trigger();
-    pdf = form.ExportFileName(5);
+    pdf = qvProgramPath(form.ExportFileName(5));
   });
-  EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.LastText().toStdString();
+  // The save dialog proposed the caption in the documents folder, and the message says where the
+  // file went.
+  ASSERT_EQ(saves.proposed.size(), 1);
+  EXPECT_EQ(QFileInfo(saves.proposed.first()).fileName(), "进货单.pdf");
+  EXPECT_EQ(QFileInfo(saves.proposed.first()).absolutePath(),
+            QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/x").absolutePath());
+  EXPECT_EQ(dialogs.Texts(), QStringList({"已导出至：" + QDir::toNativeSeparators(pdf)}));
   EXPECT_EQ(shell.MessagesOf(qvMsg::CoverClient).size(), 1);
-  EXPECT_EQ(pdf, qvProgramPath("进货单.PDF"));
+  EXPECT_EQ(pdf, qvProgramPath("进货单.pdf"));
   EXPECT_EQ(pdfPages(pdf), 1);
   const int ink = inkOnFirstPage(pdf);
   if (ink >= 0) { EXPECT_GT(ink, 300); }
@@ -276,6 +298,7 @@ TEST_F(BillReport, PreviewOfADocumentRendersItsPages) {
 
 TEST_F(BillReport, PreviewOfAListUsesTheListsStatementAndTemplate) {
   TqvDialogScript dialogs;
+  TqvSaveAnswers saves;
   QString pdf, xlsx;
   const QString sql = "select FID, FBillNo, FBillDate, FAmount from t_PurForm order by FID";
   showReport(shell, 3015, 0, 2, true, sql, 1, [&](TFBaseForm_BillReport& form) {
@@ -287,10 +310,12 @@ TEST_F(BillReport, PreviewOfAListUsesTheListsStatementAndTemplate) {
     form.act_exportPDF->trigger();
     form.act_ExportExcel->trigger();
     form.act_ExportOut->trigger();  // the same kind again replaces the file
-    pdf = form.ExportFileName(5);
-    xlsx = form.ExportFileName(1);
+    pdf = qvProgramPath(form.ExportFileName(5));
+    xlsx = qvProgramPath(form.ExportFileName(1));
   });
-  EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.LastText().toStdString();
+  EXPECT_EQ(saves.proposed.size(), 3);
+  EXPECT_EQ(dialogs.Count(), 3);
+  for (const QString& text : dialogs.Texts()) EXPECT_TRUE(text.startsWith("已导出至：")) << text.toStdString();
   EXPECT_EQ(pdfPages(pdf), 1);
   QProcess unzip;
   unzip.start("unzip", {"-p", xlsx, "xl/sharedStrings.xml"});
@@ -449,4 +474,45 @@ TEST_F(BillReport, TemplateDesignSavedWithOkPreparesTheReportAgain) {
   });
   EXPECT_EQ(dialogs.Texts(), QStringList({"修改保存成功"}));
   EXPECT_TRUE(QFile::exists(backupPath("进货单(标准).grf")));
+}
+
+// A template a user broke in the designer comes back with 恢复默认 once the question is answered
+// Yes: the file is its system default again and the preview shows it; No leaves the design.
+TEST_F(BillReport, RestoringTheDefaultInTheDesignerAsksFirst) {
+  const QString file = billPath("进货单(标准).grf");
+  TqvReportTemplate broken = qvDefaultBillTemplate(3002, 1);
+  broken.grid.columns.first().caption = "坏了";
+  broken.grid.columns.removeLast();
+  ASSERT_TRUE(broken.SaveToFile(file));
+  auto readBytes = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray designed = readBytes(file);
+  auto restoreIn = [&](int answer) {
+    TqvDialogScript dialogs;
+    dialogs.Answer(answer);
+    QString firstCaption;
+    showReport(shell, 3002, 11, 2, false, QString(), 1, [&](TFBaseForm_BillReport& form) {
+      QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* designer = qobject_cast<TFBaseForm_BillReport_Designer*>(w); designer && designer->isVisible()) {
+            designer->act_Restore->trigger();
+            if (designer->isVisible()) designer->act_Close->trigger();
+          }
+      });
+      form.act_TemplateSet->trigger();
+      firstCaption = form.GridppReportMain->Template().grid.columns.first().caption;
+    });
+    return std::pair{dialogs.Texts(), firstCaption};
+  };
+  const auto [refused, keptCaption] = restoreIn(mrNo);
+  EXPECT_EQ(refused, QStringList({"确定要放弃当前模板的全部设计,恢复为系统默认的打印模板吗?"}));
+  EXPECT_EQ(readBytes(file), designed);
+  EXPECT_EQ(keptCaption, "坏了");
+
+  const auto [restored, shownCaption] = restoreIn(mrYes);
+  EXPECT_EQ(restored, QStringList({"确定要放弃当前模板的全部设计,恢复为系统默认的打印模板吗?", "已恢复为系统默认的打印模板"}));
+  EXPECT_EQ(readBytes(file), readBytes(backupPath("进货单(标准).grf")));
+  EXPECT_EQ(shownCaption, "序号");
 }

@@ -1,6 +1,8 @@
-// Writes the default templates of every printed document and list (and their system-default
-// copies) into the Reports folder given as the argument, replacing earlier defaults.
+// Writes the default templates of every printed document and list and of the common module's
+// lists (and their system-default copies) into the Reports folder given as the argument,
+// replacing earlier defaults.
 #include "printing/qvDefaultBillTemplates.h"
+#include "upkeep/qvComListTemplates.h"
 
 #include <QTextStream>
 
@@ -9,7 +11,10 @@ int main(int argc, char** argv) {
     QTextStream(stderr) << "usage: qvMakeReports <Reports folder>\n";
     return 2;
   }
-  const int written = qvWriteDefaultBillTemplates(QString::fromLocal8Bit(argv[1]), true);
+  const QString folder = QString::fromLocal8Bit(argv[1]);
+  const int bills = qvWriteDefaultBillTemplates(folder, true);
+  const int lists = bills < 0 ? -1 : qvWriteComListTemplates(folder, true);
+  const int written = lists < 0 ? -1 : bills + lists;
   if (written < 0) {
     QTextStream(stderr) << "qvMakeReports: cannot write into " << argv[1] << "\n";
     return 1;

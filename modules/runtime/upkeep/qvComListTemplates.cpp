@@ -1,12 +1,19 @@
 #include "upkeep/qvComListTemplates.h"
 
+#include "catalogue/qvListPresets.h"
+#include "printing/qvDefaultBillTemplates.h"
+#include "printing/qvGridPrintColumns.h"
 #include "qvBillType.h"
 
+#include <QDir>
 #include <QList>
 
-const TqvComListTemplate* FindComListTemplate(int listType) {
+namespace {
+const QString kCom = QStringLiteral("Com/");
+
+const QList<TqvComListTemplate>& comListTemplates() {
   namespace T = qvBillType;
-  const QString com = QStringLiteral("Com/");
+  const QString com = kCom;
   const QString voucher = QStringLiteral("commVoucher/");
   static const QList<TqvComListTemplate> table = {
       // The base-data module's lists.
@@ -34,7 +41,61 @@ const TqvComListTemplate* FindComListTemplate(int listType) {
       {T::BatchHistory, com, QStringLiteral("商品出库批次表.grf")},
       {T::CashAdjust, com, QStringLiteral("资金账户调拨.grf")},
   };
-  for (const TqvComListTemplate& t : table)
+  return table;
+}
+
+// A list column's print format by what its field holds.
+QString printFormat(const QString& field) {
+  auto has = [&](const char* part) { return field.contains(QLatin1String(part), Qt::CaseInsensitive); };
+  if (has("Date") || has("Birthday")) return QStringLiteral("yyyy-MM-dd");
+  if (has("Price")) return QStringLiteral("#,##0.00####");
+  if (has("Amount")) return QStringLiteral("#,##0.00");
+  if (has("Number") || has("Stock") || has("Ratio") || has("Rate")) return QStringLiteral("#,##0.######");
+  return QString();
+}
+}  // namespace
+
+const TqvComListTemplate* FindComListTemplate(int listType) {
+  for (const TqvComListTemplate& t : comListTemplates())
     if (t.ListType == listType) return &t;
   return nullptr;
+}
+
+TqvReportTemplate qvDefaultComListTemplate(int listType) {
+  TqvReportTemplate t = qvDefaultListTemplate();
+  t.grid.autoColumns = false;
+  t.grid.columns.clear();
+  const TqvListPreset* preset = FindListPreset(listType);
+  if (!preset) return t;
+  const QStringList fields = preset->Fields.split(QLatin1Char(','));
+  const QStringList captions = preset->Captions.split(QLatin1Char(','));
+  const QStringList widths = preset->Widths.split(QLatin1Char(','));
+  const QStringList visibles = preset->Visibles.split(QLatin1Char(','));
+  for (int i = 0; i < fields.size(); ++i) {
+    if (visibles.value(i) != QLatin1String("1")) continue;
+    TqvReportColumn c;
+    c.name = fields[i].trimmed();
+    c.caption = captions.value(i, c.name).trimmed();
+    c.width = widths.value(i).toDouble() * kqvPrintCmPerPixel;
+    c.format = printFormat(c.name);
+    if (!c.format.isEmpty() && !c.format.startsWith(QLatin1Char('y'))) c.align = TqvAlign::Right;
+    t.grid.columns.append(c);
+  }
+  t.grid.showSumRow = false;
+  t.FitGridToPage();
+  return t;
+}
+
+int qvWriteComListTemplates(const QString& reportsFolder, bool refresh) {
+  const QDir reports(reportsFolder);
+  int written = 0;
+  for (const TqvComListTemplate& kind : comListTemplates()) {
+    if (kind.Folder != kCom) continue;
+    const int n = qvWriteDefaultTemplate(reports.filePath(kind.Folder + kind.File),
+                                         reports.filePath(QStringLiteral("ComBak/") + kind.File),
+                                         qvDefaultComListTemplate(kind.ListType), refresh);
+    if (n < 0) return -1;
+    written += n;
+  }
+  return written;
 }

@@ -12,6 +12,7 @@
 #include "controls/qvGridHelpers.h"
 #include "controls/qvGridView.h"
 #include "windows/qvHelp.h"
+#include "controls/qvGridColumn.h"
 #include "controls/qvListColumns.h"
 #include "upkeep/qvListToolbar.h"
 #include "qvMessageDlg.h"
@@ -376,7 +377,12 @@ void TFBaseForm_ListBase::actPrintExecute(int printOrPreview) {
   const TqvCommListQuery* list = listQuery();
   if (!list || qryList->IsEmpty()) return;
   WriteSysLog(printOrPreview == 1 ? QStringLiteral("打印") : QStringLiteral("预览"), list->Title);
-  ShowComReport(FMainHandle, BillType, printOrPreview, list->Title, qryList, nullptr);
+  // What the window hides (the prices and bank data a user without the right may not see) is
+  // hidden on paper too.
+  QStringList hidden;
+  for (int i = 0; i < cxGTV->ColumnCount(); ++i)
+    if (const TqvGridColumn* c = cxGTV->Column(i); c && !c->Visible()) hidden << c->FieldName();
+  ShowComReport(FMainHandle, BillType, printOrPreview, list->Title, qryList, &hidden);
 }
 
 void TFBaseForm_ListBase::actExportOutExecute() {

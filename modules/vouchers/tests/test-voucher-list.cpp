@@ -5,11 +5,18 @@
 #include "qvCallDLL.h"
 #include "qvFBaseForm_VoucherBillList.h"
 #include "qvPostingFixture.h"
+#include "qvPrintedPdf.h"
+#include "qvXlsxCells.h"
+#include "qvSettings.h"
+#include "printing/qvDefaultBillTemplates.h"
+#include "printing/qvReportsPath.h"
 #include "qvTextLog.h"
 #include "qvVoucherListActions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -208,14 +215,41 @@ TEST_F(VoucherList, RenumberingClosesTheGapsOfUncheckedVouchers) {
 }
 
 TEST_F(VoucherList, ExportPrintAndTheService) {
-  StoreVoucher(Jan, 1, {{Cash, "1", ""}, {Bank, "", "1"}});
+  StoreVoucher(Jan, 1, {{Cash, "28.25", ""}, {Bank, "", "28.25"}});
+  StoreVoucher(QDate(2026, 10, 5), 1, {{Cash, "3", ""}, {Bank, "", "3"}});
   Open();
   QTemporaryDir dir;
   const QString file = dir.filePath("凭证.xlsx");
   ASSERT_TRUE(m_list->ExportTo(file));
-  QFile xlsx(file);
-  ASSERT_TRUE(xlsx.open(QIODevice::ReadOnly));
-  EXPECT_EQ(xlsx.read(2), "PK");  // a spreadsheet package
+  // Captions head the columns; amounts are numbers a sum adds up, the date a date, the check
+  // state true or false.
+  const QMap<QString, TqvXlsxCell> cells = ReadXlsxCells(file);
+  auto column = [&](const QString& caption) {
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+      if (it.key().endsWith(QLatin1String("1")) && it.key().size() == 2 && it.value().value == caption)
+        return it.key().left(1);
+    ADD_FAILURE() << "no column " << caption.toStdString();
+    return QString("?");
+  };
+  for (const char* caption : {"审核状态", "日期", "凭证字号", "摘要", "科目名称", "借方", "贷方"}) column(caption);
+  for (auto it = cells.begin(); it != cells.end(); ++it)
+    if (it.key().size() == 2 && it.key().endsWith(QLatin1String("1"))) {
+      EXPECT_FALSE(it.value().value.contains(QRegularExpression("^F[A-Za-z]"))) << it.value().value.toStdString();
+    }
+  const TqvXlsxCell debit = cells.value(column("借方") + "2"), credit = cells.value(column("贷方") + "3");
+  EXPECT_EQ(debit.kind, TqvXlsxCell::Number);
+  EXPECT_EQ(debit.value, "28.25");
+  EXPECT_EQ(credit.kind, TqvXlsxCell::Number);
+  EXPECT_EQ(credit.value, "28.25");
+  const TqvXlsxCell date = cells.value(column("日期") + "2");
+  EXPECT_EQ(date.kind, TqvXlsxCell::Number);
+  EXPECT_EQ(date.value, "46032");  // 2026-01-10
+  EXPECT_EQ(date.format, "yyyy-mm-dd");
+  EXPECT_EQ(cells.value(column("审核状态") + "2").kind, TqvXlsxCell::Boolean);
+  EXPECT_EQ(cells.value(column("凭证字号") + "2").kind, TqvXlsxCell::Text);
+  // The year and its period are a text: October is "2026.10", not the number 2026.1.
+  EXPECT_EQ(cells.value(column("期间") + "4").kind, TqvXlsxCell::Text);
+  EXPECT_EQ(cells.value(column("期间") + "4").value, "2026.10");
   const TqvBillReportArgs args = m_list->ListReportArgs(1);
   EXPECT_TRUE(args.BillList);
   EXPECT_EQ(args.BillTypeID, 3027);
@@ -231,6 +265,46 @@ TEST_F(VoucherList, ExportPrintAndTheService) {
   EXPECT_EQ(service->BillList(1020, m_shell->MainHandle(), m_shell->SheelHandle(), 3027), 0);
   EXPECT_EQ(script.Count(), 0);
   EXPECT_EQ(service->BillList(1010, m_shell->MainHandle(), m_shell->SheelHandle(), 3027), 0);
+}
+
+// The list opens on the open month (January here, whatever the calendar says) and 打印 prints
+// the rows it shows, through the print dialog: its dates and its search text reach the print.
+TEST_F(VoucherList, OpensOnTheOpenMonthAndPrintsTheRowsItShows) {
+  ASSERT_GE(qvWriteDefaultBillTemplates(qvReportsFolder(), true), 0);
+  const int first = StoreVoucher(Jan, 1, {{Cash, "12.5", ""}, {Bank, "", "12.5"}});
+  const int second = StoreVoucher(Jan.addDays(5), 2, {{Stationery, "7", ""}, {Cash, "", "7"}});
+  const int february = StoreVoucher(QDate(2026, 2, 3), 1, {{Cash, "99", ""}, {Bank, "", "99"}});
+  for (const auto& [id, stem] : {std::pair{first, "摘1"}, std::pair{second, "摘2"}, std::pair{february, "摘3"}})
+    SqlExec("UPDATE t_VoucherList SET FNote=CONCAT(:stem, FSID) WHERE FFormID=:id",
+            {{"stem", QString::fromUtf8(stem)}, {"id", id}});
+  m_list = std::make_unique<TFBaseForm_VoucherBillList>(nullptr, m_shell->SheelHandle());
+  m_list->FMainHandle = m_shell->MainHandle();
+  m_list->show();
+  EXPECT_EQ(m_list->dtp_Begin->Date(), QDate(2026, 1, 1));
+  EXPECT_EQ(m_list->dtp_End->Date(), QDate(2026, 1, 31));
+
+  auto printedNotes = [&](const QString& name) {
+    const QString pdf = QDir(qvProgramFolder()).filePath(name + ".pdf");
+    PrintDialogToPdf(pdf);
+    m_list->advBtn_Print->click();
+    QStringList notes;
+    for (const char* note : {"摘11", "摘12", "摘21", "摘22", "摘31", "摘32"})
+      if (ReadPdf(pdf).text.contains(note)) notes << note;
+    return notes;
+  };
+  auto shownNotes = [&] {
+    QStringList notes;
+    TqvGridDataController* rows = m_list->GTVList->DataController();
+    for (int r = 0; r < rows->RecordCount(); ++r) notes << rows->Value(r, "FNoteName").toString();
+    return notes;
+  };
+  EXPECT_EQ(shownNotes(), QStringList({"摘11", "摘12", "摘21", "摘22"}));
+  EXPECT_EQ(printedNotes("january"), shownNotes());
+
+  m_list->edt_Find->SetText("文具");  // one line of the second voucher
+  m_list->btn_FindClick();
+  EXPECT_EQ(shownNotes(), QStringList({"摘21"}));
+  EXPECT_EQ(printedNotes("searched"), shownNotes());
 }
 
 // A run whose transaction the server ends (here a lock time-out on a voucher another workstation

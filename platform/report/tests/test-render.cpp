@@ -1,11 +1,14 @@
 // Laying out and writing reports: pages and blank rows, exact sums, PDF, image and spreadsheet.
+#include "qvPrintedPdf.h"
 #include "qvReport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPrintPreviewWidget>
 #include <QTimer>
 #include <QFile>
@@ -148,6 +151,22 @@ TEST(ReportOutput, PdfHasOnePagePerLaidOutPage) {
   EXPECT_FALSE(report.ExportPdf(dir.filePath("no/such/dir/x.PDF")));
 }
 
+// The PDF's text layer holds what the page shows: bill numbers and codes keep their digits, so
+// that a printed PDF can be searched and copied.
+TEST(ReportOutput, PdfTextKeepsTheDigitsOfNumbersAndCodes) {
+  QTemporaryDir dir;
+  TqvReport report;
+  report.Template() = gridTemplate();
+  TqvReportData d({"FBillNo", "FProductName", "FNumber", "FAmount"}, {});
+  d.AppendRow({"RCD20261200001", "P02 钢管", "12", "1234.50"});
+  report.BindData(d);
+  const QString pdf = dir.filePath("numbers.pdf");
+  ASSERT_TRUE(report.ExportPdf(pdf));
+  const QString printed = ReadPdf(pdf).text;
+  for (const char* shown : {"单号：RCD20261200001", "P02 钢管", "1,234.50", "第1页 共1页"})
+    EXPECT_TRUE(printed.contains(QString::fromUtf8(shown))) << shown << "\n" << printed.toStdString();
+}
+
 TEST(ReportOutput, ImageShowsEveryPage) {
   QTemporaryDir dir;
   TqvReport report;
@@ -160,28 +179,39 @@ TEST(ReportOutput, ImageShowsEveryPage) {
   EXPECT_GT(image.height(), 2 * image.width());  // two A4 pages one below the other
 }
 
-TEST(ReportOutput, SpreadsheetHoldsTitlesValuesAndExactSums) {
+TEST(ReportOutput, SpreadsheetHoldsTitlesHeaderFieldsValuesDatesAndExactSums) {
   QTemporaryDir dir;
   TqvReport report;
   report.Template() = gridTemplate();
   report.Template().grid.groups.append(TqvColumnGroup{"G", "数量与金额"});
   report.ColumnByName("FNumber")->group = "G";
-  TqvReportData d = rows(3);
-  d.AppendRow({"PI1", "赠品", "1", QVariant()});
+  report.Template().grid.columns.append({"FBillDate", "", "日期", 2.0, TqvAlign::Left, "yyyy-MM-dd", true, false, ""});
+  report.Template().reportFooter = {true, 0.6, {{"Biller", "MemoBox", "制单人：王五", 0, 0, 5, 0.5, 9, false, TqvAlign::Left, Qt::black}}};
+  TqvReportData d({"FBillNo", "FProductName", "FNumber", "FAmount", "FBillDate"}, {});
+  for (int i = 0; i < 3; ++i)
+    d.AppendRow({"PI202612-00001", QStringLiteral("商品%1").arg(i + 1), QString::number(i + 1), "0.100000", QDate(2026, 1, 5)});
+  d.AppendRow({"PI1", "赠品", "1", QVariant(), QVariant()});
   report.BindData(d);
   const QString xlsx = dir.filePath("进货单.xls");
   ASSERT_TRUE(report.ExportXlsx(xlsx)) << report.LastError().toStdString();
   const QString sheet = unzipEntry(xlsx, "xl/worksheets/sheet1.xml");
   const QString strings = unzipEntry(xlsx, "xl/sharedStrings.xml");
+  const QString styles = unzipEntry(xlsx, "xl/styles.xml");
   ASSERT_FALSE(sheet.isEmpty());
-  for (const char* text : {"进货单", "商品名称", "数量与金额|数量", "金额", "商品1", "赠品", "合计"})
+  for (const char* text : {"进货单", "单号：PI202612-00001", "商品名称", "数量与金额|数量", "金额", "日期", "商品1", "赠品", "合计",
+                           "制单人：王五"})
     EXPECT_TRUE(strings.contains(QString::fromUtf8(text))) << text;
-  // Rows: 1 title, 2 column titles, 3-6 data, 7 sums.
-  EXPECT_TRUE(sheet.contains(QRegularExpression(R"(<c r="B3"[^>]*><v>1</v>)")));
-  EXPECT_TRUE(sheet.contains(QRegularExpression(R"(<c r="C5"[^>]*><v>0.1</v>)")));
-  EXPECT_FALSE(sheet.contains(QRegularExpression(R"(<c r="C6")")));  // the gift line has no amount
-  EXPECT_TRUE(sheet.contains(QRegularExpression(R"(<c r="B7"[^>]*><v>7</v>)")));
-  EXPECT_TRUE(sheet.contains(QRegularExpression(R"(<c r="C7"[^>]*><v>0.3</v>)")));
+  // Rows: 1 title, 2 the header's number, 3 column titles, 4-7 data, 8 sums, 9 the footer.
+  EXPECT_TRUE(sheet.contains(QRegularExpression(R"(<c r="A2" [^>]*t="s")")));
+  EXPECT_TRUE(sheet.contains(QRegularExpression(R"(<c r="B4"[^>]*><v>1</v>)")));
+  EXPECT_TRUE(sheet.contains(QRegularExpression(R"(<c r="C6"[^>]*><v>0.1</v>)")));
+  EXPECT_FALSE(sheet.contains(QRegularExpression(R"(<c r="C7")")));  // the gift line has no amount
+  EXPECT_TRUE(sheet.contains(QRegularExpression(R"(<c r="B8"[^>]*><v>7</v>)")));
+  EXPECT_TRUE(sheet.contains(QRegularExpression(R"(<c r="C8"[^>]*><v>0.3</v>)")));
+  EXPECT_TRUE(sheet.contains(QRegularExpression(R"(<c r="A9" [^>]*t="s")")));
+  // The date is a date: the serial number of 2026-01-05 in a date format, not text.
+  EXPECT_TRUE(sheet.contains(QRegularExpression(R"(<c r="D4" s="\d+"><v>46027</v>)"))) << sheet.toStdString();
+  EXPECT_TRUE(styles.contains("yyyy-mm-dd"));
   EXPECT_FALSE(report.ExportXlsx(dir.filePath("no/such/dir/x.xls")));
 }
 
@@ -272,6 +302,31 @@ TEST(ReportLayout, AutoColumnsFollowTheBoundFields) {
   EXPECT_EQ(designed.ColumnByName("FAmount")->caption, "本次金额");
   EXPECT_FALSE(designed.ColumnByName("FBillDate")->visible);
   EXPECT_EQ(designed.CellText(0, *designed.ColumnByName("FAmount")), "3.0");
+}
+
+// A printer that keeps a paper of its own smaller than the page (A5 for an A4 page) gets the whole
+// page shrunk onto it, its right-hand column too, not cut at the paper's edge.
+TEST(ReportOutput, APrinterWithASmallerPaperGetsThePageShrunk) {
+  QTemporaryDir dir;
+  TqvReport report;
+  report.Template() = gridTemplate();
+  report.Template().grid.columns.append({"FBillNo", "", "单号", 5.0, TqvAlign::Left, "", true, false, ""});  // to 19 cm
+  report.BindData(rows(3));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("a5.pdf"));
+  printer.setFullPage(true);
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF()));
+  QPainter painter;
+  ASSERT_TRUE(painter.begin(&printer));
+  report.RenderPages(painter, printer);
+  ASSERT_TRUE(painter.end());
+  const TqvPrintedPdf pdf = ReadPdf(dir.filePath("a5.pdf"));
+  ASSERT_EQ(pdf.PageCount(), 1);
+  EXPECT_NEAR(pdf.pages.first().width(), MmToPoints(148), 0.5);
+  const QString printed = pdf.text;
+  for (const char* shown : {"商品名称", "单号", "商品3", "PI202612-00001", "第1页 共1页"})
+    EXPECT_TRUE(printed.contains(QString::fromUtf8(shown))) << shown << "\n" << printed.toStdString();
 }
 
 TEST(ReportOutput, PrintPreviewDialogDrawsEveryPage) {

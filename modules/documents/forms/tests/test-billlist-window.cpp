@@ -2,12 +2,15 @@
 // red return rows opening as returns, buttons by the focused row and the switches, export and
 // print of exactly the listed rows; checking, unchecking and deleting from the list.
 #include "controls/qvGridDataController.h"
+#include "controls/qvGridColumn.h"
 #include "controls/qvGridView.h"
 #include "printing/qvDefaultBillTemplates.h"
 #include "printing/qvReportsPath.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "qvDialogScript.h"
+#include "qvPrintedPdf.h"
+#include "qvSettings.h"
 #include "qvFBaseForm_BillList.h"
 #include "qvRecordingShell.h"
 #include "qvReport.h"
@@ -18,6 +21,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -181,6 +185,40 @@ TEST_F(BillList, ExportAndPrintShowExactlyTheListedRows) {
   list.actPrintExecute();
   TqvReport::SetPrintHook({});
   EXPECT_EQ(printed, 1) << dialogs.LastText().toStdString();
+}
+
+// The printed list shows the columns the window shows, with their captions and in their order,
+// dates and numbers whole, on a page across that holds them all.
+TEST_F(BillList, ThePrintedListShowsTheWindowsColumns) {
+  QDir(qvReportsFolder()).removeRecursively();
+  ASSERT_GT(qvWriteDefaultBillTemplates(qvReportsFolder(), true), 0);
+  TFBaseForm_BillList& list = open(3002);
+  list.cxComboBox1->SetItemIndex(4);
+  find("");
+  ASSERT_EQ(numbers().size(), 3);
+  const QString pdf = QDir(qvProgramFolder()).filePath("list.pdf");
+  PrintDialogToPdf(pdf);
+  TqvDialogScript dialogs;
+  list.actPrintExecute();
+  EXPECT_EQ(dialogs.Texts(), QStringList());
+  const TqvPrintedPdf printed = ReadPdf(pdf);
+  ASSERT_EQ(printed.PageCount(), 1);
+  EXPECT_GT(printed.pages.first().width(), printed.pages.first().height());
+
+  QString text = printed.text;
+  text.remove(QRegularExpression("\\s"));
+  QStringList captions;
+  for (const TqvGridColumn* c : list.GTVList->VisibleColumns()) captions << c->Caption();
+  // The captions in the window's order on the line of column heads.
+  int from = 0;
+  for (const QString& caption : captions) {
+    const int at = text.indexOf(caption, from);
+    EXPECT_GE(at, 0) << caption.toStdString();
+    if (at >= 0) from = at + caption.size();
+  }
+  EXPECT_FALSE(text.contains(QRegularExpression("F[A-Z][a-z]+[A-Z]"))) << "an internal field name is printed";
+  for (const QDate& d : {kFirst, kLast, kLast.addDays(1)}) EXPECT_TRUE(text.contains(d.toString("yyyy-MM-dd")));
+  for (const char* number : {"JH-1", "TH-1", "JH-2"}) EXPECT_TRUE(text.contains(number));
 }
 
 TEST_F(BillList, CheckAndUncheckARetunAsAReturnAndRefuseShortStock) {
