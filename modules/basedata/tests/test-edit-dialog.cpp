@@ -39,6 +39,8 @@ protected:
     TableName = QStringLiteral("t_VoucherNote");
     CaptionText = QStringLiteral("摘要");
     TFBaseForm_ComBase::FormShow();
+    // As the dialogs with parts of their own load them after the base's show.
+    if (IsAddEditDisplay != 1) edt_Memo->SetText(QStringLiteral("已载入"));
   }
 
 private:

@@ -106,6 +106,8 @@ void TFBaseForm_ComBase::showEvent(QShowEvent* event) {
   if (m_shown) return;
   m_shown = true;
   act_formshow->trigger();
+  // After the whole show: a dialog's own FormShow goes on loading after the base's.
+  keepTypedValues();
 }
 
 void TFBaseForm_ComBase::FormShow() {
@@ -124,7 +126,6 @@ void TFBaseForm_ComBase::FormShow() {
   if (IsInterfaceAdd && IsAddEditDisplay == 3) btnAdd->setVisible(false);
   else WriteSysLog(QStringLiteral("新增打开"), CaptionText);
   InitType = false;
-  keepTypedValues();
 }
 
 void TFBaseForm_ComBase::closeEvent(QCloseEvent* event) {
