@@ -1,4 +1,5 @@
 #include "qvFBaseForm_ListBaseInit.h"
+#include "controls/qvFindPanel.h"
 
 #include "qvBillType.h"
 #include "controls/qvGridView.h"
@@ -81,6 +82,7 @@ void TFBaseForm_ListBaseInit::build() {
   find->setObjectName(QStringLiteral("btn_Find"));
   find->setAutoDefault(false);
   connect(find, &QPushButton::clicked, actFind, &QAction::trigger);
+  RunFindOnEnter(edt_Find, find);
   auto* line = new QHBoxLayout(captionLine);
   line->addWidget(lblCaption);
   line->addStretch();

@@ -126,6 +126,8 @@ void TFBaseForm_ReportVoucherBase_VoucherList::getCbAccItem() {
 void TFBaseForm_ReportVoucherBase_VoucherList::SetDefault() {
   Level_start->setValue(1);
   Level_end->setValue(1);
+  // The kind list again, on its first entry: clearing the editors emptied the choice.
+  getCbAccItem();
 }
 
 TqvDetailLedgerConditions TFBaseForm_ReportVoucherBase_VoucherList::Conditions() const {

@@ -10,17 +10,17 @@ namespace {
 // The list statement: the table's columns; of a product its base unit, its unit (the second of its
 // units, else the base unit) by name with the base units in one of it, and the bar code and prices
 // of its base unit's row (one row: the key is product and unit), where the edit window and the
-// documents keep them. Its stock is the current stock in base units the checks keep (FCurStock);
-// in the list's unit only when that is the base unit (a count of second units would be a
-// rounded quotient).
+// documents keep them. Its stock is the current stock in base units the checks keep (FCurStock),
+// and that stock counted in the list's unit (divided by its ratio, exact to the server's division
+// scale; blank for a ratio of 0, which names no count).
 QString listSelect(const TSorvantaList& list) {
   if (list.isProduct())
     return QStringLiteral(
         "select T1.FID, T1.FNo, T1.FName, T1.FCode, T1.FgroupID, T1.FStdUnitID, T1.FUnitID, T1.FCurStock, T1.FIsActive,"
         " T1.FIsBatchNo, T1.FEffectiveDate, T1.FcountMethodID, T1.FProductDefined1, T1.FProductDefined2,"
         " T1.FProductDefined3, T1.FInitStock, T1.FMinNumber, T1.FInitPrice, T1.FCurStock as FStdStockNumber,"
-        " case when exists (select 1 from t_comProductUnit PU where PU.FProductID = T1.FID and PU.FSID = 2) then null"
-        " else T1.FCurStock end as FStockNumber,"
+        " T1.FCurStock / NullIf(IfNull((select PU.FRatio from t_comProductUnit PU join t_comUnit U on U.FID = PU.FUnitID"
+        " where PU.FProductID = T1.FID and PU.FSID = 2 order by PU.FUnitID limit 1), 1), 0) as FStockNumber,"
         " T1.FAtaSalePosVIPPrice, T1.FCountMethodName, T1.FNote, SU.FName as FStdUnitName,"
         " IfNull((select U.FName from t_comProductUnit PU join t_comUnit U on U.FID = PU.FUnitID"
         " where PU.FProductID = T1.FID and PU.FSID = 2 order by PU.FUnitID limit 1), SU.FName) as FUnitName,"

@@ -12,6 +12,7 @@
 #include "qvTextLog.h"
 #include "qvUpdateData.h"
 #include "qvVoucherPostFun.h"
+#include "windows/qvHelp.h"
 
 #include <functional>
 
@@ -42,6 +43,9 @@ TFBaseForm_VoucherBillBase_BillNo::TFBaseForm_VoucherBillBase_BillNo(QWidget* ow
   edt_FBillDate->hide();
   actInsert = new QAction(this);
   actInsert->setObjectName(QStringLiteral("actInsert"));
+  actHelp = new QAction(QStringLiteral("帮助"), this);
+  actHelp->setObjectName(QStringLiteral("actHelp"));
+  connect(actHelp, &QAction::triggered, this, [this] { ShowVideoHelp(FBillCaption, this); });
 
   connect(actSave, &QAction::triggered, this, [this] { Save(); });
   connect(actSaveAndInsert, &QAction::triggered, this, [this] { SaveAndInsert(); });
@@ -63,6 +67,15 @@ TFBaseForm_VoucherBillBase_BillNo::TFBaseForm_VoucherBillBase_BillNo(QWidget* ow
 void TFBaseForm_VoucherBillBase_BillNo::SetCursorFocus() {
   setFocus();
   activateWindow();
+}
+
+bool TFBaseForm_VoucherBillBase_BillNo::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  // F1 is this layer's video help; the 帮助 button keeps the help pages.
+  if (key == Qt::Key_F1 && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
+    actHelp->trigger();
+    return true;
+  }
+  return TFBaseForm_VoucherBillBase::FormKeyDown(key, modifiers);
 }
 
 void TFBaseForm_VoucherBillBase_BillNo::actFormShow() {

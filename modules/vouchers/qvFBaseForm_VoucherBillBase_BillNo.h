@@ -1,7 +1,8 @@
 #pragma once
 // The middle layer of the voucher entry window: the save, check and uncheck frames with their
 // refusals and one transaction guard each, the voucher state tests, the new-voucher actions,
-// printing and the hidden document number that is shown in no field and never stored.
+// printing, the video help (F1) and the hidden document number that is shown in no field and
+// never stored.
 #include "qvFBaseForm_VoucherBillBase.h"
 #include "qvOpenMonth.h"
 #include <exception>
@@ -26,8 +27,11 @@ public:
   TqvTextEdit* edt_FBillNo;
   TqvDateEdit* edt_FBillDate;
   QAction* actInsert;
+  // The video help of the voucher's caption (F1, on no button).
+  QAction* actHelp;
 
   Q_INVOKABLE void SetCursorFocus();
+  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
   // Modes 1 checked, 2 posted, 3 closed: 0 for a new voucher, -1 when the row is gone, else the
   // flag; mode 4: 1 when the date lies before the posting period. -2 when the state cannot be read.
   int GetVoucherState(int mode);

@@ -23,6 +23,7 @@ TFBaseForm_VoucherBillBase_BillNo_Voucher::TFBaseForm_VoucherBillBase_BillNo_Vou
   FBillTypeNo = QStringLiteral("PZLR");
   FBillTypeID = qvBillType::Voucher;
   buildColumns();
+  keepLineColumnWidths();
   buildItemPanel();
   R_KeyID = Col(QLatin1String(kAccount));
   lbl_DebitTotal = new QLabel(this);
@@ -87,6 +88,9 @@ TFBaseForm_VoucherBillBase_BillNo_Voucher::TFBaseForm_VoucherBillBase_BillNo_Vou
     if (FBillStatusID != 3) PickAccountToRow(row);
   });
   GTVList->Table()->installEventFilter(this);
+  GTVList->Table()->viewport()->installEventFilter(this);
+  // A column the user drags keeps its width; the next resize of the window fits them again.
+  connect(GTVList, &TqvGridView::ColumnSizeChanged, this, [this] { keepLineColumnWidths(); });
   GTVList->SetCellColours([this](int record, const TqvGridColumn* column) {
     TqvCellColours colours;
     if (column && (column->Name() == QLatin1String(kDebit) || column->Name() == QLatin1String(kCredit)) &&
@@ -114,6 +118,7 @@ void TFBaseForm_VoucherBillBase_BillNo_Voucher::FormShow() {
 
 void TFBaseForm_VoucherBillBase_BillNo_Voucher::actFormShow() {
   TFBaseForm_VoucherBillBase_BillNo::actFormShow();
+  fitLineColumns();  // over the widths a saved layout set
   TqvQuery q(&Connection());
   QStringList words;
   QString defaultWord;

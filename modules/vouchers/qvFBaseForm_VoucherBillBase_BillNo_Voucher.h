@@ -8,6 +8,7 @@
 #include "qvFBaseForm_VoucherBillBase_BillNo.h"
 #include "qvVoucherRules.h"
 #include <QFrame>
+#include <QHash>
 #include <QModelIndex>
 
 class TFBaseForm_VoucherBillBase_BillNo_Voucher : public TFBaseForm_VoucherBillBase_BillNo {
@@ -113,5 +114,11 @@ private:
   QVariant cell(int row, const QString& column) const;
   void setCell(int row, const QString& column, const QVariant& value);
   TqvButtonEdit* itemEditor(int kind) const;
+  // The four line columns share the grid's width: a wider window widens them in proportion, a
+  // narrower one never takes them below their own widths (designed, or dragged by the user).
+  void keepLineColumnWidths();
+  void fitLineColumns();
   bool m_inCellChange = false;
+  QHash<QString, int> m_lineWidths;    // the widths the columns take at least
+  QHash<QString, int> m_fittedWidths;  // the widths the fit set last
 };

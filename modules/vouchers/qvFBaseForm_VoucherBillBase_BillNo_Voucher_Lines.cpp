@@ -63,6 +63,42 @@ void TFBaseForm_VoucherBillBase_BillNo_Voucher::buildColumns() {
   }
 }
 
+namespace {
+const char* const kLineColumns[] = {"R_FNoteName", kAccount, kDebit, kCredit};
+}  // namespace
+
+void TFBaseForm_VoucherBillBase_BillNo_Voucher::keepLineColumnWidths() {
+  // A width the fit did not set was designed or dragged by the user: the column's own from now
+  // on. (A saved layout holds fitted widths: it places the columns, the fit sizes them.)
+  for (const char* name : kLineColumns) {
+    const TqvGridColumn* c = Col(QLatin1String(name));
+    if (c && c->Width() != m_fittedWidths.value(c->Name(), -1)) m_lineWidths[c->Name()] = c->Width();
+  }
+}
+
+void TFBaseForm_VoucherBillBase_BillNo_Voucher::fitLineColumns() {
+  QList<TqvGridColumn*> lines;
+  int own = 0;
+  for (const char* name : kLineColumns)
+    if (TqvGridColumn* c = Col(QLatin1String(name)); c && c->Visible()) {
+      lines << c;
+      own += m_lineWidths.value(c->Name(), c->Width());
+    }
+  if (lines.isEmpty() || own <= 0) return;
+  int others = 0;
+  for (TqvGridColumn* c : GTVList->VisibleColumns())
+    if (!lines.contains(c)) others += c->Width();
+  const int room = GTVList->Table()->viewport()->width() - others;
+  int left = qMax(room, own);
+  for (int i = 0; i < lines.size(); ++i) {
+    const int base = m_lineWidths.value(lines[i]->Name(), lines[i]->Width());
+    const int width = i + 1 < lines.size() ? (room > own ? int(qint64(base) * room / own) : base) : qMax(base, left);
+    left -= width;
+    m_fittedWidths[lines[i]->Name()] = width;
+    if (lines[i]->Width() != width) lines[i]->SetWidth(width);
+  }
+}
+
 void TFBaseForm_VoucherBillBase_BillNo_Voucher::buildItemPanel() {
   pnl_DetailItem = new QFrame(this);
   pnl_DetailItem->setObjectName(QStringLiteral("pnl_DetailItem"));
@@ -345,6 +381,7 @@ void TFBaseForm_VoucherBillBase_BillNo_Voucher::itemEditorEnter(int kind) {
 }
 
 bool TFBaseForm_VoucherBillBase_BillNo_Voucher::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == GTVList->Table()->viewport()) fitLineColumns();
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     for (int kind = 0; kind < 4; ++kind)

@@ -1,4 +1,6 @@
 #include "qvFBaseForm_VoucherBillList.h"
+#include "controls/qvFindPanel.h"
+#include "windows/qvRereadOnActivate.h"
 
 #include "controls/qvGridColumn.h"
 #include "controls/qvGridDataController.h"
@@ -98,6 +100,7 @@ TFBaseForm_VoucherBillList::TFBaseForm_VoucherBillList(QWidget* owner, HWND pare
   dtp_End->setObjectName(QStringLiteral("dtp_End"));
   btn_Find = new QPushButton(QStringLiteral("查询(&F)"), this);
   btn_Find->setObjectName(QStringLiteral("btn_Find"));
+  RunFindOnEnter(edt_Find, btn_Find);
   search->addWidget(lblCaption);
   search->addWidget(cbbCheck);
   search->addWidget(new QLabel(QStringLiteral("条件："), this));
@@ -151,6 +154,7 @@ TFBaseForm_VoucherBillList::TFBaseForm_VoucherBillList(QWidget* owner, HWND pare
   connect(GTVList, &TqvGridView::CellDblClick, this, [this] { openFocused(); });
   // Enter in the grid opens the voucher as a double click does.
   GTVList->Table()->installEventFilter(this);
+  new TqvRereadOnActivate(this, [this] { Refresh(); });
   // The focused voucher's rows navy on white; negative amounts red.
   GTVList->SetCellColours([this](int record, const TqvGridColumn*) {
     TqvCellColours colours;
@@ -275,11 +279,24 @@ void TFBaseForm_VoucherBillList::cxComboBox1Change() {
 
 void TFBaseForm_VoucherBillList::Refresh() {
   ListBookMark = GTVList->FocusedRecordIndex();
+  const int voucher = FocusedVoucherID();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   buildVoucherListSQL();
   openList();
-  const int rows = GTVList->DataController()->RecordCount();
-  if (ListBookMark >= 0 && rows > 0) GTVList->SetFocusedRecordIndex(qMin(ListBookMark, rows - 1));
+  const TqvGridDataController* lines = GTVList->DataController();
+  const int rows = lines->RecordCount();
+  if (ListBookMark >= 0 && rows > 0) {
+    // The same line when it stayed in its place, else the focused voucher's first line wherever
+    // the re-read put it.
+    int at = qMin(ListBookMark, rows - 1);
+    if (voucher > 0 && lines->Value(at, QStringLiteral("FID")).toInt() != voucher)
+      for (int r = 0; r < rows; ++r)
+        if (lines->Value(r, QStringLiteral("FID")).toInt() == voucher) {
+          at = r;
+          break;
+        }
+    GTVList->SetFocusedRecordIndex(at);
+  }
   iSelectFID = FocusedVoucherID() > 0 ? FocusedVoucherID() : -1;
   QApplication::restoreOverrideCursor();
   SetToolButtonsState();

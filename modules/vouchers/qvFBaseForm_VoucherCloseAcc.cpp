@@ -85,6 +85,10 @@ void TFBaseForm_VoucherCloseAcc::btn_CloseAccClick() {
     if (CloseAccountPeriod()) MessageDlg(QStringLiteral("期末结帐成功"), mtInformation, mbOK);
   } else if (ReopenAccountPeriod()) {
     MessageDlg(QStringLiteral("反结帐成功"), mtInformation, mbOK);
+    // The reopened month is worked on and closed again next: the window turns back to closing,
+    // with its number-gap check.
+    chk_Acc->setChecked(true);
+    chk_AccClick();
   }
   lbl_VoucherPeriod->setText(VoucherPeriodCaption());
   PostMessage(qvDMBase->FMainFormHandle, kPeriodChangedMessage, 0, 0);

@@ -9,7 +9,11 @@
 #include "qvWindowDriver.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,6 +39,8 @@ protected:
     TableName = QStringLiteral("t_VoucherNote");
     CaptionText = QStringLiteral("摘要");
     TFBaseForm_ComBase::FormShow();
+    // As the dialogs with parts of their own load them after the base's show.
+    if (IsAddEditDisplay != 1) edt_Memo->SetText(QStringLiteral("已载入"));
   }
 
 private:
@@ -165,6 +171,60 @@ TEST_F(EditDialog, AFailingRowWriteRollsBackAndSaysSo) {
   EXPECT_EQ(LastSavedID, 4242);
   EXPECT_FALSE(d->FResultType);
   EXPECT_EQ(SqlText("select count(*) from zzsyslog where FMsgCont like '%N503%'"), QStringLiteral("0"));
+}
+
+// 退出 and the close box ask before they drop what was typed (No, the default, keeps the dialog and
+// the text); nothing typed, a text typed back as it was loaded, a view, or what a refused save
+// kept asked for again, all as a user meets them.
+TEST_F(EditDialog, ExitAsksBeforeTypedValuesAreDropped) {
+  const QStringList asked{QStringLiteral("数据未保存,是否确认要关闭吗?")};
+  const auto type = [](QWidget* box, const QString& text) {
+    for (const QChar ch : text) {
+      QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(box, &typed);
+    }
+  };
+  const auto closeBox = [](QWidget* d) {
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);  // as the window system sends it (sendEvent would clear it)
+    qApp->notify(d, &close);
+  };
+  auto loaded = open(2, 500);
+  loaded->btnCancel->click();
+  EXPECT_FALSE(loaded->isVisible());
+  EXPECT_EQ(script.Count(), 0);
+
+  auto typed = open(2, 500);
+  type(typed->edt_FCode, QStringLiteral("改"));
+  typed->btnCancel->click();
+  EXPECT_TRUE(typed->isVisible());
+  EXPECT_EQ(typed->edt_FCode->Text(), QStringLiteral("TX改"));
+  closeBox(typed.get());
+  EXPECT_TRUE(typed->isVisible());
+  EXPECT_EQ(script.Texts(), asked + asked);
+  QTest::keyClick(typed->edt_FCode, Qt::Key_Backspace);  // as it was loaded again
+  typed->btnCancel->click();
+  EXPECT_FALSE(typed->isVisible());
+  EXPECT_EQ(script.Count(), 2);
+
+  // A save refused for a missing code keeps the typed record: 退出 asks, Yes drops it.
+  script.Clear();
+  auto refused = open(1, -1);
+  type(refused->edt_FName, QStringLiteral("未保存"));
+  refused->act_save->trigger();
+  ASSERT_TRUE(refused->isVisible());
+  script.Answer(mrYes);
+  refused->btnCancel->click();
+  EXPECT_FALSE(refused->isVisible());
+  EXPECT_EQ(script.Texts().mid(1), asked);
+  EXPECT_EQ(SqlCount("select count(*) from t_VoucherNote where FName = '未保存'"), 0);
+
+  script.Clear();
+  auto view = open(3, 500);
+  view->edt_Memo->setText(QStringLiteral("看"));
+  closeBox(view.get());
+  EXPECT_FALSE(view->isVisible());
+  EXPECT_EQ(script.Count(), 0);
 }
 
 }  // namespace

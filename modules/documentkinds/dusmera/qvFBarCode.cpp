@@ -12,7 +12,10 @@
 #include <QToolButton>
 
 TFBarCode::TFBarCode(QWidget* owner) : TFBaseForm(owner) {
+  // A borderless strip over the document's lower left corner: no frame, and no caption of its own
+  // for the window list either.
   setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+  setWindowTitle(QString());
   resize(246, 117);
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(QStringLiteral("数量："), this), 0, 0);

@@ -17,23 +17,20 @@
 #include "qvExceptionGuard.h"
 #include "qvFBaseForm_ProductBatchNo.h"
 #include "qvFBaseForm_ProductHistoryPrice.h"
-#include "qvHelpPages.h"
 #include "qvMessageDlg.h"
-#include "qvProcessDelay.h"
 #include "qvSettings.h"
 #include "qvSysLog.h"
 #include "qvSysParam.h"
 #include "windows/qvFBaseForm_ImageHelp.h"
+#include "windows/qvHelp.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
 namespace {
 // The real picker windows, which every document opens unless a test replaced them.
@@ -51,8 +48,6 @@ TqvLinePickers& pickers() {
   return p;
 }
 
-// The video help's file extension; the caption names the file.
-const QString kVideoExtension = QStringLiteral(".mp4");
 }  // namespace
 
 void SetLinePickers(TqvLinePickers p) {
@@ -266,23 +261,7 @@ void TFBaseForm_BillBase_BillNo::actHelpExecute() {
     ShowImageHelp(0, files[0], files[1], files[2], files[3], captions[0], captions[1], captions[2], captions[3]);
     return;
   }
-  // The caption names one media file in Help/; it is opened, never run.
-  const QString caption = FBillCaption.trimmed();
-  const bool plain = !caption.isEmpty() && !caption.contains(QLatin1Char('/')) &&
-                     !caption.contains(QLatin1Char('\\')) && !caption.contains(QStringLiteral(".."));
-  const QString path = QDir(qvProgramPath(QStringLiteral("Help"))).filePath(caption + kVideoExtension);
-  if (!plain || !QFileInfo(path).isFile()) {
-    MessageDlg(QStringLiteral("没有找到视频帮助文件"), mtInformation, mbOK);
-    return;
-  }
-  auto* wait = new QLabel(QStringLiteral("正在打开视频帮助，请稍等......"), this, Qt::FramelessWindowHint | Qt::Dialog);
-  wait->setObjectName(QStringLiteral("TFBaseForm_VideoWait"));
-  wait->show();
-  ProcessDelay(1000);
-  wait->close();
-  wait->deleteLater();
-  if (!qvOpenUrl(QUrl::fromLocalFile(path)))
-    MessageDlg(QStringLiteral("没有找到视频帮助文件"), mtInformation, mbOK);
+  ShowVideoHelp(FBillCaption, this);
 }
 
 void TFBaseForm_BillBase_BillNo::btn_BarCodeClick() {}

@@ -4,6 +4,7 @@
 #include "qvBillType.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvFindPanel.h"
+#include "windows/qvRereadOnActivate.h"
 #include "controls/qvGridExport.h"
 #include "controls/qvGridHelpers.h"
 #include "windows/qvHelp.h"
@@ -132,6 +133,10 @@ TFBaseForm_BillList::TFBaseForm_BillList(QWidget* owner, HWND parentHandle)
   connect(GTVList, &TqvGridView::FocusedRecordChanged, this, [this] { UpdateButtonState(); });
   connect(GTVList, &TqvGridView::CellDblClick, this, [this] { GTVListDblClick(); });
   GTVList->Table()->installEventFilter(this);
+  new TqvRereadOnActivate(this, [this] {
+    actRefreshExecute();
+    UpdateButtonState();
+  });
   // Returns in the purchase and sales lists are drawn red.
   GTVList->SetCellColours([this](int record, const TqvGridColumn*) {
     TqvCellColours colours;

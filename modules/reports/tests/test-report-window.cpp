@@ -475,4 +475,21 @@ TEST_F(ReportWindow, AllItemLevelsOnlyForGroupedKinds) {
   EXPECT_FALSE(d.cb_Allitem->toolTip().isEmpty());
 }
 
+// "恢复默认(&R)" puts the detail ledger's item kind back on its first entry, whatever levels were set.
+TEST_F(ReportWindow, DefaultsGiveTheDetailLedgerItsFirstItemKind) {
+  for (int level : {1, 3}) {
+    TFBaseForm_ReportVoucherBase_VoucherList d;
+    d.show();
+    d.Level_end->setValue(level);
+    d.checkItem->click();
+    d.cb_item->setCurrentIndex(1);
+    d.btnDefault->click();
+    EXPECT_EQ(d.cb_item->currentText(), QStringLiteral("所有类别多核算")) << level;
+    EXPECT_FALSE(d.cb_item->isEnabled()) << level;
+    d.checkItem->click();
+    EXPECT_EQ(d.cb_item->currentText(), QStringLiteral("所有类别多核算")) << level;
+    EXPECT_TRUE(d.cb_item->isEnabled()) << level;
+  }
+}
+
 }  // namespace

@@ -19,9 +19,27 @@ QWidget* kitEditorOf(QWidget* w) {
   return nullptr;
 }
 
+// A read-only editor shows the window's background where an editable one shows its base, so that a
+// value the user cannot change does not look as if he could.
+class TqvReadOnlyLook : public QObject {
+public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ReadOnlyChange) {
+      auto* w = static_cast<QWidget*>(watched);
+      QPalette p = w->palette();
+      p.setBrush(QPalette::Base, w->property("readOnly").toBool() ? p.brush(QPalette::Window)
+                                                                  : QApplication::palette(w).brush(QPalette::Base));
+      w->setPalette(p);
+    }
+    return false;
+  }
+};
+
 void markKitEditor(QWidget* w) {
   w->setProperty(kKitEditor, true);
   qvInstallEditorFocusTracker();
+  static TqvReadOnlyLook* const look = new TqvReadOnlyLook;
+  w->installEventFilter(look);
 }
 
 QIcon glyphIcon(const QString& text) {

@@ -4,8 +4,33 @@
 
 #include <QDate>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+
+namespace {
+class TqvFindOnEnter : public QObject {
+public:
+  TqvFindOnEnter(QLineEdit* box, QAbstractButton* find) : QObject(box), m_find(find) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (m_find && m_find->isEnabled()) m_find->click();
+    return true;
+  }
+
+private:
+  QPointer<QAbstractButton> m_find;
+};
+}  // namespace
+
+void RunFindOnEnter(QLineEdit* box, QAbstractButton* find) {
+  // The form's key preview leaves Enter to the box, whose filter runs the find.
+  box->setProperty("qvWantsEnter", true);
+  box->installEventFilter(new TqvFindOnEnter(box, find));
+}
 
 TqvFindPanel AddFindPanel(QWidget* parent, QHBoxLayout* row, bool withAll) {
   TqvFindPanel p;
@@ -32,6 +57,7 @@ TqvFindPanel AddFindPanel(QWidget* parent, QHBoxLayout* row, bool withAll) {
   row->addWidget(new QLabel(QStringLiteral("至"), parent));
   row->addWidget(p.dtp_End);
   row->addWidget(p.btn_Find);
+  RunFindOnEnter(p.edt_Find, p.btn_Find);
   return p;
 }
 

@@ -3,7 +3,9 @@
 // combo and the two dates, and "查询(&F)"; and the dates of the period choices.
 #include <QString>
 
+class QAbstractButton;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 class TqvComboBox;
@@ -18,7 +20,10 @@ struct TqvFindPanel {
   QPushButton* btn_Find = nullptr;
 };
 
-// Adds the row's controls to the layout. withAll: the period combo offers "全部" before
+// Enter in a list window's find box clicks its find button (查询) instead of moving the focus on.
+void RunFindOnEnter(QLineEdit* box, QAbstractButton* find);
+
+// Adds the row's controls to the layout; Enter in the find box runs the find. withAll: the period combo offers "全部" before
 // "自定义"; it starts on "自定义".
 TqvFindPanel AddFindPanel(QWidget* parent, QHBoxLayout* row, bool withAll);
 

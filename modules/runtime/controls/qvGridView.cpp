@@ -4,9 +4,12 @@
 #include "qvGridDataController.h"
 #include "qvGridDelegate.h"
 #include "qvGridModel.h"
+#include "qvEditors.h"
 #include "values/qvVariantHelpers.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
 #include <QKeyEvent>
 #include <QPainter>
@@ -18,12 +21,39 @@
 
 // ---- the table: Enter moves on, double clicks are reported
 
+namespace {
+// The text line of a cell editor the user types into: the editor itself or a drop-down's.
+QLineEdit* typedLine(QWidget* editor) {
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) return line;
+  if (auto* combo = qobject_cast<QComboBox*>(editor)) return combo->lineEdit();
+  return nullptr;
+}
+
+// Lets the key that opened a cell's editor replace the value: the editor's text is selected
+// whole just before that key arrives (after the editor took the value and the focus).
+class TqvTypedOver : public QObject {
+public:
+  explicit TqvTypedOver(QWidget* editor) : QObject(editor) { editor->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      if (QLineEdit* line = typedLine(static_cast<QWidget*>(parent()))) line->selectAll();
+      watched->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+};
+}  // namespace
+
 class TqvGridTable : public QTableView {
 public:
   explicit TqvGridTable(TqvGridView* view) : QTableView(view), m_view(view) {}
   bool editing() const { return state() == EditingState; }
   // The editor the delegate opened last, while it is open.
   QPointer<QWidget> currentEditor;
+  // What asks for the editor being opened (NoEditTriggers when none is).
+  EditTrigger openingBy = NoEditTriggers;
+  using QTableView::edit;
   void postEditor() {
     if (editing() && currentEditor) commitData(currentEditor);
   }
@@ -35,6 +65,21 @@ public:
   }
 
 protected:
+  // A key typed over a cell replaces its value; F2, and a double click on a text cell, edit the
+  // value in place, the cursor after it (a number cell's double click takes the whole value, as
+  // its editor does on focus).
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+    openingBy = trigger;
+    const bool opened = QTableView::edit(index, trigger, event);
+    openingBy = NoEditTriggers;
+    const bool number = qobject_cast<TqvCurrencyEdit*>(currentEditor.data()) != nullptr;
+    if (opened && currentEditor && (trigger == EditKeyPressed || (trigger == DoubleClicked && !number)))
+      if (QLineEdit* line = typedLine(currentEditor)) {
+        line->deselect();
+        line->end(false);
+      }
+    return opened;
+  }
   void keyPressEvent(QKeyEvent* event) override {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
       m_view->GoToNextCell();
@@ -350,6 +395,7 @@ void TqvGridView::PostEditor() { m_table->postEditor(); }
 
 void TqvGridView::editorOpened(QWidget* editor) {
   m_table->currentEditor = editor;
+  if (m_table->openingBy == QAbstractItemView::AnyKeyPressed) new TqvTypedOver(editor);
   // The editor takes the mouse from the cell: its double clicks are watched here, on every part
   // of it (a combo box's text field as well).
   editor->installEventFilter(this);

@@ -217,6 +217,46 @@ TEST(GridView, TypingIntoANumberCellReplacesItsValue) {
   EXPECT_EQ(g.dc()->Value(1, QStringLiteral("R_FPrice")).toString(), QStringLiteral("12.5"));
 }
 
+// A key typed over a filled text cell starts its value afresh, whatever the editor (plain text,
+// with a button, a drop-down that takes free text); F2 opens the editor on the value as it is, the
+// cursor after it, so that the typed text is added.
+TEST(GridView, TypingOverATextCellReplacesItsValueAndF2EditsItInPlace) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* view = new TqvGridView;
+  layout->addWidget(view);
+  const std::pair<const char*, TqvEditorKind> kinds[] = {
+      {"R_FNote", TqvEditorKind::Text}, {"R_FProductName", TqvEditorKind::Button}, {"R_FNoteName", TqvEditorKind::Combo}};
+  for (const auto& [name, kind] : kinds) {
+    TqvGridColumn* c = view->CreateColumn(QLatin1String(name));
+    c->SetEditorKind(kind);
+    c->SetWidth(120);
+  }
+  view->ColumnByName(QStringLiteral("R_FNoteName"))->SetComboItems({QStringLiteral("收到货款"), QStringLiteral("提现")});
+  InitGridRows(view, -1, 2);
+  window.resize(500, 200);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  TqvGridDataController* dc = view->DataController();
+  for (const auto& [name, kind] : kinds) {
+    const QString column = QLatin1String(name);
+    for (int r : {0, 1}) dc->SetValue(r, column, QStringLiteral("旧值"));
+    view->setFocus();
+    view->SetFocusedCell(0, view->ColumnByName(column));
+    typeText(QStringLiteral("新"));
+    pressEnter();
+    EXPECT_EQ(dc->Value(0, column).toString(), QStringLiteral("新")) << name;
+
+    view->SetFocusedCell(1, view->ColumnByName(column));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_TRUE(view->IsEditing()) << name;
+    typeText(QStringLiteral("新"));
+    pressEnter();
+    EXPECT_EQ(dc->Value(1, column).toString(), QStringLiteral("旧值新")) << name;
+  }
+}
+
 // A whole-number column edited with the money editor keeps what the user sees: a fraction is
 // not accepted, instead of the cell silently becoming 0.
 TEST(GridView, AWholeNumberColumnStoresWhatItsEditorShows) {

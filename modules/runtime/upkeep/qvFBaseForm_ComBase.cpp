@@ -4,6 +4,8 @@
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
 #include "controls/qvEditors.h"
+#include "controls/qvGridDataController.h"
+#include "controls/qvGridView.h"
 #include "qvMessageDlg.h"
 #include "upkeep/qvRecordDelete.h"
 #include "qvRights.h"
@@ -11,6 +13,7 @@
 #include "values/qvVariantHelpers.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -61,7 +64,9 @@ TFBaseForm_ComBase::TFBaseForm_ComBase(QWidget* owner) : TFBaseForm(owner) {
   act_formshow = makeAction("act_formshow", QString());
   connect(act_save, &QAction::triggered, this, &TFBaseForm_ComBase::act_saveExecute);
   connect(act_add, &QAction::triggered, this, &TFBaseForm_ComBase::act_addExecute);
-  connect(act_exit, &QAction::triggered, this, [this] { reject(); });
+  connect(act_exit, &QAction::triggered, this, [this] {
+    if (MayDropTypedValues()) reject();
+  });
   connect(act_clear, &QAction::triggered, this, &TFBaseForm_ComBase::ClearControls);
   connect(act_formshow, &QAction::triggered, this, &TFBaseForm_ComBase::FormShow);
 
@@ -101,6 +106,8 @@ void TFBaseForm_ComBase::showEvent(QShowEvent* event) {
   if (m_shown) return;
   m_shown = true;
   act_formshow->trigger();
+  // After the whole show: a dialog's own FormShow goes on loading after the base's.
+  keepTypedValues();
 }
 
 void TFBaseForm_ComBase::FormShow() {
@@ -119,6 +126,38 @@ void TFBaseForm_ComBase::FormShow() {
   if (IsInterfaceAdd && IsAddEditDisplay == 3) btnAdd->setVisible(false);
   else WriteSysLog(QStringLiteral("新增打开"), CaptionText);
   InitType = false;
+}
+
+void TFBaseForm_ComBase::closeEvent(QCloseEvent* event) {
+  if (event->spontaneous() && !MayDropTypedValues()) {
+    event->ignore();
+    return;
+  }
+  TFBaseForm::closeEvent(event);
+}
+
+bool TFBaseForm_ComBase::MayDropTypedValues() {
+  if (IsAddEditDisplay == 3 || typedValues() == m_keptValues) return true;
+  return MessageDlg(QStringLiteral("数据未保存,是否确认要关闭吗?"), mtConfirmation, mbYesNo, mbNo) == mrYes;
+}
+
+QStringList TFBaseForm_ComBase::typedValues() const {
+  QStringList values;
+  for (const QWidget* w : findChildren<QWidget*>()) {
+    const QWidget* owner = w->parentWidget();
+    if (qobject_cast<const QAbstractSpinBox*>(owner) || qobject_cast<const QComboBox*>(owner)) continue;
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) values << e->text();
+    else if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) values << m->toPlainText();
+    else if (auto* c = qobject_cast<const QComboBox*>(w)) values << c->currentText();
+    else if (auto* s = qobject_cast<const QAbstractSpinBox*>(w)) values << s->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable()) values << QString::number(b->isChecked());
+    else if (auto* g = qobject_cast<const TqvGridView*>(w)) {
+      const TqvGridDataController* rows = g->DataController();
+      for (int r = 0; r < rows->RecordCount(); ++r)
+        for (int i = 0; i < rows->ItemCount(); ++i) values << rows->Values(r, i).toString();
+    }
+  }
+  return values;
 }
 
 bool TFBaseForm_ComBase::IsEntryControlActive() {
@@ -432,6 +471,7 @@ void TFBaseForm_ComBase::act_addExecute() {
     ClearControls();
     FillChoices();
     if (edt_first) edt_first->setFocus();
+    keepTypedValues();
     return;
   }
   if (qvDMBase) qvDMBase->FSelectIDs = QString::number(comID);

@@ -88,10 +88,16 @@ public:
 
   void FormKeyPress(QObject* sender, QChar& key) override;
 
+  // Whether the dialog may close: true when nothing typed differs from what was loaded or last
+  // saved (or the dialog only shows the record); otherwise asks "数据未保存,是否确认要关闭吗?"
+  // (default No). 退出 and the window's close box ask it; a close by the program does not.
+  bool MayDropTypedValues();
+
 protected:
   // The show sequence; a concrete dialog sets its table, query and caption, then calls this.
   virtual void FormShow();
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
   void ClearControls();
   // The label of an editor's column, nullptr when there is none.
@@ -134,11 +140,15 @@ private:
   bool runSave();
   void act_saveExecute();
   void act_addExecute();
+  // What the editors and grids show, in the order they were made: compared with keepTypedValues'.
+  QStringList typedValues() const;
+  void keepTypedValues() { m_keptValues = typedValues(); }
 
   bool m_shown = false;
   int m_pendingID = 0;
   TqvRecordSnapshot m_loaded;
   TqvRecordSnapshot m_stored;
+  QStringList m_keptValues;
 };
 
 // The id of the record a record dialog saved last (lists select it after an insert).

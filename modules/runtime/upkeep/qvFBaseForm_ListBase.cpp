@@ -1,4 +1,6 @@
 #include "upkeep/qvFBaseForm_ListBase.h"
+#include "controls/qvFindPanel.h"
+#include "windows/qvRereadOnActivate.h"
 
 #include "qvBillType.h"
 #include "upkeep/qvComListTemplates.h"
@@ -94,6 +96,7 @@ void TFBaseForm_ListBase::build() {
   btn_Find->setObjectName(QStringLiteral("btn_Find"));
   btn_Find->setAutoDefault(false);
   connect(btn_Find, &QPushButton::clicked, actFind, &QAction::trigger);
+  RunFindOnEnter(edt_Find, btn_Find);
   auto* strip = new QHBoxLayout(pnl_Form);
   strip->addWidget(lblCaption);
   strip->addStretch();
@@ -133,6 +136,10 @@ void TFBaseForm_ListBase::build() {
   });
   connect(actHelp, &QAction::triggered, this, [] { ShowHelp(QStringLiteral("目录")); });
   connect(cxGTV, &TqvGridView::CellDblClick, this, [this] { gridDblClick(); });
+  // A picker lives for one pick: its re-read would drop the rows the user selected.
+  new TqvRereadOnActivate(this, [this] {
+    if (!IsPicker()) actRefreshExecute();
+  });
 }
 
 const TqvCommListQuery* TFBaseForm_ListBase::listQuery() const { return nullptr; }
@@ -261,15 +268,25 @@ void TFBaseForm_ListBase::actFindExecute() {
 
 void TFBaseForm_ListBase::actRefreshExecute() {
   TqvWaitCursor wait;
+  const TqvGridDataController* rows = cxGTV->DataController();
   const int current = cxGTV->FocusedRecordIndex();
+  const QVariant id = current >= 0 ? rows->Value(current, QStringLiteral("FID")) : QVariant();
   try {
     if (qryList->Active()) qryList->Refresh();
   } catch (const EDatabaseError&) {
     // The list keeps what it showed.
   }
   applyFind();
-  const int count = cxGTV->DataController()->RecordCount();
-  if (count > 0) cxGTV->SetFocusedRecordIndex(qBound(0, current, count - 1));
+  // The focused record stays focused wherever the re-read put it; gone, its place does.
+  const int count = rows->RecordCount();
+  int at = qBound(0, current, count - 1);
+  if (!VarIsBlank(id))
+    for (int r = 0; r < count; ++r)
+      if (VarSameValue(rows->Value(r, QStringLiteral("FID")), id)) {
+        at = r;
+        break;
+      }
+  if (count > 0) cxGTV->SetFocusedRecordIndex(at);
 }
 
 void TFBaseForm_ListBase::SetCursorFocus() {

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -97,6 +100,47 @@ TEST_F(SorvantaTwoWorkstations, ARecordUsedMeanwhileIsNotDeleted) {
   EXPECT_EQ(texts, (QStringList{QStringLiteral("您确定删除当前选中的数据吗?"),
                                 QStringLiteral("无法删除已发生业务的数据：仓库库存中已使用")}));
   EXPECT_EQ(committed("select count(*) from t_comStorehouse where FID = 7301"), 1);
+}
+
+// Enter in the find box runs the find; coming back to the window (activated) re-reads what the
+// second workstation committed meanwhile, keeping the find and the focused record.
+TEST_F(SorvantaTwoWorkstations, TheListFollowsTheOtherWorkstationWhenTheUserComesBack) {
+  SqlExec("insert into t_comDepartment (FID, FNo, FName) values (7401, 'TL1', '甲车间'), (7402, 'TL2', '乙车间'),"
+          " (7403, 'TL3', '丙车间'), (7404, 'XL4', '丁车间')");
+  TFSorvantaListForm window(*SorvantaList(T::Dept));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.edt_Find->setFocus();
+  QTest::keyClicks(window.edt_Find, QStringLiteral("tl"));
+  EXPECT_TRUE(SorvantaShownNos(window).contains(QStringLiteral("XL4")));
+  QTest::keyClick(window.edt_Find, Qt::Key_Return);
+  EXPECT_EQ(SorvantaShownNos(window), (QStringList{"TL1", "TL2", "TL3"}));
+  EXPECT_EQ(window.focusWidget(), window.edt_Find);
+  FocusSorvantaRow(window, QStringLiteral("TL3"));
+
+  second("insert into t_comDepartment (FID, FNo, FName) values (7400, 'TL0', '新车间'), (7405, 'XL5', '戊车间')");
+  second("update t_comDepartment set FName = '丙车间改' where FID = 7403");
+  QApplication::processEvents();
+  EXPECT_EQ(SorvantaShownNos(window), (QStringList{"TL1", "TL2", "TL3"}));  // nothing asked for it yet
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&window, &activate);
+  QApplication::processEvents();
+  EXPECT_EQ(SorvantaShownNos(window), (QStringList{"TL0", "TL1", "TL2", "TL3"}));
+  const int focused = window.cxGTV->FocusedRecordIndex();
+  EXPECT_EQ(window.cxGTV->DataController()->Value(focused, QStringLiteral("FName")).toString(), QStringLiteral("丙车间改"));
+
+  // Under a dialog it waits for the dialog's end, which activates the window again.
+  second("delete from t_comDepartment where FID = 7400");
+  QDialog dialog;
+  QStringList underDialog;
+  QTimer::singleShot(0, &dialog, [&] {
+    QApplication::sendEvent(&window, &activate);
+    QApplication::processEvents();
+    underDialog = SorvantaShownNos(window);
+    dialog.accept();
+  });
+  dialog.exec();
+  EXPECT_EQ(underDialog, (QStringList{"TL0", "TL1", "TL2", "TL3"}));
 }
 
 // A product window opened before the second workstation changed the count method, the 规格型号

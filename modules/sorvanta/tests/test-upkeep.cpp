@@ -88,8 +88,8 @@ TEST_F(SorvantaUpkeep, AProductIsAddedWithItsUnitsThroughTheListAndFoundThere) {
   EXPECT_EQ(shown->Value(1, QStringLiteral("FUnitName")).toString(), QStringLiteral("个"));
   EXPECT_EQ(shown->Value(0, QStringLiteral("FStdUnitName")).toString(), QStringLiteral("米"));
   // The ratio is the second unit's; the bar code and prices are the base unit's.
-  // The stock is the current stock in base units; in the list's unit only for a product without a
-  // second unit.
+  // The stock is the current stock in base units, and counted in the list's unit (25 米 are 2.5
+  // 捆 of 10 米).
   SqlExec("update t_comProducts set FCurStock = case FNo when 'A01' then 25 else 7 end");
   window.actRefresh->trigger();
   const auto stock = [&](int row, const char* column) {
@@ -98,7 +98,7 @@ TEST_F(SorvantaUpkeep, AProductIsAddedWithItsUnitsThroughTheListAndFoundThere) {
   };
   EXPECT_EQ(QStringList({stock(0, "FStdStockNumber"), stock(0, "FStockNumber"), stock(1, "FStdStockNumber"),
                          stock(1, "FStockNumber")}),
-            QStringList({"25", "~", "7", "7"}));
+            QStringList({"25", "2.5", "7", "7"}));
   const auto shownRow = [&](int row) {
     QStringList values{shown->Value(row, QStringLiteral("FBarCode")).toString()};
     for (const char* column : {"FRatio", "FPosPrice", "FPrePrice2", "FAtaSalePosPrice"})

@@ -137,6 +137,10 @@ TEST_F(VoucherClosing, AFailingStepRollsEverythingBack) {
   ASSERT_EQ(texts.size(), 2);
   EXPECT_TRUE(texts[1].startsWith("期末结帐失败")) << texts[1].toStdString();
   EXPECT_EQ(OpenMonth(), "2026-01-01");
+  // A done reopening turns the window back to closing, the number-gap check enabled again.
+  EXPECT_TRUE(m_window->chk_Acc->isChecked());
+  EXPECT_TRUE(m_window->btn_CheckNo->isEnabled());
+  EXPECT_EQ(m_window->btn_CloseAcc->text(), QStringLiteral("期末结帐"));
   EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_voucherbalance WHERE FPeriod=2"), 0);
   EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsCloseAcc=1"), 0);
   EXPECT_EQ(Balance(Cash), "5.00/0.00/5.00");
@@ -159,12 +163,19 @@ TEST_F(VoucherClosing, ReopeningRefusesThenUndoesTheClosing) {
   ASSERT_EQ(OpenMonth(), "2026-02-01");
   const int feb = StoreVoucher(QDate(2026, 2, 3), 1, {{Cash, "1", ""}, {Bank, "", "1"}}, 1, 1);
   EXPECT_EQ(Press(false), QStringList{"本期有已过帐的凭证,请先反过帐后再反结帐"});
+  // A refused reopening stays chosen, without the number-gap check.
+  EXPECT_TRUE(m_window->chk_UnAcc->isChecked());
+  EXPECT_FALSE(m_window->btn_CheckNo->isEnabled());
   SqlExec(QStringLiteral("DELETE FROM t_VoucherForm WHERE FID=%1").arg(feb));
 
   // No to unposting keeps January posted with its balances.
   EXPECT_EQ(Press(false, {mrYes, mrNo}),
             (QStringList{"确定对 2026年度第1期 进行反结帐吗?", "本期有已过帐凭证,是否将已过帐凭证全部反过帐?", "反结帐成功"}));
   EXPECT_EQ(OpenMonth(), "2026-01-01");
+  // A done reopening turns the window back to closing, the number-gap check enabled again.
+  EXPECT_TRUE(m_window->chk_Acc->isChecked());
+  EXPECT_TRUE(m_window->btn_CheckNo->isEnabled());
+  EXPECT_EQ(m_window->btn_CloseAcc->text(), QStringLiteral("期末结帐"));
   EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_voucherbalance WHERE FPeriod=2"), 0);
   EXPECT_EQ(Posted(a), 1);
   EXPECT_EQ(SqlCount("SELECT COUNT(*) FROM t_VoucherForm WHERE FIsCloseAcc=1"), 0);

@@ -2,7 +2,13 @@
 // by typed code and by pick, the item panel, one-sided and red amounts, "=", row moves, the
 // balance label and the number proposal.
 #include "qvVoucherFixture.h"
+#include "qvHelpPages.h"
 #include "qvMessageDlg.h"
+#include "qvSettings.h"
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <QUrl>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
@@ -356,4 +362,75 @@ TEST_F(VoucherEntry, ATypedSummaryStaysAsTypedUnlessAnEntryIsPicked) {
     EXPECT_EQ(Cell(0, "R_FNoteName").toString(), QString::fromUtf8(c.kept)) << c.typed << " " << c.picked;
   }
   EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join('|').toStdString();
+}
+
+// F1 opens the video help of the voucher's caption, a media file in Help/, after the wait window;
+// without the file it says so and opens nothing.
+TEST_F(VoucherEntry, F1OpensTheVideoHelpOfTheCaption) {
+  QList<QUrl> opened;
+  SetHelpOpener([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  auto* form = OpenEntry();
+  ASSERT_FALSE(form->FBillCaption.isEmpty());
+  TqvDialogScript dialogs;
+  Key(form, Qt::Key_F1);
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("没有找到视频帮助文件")});
+  EXPECT_TRUE(opened.isEmpty());
+
+  QDir().mkpath(qvProgramPath(QStringLiteral("Help")));
+  QFile video(qvProgramPath(QStringLiteral("Help/") + form->FBillCaption + QStringLiteral(".mp4")));
+  ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+  video.close();
+  QString waitText;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == QLatin1String("TFBaseForm_VideoWait") && top->isVisible())
+        waitText = top->property("text").toString();
+  });
+  Key(form, Qt::Key_F1);
+  EXPECT_EQ(waitText, QStringLiteral("正在打开视频帮助，请稍等......"));
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].toLocalFile(), video.fileName());
+  EXPECT_EQ(dialogs.Count(), 1);
+  SetHelpOpener({});
+  QFile::remove(video.fileName());
+}
+
+// The four line columns share a wide window in proportion to their widths; a narrow one gives
+// them back their own widths (and a scroll bar) rather than squeezing them.
+TEST_F(VoucherEntry, LineColumnsShareTheWidthOfAWideWindow) {
+  auto* form = OpenEntry();
+  const char* const names[] = {"R_FNoteName", "R_FAccountName", "R_FDebitAmount", "R_FCreditAmount"};
+  const auto widths = [&] {
+    QList<int> w;
+    for (const char* name : names) w << Column(name)->Width();
+    return w;
+  };
+  // However narrow the window, never below the designed widths; the shares stay as designed.
+  m_shell->resize(300, 300);
+  QApplication::processEvents();
+  const QList<int> narrow = widths();
+  const QList<int> designed{200, 300, 80, 80};
+  for (int i = 0; i < 4; ++i) EXPECT_GE(narrow[i], designed[i]) << names[i];
+  EXPECT_NEAR(double(narrow[1]) / narrow[0], 1.5, 0.02);
+
+  m_shell->resize(1800, 700);
+  QApplication::processEvents();
+  const QList<int> wide = widths();
+  int shown = 0;
+  for (TqvGridColumn* c : form->GTVList->VisibleColumns()) shown += c->Width();
+  EXPECT_EQ(shown, form->GTVList->Table()->viewport()->width());
+  for (int i = 0; i < 4; ++i) EXPECT_GT(wide[i], narrow[i]) << names[i];
+  EXPECT_NEAR(double(wide[1]) / wide[0], 1.5, 0.02);
+  EXPECT_NEAR(double(wide[2]) / wide[0], 0.4, 0.02);
+
+  // A new voucher keeps the fit; a narrow window again takes them back.
+  form->act_Add->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(widths(), wide);
+  m_shell->resize(300, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(widths(), narrow);
 }

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace fixture;
@@ -356,4 +357,32 @@ TEST_F(VoucherList, AVoucherThatFailsForItsOwnReasonIsListedWithItAndLogged) {
   TqvDialogScript script;
   m_list->actPost->trigger();
   EXPECT_EQ(script.Texts(), QStringList{"记 - 2 过帐失败：科目上级循环"});
+}
+
+// Enter in the find box runs the find; coming back to the list (activated) re-reads what was
+// stored meanwhile, the cursor staying on its voucher wherever that moved.
+TEST_F(VoucherList, EnterFindsAndComingBackReReadsOnTheSameVoucher) {
+  const int first = StoreVoucher(Jan, 1, {{Cash, "5", ""}, {Bank, "", "5"}});
+  const int second = StoreVoucher(Jan, 2, {{Stationery, "7", ""}, {Cash, "", "7"}});
+  Open();
+  m_list->edt_Find->setFocus();
+  for (const QChar ch : QStringLiteral("文具")) {
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(m_list->edt_Find, &typed);
+  }
+  QTest::keyClick(m_list->edt_Find, Qt::Key_Return);
+  EXPECT_EQ(Shown(), QList<int>{second});
+  m_list->edt_Find->clear();
+  QTest::keyClick(m_list->edt_Find, Qt::Key_Return);
+  EXPECT_EQ(Shown(), (QList<int>{first, second}));
+  Focus(second);
+
+  const int earlier = StoreVoucher(QDate(2026, 1, 5), 3, {{Cash, "9", ""}, {Bank, "", "9"}});
+  QApplication::processEvents();
+  EXPECT_EQ(Shown(), (QList<int>{first, second}));  // nothing asked for it yet
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(m_list.get(), &activate);
+  QApplication::processEvents();
+  EXPECT_EQ(Shown(), (QList<int>{earlier, first, second}));
+  EXPECT_EQ(m_list->FocusedVoucherID(), second);
 }

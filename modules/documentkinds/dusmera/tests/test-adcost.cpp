@@ -362,7 +362,11 @@ TEST_F(AdCostWindowTest, BarCodeWindowSitsAtTheDocumentsLowerLeftAndTakesItsKeys
   QWidget *afterShow = nullptr, *afterUp = nullptr, *afterDown = nullptr, *afterEnter = nullptr;
   TqvDecimal number;
   QString code;
+  bool frameless = false;
+  QString title = QStringLiteral("?");
   WhenShown<TFBarCode_AdCost>([&](TFBarCode_AdCost* bar) {
+    frameless = bar->isWindow() && bar->windowFlags().testFlag(Qt::FramelessWindowHint);
+    title = bar->windowTitle();
     where = bar->pos();
     barHeight = bar->height();
     number = bar->edt_Number->Value();
@@ -386,6 +390,8 @@ TEST_F(AdCostWindowTest, BarCodeWindowSitsAtTheDocumentsLowerLeftAndTakesItsKeys
   const QPoint corner = w->mapToGlobal(QPoint(0, 0));
   const int documentHeight = w->height();
   w->btn_BarCodeClick();
+  EXPECT_TRUE(frameless);
+  EXPECT_EQ(title, QString());
   EXPECT_EQ(where, QPoint(corner.x(), corner.y() + documentHeight - barHeight));  // bottoms aligned
   EXPECT_EQ(number, D("1"));
   ASSERT_NE(afterShow, nullptr);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
@@ -209,8 +210,26 @@ TEST_F(InFinishTest, CheckingBooksEveryEffectAndUncheckingRestoresThem) {
   EXPECT_EQ(figures(product, taskID, QStringLiteral("新外协厂")), QStringLiteral("5|4|4|8/20/12|-8|1"));
   EXPECT_EQ(Value(QStringLiteral("select count(*) from t_Balance where FProductID = :p and FStorehouseID = 1"),
                   {{"p", product}}).toInt(), 1);
+  // Checked, the rounding-off and the payment are read-only and look it: typed keys change nothing.
+  const auto box = [&](const char* column) { return qobject_cast<QLineEdit*>(w->HeaderBox(QString::fromLatin1(column))); };
+  const auto looksReadOnly = [&](QLineEdit* line) {
+    return line->isReadOnly() && line->palette().color(QPalette::Base) == line->palette().color(QPalette::Window);
+  };
+  for (const char* column : {"FDiscountAmount", "FPayAmount"}) {
+    QLineEdit* line = box(column);
+    ASSERT_NE(line, nullptr) << column;
+    EXPECT_TRUE(looksReadOnly(line)) << column;
+    const QString before = line->text();
+    QKeyEvent nine(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
+    QCoreApplication::sendEvent(line, &nine);
+    EXPECT_EQ(line->text(), before) << column;
+  }
   w->actUnCheckedExecute();
   EXPECT_EQ(figures(product, taskID, QStringLiteral("新外协厂")), QStringLiteral("1|0|0|0/0/0|0|1"));
+  for (const char* column : {"FDiscountAmount", "FPayAmount"}) {
+    EXPECT_FALSE(box(column)->isReadOnly()) << column;
+    EXPECT_FALSE(looksReadOnly(box(column))) << column;
+  }
 }
 
 TEST_F(InFinishTest, EachFailingStepGivesItsCodeAndRollsTheCheckBack) {
