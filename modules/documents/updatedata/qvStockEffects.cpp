@@ -4,9 +4,11 @@
 #include "qvDMBase.h"
 #include "qvDecimal.h"
 #include "qvEffectSql.h"
-#include "qvInsertBatch.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
 
 using namespace qvEffectSql;
 
@@ -100,7 +102,7 @@ bool addBatch(const Rows& rows, int billId, int sign, const QString& product, co
 
 // One issuing row of the batch issue.
 struct IssueRow {
-  int typeId, billId, listId, storehouse, product, shelfLife;
+  int typeId, billId, listId, rowId, storehouse, product, shelfLife;
   QVariant billNo, billDate, kfDate, periodDate;
   QString batchNo;
   TqvDecimal need;
@@ -122,16 +124,56 @@ struct Taken {
   QVariant periodDate;
 };
 
-// Throws EDatabaseError when a statement fails.
+// The issue writes its rows as one JSON array bound as a single parameter and read back by
+// JSON_TABLE, so that a document of any length costs one statement per table (one per
+// kJsonRowsPerStatement rows, which keeps a statement well under the server's packet limit).
+// Values go as text where the column converts them as it would a bound value: decimals exact.
+constexpr int kJsonRowsPerStatement = 5000;
+
+QJsonValue jsonValue(const QVariant& v) {
+  if (v.isNull()) return QJsonValue(QJsonValue::Null);
+  if (v.userType() == qMetaTypeId<TqvDecimal>()) return v.value<TqvDecimal>().toString();
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
+  if (v.typeId() == QMetaType::Int) return v.toInt();
+  return v.toString();
+}
+
+// Runs `sql` (with its one "?" for the JSON text) for the rows in slices; throws EDatabaseError
+// when a statement fails or, with `mustWriteAll`, writes fewer rows than it was given.
+void execJsonRows(const QString& sql, const QList<QVariantList>& rows, bool mustWriteAll) {
+  for (int first = 0; first < rows.size(); first += kJsonRowsPerStatement) {
+    const int count = std::min<int>(kJsonRowsPerStatement, int(rows.size()) - first);
+    QJsonArray array;
+    for (int i = first; i < first + count; ++i) {
+      QJsonArray row;
+      for (const QVariant& v : rows[i]) row.append(jsonValue(v));
+      array.append(row);
+    }
+    TqvQuery query(qvDMBase->UniConnection1);
+    query.ExecPositional(sql, {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))});
+    if (mustWriteAll && query.RowsAffected() != count)
+      throw EDatabaseError(QStringLiteral("t_comProductOutBatchNo: %1 of %2 rows written").arg(query.RowsAffected()).arg(count));
+  }
+}
+
+// Throws EDatabaseError when a statement fails; the rows keep the order they were taken in.
 void recordIssues(const QList<Taken>& taken) {
-  static const QStringList columns = {"FFromID",     "FTypeID",  "FBillID",   "FListID",    "FBillNo",
-                                      "FBillDate",   "FStorehouseID", "FProductID", "FBatchNo1", "FKFDate",
-                                      "FKFPeriod",   "FPeriodDate",   "FNumber",    "FPrice",    "FAmount"};
-  TqvInsertBatch rows(qvDMBase->UniConnection1, QStringLiteral("t_comProductOutBatchNo"));
+  QList<QVariantList> rows;
+  rows.reserve(taken.size());
   for (const Taken& t : taken)
-    rows.Add(columns, {t.fromId, t.row->typeId, t.row->billId, t.row->listId, t.row->billNo, t.row->billDate, t.row->storehouse,
-                       t.row->product, t.batchNo, t.kfDate, t.shelfLife, t.periodDate, QVariant::fromValue(t.quantity), 0, 0});
-  rows.Flush();
+    rows << QVariantList{t.fromId, t.row->typeId, t.row->billId, t.row->listId, t.row->billNo, t.row->billDate, t.row->storehouse,
+                         t.row->product, t.batchNo, t.kfDate, t.shelfLife, t.periodDate, QVariant::fromValue(t.quantity)};
+  execJsonRows(QStringLiteral(
+                   "INSERT INTO t_comProductOutBatchNo (FFromID, FTypeID, FBillID, FListID, FBillNo, FBillDate, FStorehouseID, "
+                   "FProductID, FBatchNo1, FKFDate, FKFPeriod, FPeriodDate, FNumber, FPrice, FAmount) "
+                   "SELECT J.FFromID, J.FTypeID, J.FBillID, J.FListID, J.FBillNo, J.FBillDate, J.FStorehouseID, J.FProductID, "
+                   "J.FBatchNo1, J.FKFDate, J.FKFPeriod, J.FPeriodDate, J.FNumber, 0, 0 FROM JSON_TABLE(?, '$[*]' COLUMNS("
+                   "N FOR ORDINALITY, FFromID INT PATH '$[0]', FTypeID INT PATH '$[1]', FBillID INT PATH '$[2]', "
+                   "FListID INT PATH '$[3]', FBillNo VARCHAR(100) PATH '$[4]', FBillDate VARCHAR(40) PATH '$[5]', "
+                   "FStorehouseID INT PATH '$[6]', FProductID INT PATH '$[7]', FBatchNo1 VARCHAR(100) PATH '$[8]', "
+                   "FKFDate VARCHAR(40) PATH '$[9]', FKFPeriod INT PATH '$[10]', FPeriodDate VARCHAR(40) PATH '$[11]', "
+                   "FNumber VARCHAR(80) PATH '$[12]')) J ORDER BY J.N"),
+               rows, true);
 }
 
 // What the issue took from each batch row, written in one go when the document's issue ends: the
@@ -143,83 +185,107 @@ public:
   TqvDecimal Held(int batchId, const TqvDecimal& stored) const { return stored - m_taken.value(batchId); }
   // Throws EDatabaseError when a statement fails.
   void Write() const {
-    constexpr int kRowsPerStatement = 200;
-    const QList<int> ids = m_taken.keys();
-    for (int first = 0; first < ids.size(); first += kRowsPerStatement) {
-      QStringList rows;
-      QVariantList values;
-      for (int i = first; i < std::min<int>(first + kRowsPerStatement, ids.size()); ++i) {
-        rows << QStringLiteral("SELECT ? AS FID, CAST(? AS DECIMAL(28,6)) AS Q");
-        values << ids[i] << QVariant::fromValue(m_taken.value(ids[i]));
-      }
-      TqvQuery(qvDMBase->UniConnection1)
-          .ExecPositional(QStringLiteral("UPDATE t_comProductBatchNo T JOIN (%1) G ON T.FID = G.FID "
-                                         "SET T.FNumber = IFNULL(T.FNumber,0) - G.Q")
-                              .arg(rows.join(QStringLiteral(" UNION ALL "))),
-                          values);
-    }
+    QList<QVariantList> rows;
+    for (auto it = m_taken.cbegin(); it != m_taken.cend(); ++it) rows << QVariantList{it.key(), QVariant::fromValue(it.value())};
+    execJsonRows(QStringLiteral("UPDATE t_comProductBatchNo T JOIN JSON_TABLE(?, '$[*]' COLUMNS(FID INT PATH '$[0]', "
+                                "Q VARCHAR(80) PATH '$[1]')) G ON T.FID = G.FID "
+                                "SET T.FNumber = IFNULL(T.FNumber,0) - CAST(G.Q AS DECIMAL(28,6))"),
+                 rows, false);
   }
 
 private:
   QHash<int, TqvDecimal> m_taken;
 };
 
-// Issues one row: its own batch first (same storehouse, product, batch number, production date and
-// shelf life, the first by FID), then the other batches of the storehouse and product by
-// production date and batch number, and what is still missing from its own batch (same key with
-// the expiry date), which may go negative. One locking read gives every candidate.
-bool issueRow(const IssueRow& r, TqvQuery& candidates, TakenFromBatches& batches, QList<Taken>& taken) {
-  if (OpenQuery(&candidates,
-                QStringLiteral("SELECT FID, FNumber, IFNULL(FBatchNo1,'') AS FBatch, FKFDate, IFNULL(FKFPeriod,0) AS FShelf, "
-                               "FPeriodDate, %1 AS FKD FROM t_comProductBatchNo WHERE FStorehouseID = :store "
-                               "AND FProductID = :product AND FNumber > 0 ORDER BY FKFDate, FBatchNo1, FID FOR UPDATE")
-                    .arg(AsText(QStringLiteral("FKFDate"))),
-                {{QStringLiteral("store"), r.storehouse}, {QStringLiteral("product"), r.product}}) < 0)
+// A batch row above 0 an issue may draw on, as the issue's locking read found it.
+struct StoredBatch {
+  int fid;
+  TqvDecimal number;
+  QString batchNo;
+  QVariant kfDate;
+  int shelfLife;
+  QVariant periodDate;
+  QString kd;  // the production date as text, as the rows' own key compares it
+};
+using StorehouseProduct = QPair<int, int>;
+using StoredBatches = QHash<StorehouseProduct, QList<StoredBatch>>;
+
+// Every batch row above 0 of the issuing rows' storehouses and products, locked, each pair's rows
+// in the order the issue draws on them (production date, batch number, FID): one statement for
+// the whole document, read before any row is issued (the issue writes nothing to them meanwhile).
+bool readStoredBatches(const QList<IssueRow>& issuing, TqvQuery& query, StoredBatches& stored) {
+  QMap<int, QList<int>> productsOf;  // storehouse -> its distinct products
+  for (const IssueRow& r : issuing)
+    if (!productsOf[r.storehouse].contains(r.product)) productsOf[r.storehouse] << r.product;
+  QStringList pairs;
+  TqvParams params;
+  for (auto it = productsOf.cbegin(); it != productsOf.cend(); ++it) {
+    const QString s = QStringLiteral("s%1").arg(params.size());
+    params << qMakePair(s, QVariant(it.key()));
+    QStringList products;
+    for (const int product : it.value()) {
+      products << QStringLiteral(":p%1").arg(params.size());
+      params << qMakePair(QStringLiteral("p%1").arg(params.size()), QVariant(product));
+    }
+    pairs << QStringLiteral("(FStorehouseID = :%1 AND FProductID IN (%2))").arg(s, products.join(QLatin1Char(',')));
+  }
+  if (OpenQuery(&query,
+                QStringLiteral("SELECT FID, FStorehouseID, FProductID, FNumber, IFNULL(FBatchNo1,'') AS FBatch, FKFDate, "
+                               "IFNULL(FKFPeriod,0) AS FShelf, FPeriodDate, %1 AS FKD FROM t_comProductBatchNo WHERE (%2) "
+                               "AND FNumber > 0 ORDER BY FStorehouseID, FProductID, FKFDate, FBatchNo1, FID FOR UPDATE")
+                    .arg(AsText(QStringLiteral("FKFDate")), pairs.join(QStringLiteral(" OR "))),
+                params) < 0)
     return false;
-  struct Candidate {
-    int fid;
-    TqvDecimal held;
-    QString batchNo;
-    QVariant kfDate;
-    int shelfLife;
-    QVariant periodDate;
-    bool own;
-  };
-  QList<Candidate> order;
-  const QString kd = dateText(r.kfDate);
-  int own = -1;
-  for (candidates.First(); !candidates.Eof(); candidates.Next()) {
-    const int fid = candidates.FieldByName(QStringLiteral("FID")).AsInteger();
-    const TqvDecimal held = batches.Held(fid, candidates.FieldByName(QStringLiteral("FNumber")).AsDecimal());
-    if (held <= TqvDecimal(0)) continue;  // emptied by an earlier line
-    Candidate c{fid,
-                held,
-                text(candidates.FieldByName(QStringLiteral("FBatch")).AsString()),
-                candidates.FieldByName(QStringLiteral("FKFDate")).Value(),
-                candidates.FieldByName(QStringLiteral("FShelf")).AsInteger(),
-                candidates.FieldByName(QStringLiteral("FPeriodDate")).Value(),
-                false};
-    c.own = c.batchNo == r.batchNo && candidates.FieldByName(QStringLiteral("FKD")).AsString() == kd && c.shelfLife == r.shelfLife;
-    if (c.own && (own < 0 || c.fid < order[own].fid)) own = int(order.size());
-    order << c;
-  }
-  candidates.Close();
-  if (own > 0) order.move(own, 0);
+  for (query.First(); !query.Eof(); query.Next())
+    stored[{query.FieldByName(QStringLiteral("FStorehouseID")).AsInteger(), query.FieldByName(QStringLiteral("FProductID")).AsInteger()}]
+        << StoredBatch{query.FieldByName(QStringLiteral("FID")).AsInteger(),
+                       query.FieldByName(QStringLiteral("FNumber")).AsDecimal(),
+                       text(query.FieldByName(QStringLiteral("FBatch")).AsString()),
+                       query.FieldByName(QStringLiteral("FKFDate")).Value(),
+                       query.FieldByName(QStringLiteral("FShelf")).AsInteger(),
+                       query.FieldByName(QStringLiteral("FPeriodDate")).Value(),
+                       query.FieldByName(QStringLiteral("FKD")).AsString()};
+  query.Close();
+  return true;
+}
 
-  TqvDecimal rest = r.need;
-  for (int i = 0; i < order.size() && rest > TqvDecimal(0); ++i) {
-    const Candidate& c = order[i];
-    const TqvDecimal quantity = c.held <= rest ? c.held : rest;
-    rest -= quantity;
-    batches.Take(c.fid, quantity);
-    // The own batch is recorded with the line's batch columns, another with its own.
-    if (i == 0 && own >= 0)
-      taken << Taken{&r, c.fid, quantity, r.batchNo, r.kfDate, r.shelfLife, r.periodDate};
-    else
-      taken << Taken{&r, c.fid, quantity, c.batchNo, c.kfDate, c.shelfLife, c.periodDate};
+// The own batch row of each issuing row (same storehouse, product, batch number, shelf life,
+// expiry and production date; the first by FID), whatever it holds, locked: read for every row of
+// the document in one statement when the first shortfall needs it. A row whose key has no batch
+// row yet is absent, and so is every other row of that key: the shortfall then looks the row up
+// itself (an earlier row of the key may have created it).
+class OwnBatches {
+public:
+  // `sql` reads the pairs (FRow: the issuing row's FID, FBatch: a batch row of its key) locking,
+  // with the bill id bound as :id.
+  OwnBatches(QString sql, int billId) : m_sql(std::move(sql)), m_billId(billId) {}
+  // False when the read failed.
+  bool Find(int rowId, TqvQuery& query, int& fid) {
+    if (!m_read) {
+      if (OpenQuery(&query, m_sql, {{QStringLiteral("id"), m_billId}}) < 0) return false;
+      for (query.First(); !query.Eof(); query.Next()) {
+        const int row = query.FieldByName(QStringLiteral("FRow")).AsInteger();
+        const int batch = query.FieldByName(QStringLiteral("FBatch")).AsInteger();
+        if (!m_own.contains(row) || batch < m_own.value(row)) m_own.insert(row, batch);
+      }
+      query.Close();
+      m_read = true;
+    }
+    fid = m_own.value(rowId);
+    return true;
   }
-  if (rest <= TqvDecimal(0)) return true;
 
+private:
+  QString m_sql;
+  int m_billId;
+  bool m_read = false;
+  QHash<int, int> m_own;  // issuing row -> its own batch row
+};
+
+// The shortfall's own batch row when no batch row of its key existed when the issue began: the
+// one an earlier row of the key created, else a new one holding the shortfall (`created`).
+bool ownBatchAdded(const IssueRow& r, const TqvDecimal& rest, int& fid, bool& created) {
+  created = false;
   TqvQuery* tool = ToolQuery();
   const int found = OpenQuery(tool,
                               QStringLiteral("SELECT FID FROM t_comProductBatchNo WHERE FStorehouseID = :store AND "
@@ -231,27 +297,69 @@ bool issueRow(const IssueRow& r, TqvQuery& candidates, TakenFromBatches& batches
                                {QStringLiteral("batch"), r.batchNo},
                                {QStringLiteral("shelf"), r.shelfLife},
                                {QStringLiteral("pd"), dateText(r.periodDate)},
-                               {QStringLiteral("kd"), kd}});
+                               {QStringLiteral("kd"), dateText(r.kfDate)}});
   if (found < 0) return false;
-  int fid = 0;
   if (found > 0) {
     fid = tool->FieldByName(QStringLiteral("FID")).AsInteger();
-    batches.Take(fid, rest);
-  } else {
-    if (!Exec(QStringLiteral("INSERT INTO t_comProductBatchNo (FStorehouseID, FProductID, FBatchNo1, FKFDate, FKFPeriod, "
-                             "FPeriodDate, FNumber, FAmount) VALUES (:store, :product, :batch, :kf, :shelf, :period, :qty, 0)"),
-              {{QStringLiteral("store"), r.storehouse},
-               {QStringLiteral("product"), r.product},
-               {QStringLiteral("batch"), r.batchNo},
-               {QStringLiteral("kf"), r.kfDate},
-               {QStringLiteral("shelf"), r.shelfLife},
-               {QStringLiteral("period"), r.periodDate},
-               {QStringLiteral("qty"), QVariant::fromValue(-rest)}}))
-      return false;
-    if (OpenQuery(tool, QStringLiteral("SELECT LAST_INSERT_ID() AS FID")) != 1) return false;
-    fid = tool->FieldByName(QStringLiteral("FID")).AsInteger();
-    if (fid <= 0) return false;
+    return true;
   }
+  if (!Exec(QStringLiteral("INSERT INTO t_comProductBatchNo (FStorehouseID, FProductID, FBatchNo1, FKFDate, FKFPeriod, "
+                           "FPeriodDate, FNumber, FAmount) VALUES (:store, :product, :batch, :kf, :shelf, :period, :qty, 0)"),
+            {{QStringLiteral("store"), r.storehouse},
+             {QStringLiteral("product"), r.product},
+             {QStringLiteral("batch"), r.batchNo},
+             {QStringLiteral("kf"), r.kfDate},
+             {QStringLiteral("shelf"), r.shelfLife},
+             {QStringLiteral("period"), r.periodDate},
+             {QStringLiteral("qty"), QVariant::fromValue(-rest)}}))
+    return false;
+  if (OpenQuery(tool, QStringLiteral("SELECT LAST_INSERT_ID() AS FID")) != 1) return false;
+  fid = tool->FieldByName(QStringLiteral("FID")).AsInteger();
+  created = true;
+  return fid > 0;
+}
+
+// Issues one row: its own batch first (same storehouse, product, batch number, production date and
+// shelf life, the first by FID), then the other batches of the storehouse and product by
+// production date and batch number, and what is still missing from its own batch (same key with
+// the expiry date), which may go negative.
+bool issueRow(const IssueRow& r, const StoredBatches& stored, OwnBatches& ownBatches, TqvQuery& query,
+              TakenFromBatches& batches, QList<Taken>& taken) {
+  struct Candidate {
+    StoredBatch row;
+    TqvDecimal held;
+  };
+  QList<Candidate> order;
+  const QString kd = dateText(r.kfDate);
+  int own = -1;
+  for (const StoredBatch& b : stored.value({r.storehouse, r.product})) {
+    const TqvDecimal held = batches.Held(b.fid, b.number);
+    if (held <= TqvDecimal(0)) continue;  // emptied by an earlier line
+    const bool isOwn = b.batchNo == r.batchNo && b.kd == kd && b.shelfLife == r.shelfLife;
+    if (isOwn && (own < 0 || b.fid < order[own].row.fid)) own = int(order.size());
+    order << Candidate{b, held};
+  }
+  if (own > 0) order.move(own, 0);
+
+  TqvDecimal rest = r.need;
+  for (int i = 0; i < order.size() && rest > TqvDecimal(0); ++i) {
+    const StoredBatch& c = order[i].row;
+    const TqvDecimal quantity = order[i].held <= rest ? order[i].held : rest;
+    rest -= quantity;
+    batches.Take(c.fid, quantity);
+    // The own batch is recorded with the line's batch columns, another with its own.
+    if (i == 0 && own >= 0)
+      taken << Taken{&r, c.fid, quantity, r.batchNo, r.kfDate, r.shelfLife, r.periodDate};
+    else
+      taken << Taken{&r, c.fid, quantity, c.batchNo, c.kfDate, c.shelfLife, c.periodDate};
+  }
+  if (rest <= TqvDecimal(0)) return true;
+
+  int fid = 0;
+  if (!ownBatches.Find(r.rowId, query, fid)) return false;
+  bool created = false;
+  if (fid == 0 && !ownBatchAdded(r, rest, fid, created)) return false;
+  if (!created) batches.Take(fid, rest);
   taken << Taken{&r, fid, rest, r.batchNo, r.kfDate, r.shelfLife, r.periodDate};
   return true;
 }
@@ -283,7 +391,7 @@ bool issue(int typeCode, TqvIssueSource source, const QString& header, const QSt
   TqvQuery rows(qvDMBase->UniConnection1);
   TqvQuery candidates(qvDMBase->UniConnection1);
   const QString sql =
-      QStringLiteral("SELECT %1.FID AS FBillID, %2 AS FListID, %1.FBillNo, %1.FBillDate, "
+      QStringLiteral("SELECT %1.FID AS FBillID, %2 AS FListID, L.FID AS FRowID, %1.FBillNo, %1.FBillDate, "
                      "IFNULL(%3.`%4`,0) AS FStore, L.`%5` AS FProduct, %6 AS FNeed, IFNULL(L.FBatchNo1,'') AS FBatch, "
                      "L.FKFDate, IFNULL(L.FKFPeriod,0) AS FShelf, L.FPeriodDate %7 AND %8 "
                      "AND L.`%5` IN (SELECT FID FROM t_comProducts WHERE FIsBatchNo = 1) ORDER BY %9")
@@ -297,6 +405,7 @@ bool issue(int typeCode, TqvIssueSource source, const QString& header, const QSt
     r.typeId = typeCode;
     r.billId = rows.FieldByName(QStringLiteral("FBillID")).AsInteger();
     r.listId = rows.FieldByName(QStringLiteral("FListID")).AsInteger();
+    r.rowId = rows.FieldByName(QStringLiteral("FRowID")).AsInteger();
     r.billNo = rows.FieldByName(QStringLiteral("FBillNo")).Value();
     r.billDate = rows.FieldByName(QStringLiteral("FBillDate")).Value();
     r.storehouse = rows.FieldByName(QStringLiteral("FStore")).AsInteger();
@@ -311,10 +420,26 @@ bool issue(int typeCode, TqvIssueSource source, const QString& header, const QSt
   rows.Close();
   // Issue rows the cost calculation could not place are never written: the check is refused.
   if (!issuing.isEmpty() && typeCode == 0) return false;
+  if (issuing.isEmpty()) return true;
+  StoredBatches stored;
+  if (!readStoredBatches(issuing, candidates, stored)) return false;
+  const QString ownKey = QStringLiteral(
+      "X.FStorehouseID = IFNULL(%1.`%2`,0) AND X.FProductID = L.`%3` AND IFNULL(X.FBatchNo1,'') = IFNULL(L.FBatchNo1,'') "
+      "AND IFNULL(X.FKFPeriod,0) = IFNULL(L.FKFPeriod,0) AND %4 = %5 AND %6 = %7")
+                             .arg(rowStore, store, product, AsText(QStringLiteral("X.FPeriodDate")),
+                                  AsText(QStringLiteral("L.FPeriodDate")), AsText(QStringLiteral("X.FKFDate")),
+                                  AsText(QStringLiteral("L.FKFDate")));
+  OwnBatches own(headerRow ? QStringLiteral("SELECT L.FID AS FRow, X.FID AS FBatch FROM `%1` L JOIN t_comProductBatchNo X ON %2 "
+                                            "WHERE L.`%3` = :id FOR UPDATE")
+                                 .arg(header, ownKey, key)
+                           : QStringLiteral("SELECT L.FID AS FRow, X.FID AS FBatch FROM `%1` H JOIN `%2` L ON L.FFormID = H.FID "
+                                            "JOIN t_comProductBatchNo X ON %3 WHERE H.`%4` = :id FOR UPDATE")
+                                 .arg(header, lines, ownKey, key),
+                 billId);
   QList<Taken> taken;
   TakenFromBatches batches;
   for (const IssueRow& r : issuing)
-    if (!issueRow(r, candidates, batches, taken)) return false;
+    if (!issueRow(r, stored, own, candidates, batches, taken)) return false;
   batches.Write();
   recordIssues(taken);
   return true;

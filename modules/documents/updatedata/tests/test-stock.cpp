@@ -188,6 +188,70 @@ TEST_F(StockTest, ShortfallLeavesTheOwnBatchNegative) {
   EXPECT_TRUE(issues(bill3).isEmpty());
 }
 
+TEST_F(StockTest, ShortfallsOfOneKeyShareTheOwnBatchRowTheFirstOneCreated) {
+  const int p = AddProduct("墨盒", true);
+  const int zero = AddBatch(kStore, p, "ZERO", QDate(2026, 1, 1), 0);
+  // Line 1 falls short on ZERO (a row at 0); lines 2 and 3 on NEW, which has no row yet: line 2
+  // creates it with its shortfall, line 3 adds its own to that row (the batch text compares as
+  // the database compares it, case aside).
+  const int bill = loss({batchLine(p, "1", "ZERO", QDate(2026, 1, 1)), batchLine(p, "2", "NEW", QDate(2026, 4, 1)),
+                         batchLine(p, "3", "new", QDate(2026, 4, 1))});
+  const QStringList lines = Rows("SELECT FID FROM t_LossGainList WHERE FFormID = :b ORDER BY FSID", {{"b", bill}});
+  ASSERT_TRUE(issue(bill, -1));
+  const QString created =
+      Value("SELECT FID FROM t_comProductBatchNo WHERE FProductID = :p AND FBatchNo1 = 'NEW'", {{"p", p}}).toString();
+  EXPECT_EQ(batches(p), (QStringList{QString::number(zero) + "|ZERO|-1", created + "|NEW|-5"}));
+  EXPECT_EQ(issues(bill), (QStringList{QString::number(zero) + "|" + lines[0] + "|ZERO|1", created + "|" + lines[1] + "|NEW|2",
+                                       created + "|" + lines[2] + "|new|3"}));
+  ASSERT_TRUE(issue(bill, 1));
+  EXPECT_EQ(batches(p), (QStringList{QString::number(zero) + "|ZERO|0", created + "|NEW|0"}));
+}
+
+TEST_F(StockTest, IssueSendsAsManyStatementsForManyLinesAsForFew) {
+  // Every line draws on two batches of its own product.
+  const auto questions = [] {
+    return Value("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME = 'QUESTIONS'").toInt();
+  };
+  const auto statementsOf = [&](int lineCount) {
+    QList<QVariantMap> lines;
+    for (int i = 0; i < lineCount; ++i) {
+      const int p = AddProduct(QStringLiteral("计数%1_%2").arg(lineCount).arg(i), true);
+      AddBatch(kStore, p, "A", QDate(2026, 1, 1), 1);
+      AddBatch(kStore, p, "B", QDate(2026, 2, 1), 5);
+      lines << batchLine(p, "3", "A", QDate(2026, 1, 1));
+    }
+    const int bill = loss(lines);
+    const int before = questions();
+    EXPECT_TRUE(issue(bill, -1));
+    const int sent = questions() - before;
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM t_comProductOutBatchNo WHERE FBillID = :b", {{"b", bill}}).toInt(), 2 * lineCount);
+    return sent;
+  };
+  EXPECT_EQ(statementsOf(40), statementsOf(2));
+}
+
+TEST_F(StockTest, OneDocumentIssuesFromTheBatchesOfEveryLineStorehouse) {
+  const int part = AddProduct("螺母", true);
+  const int inStore3 = AddBatch(3, part, "A", QVariant(), 4);
+  const int inStore4 = AddBatch(4, part, "A", QVariant(), 4);
+  QVariantMap from3 = batchLine(part, "3", "A", QVariant()), from4 = batchLine(part, "1", "A", QVariant());
+  from3.insert("FStorehouseID", 3);
+  from4.insert("FStorehouseID", 4);
+  QVariantMap again3 = from3;
+  again3.insert("FNumber", 2);
+  const int assembly = StoreDocument(3025, {{"FStorehouseID", 5}, {"FProductID", AddProduct("成品", true)}, {"FUnitID", 1},
+                                            {"FNumber", 1}},
+                                     {from3, from4, again3});
+  ASSERT_TRUE(IssueBatchStock(3025, TqvIssueSource::LineStorehouse, "t_AssemblyForm", "t_AssemblyList", assembly, -1,
+                              "FStorehouseID", "FProductID", "FID", "FNumber"));
+  // The third line finds one unit left in storehouse 3 and takes its shortfall there.
+  EXPECT_EQ(batches(part), (QStringList{QString::number(inStore3) + "|A|-1", QString::number(inStore4) + "|A|3"}));
+  EXPECT_EQ(Rows("SELECT FFromID, FStorehouseID, FNumber FROM t_comProductOutBatchNo WHERE FBillID = :b ORDER BY FID",
+                 {{"b", assembly}}),
+            (QStringList{QString::number(inStore3) + "|3|3", QString::number(inStore4) + "|4|1", QString::number(inStore3) + "|3|1",
+                         QString::number(inStore3) + "|3|1"}));
+}
+
 TEST_F(StockTest, AssemblyIssuesFromLineStorehousesAndDisassemblyFromItsHeader) {
   const int part = AddProduct("零件", true);
   const int kit = AddProduct("套件", true);
