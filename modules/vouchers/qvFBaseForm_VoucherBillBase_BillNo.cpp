@@ -204,6 +204,7 @@ bool TFBaseForm_VoucherBillBase_BillNo::Save() {
     return false;
   }
   const QString typedNumber = edt_FNumber->Text();
+  const double typedSid = edt_FSID->Value();
   int id = -1;
   Refusal refusal;
   try {
@@ -234,6 +235,7 @@ bool TFBaseForm_VoucherBillBase_BillNo::Save() {
   }
   if (!refusal.text.isEmpty()) {
     edt_FNumber->SetText(typedNumber);
+    edt_FSID->SetValue(typedSid);
     return refuse(refusal);
   }
   FBillID = id;
