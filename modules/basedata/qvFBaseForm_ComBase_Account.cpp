@@ -2,6 +2,7 @@
 
 #include "qvAccountDelete.h"
 #include "qvAccountDirection.h"
+#include "qvAccountSplit.h"
 #include "qvBillType.h"
 #include "inputcode/IMCode.h"
 #include "loading/qvCallComm.h"
@@ -12,6 +13,7 @@
 #include "controls/qvEditors.h"
 #include "qvItemKinds.h"
 #include "qvMessageDlg.h"
+#include "qvOpenMonth.h"
 #include "qvVoucher.h"
 
 #include <QFormLayout>
@@ -31,6 +33,15 @@ const int kShownKinds[] = {qvItemKind::Customer, qvItemKind::Supplier, qvItemKin
 const QString kLevelInUseText = QStringLiteral("已被引用过，不能修改科目级次");
 const QString kParentInUseText = QStringLiteral("已被引用过，不能修改上级科目");
 const QString kKindsInUseText = QStringLiteral("已被引用过，不能修改余额方向、辅助核算、所属科目或科目类型");
+
+const QString kSplitKindsText =
+    QStringLiteral("上级科目已有业务数据,将移到新的下级科目名下:新的下级科目须与上级科目的余额方向、辅助核算和所属科目相同");
+const QString kSplitNotLeafText = QStringLiteral("上级科目已有业务数据,有下级科目的科目不能移到它的下面");
+const QString kSplitMeanwhileText = QStringLiteral("上级科目刚刚被其他用户使用,已有业务数据,请重新保存");
+
+// What a first sub-account takes from a parent whose amounts move to it: the balances were worked
+// out with the parent's direction, items and kind.
+const char* const kSplitKinds[] = {"FDC", "FIsCustomer", "FIsSupplier", "FIsDept", "FIsEmployee", "FIsCash", "FIsBank", "FIsCAE"};
 
 // What the dialog leaves unchangeable on an account in use (its boxes are disabled then).
 const char* const kFixedOnceUsed[] = {"FDC",         "FDetailID", "FIsCustomer", "FIsSupplier", "FIsDept",
@@ -251,6 +262,33 @@ void TFBaseForm_ComBase_Account::edt_FNoPropertiesEditValueChanged() {
                 {{QStringLiteral("no"), code.section(QLatin1Char('.'), 0, 0)}}) > 0)
     edt_FGroupName->SetText(qryTool->FieldByName(QStringLiteral("FName")).AsString());
   edt_FGroupName->setEnabled(false);
+  if (IsAddEditDisplay == 1) takeKindsOfParentInUse(code);
+}
+
+void TFBaseForm_ComBase_Account::takeKindsOfParentInUse(const QString& code) {
+  TqvSplitParent parent;
+  try {
+    parent = readSplitParent(code, false);
+  } catch (const EDatabaseError&) {
+    return;  // the save asks again
+  }
+  if (!parent.own.Any()) return;
+  (parent.kinds.value(QStringLiteral("FDC")) == -1 ? Radio_Credit : Radio_Debit)->setChecked(true);
+  int items = 0;
+  for (const TqvItemKind& k : ItemKinds()) items += parent.kinds.value(k.accountFlag);
+  if (items > 1) {
+    Radio_Mutil->setChecked(true);
+    for (const TqvItemKind& k : ItemKinds()) kindBox(k.number)->setChecked(parent.kinds.value(k.accountFlag) == 1);
+  } else {
+    radio_Simple->setChecked(true);
+    cbb_FDetailName->SetText(QStringLiteral("无"));
+    for (const TqvItemKind& k : ItemKinds())
+      if (parent.kinds.value(k.accountFlag) == 1) cbb_FDetailName->SetText(k.caption);
+  }
+  edt_FIsCash->setChecked(parent.kinds.value(QStringLiteral("FIsCash")) == 1);
+  edt_FIsBank->setChecked(parent.kinds.value(QStringLiteral("FIsBank")) == 1);
+  edt_FIsCAE->setChecked(parent.kinds.value(QStringLiteral("FIsCAE")) == 1);
+  UpdateCashItemEditors();
 }
 
 void TFBaseForm_ComBase_Account::pickCashItem(TqvButtonEdit* editor, const QString& filter) {
@@ -311,7 +349,77 @@ int TFBaseForm_ComBase_Account::ValidateRecord() {
     return refuse(edt_FNo, QStringLiteral("非法的科目代码"));
   if (!resolveCashItem(edt_FCashItemName, QStringLiteral("现金流量主表项目不存在"))) return 1;
   if (!resolveCashItem(edt_FSubCashItemName, QStringLiteral("现金流量附表项目不存在"))) return 1;
-  return 0;
+  return askToMoveParentAmounts(code) ? 0 : 1;
+}
+
+QHash<QString, int> TFBaseForm_ComBase_Account::chosenKinds() const {
+  QHash<QString, int> kinds;
+  kinds.insert(QStringLiteral("FDC"), Radio_Credit->isChecked() ? -1 : 1);
+  for (const TqvItemKind& k : ItemKinds()) {
+    const bool on = radio_Simple->isChecked() ? cbb_FDetailName->Text() == k.caption : kindBox(k.number)->isChecked();
+    kinds.insert(k.accountFlag, on ? 1 : 0);
+  }
+  kinds.insert(QStringLiteral("FIsCash"), edt_FIsCash->isChecked() ? 1 : 0);
+  kinds.insert(QStringLiteral("FIsBank"), edt_FIsBank->isChecked() ? 1 : 0);
+  kinds.insert(QStringLiteral("FIsCAE"), edt_FIsCAE->isChecked() ? 1 : 0);
+  return kinds;
+}
+
+TqvSplitParent TFBaseForm_ComBase_Account::readSplitParent(const QString& code, bool lock) {
+  TqvSplitParent parent;
+  if (!code.contains(QLatin1Char('.'))) return parent;
+  QString columns;
+  for (const char* column : kSplitKinds) columns += QStringLiteral(", ifnull(%1, 0) as %1").arg(QLatin1String(column));
+  const int found = OpenQuery(qryTool,
+                              QStringLiteral("select FID, FNo, FName%1 from t_VoucherAccount where FNo = :no").arg(columns) +
+                                  (lock ? QStringLiteral(" lock in share mode") : QString()),
+                              {{QStringLiteral("no"), parentCode(code)}});
+  if (found < 0) throw EDatabaseError(QStringLiteral("上级科目读取失败"));
+  if (found == 0) return parent;
+  parent.id = qryTool->FieldByName(QStringLiteral("FID")).AsInteger();
+  parent.no = qryTool->FieldByName(QStringLiteral("FNo")).AsString();
+  parent.name = qryTool->FieldByName(QStringLiteral("FName")).AsString();
+  for (const char* column : kSplitKinds) parent.kinds.insert(QLatin1String(column), qryTool->FieldByName(QLatin1String(column)).AsInteger());
+  // A parent with a sub-account already keeps only roll-ups: nothing of its own moves.
+  const int children = OpenQuery(qryTool,
+                                 QStringLiteral("select 1 from t_VoucherAccount where LEFT(FNo, CHAR_LENGTH(:p)) = :p limit 1") +
+                                     (lock ? QStringLiteral(" lock in share mode") : QString()),
+                                 {{QStringLiteral("p"), parent.no + QLatin1Char('.')}});
+  if (children < 0) throw EDatabaseError(QStringLiteral("下级科目读取失败"));
+  if (children == 0) parent.own = ReadOwnAmounts(*qvDMBase->UniConnection1, parent.id, lock);
+  return parent;
+}
+
+QString TFBaseForm_ComBase_Account::splitRefusal(const TqvSplitParent& parent, const QHash<QString, int>& kinds) {
+  if (comID != -1 && AccountHasChildren(comID)) return kSplitNotLeafText;
+  if (comID != -1 && AccountCarriesAmounts(comID)) return kParentInUseText;
+  for (auto it = parent.kinds.cbegin(); it != parent.kinds.cend(); ++it)
+    if (kinds.value(it.key()) != it.value()) return kSplitKindsText;
+  return QString();
+}
+
+bool TFBaseForm_ComBase_Account::askToMoveParentAmounts(const QString& code) {
+  m_moveAsked = false;
+  if (!qvDMBase) return true;
+  TqvSplitParent parent;
+  try {
+    parent = readSplitParent(code, false);
+  } catch (const EDatabaseError&) {
+    ShowSaveFailed();
+    return false;
+  }
+  if (!parent.own.Any()) return true;
+  const QString refusal = splitRefusal(parent, chosenKinds());
+  if (!refusal.isEmpty()) {
+    refuse(refusal == kSplitKindsText ? static_cast<QWidget*>(gb_Fdc) : edt_FNo, refusal);
+    return false;
+  }
+  const QString question = QStringLiteral("科目“%1 %2”已有业务数据：%3。\n增加下级科目“%4”后，这些数据将移到该下级科目名下，"
+                                          "上级科目的余额和发生额不变。\n是否继续？")
+                               .arg(parent.no, parent.name, parent.own.Described(), code);
+  if (MessageDlg(question, mtConfirmation, mbYesNo, mbNo) != mrYes) return false;
+  m_moveAsked = true;
+  return true;
 }
 
 bool TFBaseForm_ComBase_Account::SetExtraFields() {
@@ -347,7 +455,28 @@ bool TFBaseForm_ComBase_Account::SetExtraFields() {
   m_oldFullName = editing ? StoredRecord().Value(QStringLiteral("FFullName")).toString().trimmed() : QString();
   int parentID = 0, level = 1, rootID = NewFID;
   QString fullName = name;
+  m_moveFrom = 0;
+  if (m_moveAsked) {
+    // The parent's amounts move: the balances are written under the open month, as posting and
+    // the openings write them.
+    const TqvOpenMonth open = LockOpenMonth(*qvDMBase->UniConnection1, TqvMonthLock::Exclusive);
+    if (!open.Locked()) {
+      refuse(edt_FNo, open.Refusal(QStringLiteral("不能增加下级科目")));
+      return false;
+    }
+  }
   if (code.contains(QLatin1Char('.'))) {
+    // Tested again as the rows are locked now: the parent may have been used, or have got its
+    // first sub-account, since the question.
+    const TqvSplitParent split = readSplitParent(code, true);
+    if (split.own.Any()) {
+      QString refusal = m_moveAsked ? splitRefusal(split, chosenKinds()) : kSplitMeanwhileText;
+      if (!refusal.isEmpty()) {
+        refuse(edt_FNo, refusal);
+        return false;
+      }
+      m_moveFrom = split.id;
+    }
     // Read locked: a delete of the parent meanwhile is waited for, and then the parent is gone.
     const int parents = OpenQuery(qryTool,
                                   QStringLiteral("select FID, FLevel, FFullName, FRootID from t_VoucherAccount"
@@ -444,6 +573,7 @@ bool TFBaseForm_ComBase_Account::changesUsedAccount() {
 }
 
 int TFBaseForm_ComBase_Account::AfterStoreRecord() {
+  if (m_moveFrom != 0) MoveOwnAmounts(*qvDMBase->UniConnection1, m_moveFrom, NewFID);
   if (!ExecQuery(qryTool, kRecomputeLeaves,
                  {{QStringLiteral("id"), NewFID},
                   {QStringLiteral("code1"), m_newNo},

@@ -8,7 +8,10 @@
 // would write back; an account with amounts keeps its level and its parent, and its direction,
 // items, kind and type (tested again under the lock: it may have been used since the dialog
 // opened).
+#include "qvAccountSplit.h"
 #include "upkeep/qvFBaseForm_ComBase.h"
+
+#include <QHash>
 
 class QGroupBox;
 class TqvButtonEdit;
@@ -17,6 +20,14 @@ class TqvComboBox;
 class TqvGroupCheckBox;
 class TqvRadioButton;
 class TqvTextEdit;
+
+// The parent an account is saved under, as far as its amounts may move to that account.
+struct TqvSplitParent {
+  int id = 0;
+  QString no, name;
+  QHash<QString, int> kinds;  // direction, item flags and cash kinds
+  TqvOwnAmounts own;          // empty unless the parent is still a leaf
+};
 
 class TFBaseForm_ComBase_Account : public TFBaseForm_ComBase {
   Q_OBJECT
@@ -76,6 +87,22 @@ private:
   // account keeps once amounts were booked on it (the balances were worked out with its direction
   // and items) while it carries amounts now.
   bool changesUsedAccount();
+  // A parent that is still a leaf and carries amounts gets its first sub-account: its amounts move
+  // to the saved account (MoveOwnAmounts), after a question that names them. Asked before the
+  // save's transaction; false when refused or not confirmed.
+  bool askToMoveParentAmounts(const QString& code);
+  // The parent of the code with what is booked on it; lock inside the save's transaction.
+  TqvSplitParent readSplitParent(const QString& code, bool lock);
+  // Why the saved account cannot take the parent's amounts (it has sub-accounts, or another
+  // direction, items or kind), or empty.
+  QString splitRefusal(const TqvSplitParent& parent, const QHash<QString, int>& kinds);
+  // The direction, item flags and cash kinds the dialog's editors choose.
+  QHash<QString, int> chosenKinds() const;
+  // In add mode: a code under a parent whose amounts would move takes the parent's direction,
+  // items and kind into the editors.
+  void takeKindsOfParentInUse(const QString& code);
+  bool m_moveAsked = false;  // the user agreed that the parent's amounts move
+  int m_moveFrom = 0;        // inside the save: the parent whose amounts move
   // Stored code and full name of the edited account, as its save locked the row.
   QString m_oldNo;
   QString m_oldFullName;

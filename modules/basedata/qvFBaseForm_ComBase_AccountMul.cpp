@@ -230,8 +230,11 @@ bool TFBaseForm_ComBase_AccountMul::btn_FNoExit() {
     edt_FName->SetText(QString());
   }
   GFOldNo = code;
-  if (edt_FName->Text().trimmed().isEmpty())
+  if (edt_FName->Text().trimmed().isEmpty()) {
     edt_FName->SetText(account.FieldByName(QStringLiteral("FName")).AsString() + QStringLiteral("多栏式明细账"));
+    // A proposal: the focus may already be in the box, and what is typed replaces it.
+    edt_FName->selectAll();
+  }
   edt_FDC->SetText(QString::number(AccountDirection(account.FieldByName(QStringLiteral("FDC")).Value())));
   setKindList(account, leaf);
   return true;

@@ -68,6 +68,10 @@ bool TFBaseForm_ComBase_Base::SetExtraFields() {
   return true;
 }
 
+bool TFBaseForm_ComBase_Base::TakesApostrophe(const QWidget* editor) const {
+  return editor == static_cast<const QWidget*>(edt_FName) || editor == static_cast<const QWidget*>(edt_FCode);
+}
+
 bool EditNote(int mode, int category, bool interfaceAdd, int id) {
   TFBaseForm_ComBase_Base dialog(nullptr);
   dialog.IsAddEditDisplay = mode;

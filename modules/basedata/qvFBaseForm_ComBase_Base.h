@@ -23,6 +23,8 @@ public:
 
   void FillChoices() override;
   bool SetExtraFields() override;
+  // The text is what a voucher line's 摘要 takes, and that stores an apostrophe: so does this.
+  bool TakesApostrophe(const QWidget* editor) const override;
 
 protected:
   void FormShow() override;

@@ -5,6 +5,7 @@
 #include "controls/qvGridView.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -37,6 +38,14 @@ void TFBaseForm_ListBaseInit_VocherBalanceResult::showEvent(QShowEvent* event) {
   if (m_shown) return;
   m_shown = true;
   FormShow();
+}
+
+void TFBaseForm_ListBaseInit_VocherBalanceResult::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    reject();
+    return;
+  }
+  TFBaseForm::keyPressEvent(event);
 }
 
 void TFBaseForm_ListBaseInit_VocherBalanceResult::FormShow() {

@@ -18,6 +18,8 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+  // A result to read and close: Escape closes it.
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void FormShow();

@@ -9,7 +9,9 @@
 #include "qvMessageDlg.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -105,12 +107,26 @@ void TFBaseForm_ListBaseInit_VoucherBalance::LoadData() {
   ReadAccountOpenings(GFVoucherStartDate, *qryList, Rows);
   Loaded = Rows;
   cxGTV->DataController()->LoadFromDataSet(*qryList);
+  widenNames();
   setModified(false);
   actFindExecute();
   if (!Rows.isEmpty()) {
     cxGTV->SetFocusedRecordIndex(0);
     focusedRecordChanged(0);
   }
+}
+
+void TFBaseForm_ListBaseInit_VoucherBalance::widenNames() {
+  // Account names are longer than the column's default width: it widens to the longest (never
+  // narrows below what it has).
+  TqvGridColumn* name = cxGTV->ColumnByName(QStringLiteral("R_Fname"));
+  if (!name) return;
+  const QTableView* table = cxGTV->Table();
+  const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+  int wanted = cxGTV->Header()->sectionSizeHint(name->Index());
+  for (int r = 0; r < table->model()->rowCount(); ++r)
+    wanted = qMax(wanted, table->fontMetrics().horizontalAdvance(table->model()->index(r, name->Index()).data().toString()) + margins);
+  if (cxGTV->Header()->sectionSize(name->Index()) < wanted) name->SetWidth(wanted);
 }
 
 void TFBaseForm_ListBaseInit_VoucherBalance::focusedRecordChanged(int record) {
@@ -198,7 +214,9 @@ void TFBaseForm_ListBaseInit_VoucherBalance::OpenItemOpenings(int record) {
   if (focused >= 0 && focused < Rows.size()) cxGTV->SetFocusedRecordIndex(focused);
 }
 
-void TFBaseForm_ListBaseInit_VoucherBalance::actsaveExecute() { SaveRecord(); }
+void TFBaseForm_ListBaseInit_VoucherBalance::actsaveExecute() {
+  if (SaveRecord()) MessageDlg(QStringLiteral("科目期初余额已保存"), mtInformation, mbOK);
+}
 
 bool TFBaseForm_ListBaseInit_VoucherBalance::saveFirst() {
   edt_Find->setFocus();

@@ -45,6 +45,8 @@ private:
   bool saveFirst();
   void showRow(int record);
   void focusedRecordChanged(int record);
+  // The name column as wide as the longest account name shown.
+  void widenNames();
   void setModified(bool on);
   TqvGridColumn* amountColumn(TqvOpeningColumn column) const;
 };

@@ -69,7 +69,9 @@ void TFBaseForm_ListBaseInit_VoucherBalanceItem::build() {
   };
   button("actInsert", QStringLiteral("新增"), &TFBaseForm_ListBaseInit_VoucherBalanceItem::actInsertExecute);
   button("actDelete", QStringLiteral("删除"), &TFBaseForm_ListBaseInit_VoucherBalanceItem::actDeleteExecute);
-  advBtn_Save = button("actsave", QStringLiteral("保存"), [this] { SaveRecord(); });
+  advBtn_Save = button("actsave", QStringLiteral("保存"), [this] {
+    if (SaveRecord()) MessageDlg(QStringLiteral("核算项目期初余额已保存"), mtInformation, mbOK);
+  });
   advBtn_Save->setObjectName(QStringLiteral("advBtn_Save"));
   button("actclose", QStringLiteral("退出"), &TFBaseForm_ListBaseInit_VoucherBalanceItem::actcloseExecute);
   barLayout->addStretch();

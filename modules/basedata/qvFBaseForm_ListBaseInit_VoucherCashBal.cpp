@@ -129,7 +129,9 @@ bool TFBaseForm_ListBaseInit_VoucherCashBal::SaveRecord() {
   return true;
 }
 
-void TFBaseForm_ListBaseInit_VoucherCashBal::actsaveExecute() { SaveRecord(); }
+void TFBaseForm_ListBaseInit_VoucherCashBal::actsaveExecute() {
+  if (SaveRecord()) MessageDlg(QStringLiteral("现金流量期初数据已保存"), mtInformation, mbOK);
+}
 
 void TFBaseForm_ListBaseInit_VoucherCashBal::actchekExecute() {
   cxGTV->PostEditor();

@@ -155,7 +155,11 @@ private:
     if (!c.keepZeroBalance) filters += QStringLiteral(" and (IfNull(T1.FDEndAmount,0) <> 0 or IfNull(T1.FCEndAmount,0) <> 0) ");
     if (!c.keepNoPeriodMovement) filters += QStringLiteral(" and (IfNull(T1.FDPeriodAmount,0) <> 0 or IfNull(T1.FCPeriodAmount,0) <> 0) ");
     if (!c.keepNoYearMovement) filters += QStringLiteral(" and (IfNull(T1.FDYearAmount,0) <> 0 or IfNull(T1.FCYearAmount,0) <> 0) ");
-    if (!c.keepNoOpening) filters += QStringLiteral(" and (IfNull(T1.FDBeginAmount,0) <> 0 or IfNull(T1.FCBeginAmount,0) <> 0) ");
+    // "没有业务发生" (期初、本年累计): neither an opening balance nor any movement this year; an
+    // account with this year's movement stays, whatever its opening.
+    if (!c.keepNoOpening)
+      filters += QStringLiteral(" and (IfNull(T1.FDBeginAmount,0) <> 0 or IfNull(T1.FCBeginAmount,0) <> 0 or IfNull(T1.FDYearAmount,0) <> 0"
+                                " or IfNull(T1.FCYearAmount,0) <> 0 or IfNull(T1.FDPeriodAmount,0) <> 0 or IfNull(T1.FCPeriodAmount,0) <> 0) ");
 
     TqvReportResult result;
     static const char* totals[] = {"DBegin", "CBegin", "DPeriod", "CPeriod", "DYear", "CYear", "DEnd", "CEnd"};

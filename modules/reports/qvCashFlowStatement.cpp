@@ -230,6 +230,9 @@ TqvSqlFragment qvBuildCashFlowStatement(TqvReportRunner& runner, const TqvCashFl
   setCode("05.03.02", cashBegin);
   setCode("05.03.03", listValue(QStringLiteral("FAmount+FBeginAmount"), equivalents));
   setCode("05.03.04", equivalentsBegin);
+  // Its net row reconciles the four balances (they are categories, with no items below to add up):
+  // the ends less the starts, as their captions say ("减：", "加：").
+  setCode("05.03", listValue(QStringLiteral("FAmount"), cash) + listValue(QStringLiteral("FAmount"), equivalents));
   setCode("06", TqvDecimal::fromVariant(runner.Value(QStringLiteral("select sum(l.FAmount) from %1 r join %2 l on l.FIsDetail=1 and "
                                                                     "l.FCashID=r.FCashID where r.FIsDetail=1 and r.FNo<'05'")
                                                          .arg(cf, list))));
@@ -239,5 +242,10 @@ TqvSqlFragment qvBuildCashFlowStatement(TqvReportRunner& runner, const TqvCashFl
   setCode("07", TqvDecimal::fromVariant(runner.Value(QStringLiteral("select sum(FAmount) from %1 where FCashID>0 and FNo<>'07' and "
                                                                     "((%2) or (%3))")
                                                          .arg(cf, net.Where(), opening.Where()))));
+  // The assignments carry an outflow as a negative amount (cash goes out), which the net rows and
+  // 06 add as they are; under the outflow categories of sections 01 to 04 (the second category of
+  // each: 01.02 "经营活动现金流出", ..., 04.02 "汇率变动减少的现金") the statement shows what went
+  // out as a positive amount.
+  runner.Exec(QStringLiteral("update %1 set FAmount=-FAmount where FCashID>0 and FNo regexp '^0[1-4][.]02([.]|$)'").arg(cf));
   return QStringLiteral(" select * from %1 order by FID asc").arg(cf);
 }

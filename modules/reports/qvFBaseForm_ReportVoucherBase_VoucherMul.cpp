@@ -141,7 +141,8 @@ void TFBaseForm_ReportVoucherBase_VoucherMul::SetColumns(TqvReportTemplate& layo
     column.caption = col.title;
     column.width = 2.4;
     column.align = TqvAlign::Right;
-    column.format = QStringLiteral("#,##0.##;;#");
+    // The money format of the ledgers' amount columns: two decimals, separators, a minus sign.
+    column.format = QStringLiteral("#,##0.00;-#,##0.00;#");
     layout.AddColumn(column, group);
   }
 }

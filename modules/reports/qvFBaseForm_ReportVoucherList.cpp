@@ -180,6 +180,12 @@ void TFBaseForm_ReportVoucherList::LoadCompanyInfo() {
   }
 }
 
+void TFBaseForm_ReportVoucherList::CompanyInfoChanged() {
+  LoadCompanyInfo();
+  GridppReportMain->SetParameter(QStringLiteral("CompanyName"), CompanyName);
+  GRDisplayViewerMain->Refresh();
+}
+
 bool TFBaseForm_ReportVoucherList::LoadReportTemplate() {
   GBReportMove = false;
   FFormCaption = m_kind ? m_kind->name : QString();

@@ -93,6 +93,9 @@ private:
   void StartUp();
   bool InitReportWindow();
   void LoadCompanyInfo();
+  // The shell calls it on every open window after 公司信息 was saved: the report shows the new
+  // company name.
+  Q_INVOKABLE void CompanyInfoChanged();
   void SetToolButtons();
   void Find();
   void Refresh();

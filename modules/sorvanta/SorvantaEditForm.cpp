@@ -21,7 +21,8 @@ QWidget* makeEditor(const TSorvantaField& field, QWidget* parent) {
       days->setRange(0, 36500);
       return days;
     }
-    case TSorvantaEditor::Decimal: return new TqvCurrencyEdit(parent);
+    case TSorvantaEditor::Decimal:
+    case TSorvantaEditor::Percent: return new TqvCurrencyEdit(parent);
     case TSorvantaEditor::Choice: {
       auto* box = new TqvComboBox(parent);
       box->setEditable(false);  // one of the items only
@@ -212,6 +213,16 @@ int TFSorvantaEditForm::SaveBefore() {
 }
 
 int TFSorvantaEditForm::ValidateRecord() {
+  for (const TSorvantaField& field : m_list.fields) {
+    if (field.editor != TSorvantaEditor::Percent) continue;
+    auto* edit = findChild<TqvCurrencyEdit*>(QStringLiteral("edt_") + field.column);
+    if (!edit || (edit->Value() >= TqvDecimal(0) && edit->Value() <= TqvDecimal(100))) continue;
+    QString caption = field.caption;
+    caption.remove(QStringLiteral("："));
+    MessageDlg(caption + QStringLiteral("应在 0 到 100 之间"), mtInformation, mbOK);
+    edit->setFocus();
+    return 1;
+  }
   if (!edt_FBaseUnit) return 0;
   const QString problem = ProductUnitsProblem(typedUnits());
   if (problem.isEmpty()) return 0;

@@ -57,7 +57,7 @@ const TSorvantaList* SorvantaList(int listType) {
       {T::Item, QStringLiteral("t_comItem"), QString(), QStringLiteral("项目"), 0, {}},
       itemList(qvItemKind::Dept, {text("FNote", "备注：")}),
       {T::Vip, QStringLiteral("t_comVIP"), QString(), QStringLiteral("会员"), 0,
-       {text("Fphone", "电话："), {QStringLiteral("FDiscountRate"), QStringLiteral("折扣率(%)："), E::Decimal, {}},
+       {text("Fphone", "电话："), {QStringLiteral("FDiscountRate"), QStringLiteral("折扣率(%)："), E::Percent, {}},
         text("FNote", "备注：")}},
   };
   for (const TSorvantaList& list : lists)

@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-enum class TSorvantaEditor { Text, Check, Days, Decimal, Choice };
+// Percent: a decimal from 0 to 100, refused outside at the save.
+enum class TSorvantaEditor { Text, Check, Days, Decimal, Percent, Choice };
 
 // A further column of the edit window: its editor is "edt_" + column.
 struct TSorvantaField {

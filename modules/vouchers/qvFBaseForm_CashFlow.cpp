@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,6 +75,12 @@ TFBaseForm_CashFlow::TFBaseForm_CashFlow(QWidget* owner)
           [this](const QModelIndex& now, const QModelIndex& previous) { formRowChanged(now.row(), previous.row()); });
   // Typing into an item box narrows its list by code, number and name.
   connect(GTVList, &TqvGridView::InitEdit, this, [this](TqvGridColumn* column, QWidget* editor) {
+    // The counterpart is chosen from the voucher's lines only (no typing): its list opens with the
+    // editor, however the edit began (a click, F2, a key).
+    if (column->Name() == QLatin1String("RL_FAccountName")) {
+      if (auto* box = qobject_cast<QComboBox*>(editor)) QTimer::singleShot(0, box, [box] { box->showPopup(); });
+      return;
+    }
     TqvQuery* items = column->Name() == QLatin1String("RL_FCashItemName")      ? qryCashItem.get()
                       : column->Name() == QLatin1String("RL_FSubCashItemName") ? qrySubCashItem.get()
                                                                                 : nullptr;

@@ -217,6 +217,7 @@ bool TFBaseForm_VoucherBillBase_BillNo::Save() {
     return false;
   }
   const QString typedNumber = edt_FNumber->Text();
+  const double typedSid = edt_FSID->Value();
   int id = -1;
   QByteArray writtenRows;
   Refusal refusal;
@@ -256,6 +257,7 @@ bool TFBaseForm_VoucherBillBase_BillNo::Save() {
   }
   if (!refusal.text.isEmpty()) {
     edt_FNumber->SetText(typedNumber);
+    edt_FSID->SetValue(typedSid);
     return refuse(refusal);
   }
   FBillID = id;

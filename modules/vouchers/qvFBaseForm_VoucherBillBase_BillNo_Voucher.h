@@ -107,6 +107,9 @@ private:
   void step(bool forward);
   void jumpToEnd(bool last);
   bool isCashOrBank(int account);
+  // A voucher that moves cash with no cash-flow assignment at all, where items are not required:
+  // asks whether to save all the same, naming the cash lines.
+  bool confirmUnassignedCash();
   // A line's amount as the cash-flow assignment sees it: the debit, else the credit negated,
   // negated again for a red line.
   TqvDecimal cashFlowAmount(int row) const;

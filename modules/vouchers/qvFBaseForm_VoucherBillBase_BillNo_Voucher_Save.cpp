@@ -8,6 +8,7 @@
 #include "qvFBaseForm_CashFlow.h"
 #include "qvFBaseForm_VoucherBillBase_BillNo_Voucher.h"
 #include "qvFBaseForm_VoucherBillBase_BillNo_Voucher_Private.h"
+#include "qvMessageDlg.h"
 #include "qvSysParam.h"
 #include "qvVoucherNumber.h"
 
@@ -95,7 +96,7 @@ bool TFBaseForm_VoucherBillBase_BillNo_Voucher::CheckBeforeTransaction() {
   QMap<int, TqvDecimal> assigned;
   for (q.First(); !q.Eof(); q.Next())
     assigned[q.FieldByName(QStringLiteral("FFormAccountID")).AsInteger()] = q.FieldByName(QStringLiteral("A")).AsDecimal();
-  if (!FVoucherCashItemNoNull && assigned.isEmpty()) return true;
+  if (!FVoucherCashItemNoNull && assigned.isEmpty()) return confirmUnassignedCash();
   // Cash and bank lines alike, each with its sign (red lines negative), as the window shows them.
   QMap<int, TqvDecimal> cash;
   for (int row = 0; row < FDC->RecordCount(); ++row) {
@@ -111,6 +112,20 @@ bool TFBaseForm_VoucherBillBase_BillNo_Voucher::CheckBeforeTransaction() {
       OpenQuery(&q, QStringLiteral("SELECT 1 FROM tmp_CashFlowList_Bill WHERE IFNULL(FSubCashItemID,0)=0 LIMIT 1")) > 0)
     return EditCashFlow();
   return true;
+}
+
+bool TFBaseForm_VoucherBillBase_BillNo_Voucher::confirmUnassignedCash() {
+  // Items are not required here, but a cash movement without one is missing from the cash-flow
+  // statement: the user is told which lines, and decides.
+  QStringList lines;
+  for (int row = 0; row < FDC->RecordCount(); ++row) {
+    const int account = VarToIntDef0(cell(row, QStringLiteral("R_FAccountID")));
+    if (hasAccountText(row) && account != 0 && isCashOrBank(account))
+      lines << QStringLiteral("第 %1 行 %2").arg(row + 1).arg(VarToTrimStr(cell(row, QLatin1String(kAccount))));
+  }
+  return MessageDlg(QStringLiteral("以下现金类科目的分录没有指定现金流量项目，现金流量表中将不含这些金额：\n") +
+                        lines.join(QLatin1Char('\n')) + QStringLiteral("\n是否仍然保存？"),
+                    mtConfirmation, mbYesNo, mbYes) == mrYes;
 }
 
 bool TFBaseForm_VoucherBillBase_BillNo_Voucher::BeforeSaveData() {
@@ -130,9 +145,14 @@ QString TFBaseForm_VoucherBillBase_BillNo_Voucher::LockReferencedRecords() {
   // The ids are the program's own integers; a failed read throws and fails the save.
   TqvQuery q(&Connection());
   if (!accounts.isEmpty()) {
-    q.SetSQL(QStringLiteral("SELECT FID FROM t_VoucherAccount WHERE %1 LOCK IN SHARE MODE").arg(qvIdsIn(QStringLiteral("FID"), accounts.values())));
+    q.SetSQL(QStringLiteral("SELECT FID, FNo, IFNULL(FDetail,1) AS FDetail FROM t_VoucherAccount WHERE %1 ORDER BY FNo LOCK IN SHARE MODE")
+                 .arg(qvIdsIn(QStringLiteral("FID"), accounts.values())));
     q.Open();
     if (q.RecordCount() != accounts.size()) return QStringLiteral("凭证中的会计科目已被其他用户删除,不能进行保存");
+    // A sub-account added meanwhile took the account's own amounts: lines go to the sub-accounts.
+    for (q.First(); !q.Eof(); q.Next())
+      if (q.FieldByName(QStringLiteral("FDetail")).AsInteger() == 0)
+        return QStringLiteral("凭证中的会计科目%1已有下级科目,不能进行保存").arg(q.FieldByName(QStringLiteral("FNo")).AsString());
   }
   const QString items = QStringLiteral(
       "SELECT FCashItemID AS FItem FROM tmp_CashFlowList_Bill WHERE IFNULL(FCashItemID,0) <> 0"
@@ -155,6 +175,7 @@ int TFBaseForm_VoucherBillBase_BillNo_Voucher::SaveFormData() {
     int sid = int(edt_FSID->Value());
     if (isNew && sid == 0) sid = GetNextID(QStringLiteral("t_VoucherForm"), QStringLiteral("FSID"), qryForm);
     if (sid <= 0 && isNew) return -1;
+    edt_FSID->SetValue(sid);  // what the voucher is stored with (the save puts back the typed one when it fails)
     qryForm->SetSQL(QStringLiteral("SELECT * FROM t_VoucherForm WHERE FID=:id"));
     qryForm->SetParam(QStringLiteral("id"), id);
     qryForm->Open();

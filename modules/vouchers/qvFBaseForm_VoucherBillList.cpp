@@ -439,7 +439,7 @@ void TFBaseForm_VoucherBillList::postShown(int mode) {
     warn(runFailure);
     return;
   }
-  ShowPostInfo(QStringLiteral("凭证过帐结果"), PostInfoHeader(PostYear, PostMonth) +
+  ShowPostInfo(mode == 1 ? QStringLiteral("凭证过帐结果") : QStringLiteral("凭证反过帐结果"), PostInfoHeader(PostYear, PostMonth) +
                                                 (mode == 1 ? PostResultLines(posting.Results()) : UnpostResultLines(posting.Results())));
 }
 

@@ -11,6 +11,7 @@
 #include "qvTabPage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -284,7 +285,15 @@ void TFShellMain::tabChanged(int index) {
 bool TFShellMain::openCompany() {
   TFShellCompany company(m_dm, this);
   if (!company.LoadData()) return false;
-  company.ShowModal();
+  if (company.ShowModal() != mrOk) return true;
+  // The open report windows read the company once, as they opened: each takes the new data (a
+  // module window says so by offering CompanyInfoChanged()).
+  int reports = 0;
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->metaObject()->indexOfMethod("CompanyInfoChanged()") >= 0 && QMetaObject::invokeMethod(w, "CompanyInfoChanged")) ++reports;
+  MessageDlg(reports > 0 ? QStringLiteral("公司信息已保存，已打开的 %1 个报表窗口已改用新的公司信息").arg(reports)
+                         : QStringLiteral("公司信息已保存"),
+             mtInformation, mbOK);
   return true;
 }
 

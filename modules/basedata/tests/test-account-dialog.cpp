@@ -231,4 +231,78 @@ TEST_F(AccountDialog, AFailingMoveLeavesTheChartUnchanged) {
   EXPECT_EQ(rowsSql(rows), before);
 }
 
+// A leaf with amounts of its own gets its first sub-account: the dialog takes the parent's
+// direction and items, asks, naming what moves, and on Yes moves the parent's lines, balances,
+// openings, item balances, cash-flow assignments and template lines to the new account in the save's
+// transaction; the parent keeps its balance rows (its roll-up). No leaves everything as it was; a
+// second sub-account asks nothing.
+TEST_F(AccountDialog, AnAccountInUseHandsItsAmountsToItsFirstSubAccount) {
+  const int parent = book().Account("9601", "在用上级", 0, 5, -1);
+  SqlExec(QStringLiteral("update t_VoucherAccount set FDetailID = 1, FIsCustomer = 1 where FID = %1").arg(parent));
+  // Openings lie before the first accounting month, the other balance rows after it.
+  const QStringList seed = {
+      "insert into t_VoucherList (FID, FFormID, FAccountID, FCreditAmount, FCustomerID) values (960101, 9601, %1, 150, 1)",
+      "insert into t_voucherbalance (FYear, FPeriod, FAccountID, FEndAmount, FDetail) values (2000, 1, %1, 40, 1),"
+      " (2090, 1, %1, 190, 1)",
+      "insert into t_VoucherBalanceItem (FYear, FPeriod, FAccountID, FCustomerID, FEndAmount) values (2000, 1, %1, 1, 40)",
+      "insert into t_vouchercashflowbal (FVoucherID, FFormAccountID, FListAccountID, FCashItemID, FAmount) values (9601, 1, %1, 1, 150)",
+      "insert into t_VoucherModelList (FID, FFormID, FAccountID) values (9601, 9601, %1)",
+  };
+  for (const QString& sql : seed) SqlExec(sql.arg(parent));
+  const QString owned = QStringLiteral(
+      "select concat_ws(' ', (select count(*) from t_VoucherList where FAccountID = %1),"
+      " (select group_concat(concat(FYear, ':', FEndAmount + 0e0, ':', FDetail) order by FYear) from t_voucherbalance where FAccountID = %1),"
+      " (select count(*) from t_VoucherBalanceItem where FAccountID = %1),"
+      " (select count(*) from t_vouchercashflowbal where FListAccountID = %1),"
+      " (select count(*) from t_VoucherModelList where FAccountID = %1))");
+  const QString before = SqlText(owned.arg(parent));
+  EXPECT_EQ(before, QStringLiteral("1 2000:40:1,2090:190:1 1 1 1"));
+
+  auto d = open(1, -1);
+  d->edt_FName->SetText(QStringLiteral("首个下级"));
+  d->edt_FNo->SetText(QStringLiteral("9601.01"));
+  // The parent's direction and item are taken: its balances were worked out with them.
+  EXPECT_TRUE(d->Radio_Credit->isChecked());
+  EXPECT_TRUE(d->radio_Simple->isChecked());
+  EXPECT_EQ(d->cbb_FDetailName->Text(), QStringLiteral("客户"));
+  const QString question = QStringLiteral(
+      "科目“9601 在用上级”已有业务数据：凭证分录 1 条、科目余额、期初余额、核算项目余额、现金流量指定、凭证模板分录。\n"
+      "增加下级科目“9601.01”后，这些数据将移到该下级科目名下，上级科目的余额和发生额不变。\n是否继续？");
+  script.Clear();
+  script.Answer(mrNo);
+  d->act_save->trigger();
+  EXPECT_EQ(script.Texts(), QStringList{question});
+  EXPECT_EQ(SqlCount("select count(*) from t_VoucherAccount where FNo = '9601.01'"), 0);
+  EXPECT_EQ(SqlText(owned.arg(parent)), before);
+  EXPECT_EQ(account("9601"), QStringLiteral("9601 在用上级 1 1"));
+
+  // With other items than the parent's, the amounts could not move: refused, with the reason.
+  d->cbb_FDetailName->SetText(QStringLiteral("无"));
+  script.Clear();
+  d->act_save->trigger();
+  EXPECT_EQ(script.Texts(), QStringList{QStringLiteral(
+                                "上级科目已有业务数据,将移到新的下级科目名下:新的下级科目须与上级科目的余额方向、辅助核算和所属科目相同")});
+  EXPECT_EQ(SqlCount("select count(*) from t_VoucherAccount where FNo = '9601.01'"), 0);
+
+  d->cbb_FDetailName->SetText(QStringLiteral("客户"));
+  script.Clear();
+  script.Answer(mrYes);
+  d->act_save->trigger();
+  EXPECT_EQ(script.Texts(), QStringList{question});
+  ASSERT_TRUE(d->FResultType);
+  const int sub = SqlText("select FID from t_VoucherAccount where FNo = '9601.01'").toInt();
+  EXPECT_EQ(SqlText(owned.arg(sub)), before);
+  EXPECT_EQ(SqlText(owned.arg(parent)), QStringLiteral("0 2000:40:0,2090:190:0 0 0 0"));
+  EXPECT_EQ(SqlText(QStringLiteral("select concat(FFormAccountID, ' ', FListAccountID) from t_vouchercashflowbal where FVoucherID = 9601")),
+            QStringLiteral("1 %1").arg(sub));
+  EXPECT_EQ(account("9601"), QStringLiteral("9601 在用上级 1 0"));
+  EXPECT_EQ(rowsSql(QStringLiteral("select FDC, FDetailID, FIsCustomer from t_VoucherAccount where FID = %1").arg(sub)),
+            QStringLiteral("-1 1 1"));
+
+  // The parent keeps only roll-ups now: a second sub-account takes nothing and asks nothing.
+  auto second = open(1, -1);
+  EXPECT_EQ(save(*second, QStringLiteral("9601.02"), QStringLiteral("第二个下级")), QStringList{});
+  EXPECT_EQ(SqlText(owned.arg(sub)), before);
+}
+
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(AccountOpenings, TheSaveStoresBothSetsDeletesZeroRowsAndCarries) {
   w->SetAmount(record(*w, "9100.02"), TqvOpeningColumn::End, dec("0"));
   QKeyEvent ctrlO(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier);
   QApplication::sendEvent(w.get(), &ctrlO);
-  EXPECT_EQ(script.Texts(), QStringList{});
+  EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("科目期初余额已保存")});
   EXPECT_FALSE(w->Modified());
   const QString expected =
       "9100 0 1 70.000000 10.000000 30.000000 50.000000 70.000000 10.000000 30.000000 50.000000|"
@@ -191,11 +191,17 @@ TEST_F(AccountOpenings, TheTrialBalanceComparesTheStoredTopLevelRowsExactly) {
                            " (2012, 12, 9101, 77, 0, 77)")
                 .arg(c.debitEnd, c.creditEnd, c.yearCredit));
     QString label;
+    bool closedByEscape = false;
     EXPECT_TRUE(withModal([] { ShowTrialBalance(QDate(2012, 12, 1)); }, [&](QWidget* d) {
       label = d->findChild<QLabel*>(QStringLiteral("lblResult"))->text();
       expectItemsFit(*d->findChild<TqvGridView*>(QStringLiteral("cxGTV")));
-      static_cast<QDialog*>(d)->reject();
+      // Escape closes the result, wherever the focus is in it.
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(d->findChild<QTableView*>(), &escape);
+      closedByEscape = !d->isVisible();
+      if (!closedByEscape) static_cast<QDialog*>(d)->reject();
     }));
+    EXPECT_TRUE(closedByEscape);
     EXPECT_EQ(label, QStringLiteral("试算结果") + QString::fromUtf8(c.result)) << c.creditEnd << " " << c.yearCredit;
   }
 
@@ -252,6 +258,18 @@ TEST_F(AccountOpenings, AnEmptyOrZeroDirectionIsADebitAccount) {
   EXPECT_EQ(trial.EndCredit, dec("100"));
   EXPECT_TRUE(trial.Balanced());
   SqlExec("delete from t_VoucherAccount where FID in (9300, 9301)");
+}
+
+// The name column shows the longest account name whole.
+TEST_F(AccountOpenings, TheNameColumnFitsTheLongestName) {
+  const QString longName = QStringLiteral("一个名字很长很长很长很长很长很长很长很长的会计科目");
+  SqlExec(QStringLiteral("insert ignore into t_VoucherAccount (FID, FNo, FName, FLevel, FParentID, FDetail, FGroupID, FDC) values"
+                         " (9400, '9400', '%1', 1, 0, 1, 1, 1)").arg(longName));
+  auto w = open();
+  QTableView* table = w->cxGTV->Table();
+  const int column = w->cxGTV->ColumnByName(QStringLiteral("R_Fname"))->Index();
+  EXPECT_GE(w->cxGTV->Header()->sectionSize(column), table->fontMetrics().horizontalAdvance(longName));
+  SqlExec("delete from t_VoucherAccount where FID = 9400");
 }
 
 }  // namespace

@@ -262,6 +262,19 @@ TEST_F(CategoryLists, ItemDialogsNumberAndFileTheirRecords) {
   note.edt_FName->SetText(QStringLiteral("提现"));
   note.act_save->trigger();
   EXPECT_EQ(rowsSql("select FNo, FName, FGroupID from t_VoucherNote"), QStringLiteral("N1 提现 2"));
+
+  // The text keeps an apostrophe, as the voucher line's 摘要 does; the code still refuses one.
+  script.Clear();
+  TFBaseForm_ComBase_Base quoted;
+  quoted.IsAddEditDisplay = 1;
+  quoted.show();
+  quoted.edt_FNo->SetText(QStringLiteral("N'2"));
+  quoted.edt_FName->SetText(QStringLiteral("付O'Neil货款"));
+  quoted.act_save->trigger();
+  EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("编码含有'非法字符,不能保存")});
+  quoted.edt_FNo->SetText(QStringLiteral("N2"));
+  quoted.act_save->trigger();
+  EXPECT_EQ(rowsSql("select FName from t_VoucherNote where FNo = 'N2'"), QStringLiteral("付O'Neil货款"));
 }
 
 TEST_F(CategoryLists, OneEditOfARecordWritesOneLogRow) {

@@ -11,6 +11,7 @@
 #include "qvTestDatabase.h"
 
 #include <QAction>
+#include <QToolButton>
 
 namespace {
 
@@ -91,7 +92,10 @@ TEST_F(ItemOpenings, ASaveCreatesNewNamesSumsTheAccountAndItsParentsAndCarries) 
   // A second row saved later leaves the first alone; a removed row goes.
   w->actInsertExecute();
   setRow(*w, 1, "老客户", "0", "0", "5");
-  EXPECT_TRUE(w->SaveRecord());
+  script.Clear();
+  w->advBtn_Save->click();  // the window's button says it saved
+  EXPECT_EQ(script.Texts(), QStringList{"核算项目期初余额已保存"});
+  EXPECT_FALSE(w->Modified());
   EXPECT_EQ(items(), "新客户 70.000000 70.000000 100.000000 1|老客户 5.000000 5.000000 5.000000 1");
   w->cxGTV->SetFocusedRecordIndex(0);
   w->actDeleteExecute();

@@ -91,6 +91,10 @@ TEST_F(MulLedger, TheCodeIsCheckedOnlyWhenTheFocusMovesOnInTheDialog) {
   d->edt_FName->setFocus();
   EXPECT_EQ(script.Texts(), QStringList{}) << "a code that passes";
   EXPECT_EQ(d->edt_FName->Text(), QStringLiteral("费用多栏式明细账"));
+  // The name put in is selected: what the user types replaces it.
+  QTest::keyClicks(d->edt_FName, QStringLiteral("fy"));
+  EXPECT_EQ(d->edt_FName->Text(), QStringLiteral("fy"));
+  d->edt_FName->SetText(QStringLiteral("费用多栏式明细账"));
 
   // Another window takes the focus (a pick) and changes the code; back in the dialog, leaving the
   // box asks about the change against the code noted before the pick.

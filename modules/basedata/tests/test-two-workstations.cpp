@@ -566,4 +566,35 @@ TEST_F(TwoWorkstations, AnEditDialogDoesNotSaveOverAColumnChangedElsewhere) {
     EXPECT_EQ(committed(c.row), stored) << c.window;
   }
 }
+// The parent of a new sub-account gets its first voucher line at the other workstation after the
+// dialog's checks found it unused: the save sees the line under its locks and refuses rather than
+// leave the line on a parent; saved again, the dialog asks and the line moves to the sub-account.
+TEST_F(TwoWorkstations, AParentUsedMeanwhileIsNotSplitUnasked) {
+  TqvDialogScript script;
+  const int parent = book().Account("9531", "刚被使用");
+  auto d = std::make_unique<HookedAccountDialog>();
+  d->IsAddEditDisplay = 1;
+  d->comID = -1;
+  d->show();
+  d->edt_FName->SetText(QStringLiteral("刚被使用下级"));
+  d->edt_FNo->SetText(QStringLiteral("9531.01"));
+  d->afterChecks = [&] {
+    second(QStringLiteral("insert into t_VoucherList (FID, FFormID, FAccountID, FDebitAmount) values (953101, 9531, %1, 20)").arg(parent));
+  };
+  d->act_save->trigger();
+  EXPECT_FALSE(d->FResultType);
+  EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("上级科目刚刚被其他用户使用,已有业务数据,请重新保存")});
+  EXPECT_EQ(committed("select count(*) from t_VoucherAccount where FNo = '9531.01'"), "0");
+
+  d->afterChecks = {};
+  script.Clear();
+  script.Answer(mrYes);
+  d->act_save->trigger();
+  ASSERT_TRUE(d->FResultType) << script.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(script.Count(), 1);
+  EXPECT_TRUE(script.LastText().startsWith(QStringLiteral("科目“9531 刚被使用”已有业务数据：凭证分录 1 条。"))) << script.LastText().toStdString();
+  EXPECT_EQ(committed("select a.FNo from t_VoucherList l join t_VoucherAccount a on a.FID = l.FAccountID where l.FID = 953101"),
+            "9531.01");
+}
+
 }  // namespace

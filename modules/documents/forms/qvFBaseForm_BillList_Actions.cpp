@@ -254,7 +254,7 @@ void TFBaseForm_BillList::actDelExecute() {
         if (!stored.found) return TqvQuery::RowChangedMessage();
         if (stored.closed) return QStringLiteral("该单据已经结帐过,不能删除！");
         if (stored.voucher) return QStringLiteral("该单据已经生成凭证,不能删除！");
-        if (keepsChecked && stored.checked) return TqvQuery::RowChangedMessage();
+        if (keepsChecked && stored.checked) return QStringLiteral("该单据已经审核过了,不能删除");
         // Effects are taken back only where the stored mark says they were applied, as the
         // row's own kind (a purchase return in the purchase list as a return).
         int error = 0;

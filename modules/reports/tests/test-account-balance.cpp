@@ -62,4 +62,30 @@ TEST_F(AccountBalance, TotalsCountLevelOneAccountRowsOnly) {
   EXPECT_EQ(r.condition, QStringLiteral("期间:2013年第1期"));
 }
 
+// Unticking only "包括没有业务发生的科目(期初、本年累计)" drops the accounts with neither an opening
+// balance nor a movement this year: an account with movement but no opening stays, and so does one
+// with an opening but no movement.
+class AccountBalanceIdleFilter : public AccountBalance {};
+
+TEST_F(AccountBalanceIdleFilter, KeepsAnOpeningOrAYearsMovement) {
+  TqvBookBuilder b(*qvDMBase->UniConnection1);
+  b.Account(QStringLiteral("6603"), QStringLiteral("财务费用"), 0, 5, 1);
+  b.Account(QStringLiteral("6604"), QStringLiteral("闲置科目"), 0, 5, 1);
+  Voucher(QStringLiteral("2013-01-15"), 9, true, {{"6603", "50", "0", 0, 0, 0, "利息"}, {"1001", "0", "50", 0, 0, 0, "利息"}});
+  Balance(2013, 1, QStringLiteral("6603"), "0", "50", "0", "50");
+  Balance(2013, 1, QStringLiteral("6604"), "0", "0", "0", "0");
+  auto c = Range(201301, 201301);
+  c.depth = 1;
+  c.unposted = false;
+  c.itemDetail = false;
+  c.keepNoOpening = false;
+  const TqvReportResult r = Build(c);
+  QStringList names;
+  for (const QString& row : Rows(QStringLiteral("select FAccountName from (%1) x").arg(r.select.text), r.select.binds))
+    names << row.trimmed();
+  EXPECT_TRUE(names.contains(QStringLiteral("财务费用"))) << names.join(QLatin1Char(',')).toStdString();
+  EXPECT_TRUE(names.contains(QStringLiteral("实收资本"))) << "an opening balance, no movement";
+  EXPECT_FALSE(names.contains(QStringLiteral("闲置科目")));
+}
+
 }  // namespace

@@ -122,4 +122,42 @@ TEST_F(CashFlowKeys, AGroupAndAnItemWithOneIdKeepTheirOwnAmounts) {
   }
 }
 
+// An outflow (a negative assignment, cash went out) shows as a positive amount under the outflow
+// category, and the section's net row still adds the signed amounts; the net row of "现金及现金等价物
+// 净变动情况" is the ends less the starts of its four balances.
+class CashFlowSigns : public TqvItemLedgerSuite {};
+
+TEST_F(CashFlowSigns, OutflowsShowPositiveAndTheCashNetRowReconcilesTheBalances) {
+  // V11 pays 25 out of petty cash, assigned to the outflow item 9002 (01.02.01, which already holds
+  // V6's 10).
+  SqlExec(QStringLiteral("INSERT INTO t_vouchercashflowbal (FID,FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,"
+                         "FAmount) VALUES (3,1,11,8101,55,9002,0,-25)"));
+  struct Case {
+    const char* what;
+    TqvCashFlowConditions c;
+    QStringList amounts;  // 01.01 subtotal, the item 9002, 01.02 subtotal, 01 net, 05.03 net, 06
+  } cases[] = {
+      {"posted only", range(201301, 201301, false), {"30", "15", "15", "15", "95", "15"}},
+      {"from the opening-balance period", range(201210, 201301, false), {"37", "15", "15", "22", "490", "22"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TqvReportRunner runner;
+    qvBuildCashFlowStatement(runner, k.c);
+    const QString cf = runner.Table("tmp_cf4043");
+    QStringList amounts;
+    for (const char* code : {"01.01", "9002", "01.02", "01", "05.03", "06"}) {
+      // The item by its id: the template has an item coded 01.02.01 too.
+      const TqvSqlFragment where = QLatin1String(code) == QLatin1String("9002")
+                                       ? TqvSqlFragment(QStringLiteral(" FIsDetail=1 and FCashID=9002"))
+                                       : TqvSqlFragment(QStringLiteral(" FNo=")) + qvBind(QString::fromLatin1(code));
+      amounts << Rows(TqvSqlFragment(QStringLiteral("select FAmount from %1 where").arg(cf)) + where +
+                          TqvSqlFragment(QStringLiteral(" order by FID desc limit 1")),
+                      {"FAmount"})
+                     .value(0);
+    }
+    EXPECT_EQ(amounts, k.amounts);
+  }
+}
+
 }  // namespace

@@ -142,7 +142,7 @@ TEST_F(MultiColumnLedger, ReportColumnsFollowTheDefinition) {
     return out;
   };
   EXPECT_EQ(shown(), (QStringList{"Mul6/应收/借方", "Mul8101/备用金/借方", "Mul55/收入/贷方"}));
-  EXPECT_EQ(layout.grid.columns.first().format, QStringLiteral("#,##0.##;;#"));
+  EXPECT_EQ(layout.grid.columns.first().format, QStringLiteral("#,##0.00;-#,##0.00;#"));  // as the ledgers' amounts
   TFBaseForm_ReportVoucherBase_VoucherMul::SetColumns(layout, ledger.Definition(QStringLiteral("客户多栏")));
   EXPECT_EQ(shown(), (QStringList{"Mul8001/客户甲/借方", "Mul8002/客户乙/借方"}));
   EXPECT_EQ(layout.grid.groups.size(), 1);

@@ -429,10 +429,10 @@ const TqvListPreset Pay{
      ""};
 
 const TqvListPreset ADCost{
-     "FID,FBillNo,FBillDate,FBillerName,FListID,FProductID,FProductNo,FProductName,FUnitID,FUnitName,FAdjustPriceBefore,FAdjustAmountBefore,FAdjustAmount,FPrice,FAmount,FNote",
-     "FID,单据编号,单据日期,制单人,FListID,FProductID,商品编码,商品名称,FUnitID,单位,调前单价,调前金额,调整金额,单价,金额,备注",
-     "10,120,80,100,10,10,90,150,10,100,90,90,90,90,90,150",
-     "0,1,1,1,0,0,1,1,0,1,1,1,1,1,1,1",
+     "FID,FBillNo,FBillDate,FBillerName,FListID,FProductID,FProductNo,FProductName,FUnitID,FUnitName,FAdjustPriceBefore,FAdjustAmountBefore,FAdjustAmount,FPrice,FAmount,FIsChecked,FCheckerName,FNote",
+     "FID,单据编号,单据日期,制单人,FListID,FProductID,商品编码,商品名称,FUnitID,单位,调前单价,调前金额,调整金额,单价,金额,审核状态,审核人,备注",
+     "10,120,80,100,10,10,90,150,10,100,90,90,90,90,90,60,100,150",
+     "0,1,1,1,0,0,1,1,0,1,1,1,1,1,1,1,1,1",
      "",
      "",
      ""};

@@ -57,6 +57,8 @@ protected:
   // Stop, caption, company, template (with the restore question), footer mark, data, start.
   bool PrepareReport();
   void LoadCompanyInfo(bool refresh);
+  // The shell calls it on every open window after 公司信息 was saved: as 刷新生效 does.
+  Q_INVOKABLE void CompanyInfoChanged() { cxButton2Click(); }
   QString companyAddrText() const;
   // "Title", "CompanyName", the address box's width and "CompanyAddr"; the box only when asked.
   void SetCompanyParameters(const QString& title, bool sizeAddrBox);

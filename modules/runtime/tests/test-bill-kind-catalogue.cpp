@@ -105,7 +105,7 @@ const Expected kExpected[] = {
     {3039, "", "", "", false, false, "", "", "其它应收款单列表", "其它应收款单列表", "", "", "a6d62d6da4"},
     {3041, "", "", "", false, false, "Bill.Receive", "销售收款单", "收款单列表", "收款单列表", "c7c5f2cfc6", "92971aef9f", "08fd195f8f"},
     {3042, "", "", "", false, false, "Bill.Pay", "采购付款单", "付款单列表", "付款单列表", "c7c5f2cfc6", "96d3ac5c27", "5e224dbdd6"},
-    {3043, "t_costadjustform", "t_costadjustList", "成本调价单", false, false, "Bill.ADCost", "成本调价单", "成本调价单列表", "成本调价单列表", "e8d4872e25", "9173454141", "4e1733b833"},
+    {3043, "t_costadjustform", "t_costadjustList", "成本调价单", false, false, "Bill.ADCost", "成本调价单", "成本调价单列表", "成本调价单列表", "e8d4872e25", "9173454141", "fb153779f2"},
     {3047, "", "", "", false, false, "", "", "", "", "", "", "fe4d6364e1"},
     {3049, "", "", "", false, false, "Bill.Protask", "生产任务单", "生产任务单列表", "生产任务单列表", "27a7057758", "b5ed5834f5", "db7e69d5b6"},
     {3050, "", "", "", false, false, "", "", "", "", "", "", "6ea58f2e17"},

@@ -340,7 +340,7 @@ int TFBaseForm_ComBase::SaveBefore() {
     const QList<QWidget*> controls = findChildren<QWidget*>();
     for (QWidget* w : controls) {
       QString text;
-      if (!editorText(w, text) || HasNoIllegalChar(text)) continue;
+      if (!editorText(w, text) || HasNoIllegalChar(text) || TakesApostrophe(w)) continue;
       if (QLabel* label = LabelOf(w)) {
         const QString caption = label->text().chopped(qMin(hasTag(w, qvRecordTag::Required) ? 5 : 1, int(label->text().size())));
         return refuse(w, caption + QStringLiteral("含有'非法字符,不能保存"));

@@ -85,6 +85,9 @@ public:
   static QString RecordLogText(const TqvQuery& query);
   // False when the text holds the apostrophe.
   static bool HasNoIllegalChar(const QString& text);
+  // Whether the editor's text may hold the apostrophe all the same (it is stored as a bound
+  // value): none by default.
+  virtual bool TakesApostrophe(const QWidget*) const { return false; }
 
   void FormKeyPress(QObject* sender, QChar& key) override;
 

@@ -145,7 +145,11 @@ TEST_F(SorvantaUpkeep, TheEditWindowRefusesWhatCannotBeStored) {
       {T::Product, "P2", "新商品", "", "", "", "基本单位不能为空"},
       {T::Product, "P2", "新商品", "个", "个", "2", "辅助单位不能与基本单位相同"},
       {T::Product, "P2", "新商品", "个", "箱", "0", "换算率必须大于0"},
-      {T::Product, "P2", "新商品", "个", "箱", "12", ""},
+      // A member's discount rate (the ratio column) is a percentage.
+      {T::Vip, "V1", "会员甲", "", "", "150", "折扣率(%)应在 0 到 100 之间"},
+      {T::Vip, "V1", "会员甲", "", "", "-5", "折扣率(%)应在 0 到 100 之间"},
+      {T::Vip, "V1", "会员甲", "", "", "100", ""},
+      {T::Product, "P2", "新商品", "个", "箱", "12", ""},  // last: the product is read below
   };
   for (const Case& c : cases) {
     RestartCase();
@@ -160,6 +164,8 @@ TEST_F(SorvantaUpkeep, TheEditWindowRefusesWhatCannotBeStored) {
     if (f->edt_FSecondUnit) {
       f->edt_FSecondUnit->setEditText(QString::fromUtf8(c.second));
       if (*c.ratio) f->edt_FSecondRatio->SetValue(TqvDecimal::fromString(QString::fromUtf8(c.ratio)));
+    } else if (auto* rate = f->findChild<TqvCurrencyEdit*>(QStringLiteral("edt_FDiscountRate")); rate && *c.ratio) {
+      rate->SetValue(TqvDecimal::fromString(QString::fromUtf8(c.ratio)));
     }
     v.Save();
     const bool stored = !*c.message;

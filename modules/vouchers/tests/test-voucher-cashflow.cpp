@@ -5,9 +5,14 @@
 #include "qvMessageDlg.h"
 #include "qvVoucherFixture.h"
 #include "qvWindowDriver.h"
+#include "values/qvVariantHelpers.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 const QString kCashItem = QStringLiteral("01.01.01 - 销售商品、提供劳务收到的现金");
@@ -88,14 +93,66 @@ TEST_F(VoucherCashFlow, MismatchOpensTheWindowAndCancelEndsTheSave) {
   EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")), 0);
 }
 
-TEST_F(VoucherCashFlow, BankVoucherWithoutAssignmentSavesWhenTheSwitchIsOff) {
+// With items not required, a voucher that moves cash without any assignment asks, naming the cash
+// lines: No goes back to the voucher unsaved, Yes saves it without assignments.
+TEST_F(VoucherCashFlow, BankVoucherWithoutAssignmentAsksWhenTheSwitchIsOff) {
   auto* form = OpenEntry();
   TypeLine(0, QStringLiteral("1002"), "80");
   TypeLine(1, QStringLiteral("5602.01.01"), "", "80");
+  const QString question = QStringLiteral("以下现金类科目的分录没有指定现金流量项目，现金流量表中将不含这些金额：\n第 1 行 ") +
+                           VarToTrimStr(form->GTVList->DataController()->Value(0, QStringLiteral("R_FAccountName"))) +
+                           QStringLiteral("\n是否仍然保存？");
   TqvDialogScript dialogs;
+  dialogs.Answer(mrNo);
+  EXPECT_FALSE(form->Save());
+  EXPECT_EQ(dialogs.Texts(), QStringList{question});
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")), 0);
+  dialogs.Clear();
+  dialogs.Answer(mrYes);
   EXPECT_TRUE(form->Save());
-  EXPECT_EQ(dialogs.Count(), 0);
+  EXPECT_EQ(dialogs.Texts(), QStringList{question});
+  EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherForm")), 1);
   EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_vouchercashflowbal")), 0);
+}
+
+// The counterpart cell opens its list as the item cells open their editors: by a double click, F2
+// or a typed key.
+TEST_F(VoucherCashFlow, TheCounterpartCellOpensItsListLikeTheOtherPickers) {
+  auto* form = CashVoucher();
+  QStringList opened;
+  WhenShown<TFBaseForm_CashFlow>([&](TFBaseForm_CashFlow* w) {
+    QComboBox* box = nullptr;
+    QObject::connect(w->GTVList, &TqvGridView::InitEdit, w, [&](TqvGridColumn*, QWidget* editor) {
+      box = qobject_cast<QComboBox*>(editor);
+    });
+    QTableView* table = w->GTVList->Table();
+    TqvGridColumn* counterpart = w->GTVList->ColumnByName(QStringLiteral("RL_FAccountName"));
+    const std::pair<const char*, std::function<void(const QModelIndex&)>> ways[] = {
+        {"double click", [&](const QModelIndex& at) {  // as the window system delivers it
+           const QPoint centre = table->visualRect(at).center();
+           QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre);
+           QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, centre);
+           QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, centre);
+         }},
+        {"F2", [&](const QModelIndex&) { QTest::keyClick(table, Qt::Key_F2); }},
+        {"typed key", [&](const QModelIndex&) { QTest::keyClick(table, Qt::Key_A); }},
+    };
+    for (const auto& [way, open] : ways) {
+      w->GTVList->HideEditor();
+      box = nullptr;
+      w->GTVList->SetFocusedCell(0, counterpart);
+      table->setFocus();
+      open(table->currentIndex());
+      QApplication::processEvents();
+      if (box && box->view()->isVisible()) {
+        opened << QString::fromLatin1(way) + QStringLiteral(": ") + QString::number(box->count());
+        box->hidePopup();
+      }
+    }
+    w->reject();
+  });
+  form->act_Cash->trigger();
+  EXPECT_EQ(opened, (QStringList{"double click: 2", "F2: 2", "typed key: 2"}));
 }
 
 TEST_F(VoucherCashFlow, BankAccountsAreComparedLikeCash) {

@@ -199,6 +199,7 @@ TEST_F(VoucherList, PostAllPostsOnlyTheOpenMonth) {
   m_list->actUnPostAll->trigger();
   ASSERT_EQ(info.texts.size(), 2);
   EXPECT_EQ(info.texts[1].mid(3, 3), (QStringList{"成功反过账的凭证共 1 张", "", "记 - 1   成功反过帐"}));
+  EXPECT_EQ(info.captions, (QStringList{"凭证过帐结果", "凭证反过帐结果"}));
   EXPECT_EQ(Balance(Cash), "0.00/0.00/0.00");
 }
 

@@ -46,11 +46,12 @@ protected:
     SetLockWait(*SecondWorkstation()->UniConnection1, 50);
     TqvPostingSuite::TearDown();
   }
-  // January 77.00: stationery paid in cash, typed into a new voucher.
+  // January 77.00: stationery, typed into a new voucher (against other income: no cash line, so
+  // no question about cash-flow items).
   TSteppedEntry* NewVoucher() {
     auto* form = OpenEntry<TSteppedEntry>();
     TypeLine(0, QStringLiteral("5602.01.01"), "77.00");
-    TypeLine(1, QStringLiteral("1001"), "", "77.00");
+    TypeLine(1, QStringLiteral("6099"), "", "77.00");
     return form;
   }
   // Closes January at the second workstation; the reason when it does not.
@@ -133,7 +134,7 @@ TEST_F(VoucherPeriod, ClosingWaitsForASaveHoldingTheMonthAndThenRefusesItsVouche
 // While another workstation holds the month (a posting run or a closing under way), a save and a
 // check give up after their lock wait with a message that says so, and write nothing.
 TEST_F(VoucherPeriod, SaveAndCheckGiveUpWhileAnotherWorkstationHoldsTheMonth) {
-  const int id = StoreVoucher(QDate(2026, 1, 5), 1, {{Stationery, "5.00", ""}, {Cash, "", "5.00"}});
+  const int id = StoreVoucher(QDate(2026, 1, 5), 1, {{Stationery, "5.00", ""}, {Income, "", "5.00"}});
   auto* form = OpenEntry(id);
   SetLockWait(*DM()->UniConnection1, 1);
   TqvDialogScript dialogs;
@@ -172,7 +173,7 @@ TEST_F(VoucherPeriod, ASaveKeepsTheAccountsItsLinesNameFromADeleteMeanwhile) {
   addPostage();
   auto* form = OpenEntry<TSteppedEntry>();
   TypeLine(0, QStringLiteral("5602.01.02"), "12.00");
-  TypeLine(1, QStringLiteral("1001"), "", "12.00");
+  TypeLine(1, QStringLiteral("6099"), "", "12.00");
   form->beforeTransaction = [&] { EXPECT_TRUE(deletePostage()); };
   TqvDialogScript dialogs;
   EXPECT_FALSE(form->Save());

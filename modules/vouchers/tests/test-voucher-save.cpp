@@ -70,7 +70,9 @@ TEST_F(VoucherSave, WritesHeaderAndLines) {
   Lines()->SetValue(3, QStringLiteral("R_FNegative"), true);
   TqvDialogScript dialogs;
   ASSERT_TRUE(form->Save()) << dialogs.Texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(dialogs.Count(), 0);
+  // Only the question about the cash line without a cash-flow item (answered Yes, its default).
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_TRUE(dialogs.LastText().startsWith(QStringLiteral("以下现金类科目的分录没有指定现金流量项目"))) << dialogs.LastText().toStdString();
   EXPECT_EQ(form->ToolState(), 2);
   EXPECT_FALSE(form->FSave);
   const int id = form->FBillID;
@@ -84,6 +86,9 @@ TEST_F(VoucherSave, WritesHeaderAndLines) {
   EXPECT_EQ(q.FieldByName(QStringLiteral("FDate")).AsDate(), QDate(2026, 1, 31));
   EXPECT_EQ(q.FieldByName(QStringLiteral("FPeriod")).AsInteger(), 1);
   EXPECT_EQ(q.FieldByName(QStringLiteral("FNumber")).AsInteger(), 1);
+  // The window shows the sequence number the voucher was stored with.
+  EXPECT_GT(q.FieldByName(QStringLiteral("FSID")).AsInteger(), 0);
+  EXPECT_EQ(int(form->edt_FSID->Value()), q.FieldByName(QStringLiteral("FSID")).AsInteger());
   EXPECT_EQ(q.FieldByName(QStringLiteral("FDebitAmount")).AsDecimal(), TqvDecimal(80));
   EXPECT_EQ(q.FieldByName(QStringLiteral("FCreditAmount")).AsDecimal(), TqvDecimal(80));
   ASSERT_EQ(OpenQuery(&q, QStringLiteral("SELECT FSID, FAccountID, FDC, FDebitAmount, FCreditAmount FROM t_VoucherList"
@@ -304,6 +309,7 @@ TEST_F(VoucherSave, FailingLineInsertRollsBackEverything) {
   EXPECT_EQ(Vouchers(), 0);
   EXPECT_EQ(SqlCount(QStringLiteral("SELECT COUNT(*) FROM t_VoucherList")), 0);
   EXPECT_EQ(form->FBillID, 0);
+  EXPECT_EQ(form->edt_FSID->Value(), 0);  // no number of a voucher that was not stored
   EXPECT_FALSE(DM()->UniConnection1->InTransaction());
 }
 
@@ -349,6 +355,18 @@ TEST_F(VoucherSave, RefusalsWriteNothing) {
     TearDown();
     m_form = nullptr;
   }
+}
+
+// An account that got a sub-account since the voucher was typed (its own amounts went to that
+// sub-account) takes no lines: the save names it and writes nothing.
+TEST_F(VoucherSave, AnAccountThatBecameAParentMeanwhileTakesNoLines) {
+  auto* form = NewVoucher();
+  SqlExec("UPDATE t_VoucherAccount SET FDetail=0 WHERE FID=903");
+  TqvDialogScript dialogs;
+  EXPECT_FALSE(form->Save());
+  SqlExec("UPDATE t_VoucherAccount SET FDetail=1 WHERE FID=903");
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("凭证中的会计科目5602.01.01已有下级科目,不能进行保存")});
+  EXPECT_EQ(Vouchers(), 0);
 }
 
 TEST_F(VoucherSave, VanishedVoucherAndMissingPeriodRefuse) {

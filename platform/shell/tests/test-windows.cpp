@@ -306,7 +306,18 @@ TEST_F(ShellWindows, AbsentLibrariesAreDisabledWithTheirReasonAndFailuresAreShow
   EXPECT_EQ(shell->TabCount(), 1);
 }
 
+// An open report window as the shell sees it: a widget that offers CompanyInfoChanged().
+class OpenReportWindow : public QWidget {
+  Q_OBJECT
+public:
+  int changes = 0;
+  Q_INVOKABLE void CompanyInfoChanged() { ++changes; }
+};
+
 TEST_F(ShellWindows, CompanyDataOpensFromTheRequestAndSavesTheRow) {
+  OpenReportWindow report;
+  report.show();
+  TqvDialogScript dialogs;
   WhenShown<TFShellCompany>([](TFShellCompany* form) {
     EXPECT_EQ(form->Editor(QStringLiteral("FName"))->text(), QStringLiteral("示例公司"));
     form->Editor(QStringLiteral("FName"))->setText(QStringLiteral("华东机械有限公司"));
@@ -321,6 +332,18 @@ TEST_F(ShellWindows, CompanyDataOpensFromTheRequestAndSavesTheRow) {
   EXPECT_EQ(q.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("华东机械有限公司"));
   EXPECT_EQ(q.FieldByName(QStringLiteral("tel")).AsString(), QStringLiteral("021-5555'0001"));
   EXPECT_EQ(shell->TabCount(), 0);
+  // The open report took the new data, and the save said so.
+  EXPECT_EQ(report.changes, 1);
+  EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("公司信息已保存，已打开的 1 个报表窗口已改用新的公司信息")});
+
+  // Closed without a save: nothing said, nothing refreshed.
+  dialogs.Clear();
+  WhenShown<TFShellCompany>([](TFShellCompany* form) { form->btnClose->click(); });
+  SendMessage(shell->MainHandle(), qvMsg::EditRecord, qvBillType::Company, 0);
+  EXPECT_EQ(report.changes, 1);
+  EXPECT_EQ(dialogs.Count(), 0);
 }
 
 }  // namespace
+
+#include "test-windows.moc"

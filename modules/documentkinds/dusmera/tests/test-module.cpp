@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 using namespace qvCostTest;
@@ -68,6 +69,42 @@ TEST_F(DusmeraLibrary, TheListShowsTheAdjustmentsAndOpensOneForEditing) {
   ASSERT_NE(number, nullptr);
   EXPECT_EQ(number->text(), QStringLiteral("TJD-L-001"));
   Q_UNUSED(id);
+}
+
+// With the approval workflow, the list's buttons follow the focused adjustment's stored state: a
+// checked one offers 反审核 only, an unchecked one 审核, 修改 and 删除.
+TEST_F(DusmeraLibrary, TheListsButtonsFollowTheFocusedAdjustmentsCheckState) {
+  DM()->FUseCheck = true;
+  const int p = Product("状态调价商品", 1);
+  StoreDocument(3043, {{"FBillNo", "TJD-S-001"}, {"FBillDate", QDate::currentDate()}, {"FIsChecked", 1}},
+                {{{"FProductID", p}, {"FUnitID", 1}, {"FStorehouseID", 1}, {"FAdjustAmount", 20}}});
+  StoreDocument(3043, {{"FBillNo", "TJD-S-002"}, {"FBillDate", QDate::currentDate()}},
+                {{{"FProductID", p}, {"FUnitID", 1}, {"FStorehouseID", 1}, {"FAdjustAmount", 30}}});
+  TFShellMain shell(*DM());
+  shell.show();
+  shell.EntryAction(3043, TqvWindowKind::List)->trigger();
+  QWidget* listWindow = WindowOfClass(shell.TabPage(0), "TFBaseForm_BillList");
+  ASSERT_NE(listWindow, nullptr);
+  auto* table = listWindow->findChild<QTableView*>();
+  QAbstractItemModel* rows = table->model();
+  ASSERT_EQ(rows->rowCount(), 2);
+  auto enabled = [&](const char* name) {
+    auto* b = listWindow->findChild<QPushButton*>(QLatin1String(name));
+    return b && b->isEnabled() ? QLatin1String(name).mid(7) : QString();
+  };
+  QStringList states;
+  for (int r = 0; r < 2; ++r) {
+    table->setCurrentIndex(rows->index(r, 1));
+    QString number;
+    for (int c = 0; c < rows->columnCount(); ++c)
+      if (rows->index(r, c).data().toString().startsWith(QStringLiteral("TJD-S-"))) number = rows->index(r, c).data().toString();
+    QStringList on;
+    for (const char* b : {"advBtn_Edit", "advBtn_Del", "advBtn_Check", "advBtn_UnCheck"})
+      if (!enabled(b).isEmpty()) on << enabled(b);
+    states << number + QLatin1Char(':') + on.join(QLatin1Char(','));
+  }
+  states.sort();
+  EXPECT_EQ(states, (QStringList{"TJD-S-001:UnCheck", "TJD-S-002:Edit,Del,Check"}));
 }
 
 TEST_F(DusmeraLibrary, TheServiceListsOnlyCostAdjustments) {

@@ -1,4 +1,5 @@
 // ACCT against the account set: the template chart with sub-accounts and balance rows.
+#include "qvAccountSplit.h"
 #include "qvBookBuilder.h"
 #include "qvStatementBalances.h"
 #include "qvStatementTestData.h"
@@ -118,6 +119,50 @@ TEST_F(StatementBalances, AFailingReadAddsNothing) {
                       TqvAmountColumn::Period, balances);
   SqlExec(QStringLiteral("RENAME TABLE t_voucherbalance_away TO t_voucherbalance"));
   EXPECT_EQ(r.cells, (std::vector<QString>{QString(), QString()}));
+}
+
+}  // namespace
+
+namespace {
+
+// An account in use gets its first sub-account (its amounts move there, it keeps the roll-up):
+// both statements show the same figures for it, and for ranges over it, before and after.
+class StatementsAfterASplit : public TqvDatabaseSuite {};
+
+TEST_F(StatementsAfterASplit, ShowTheSameFigures) {
+  ClearBalances();
+  Balance(2026, 1, "1002", "900", "100", "0", "1000");
+  Balance(2026, 2, "1002", "1000", "0", "400", "600");
+  Balance(2026, 1, "5401", "0", "80", "0", "80");
+  Balance(2026, 2, "5401", "0", "20", "0", "100");
+  using K = TqvStatementKind;
+  using C = TqvAmountColumn;
+  const std::tuple<K, const char*, const char*, C> reads[] = {
+      {K::BalanceSheet, "1002", "Y", C::Year}, {K::BalanceSheet, "1002", "C", C::Period},
+      {K::BalanceSheet, "1001:1012", "JC", C::Period}, {K::Profit, "5401", "SY", C::Year},
+      {K::Profit, "5401", "SL", C::Period}, {K::Profit, "5401:5402", "SY", C::Year},
+  };
+  auto figures = [&] {
+    QStringList out;
+    for (const auto& [statement, account, kind, column] : reads) {
+      TqvStatementBalances balances(statement, {2026, 2, 1}, DM()->qryTool);
+      const auto amount = balances.Acct(QString::fromLatin1(account), QString::fromLatin1(kind), column);
+      out << QString::fromLatin1(account) + QLatin1Char(' ') + QString::fromLatin1(kind) + QLatin1Char('=') +
+                 (amount ? amount->toShortString() : QStringLiteral("-"));
+    }
+    return out;
+  };
+  const QStringList before = figures();
+  EXPECT_EQ(before, (QStringList{"1002 Y=900", "1002 C=600", "1001:1012 JC=600", "5401 SY=100", "5401 SL=20", "5401:5402 SY=100"}));
+  TqvBookBuilder book(*DM()->UniConnection1);
+  for (const char* no : {"1002", "5401"}) {
+    const int parent = AccountId(QString::fromLatin1(no));
+    const int sub = book.Account(QString::fromLatin1(no) + QStringLiteral(".01"), QStringLiteral("首个下级"), parent);
+    TqvTransaction guard(*DM()->UniConnection1);
+    MoveOwnAmounts(*DM()->UniConnection1, parent, sub);
+    guard.commit();
+  }
+  EXPECT_EQ(figures(), before);
 }
 
 }  // namespace

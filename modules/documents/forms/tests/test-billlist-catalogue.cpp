@@ -37,8 +37,17 @@ TEST_F(BillListCatalogue, EveryStatementOpensFilteredWithItsPresetColumns) {
                            .findText = QStringLiteral("a'b%c_"), .checked = checked, .clientId = 7};
       const QStringList columns = openColumns(ComposeListStatement(*kind.listQuery, filter));
       ASSERT_NE(kind.listPreset, nullptr);
-      for (const QString& field : kind.listPreset->Fields.split(QLatin1Char(','), Qt::SkipEmptyParts))
+      QStringList presetFields;
+      for (const QString& field : kind.listPreset->Fields.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        presetFields << field.trimmed().toUpper();
         EXPECT_TRUE(columns.contains(field.trimmed().toUpper())) << field.toStdString();
+      }
+      // A list's check buttons follow the focused row's check state, read from the grid's columns
+      // (retail shows no check buttons, a picker no buttons at all).
+      const bool checkButtons = !kind.listQuery->retail && kind.listQuery->clientColumn.isEmpty();
+      if (checkButtons && columns.contains(QStringLiteral("FISCHECKED"))) {
+        EXPECT_TRUE(presetFields.contains(QStringLiteral("FISCHECKED")));
+      }
       if (!kind.listQuery->clientColumn.isEmpty()) {  // a picker returns its key column
         EXPECT_TRUE(columns.contains(kind.listQuery->keyColumn.toUpper()));
       }

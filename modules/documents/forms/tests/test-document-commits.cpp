@@ -318,7 +318,7 @@ TEST_F(DocumentCommits, AfterARefusalTheWindowAndTheListShowTheStoredState) {
   dialogs.Answer(mrYes);
   list->actDelExecute();
   EXPECT_EQ(dialogs.Texts(), QStringList({"该单据已经被审核过了,不能进行保存,请先反审核操作", "确定要删除所选单据?",
-                                          "数据已被其他用户修改或删除"}));
+                                          "该单据已经审核过了,不能删除"}));
   EXPECT_FALSE(w->advBtn_Save->isEnabled());
   EXPECT_EQ(window(), "01");
   EXPECT_EQ(row(), "1:010");
