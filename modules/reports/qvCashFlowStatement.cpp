@@ -147,10 +147,10 @@ TqvSqlFragment qvBuildCashFlowStatement(TqvReportRunner& runner, const TqvCashFl
     runner.Exec({QStringLiteral("insert into %1 (FID,FSID,FCashID,FIsColor,FIsDetail,FLevel,FName,FNo) values ").arg(cf) + values.join(QLatin1Char(',')), binds});
   }
 
-  // The unposted vouchers up to the range's end, copied once: the cash rows read them before the
-  // range too.
+  // The unposted vouchers up to the range's end with their assignments, copied once: the cash rows
+  // read them before the range too.
   QList<TqvVoucherSource> sources{TqvVoucherSource()};
-  if (c.unposted) sources = qvVoucherSources(runner, qvCopyUnpostedLines(runner, name("tmp_cf_unposted"), c.range.LastPeriod()));
+  if (c.unposted) sources = qvVoucherSources(runner, qvCopyUnpostedLinesAndCashFlows(runner, name("tmp_cf_unposted"), c.range.LastPeriod()));
   // The range R and the time before it B; the opening-balance period O; the range's start L.
   const TqvSqlFragment inRange = c.range.Vouchers(QStringLiteral("f"));
   const TqvSqlFragment before = c.range.Before(QStringLiteral("f"));
@@ -194,9 +194,9 @@ TqvSqlFragment qvBuildCashFlowStatement(TqvReportRunner& runner, const TqvCashFl
   for (const TqvVoucherSource& source : sources)
     for (const char* column : {"FCashItemID", "FSubCashItemID"})
       runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FIsDetail,FCashID,FAmount) select 1,s.id,s.amount from (select bal.%2 id,"
-                                                "sum(ifnull(bal.FAmount,0)) amount from t_VoucherCashFlowBal bal join %3 f on "
+                                                "sum(ifnull(bal.FAmount,0)) amount from %4 bal join %3 f on "
                                                 "f.FID=bal.FVoucherID where bal.%2>0 and")
-                                     .arg(list, QString::fromLatin1(column), source.forms)) +
+                                     .arg(list, QString::fromLatin1(column), source.forms, source.cashFlows)) +
                   inRange + TqvSqlFragment(source.Posted(QStringLiteral("f"))) +
                   TqvSqlFragment(QStringLiteral(" group by bal.%1) s on duplicate key update FAmount=FAmount+s.amount").arg(QString::fromLatin1(column))));
   // The cash rows move with their accounts' lines: in the range, and before it for the start. A
