@@ -394,17 +394,20 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
     r.Exec(QStringLiteral("insert into %1 select max(l.FID),l.FActID,l.FFormID,max(l.FListDC) from %2 l where l.Ftype=21 "
                           "group by l.FActID,l.FFormID having count(*)=1")
                .arg(split, result));
-    // A voucher's lines on a side, counted in every source (a voucher is in one of them).
-    auto linesOn = [&](int side) {
-      QStringList counts;
-      for (const TqvVoucherSource& source : sources)
-        counts << QStringLiteral("(select count(*) from %1 VL%2 where VL.FFormID=s.FFormID and case when s.FListDC=%3 then "
-                                 "ifnull(VL.FDebitAmount,0) else ifnull(VL.FCreditAmount,0) end<>0)")
-                      .arg(source.lines, VoucherOf(source))
-                      .arg(side);
-      return QStringLiteral("(%1)").arg(counts.join(QLatin1Char('+')));
-    };
-    r.Exec(QStringLiteral("delete s from %1 s where %2<>1 or %3<2").arg(split, linesOn(1), linesOn(-1)));
+    // The vouchers' lines on each side, counted in every source (a voucher is in one of them) into
+    // a work table first: a delete reading the voucher lines in its subqueries would lock them.
+    r.CreateTable(QStringLiteral("tmp_dl_split_sides"), QStringLiteral("FFormID int NOT NULL PRIMARY KEY, FDebitLines int, FCreditLines int"),
+                  TqvWorkEngine::Disk);
+    const QString sides = r.Table(QStringLiteral("tmp_dl_split_sides"));
+    for (const TqvVoucherSource& source : sources)
+      r.Exec(QStringLiteral("insert into %1 select VL.FFormID,sum(ifnull(VL.FDebitAmount,0)<>0),sum(ifnull(VL.FCreditAmount,0)<>0) from %3 VL "
+                            "join (select distinct FFormID from %2) s on s.FFormID=VL.FFormID%4 group by VL.FFormID on duplicate key update "
+                            "FDebitLines=FDebitLines+values(FDebitLines),FCreditLines=FCreditLines+values(FCreditLines)")
+                 .arg(sides, split, source.lines, VoucherOf(source)));
+    // Kept: one line on the row's side against two or more on the other.
+    r.Exec(QStringLiteral("delete s from %1 s left join %2 c on c.FFormID=s.FFormID where ifnull(case when s.FListDC=1 then c.FDebitLines else "
+                          "c.FCreditLines end,0)<>1 or ifnull(case when s.FListDC=1 then c.FCreditLines else c.FDebitLines end,0)<2")
+               .arg(split, sides));
     for (const TqvVoucherSource& source : sources)
       r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListSID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,"
                             "FDC,FOtherAccountName) select l.FActID,l.FDate,21,l.FFormID,VL.FID,ifnull(VL.FSID,0),l.FListDC,l.Fnumber,VL.FNote,"
