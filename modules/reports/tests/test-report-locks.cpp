@@ -50,6 +50,28 @@ protected:
     return Rows(select.text, select.binds);
   }
   static TqvReportPeriods January() { return TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate); }
+
+  // The second workstation saves the unposted voucher (its three lines' amounts, its cash-flow row
+  // and summaries), re-dates, checks and unchecks it, and deletes it when asked, each at once.
+  static void ExpectWritesGoThrough(int voucher, bool andDelete, int position, const QString& statement) {
+    AtSecond([&] {
+      TqvConnection& second = *qvDMBase->UniConnection1;
+      SetLockWait(second, 1);
+      const struct {
+        const char* what;
+        std::function<QString()> write;
+      } writes[] = {
+          {"save", [&] { return SaveStoredVoucher(second, voucher, {.amounts = {"140", "60", "80"}, .cashFlowAmount = "140", .note = "+"}); }},
+          {"re-date", [&] { return SaveStoredVoucher(second, voucher, {.date = QDate(2013, 1, 28)}); }},
+          {"check", [&] { return CheckListVoucher(second, voucher); }},
+          {"uncheck", [&] { return UncheckListVoucher(second, voucher); }},
+          {"delete", [&] { return andDelete ? DeleteListVoucher(second, voucher) : QString(); }},
+      };
+      for (const auto& w : writes)
+        EXPECT_EQ(w.write(), QString()) << w.what << " of voucher " << voucher << " at statement " << position << ": "
+                                        << statement.toStdString();
+    });
+  }
 };
 
 using Build = std::function<QStringList()>;
@@ -240,29 +262,38 @@ TEST_F(ReportLocks, VoucherWritesGoThroughAtEveryStatementOfEveryBuild) {
     TqvReportRunner::SetRecorder([&](const TqvSqlFragment& statement) {
       if (seen >= vouchers.size()) return;
       const int voucher = vouchers[seen++];
-      AtSecond([&] {
-        TqvConnection& second = *qvDMBase->UniConnection1;
-        SetLockWait(second, 1);
-        const struct {
-          const char* what;
-          std::function<QString()> write;
-        } writes[] = {
-            {"save", [&] { return SaveStoredVoucher(second, voucher, {.amounts = {"140", "60", "80"}, .cashFlowAmount = "140", .note = "+"}); }},
-            {"re-date", [&] { return SaveStoredVoucher(second, voucher, {.date = QDate(2013, 1, 28)}); }},
-            {"check", [&] { return CheckListVoucher(second, voucher); }},
-            {"uncheck", [&] { return UncheckListVoucher(second, voucher); }},
-            {"delete", [&] { return DeleteListVoucher(second, voucher); }},
-        };
-        for (const auto& w : writes)
-          EXPECT_EQ(w.write(), QString()) << w.what << " of voucher " << voucher << " at statement " << seen << ": "
-                                          << statement.text.toStdString();
-      });
+      ExpectWritesGoThrough(voucher, true, seen, statement.text);
     });
     report.build();
     TqvReportRunner::SetRecorder({});
     EXPECT_GE(seen, statements);
     for (int i = seen; i < vouchers.size(); ++i) EXPECT_EQ(DeleteListVoucher(*DM()->UniConnection1, vouchers[i]), QString());
   }
+}
+
+// The split detail ledger of an account whose one voucher of the month is unposted: its line, one
+// against two, is split, and the voucher is saved, re-dated, checked and unchecked at once at every
+// statement of the build, and deleted after its last.
+TEST_F(ReportLocks, TheSplitDetailLedgerOfOneUnpostedVoucherHoldsNothing) {
+  if (Book().AccountByNo(QStringLiteral("1012")) == 0) Book().Account(QStringLiteral("1012"), QStringLiteral("其他货币资金"));
+  const int voucher = Book().Voucher({.date = QDate(2013, 1, 27), .number = 99},
+                                     {{AccountId(QStringLiteral("1012")), QStringLiteral("70"), QString(), 0, 0, 0, QStringLiteral("转存")},
+                                      {AccountId(QStringLiteral("1122")), QString(), QStringLiteral("30"), book::C02, 0, 0, QStringLiteral("转存")},
+                                      {AccountId(QStringLiteral("6001")), QString(), QStringLiteral("40"), 0, 0, 0, QStringLiteral("转存")}});
+  TqvDetailLedgerConditions c = detailLedger(true);
+  c.codeFrom = c.codeTo = QStringLiteral("1012");
+  c.splitOpposite = true;
+  int seen = 0;
+  TqvReportRunner::SetRecorder([&](const TqvSqlFragment& statement) { ExpectWritesGoThrough(voucher, false, ++seen, statement.text); });
+  TqvReportRunner runner;
+  qvBuildDetailLedgerRows(runner, c);
+  const TqvSqlFragment select = qvBuildDetailLedger(runner, c, January(), 0).select;
+  TqvReportRunner::SetRecorder({});
+  // The line split by its two opposite lines.
+  int split = 0;
+  for (const QString& row : Rows(select.text, select.binds)) split += row.contains(QStringLiteral("应收账款")) || row.contains(QStringLiteral("主营业务收入"));
+  EXPECT_EQ(split, 2);
+  ExpectWritesGoThrough(voucher, true, seen + 1, select.text);
 }
 
 }  // namespace
