@@ -30,13 +30,7 @@ protected:
     TqvCommitSuite::SetUp();
     static bool built = false;
     if (!built && !HasFailure()) {
-      BuildGoldenBook();
-      SqlExec(QStringLiteral("INSERT INTO t_vouchermulform (FID,FName,FAccountID,FItemType) SELECT 1,'应收多栏',FID,1 FROM t_voucheraccount "
-                             "WHERE FNo='1122'"));
-      SqlExec(QStringLiteral("INSERT INTO t_vouchermullist (FID,FFormID,FItemID,FName,FDC) VALUES (1,1,%1,'客户甲',-1),(2,1,%2,'客户乙',-1)")
-                  .arg(book::C01)
-                  .arg(book::C02));
-      SqlExec(QStringLiteral("INSERT INTO t_VoucherCash (FID,FNo,FName) VALUES (9001,'01.01.09','销售收现')"));
+      BuildGoldenBookWithReportDefinitions();
       built = true;
     }
     ASSERT_TRUE(qvReadReportDates());
@@ -247,9 +241,10 @@ TEST_F(ReportLocks, VoucherWritesGoThroughAtEveryStatementOfEveryBuild) {
     report.build();
     TqvReportRunner::SetRecorder({});
     // One unposted, unchecked voucher for each statement, each read by every statement before its
-    // own: cash with its assignment, against a customer's receivable and sales.
+    // own: cash with its assignment, against a customer's receivable and sales. One more stays
+    // untouched, so that the next report's vouchers take keys no voucher had before.
     QList<int> vouchers;
-    for (int i = 0; i <= statements; ++i) {
+    for (int i = 0; i <= statements + 1; ++i) {
       vouchers << Book().Voucher({.date = QDate(2013, 1, 27), .number = ++number},
                                  {{AccountId(QStringLiteral("1001")), QStringLiteral("70"), QString(), 0, 0, 0, QStringLiteral("收现")},
                                   {AccountId(QStringLiteral("1122")), QString(), QStringLiteral("30"), book::C02, 0, 0, QStringLiteral("收现")},
@@ -258,6 +253,7 @@ TEST_F(ReportLocks, VoucherWritesGoThroughAtEveryStatementOfEveryBuild) {
                              "FAmount) VALUES (1,:v,:a,:a,9001,0,70)"),
               {{"v", vouchers.last()}, {"a", AccountId(QStringLiteral("1001"))}});
     }
+    vouchers.removeLast();
     int seen = 0;
     TqvReportRunner::SetRecorder([&](const TqvSqlFragment& statement) {
       if (seen >= vouchers.size()) return;

@@ -30,15 +30,7 @@ protected:
     TqvCommitSuite::SetUp();
     static bool built = false;
     if (!built && !HasFailure()) {
-      BuildGoldenBook();
-      // A multi-column ledger of the receivables by customer.
-      SqlExec(QStringLiteral("INSERT INTO t_vouchermulform (FID,FName,FAccountID,FItemType) SELECT 1,'应收多栏',FID,1 FROM t_voucheraccount "
-                             "WHERE FNo='1122'"));
-      SqlExec(QStringLiteral("INSERT INTO t_vouchermullist (FID,FFormID,FItemID,FName,FDC) VALUES (1,1,%1,'客户甲',1),(2,1,%2,'客户乙',1)")
-                  .arg(book::C01)
-                  .arg(book::C02));
-      // A cash-flow item the cash vouchers are assigned to.
-      SqlExec(QStringLiteral("INSERT INTO t_VoucherCash (FID,FNo,FName) VALUES (9001,'01.01.09','销售收现')"));
+      BuildGoldenBookWithReportDefinitions();
       built = true;
     }
     ASSERT_TRUE(qvReadReportDates());
