@@ -29,17 +29,18 @@ TqvSqlFragment qvBuildCashFlowDetail(TqvReportRunner& runner, const TqvCashFlowD
                                     "varchar(200), FsubcaseName varchar(200)"),
                      TqvWorkEngine::Disk);
 
-  // The unposted vouchers of the range, copied once.
+  // The unposted vouchers of the range with their assignments, copied once.
   QList<TqvVoucherSource> sources{TqvVoucherSource()};
   if (c.unposted)
-    sources = qvVoucherSources(runner, qvCopyUnpostedLines(runner, name("tmp_cfd_unposted"), c.range.LastPeriod(), c.range.FirstPeriod()));
+    sources = qvVoucherSources(
+        runner, qvCopyUnpostedLinesAndCashFlows(runner, name("tmp_cfd_unposted"), c.range.LastPeriod(), c.range.FirstPeriod()));
 
   // The vouchers.
   for (const TqvVoucherSource& source : sources) {
     TqvSqlFragment where = c.range.Vouchers(QStringLiteral("f")) + TqvSqlFragment(source.Posted(QStringLiteral("f")));
     if (c.assigned != TqvCashFlowDetailConditions::Any)
-      where += QStringLiteral(" and %1 exists(select 1 from t_VoucherCashFlowBal bal where f.FID=bal.FVoucherID)")
-                   .arg(c.assigned == TqvCashFlowDetailConditions::With ? QString() : QStringLiteral("not"));
+      where += QStringLiteral(" and %1 exists(select 1 from %2 bal where f.FID=bal.FVoucherID)")
+                   .arg(c.assigned == TqvCashFlowDetailConditions::With ? QString() : QStringLiteral("not"), source.cashFlows);
     if (c.cashAccount != TqvCashFlowDetailConditions::Any)
       where += QStringLiteral(" and %1 exists(select 1 from %2 cl join t_voucheraccount ca on ca.FID=cl.FAccountID where "
                               "cl.FFormID=f.FID and (ca.FIsCAE=1 or ca.FIsCash=1 or ca.FIsBank=1))")
@@ -51,9 +52,9 @@ TqvSqlFragment qvBuildCashFlowDetail(TqvReportRunner& runner, const TqvCashFlowD
                LedgerItemSelect(c.itemKind, c.itemFrom, c.itemTo) + TqvSqlFragment(QStringLiteral(") it)"));
     for (auto [from, to, column] : {std::tuple{c.mainFrom, c.mainTo, "FCashItemID"}, std::tuple{c.subFrom, c.subTo, "FSubCashItemID"}})
       where += ranged(from, to,
-                      QStringLiteral(" and exists(select 1 from t_VoucherCashFlowBal cb join t_VoucherCash cc on cc.FID=cb.%1 where "
+                      QStringLiteral(" and exists(select 1 from %2 cb join t_VoucherCash cc on cc.FID=cb.%1 where "
                                      "cb.FVoucherID=f.FID and cb.FListAccountID=l.FAccountID")
-                          .arg(QString::fromLatin1(column)),
+                          .arg(QString::fromLatin1(column), source.cashFlows),
                       QStringLiteral("cc.FNo"), QStringLiteral(")"));
     runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FFormID) select distinct f.FID from %2 f join %3 l on l.FFormID=f.FID where")
                                    .arg(forms, source.forms, source.lines)) +
@@ -64,7 +65,8 @@ TqvSqlFragment qvBuildCashFlowDetail(TqvReportRunner& runner, const TqvCashFlowD
   // voucher order.
   const QString lines = runner.Table(name("tmp_cfd_lines"));
   runner.CreateTable(name("tmp_cfd_lines"),
-                     QStringLiteral("FSortDate date, FSortFormID int, FLineID int, FCFOrder int, FFormID int, FLSID int, FCFID int, FCustomerID int, "
+                     QStringLiteral("FSortDate date, FSortFormID int, FLineID int, FCFOrder int, FAccountID int, FFormID int, FLSID int, FCFID int, "
+                                    "FCustomerID int, "
                                     "FSupplierID int, FDeptID int, FEmployeeID int, Fdate varchar(20), Fperiod varchar(20), "
                                     "Fnumber varchar(200), Fnote varchar(500), FaccountNo varchar(200), FAccountName varchar(1000), "
                                     "FDebitAmount decimal(28,6), FCreditAmount decimal(28,6), Famount decimal(28,6), FcashName varchar(200), "
@@ -74,14 +76,15 @@ TqvSqlFragment qvBuildCashFlowDetail(TqvReportRunner& runner, const TqvCashFlowD
                                          "FaccountNo,FAccountName,FDebitAmount,FCreditAmount,Famount,FcashName,FsubcaseName");
   for (const TqvVoucherSource& source : sources)
     runner.Exec(QStringLiteral(
-                    "insert into %1 (FSortDate,FSortFormID,FLineID,FCFOrder,%2) select f.FDate,f.FID,l.FID,cf.FID,f.FID,l.FSID,ifnull(cf.FID,0),"
+                    "insert into %1 (FSortDate,FSortFormID,FLineID,FCFOrder,FAccountID,%2) select f.FDate,f.FID,l.FID,cf.FID,l.FAccountID,f.FID,"
+                    "l.FSID,ifnull(cf.FID,0),"
                     "ifnull(l.FCustomerID,0),ifnull(l.FSupplierID,0),ifnull(l.FDeptID,0),ifnull(l.FEmployeeID,0),date_format(f.FDate,'%Y-%m-%d'),"
                     "concat(f.FYear,'.',f.FPeriod),concat(ifnull(T.FName,''),'  -  ',f.FNumber),l.FNote,a.FNo,a.FName,ifnull(l.FDebitAmount,0),"
                     "ifnull(l.FCreditAmount,0),ifnull(cf.FAmount,0),c1.FName,c2.FName from %3 s join %4 f on f.FID=s.FFormID "
                     "join %5 l on l.FFormID=f.FID left join t_VoucherType T on T.FID=f.FVoucherTypeID left join t_voucheraccount a "
-                    "on a.FID=l.FAccountID left join t_VoucherCashFlowBal cf on cf.FVoucherID=f.FID and cf.FListAccountID=l.FAccountID "
+                    "on a.FID=l.FAccountID left join %7 cf on cf.FVoucherID=f.FID and cf.FListAccountID=l.FAccountID "
                     "left join t_VoucherCash c1 on c1.FID=cf.FCashItemID left join t_VoucherCash c2 on c2.FID=cf.FSubCashItemID where 1=1%6")
-                    .arg(lines, columns, forms, source.forms, source.lines, source.Posted(QStringLiteral("f"))));
+                    .arg(lines, columns, forms, source.forms, source.lines, source.Posted(QStringLiteral("f")), source.cashFlows));
   runner.Exec(QStringLiteral("insert into %1 (%2) select %2 from %3 order by FSortDate,FSortFormID,FLineID,FCFOrder").arg(list, columns, lines));
   // Date, period and number once per voucher; the line's items after the account's name; a line's
   // amounts only beside its first assignment.
@@ -100,10 +103,12 @@ TqvSqlFragment qvBuildCashFlowDetail(TqvReportRunner& runner, const TqvCashFlowD
   }
   const QString firsts = runner.Table(QStringLiteral("tmp_cfd_firsts"));
   runner.CreateTable(QStringLiteral("tmp_cfd_firsts"), QStringLiteral("FID int NOT NULL PRIMARY KEY, FFirstID int"), TqvWorkEngine::Disk);
-  runner.Exec(QStringLiteral("insert into %1 select cf.FID,x.m from t_VoucherCashFlowBal cf join (select FVoucherID,FListAccountID,min(FID) m "
-                             "from t_VoucherCashFlowBal group by FVoucherID,FListAccountID) x on x.FVoucherID=cf.FVoucherID and "
-                             "x.FListAccountID=cf.FListAccountID where cf.FID in (select FCFID from %2)")
-                  .arg(firsts, list));
+  // The first assignment of a voucher's account among those its lines were listed with, read in
+  // the state of the lines.
+  runner.Exec(QStringLiteral("insert ignore into %1 select l.FCFID,x.m from %2 l join (select FFormID,FAccountID,min(FCFID) m from %2 "
+                             "where FCFID>0 group by FFormID,FAccountID) x on x.FFormID=l.FFormID and x.FAccountID=l.FAccountID "
+                             "where l.FCFID>0")
+                  .arg(firsts, lines));
   runner.Exec(QStringLiteral("update %1 r join %2 x on x.FID=r.FCFID set r.Fnote='',r.FaccountNo='',r.FAccountName='',r.FDebitAmount=0,"
                              "r.FCreditAmount=0 where r.FCFID<>x.FFirstID")
                   .arg(list, firsts));

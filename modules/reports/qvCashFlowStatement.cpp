@@ -147,10 +147,10 @@ TqvSqlFragment qvBuildCashFlowStatement(TqvReportRunner& runner, const TqvCashFl
     runner.Exec({QStringLiteral("insert into %1 (FID,FSID,FCashID,FIsColor,FIsDetail,FLevel,FName,FNo) values ").arg(cf) + values.join(QLatin1Char(',')), binds});
   }
 
-  // The unposted vouchers up to the range's end, copied once: the cash rows read them before the
-  // range too.
+  // The unposted vouchers up to the range's end with their assignments, copied once: the cash rows
+  // read them before the range too.
   QList<TqvVoucherSource> sources{TqvVoucherSource()};
-  if (c.unposted) sources = qvVoucherSources(runner, qvCopyUnpostedLines(runner, name("tmp_cf_unposted"), c.range.LastPeriod()));
+  if (c.unposted) sources = qvVoucherSources(runner, qvCopyUnpostedLinesAndCashFlows(runner, name("tmp_cf_unposted"), c.range.LastPeriod()));
   // The range R and the time before it B; the opening-balance period O; the range's start L.
   const TqvSqlFragment inRange = c.range.Vouchers(QStringLiteral("f"));
   const TqvSqlFragment before = c.range.Before(QStringLiteral("f"));
@@ -194,30 +194,39 @@ TqvSqlFragment qvBuildCashFlowStatement(TqvReportRunner& runner, const TqvCashFl
   for (const TqvVoucherSource& source : sources)
     for (const char* column : {"FCashItemID", "FSubCashItemID"})
       runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FIsDetail,FCashID,FAmount) select 1,s.id,s.amount from (select bal.%2 id,"
-                                                "sum(ifnull(bal.FAmount,0)) amount from t_VoucherCashFlowBal bal join %3 f on "
+                                                "sum(ifnull(bal.FAmount,0)) amount from %4 bal join %3 f on "
                                                 "f.FID=bal.FVoucherID where bal.%2>0 and")
-                                     .arg(list, QString::fromLatin1(column), source.forms)) +
+                                     .arg(list, QString::fromLatin1(column), source.forms, source.cashFlows)) +
                   inRange + TqvSqlFragment(source.Posted(QStringLiteral("f"))) +
                   TqvSqlFragment(QStringLiteral(" group by bal.%1) s on duplicate key update FAmount=FAmount+s.amount").arg(QString::fromLatin1(column))));
   // The cash rows move with their accounts' lines: in the range, and before it for the start. A
-  // line's amount counts by its side (l.FDC) and its account's direction, as posting signed the balance.
+  // line's amount counts by its side (l.FDC) and its account's direction, as posting signed the
+  // balance. Added by an insert: an update reading the books in its subquery would lock what it reads.
   for (const TqvVoucherSource& source : sources)
     for (auto [row, accounts] : {std::pair{cash, cashAccounts}, std::pair{equivalents, equivalentAccounts}})
       for (auto [column, range] : {std::pair{"FAmount", inRange}, std::pair{"FBeginAmount", before}})
-        runner.Exec(TqvSqlFragment(QStringLiteral("update %1 set %2=%2+(select ifnull(sum((ifnull(l.FDebitAmount,0)+ifnull(l.FCreditAmount,0))*"
-                                                  "l.FDC*%4),0) from %5 l join %6 f on f.FID=l.FFormID join "
+        runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FIsDetail,FCashID,%2) select %7,%8,s.amount from (select ifnull(sum(("
+                                                  "ifnull(l.FDebitAmount,0)+ifnull(l.FCreditAmount,0))*l.FDC*%4),0) amount from %5 l join %6 f "
+                                                  "on f.FID=l.FFormID join "
                                                   "t_voucheraccount a on a.FID=l.FAccountID where a.FDetail=1 and %3 and")
                                        .arg(list, QString::fromLatin1(column), accounts, AccountDirectionSql(QStringLiteral("a")),
-                                            source.lines, source.forms)) +
-                    range + TqvSqlFragment(source.Posted(QStringLiteral("f"))) + TqvSqlFragment(QStringLiteral(") where %1").arg(row.Where())));
+                                            source.lines, source.forms)
+                                       .arg(row.kind)
+                                       .arg(row.id)) +
+                    range + TqvSqlFragment(source.Posted(QStringLiteral("f"))) +
+                    TqvSqlFragment(QStringLiteral(") s on duplicate key update %1=%1+s.amount").arg(QString::fromLatin1(column))));
   if (fromOpening) runner.Exec(QStringLiteral("update %1 set FAmount=FAmount+FinitAmount where FIsDetail=1").arg(list));
 
   // The statement's amounts: items, then groups, subtotals and net rows from the items below.
   runner.Exec(QStringLiteral("update %1 r join %2 l on l.FIsDetail=1 and l.FCashID=r.FCashID set r.FAmount=l.FAmount where r.FIsDetail=1")
                   .arg(cf, list));
-  runner.Exec(QStringLiteral("update %1 r set r.FAmount=(select ifnull(sum(l.FAmount),0) from %2 l join t_VoucherCash i on i.FID=l.FCashID "
-                             "where l.FIsDetail=1 and left(i.FNo,char_length(r.FNo)+1)=concat(r.FNo,'.')) where r.FIsDetail=0 and r.FCashID>0")
-                  .arg(cf, list));
+  // The groups' sums through a work table: an update reading the items in its subquery would lock them.
+  runner.CreateTable(name("tmp_cfgroups"), QStringLiteral("FID int NOT NULL PRIMARY KEY, FAmount decimal(28,6)"));
+  const QString groups = runner.Table(name("tmp_cfgroups"));
+  runner.Exec(QStringLiteral("insert into %1 select r.FID,sum(l.FAmount) from %2 r join t_VoucherCash i on left(i.FNo,char_length(r.FNo)+1)="
+                             "concat(r.FNo,'.') join %3 l on l.FIsDetail=1 and l.FCashID=i.FID where r.FIsDetail=0 and r.FCashID>0 group by r.FID")
+                  .arg(groups, cf, list));
+  runner.Exec(QStringLiteral("update %1 r join %2 g on g.FID=r.FID set r.FAmount=g.FAmount").arg(cf, groups));
   auto listValue = [&](const QString& expression, const Key& row) {
     return TqvDecimal::fromVariant(runner.Value(QStringLiteral("select %1 from %2 where %3").arg(expression, list, row.Where())));
   };

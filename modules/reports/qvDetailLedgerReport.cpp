@@ -302,9 +302,10 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
   r.Exec(QStringLiteral("insert into %1 select * from %2%3").arg(list, rows, rowId == 0 ? QString() : QStringLiteral(" where FID=%1").arg(rowId)));
   r.CreateTable(resultName,
                 QStringLiteral("FID int(11) NOT NULL AUTO_INCREMENT PRIMARY KEY, FActID int(11), FDate date, Ftype int DEFAULT 21, "
-                               "FFormID int DEFAULT 0, FListID int DEFAULT 0, FListDC int DEFAULT 1, Fnumber varchar(200), FNote varchar(500), "
-                               "FOtherAccountName varchar(200), FDebitAmount decimal(28,6) DEFAULT 0, FCreditAmount decimal(28,6) DEFAULT 0, "
-                               "FDC varchar(10), FEndAmount decimal(28,6) DEFAULT 0, KEY (FActID,FDate,Ftype), KEY (FFormID)"),
+                               "FFormID int DEFAULT 0, FListID int DEFAULT 0, FListSID int DEFAULT 0, FListDC int DEFAULT 1, Fnumber varchar(200), "
+                               "FNote varchar(500), FOtherAccountName varchar(200), FDebitAmount decimal(28,6) DEFAULT 0, "
+                               "FCreditAmount decimal(28,6) DEFAULT 0, FDC varchar(10), FEndAmount decimal(28,6) DEFAULT 0, "
+                               "KEY (FActID,FDate,Ftype), KEY (FFormID)"),
                 TqvWorkEngine::Disk);
 
   // The unposted lines copied with the row list in this read, or else those of the periods read
@@ -330,7 +331,8 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
     return source.books && sources.size() > 1 ? QStringLiteral(" join t_VoucherForm VF on VF.FID=VL.FFormID") + source.Posted() : QString();
   };
 
-  // The voucher lines of every row.
+  // The voucher lines of every row, with their line numbers (FListSID): a voucher's lines on one
+  // row show in the order they were booked, whatever order a source gives them in.
   const QString sideWord = QStringLiteral("case when a.FDC=-1 then '贷' else '借' end");
   for (const TqvVoucherSource& source : sources)
     for (const QString& lines : {AccountLines, ItemLines, GroupLines}) {
@@ -340,8 +342,9 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
                                .replace(QStringLiteral(" where "), QStringLiteral(" join %1 VF on VF.FID=VL.FFormID left join t_VoucherType VT on "
                                                                                   "VT.FID=VF.FVoucherTypeID where ")
                                                                        .arg(source.forms));
-      r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,FDC) "
-                            "select a.FID,VF.FDate,21,VF.FID,VL.FID,case when ifnull(VL.FDebitAmount,0)<>0 then 1 else -1 end,"
+      r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListSID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,"
+                            "FDC) select a.FID,VF.FDate,21,VF.FID,VL.FID,ifnull(VL.FSID,0),case when ifnull(VL.FDebitAmount,0)<>0 then 1 "
+                            "else -1 end,"
                             "concat(ifnull(VT.FName,''),'  -  ',ifnull(VF.FNumber,'')),VL.FNote,ifnull(VL.FDebitAmount,0),"
                             "ifnull(VL.FCreditAmount,0),")
                  .arg(result) +
@@ -391,20 +394,23 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
     r.Exec(QStringLiteral("insert into %1 select max(l.FID),l.FActID,l.FFormID,max(l.FListDC) from %2 l where l.Ftype=21 "
                           "group by l.FActID,l.FFormID having count(*)=1")
                .arg(split, result));
-    // A voucher's lines on a side, counted in every source (a voucher is in one of them).
-    auto linesOn = [&](int side) {
-      QStringList counts;
-      for (const TqvVoucherSource& source : sources)
-        counts << QStringLiteral("(select count(*) from %1 VL%2 where VL.FFormID=s.FFormID and case when s.FListDC=%3 then "
-                                 "ifnull(VL.FDebitAmount,0) else ifnull(VL.FCreditAmount,0) end<>0)")
-                      .arg(source.lines, VoucherOf(source))
-                      .arg(side);
-      return QStringLiteral("(%1)").arg(counts.join(QLatin1Char('+')));
-    };
-    r.Exec(QStringLiteral("delete s from %1 s where %2<>1 or %3<2").arg(split, linesOn(1), linesOn(-1)));
+    // The vouchers' lines on each side, counted in every source (a voucher is in one of them) into
+    // a work table first: a delete reading the voucher lines in its subqueries would lock them.
+    r.CreateTable(QStringLiteral("tmp_dl_split_sides"), QStringLiteral("FFormID int NOT NULL PRIMARY KEY, FDebitLines int, FCreditLines int"),
+                  TqvWorkEngine::Disk);
+    const QString sides = r.Table(QStringLiteral("tmp_dl_split_sides"));
     for (const TqvVoucherSource& source : sources)
-      r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,FDC,"
-                            "FOtherAccountName) select l.FActID,l.FDate,21,l.FFormID,VL.FID,l.FListDC,l.Fnumber,VL.FNote,"
+      r.Exec(QStringLiteral("insert into %1 select VL.FFormID,sum(ifnull(VL.FDebitAmount,0)<>0),sum(ifnull(VL.FCreditAmount,0)<>0) from %3 VL "
+                            "join (select distinct FFormID from %2) s on s.FFormID=VL.FFormID%4 group by VL.FFormID on duplicate key update "
+                            "FDebitLines=FDebitLines+values(FDebitLines),FCreditLines=FCreditLines+values(FCreditLines)")
+                 .arg(sides, split, source.lines, VoucherOf(source)));
+    // Kept: one line on the row's side against two or more on the other.
+    r.Exec(QStringLiteral("delete s from %1 s left join %2 c on c.FFormID=s.FFormID where ifnull(case when s.FListDC=1 then c.FDebitLines else "
+                          "c.FCreditLines end,0)<>1 or ifnull(case when s.FListDC=1 then c.FCreditLines else c.FDebitLines end,0)<2")
+               .arg(split, sides));
+    for (const TqvVoucherSource& source : sources)
+      r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListSID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,"
+                            "FDC,FOtherAccountName) select l.FActID,l.FDate,21,l.FFormID,VL.FID,ifnull(VL.FSID,0),l.FListDC,l.Fnumber,VL.FNote,"
                             "case when l.FListDC=1 then VL.FCreditAmount else 0 end,case when l.FListDC=-1 then VL.FDebitAmount else 0 end,"
                             "l.FDC,concat(A.FNo,'  ',A.FName) from %2 s join %1 l on l.FID=s.FID join %3 VL on VL.FFormID=s.FFormID "
                             "and case when s.FListDC=1 then ifnull(VL.FCreditAmount,0) else ifnull(VL.FDebitAmount,0) end<>0%4 "
@@ -435,7 +441,7 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
     row.groupId = q.FieldValue(i, 12).toInt();
     const TqvLedgerMatch match = matchOf(r, row);
     std::vector<TqvLedgerRow> ledger = qvReadLedgerRows(r, resultName, TqvSqlFragment(QStringLiteral(" and FActID=%1").arg(row.id)),
-                                                        QStringLiteral("FDate,Ftype,FFormID,FID"));
+                                                        QStringLiteral("FDate,Ftype,FFormID,FListSID,FListID,FID"));
     if (ledger.empty()) continue;
     ledger.front().end = qvOpeningAtStart(r, p, match, sources);
     for (TqvLedgerRow& l : ledger)
@@ -458,7 +464,7 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
                               "end as FOtherAccountName,l.FDebitAmount,l.FCreditAmount,l.FDC,l.FEndAmount,a.FActName from %1 l "
                               "join %2 a on a.FID=l.FActID left join %3 o on l.Ftype=21 and o.FFormID=l.FFormID left join t_voucheraccount OA "
                               "on OA.FID=case when l.FListDC=1 then o.FCreditAccountID else o.FDebitAccountID end order by a.FAccountNo asc,"
-                              "a.FIsSub asc,a.FIsGroup desc,a.FGroupLevel,a.FGroupNo asc,l.FActID,l.FDate,l.Ftype,l.FFormID,l.FID")
+                              "a.FIsSub asc,a.FIsGroup desc,a.FGroupLevel,a.FGroupNo asc,l.FActID,l.FDate,l.Ftype,l.FFormID,l.FListSID,l.FListID,l.FID")
                    .arg(result, list, opposite);
   out.condition = QStringLiteral("期间:") + qvReportConditionText(p.S, p.E);
   return out;

@@ -9,8 +9,8 @@
 // reopening and the transfer, which take it exclusive, wait for the build's end, so a posting is
 // in none of its figures or in all of them, and a voucher save waits for nothing. The unposted
 // vouchers are not held still: a build that reads them in more than one statement reads its copy
-// of them (qvCopyUnpostedLines). An update never joins a table of the books: it would lock what
-// it reads until the build ends.
+// of them (qvCopyUnpostedLines). An update or delete never names a table of the books, in a join
+// or a subquery: it would lock what it reads until the build ends.
 // Its work tables are temporary tables, since any other DDL would end the read. With the report
 // log switch on (GTemporary empty) the runner that began the read leaves them behind as plain
 // tables for inspection once the read has ended, named with the connection's id so that other

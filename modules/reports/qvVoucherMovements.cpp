@@ -2,13 +2,20 @@
 
 #include "qvQuery.h"
 
-QString qvCopyUnpostedLines(TqvReportRunner& runner, const QString& table, int toPeriod, int fromPeriod,
-                            const TqvSqlFragment& lineCondition, const TqvSqlFragment& accounts, bool opposites) {
+namespace {
+
+// The copy of qvCopyUnpostedLines; with cashFlows, the statement also copies the vouchers'
+// cash-flow assignments, as rows marked FCashFlow=1 (the line's account is the assignment's
+// FListAccountID), which then move into the table `<copy>_cashflow`.
+QString copyUnposted(TqvReportRunner& runner, const QString& table, int toPeriod, int fromPeriod, const TqvSqlFragment& lineCondition,
+                     const TqvSqlFragment& accounts, bool opposites, bool cashFlows) {
   runner.CreateTable(table,
                      QStringLiteral("FID int, FFormID int, FSID int, Fperiod int, FAccountID int, FCustomerID int, FSupplierID int, "
                                     "FDeptID int, FEmployeeID int, FDebitAmount decimal(28,6), FCreditAmount decimal(28,6), FDC int, "
                                     "FNote varchar(500), FDate date, FYear int, FNumber varchar(200), FVoucherTypeID int, "
-                                    "FDebitAccountID int, FCreditAccountID int, KEY (Fperiod), KEY (FAccountID), KEY (FFormID)"),
+                                    "FDebitAccountID int, FCreditAccountID int, ") +
+                         (cashFlows ? QStringLiteral("FCashFlow int, FCashItemID int, FSubCashItemID int, FAmount decimal(28,6), ") : QString()) +
+                         QStringLiteral("KEY (Fperiod), KEY (FAccountID), KEY (FFormID)"),
                      TqvWorkEngine::Disk);
   const QString copy = runner.Table(table);
   TqvSqlFragment from =
@@ -23,19 +30,47 @@ QString qvCopyUnpostedLines(TqvReportRunner& runner, const QString& table, int t
     from += TqvSqlFragment(QStringLiteral(" left join (select X.FFormID,min(case when ifnull(X.FDebitAmount,0)<>0 then X.FAccountID end) "
                                           "FDebitAccountID,min(case when ifnull(X.FCreditAmount,0)<>0 then X.FAccountID end) FCreditAccountID "
                                           "from t_VoucherList X group by X.FFormID) O on O.FFormID=VL.FFormID"));
-  runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FID,FFormID,FSID,Fperiod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,"
-                                            "FDebitAmount,FCreditAmount,FDC,FNote,FDate,FYear,FNumber,FVoucherTypeID,FDebitAccountID,"
-                                            "FCreditAccountID) select VL.FID,VL.FFormID,VL.FSID,VF.FYear*100+VF.FPeriod,VL.FAccountID,"
-                                            "ifnull(VL.FCustomerID,0),ifnull(VL.FSupplierID,0),ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0),"
-                                            "ifnull(VL.FDebitAmount,0),ifnull(VL.FCreditAmount,0),VL.FDC,VL.FNote,VF.FDate,VF.FYear,VF.FNumber,"
-                                            "VF.FVoucherTypeID,%2")
-                                 .arg(copy, opposites ? QStringLiteral("O.FDebitAccountID,O.FCreditAccountID") : QStringLiteral("NULL,NULL"))) +
-              from +
-              TqvSqlFragment(QStringLiteral(" where ifnull(VF.FIsPost,0)=0 and VF.FYear*100+VF.FPeriod between %1 and %2")
-                                 .arg(fromPeriod)
-                                 .arg(toPeriod)) +
-              lineCondition);
+  const QString unposted =
+      QStringLiteral(" where ifnull(VF.FIsPost,0)=0 and VF.FYear*100+VF.FPeriod between %1 and %2").arg(fromPeriod).arg(toPeriod);
+  TqvSqlFragment statement =
+      TqvSqlFragment(QStringLiteral("insert into %1 (FID,FFormID,FSID,Fperiod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,"
+                                    "FDebitAmount,FCreditAmount,FDC,FNote,FDate,FYear,FNumber,FVoucherTypeID,FDebitAccountID,"
+                                    "FCreditAccountID%3) select VL.FID,VL.FFormID,VL.FSID,VF.FYear*100+VF.FPeriod,VL.FAccountID,"
+                                    "ifnull(VL.FCustomerID,0),ifnull(VL.FSupplierID,0),ifnull(VL.FDeptID,0),ifnull(VL.FEmployeeID,0),"
+                                    "ifnull(VL.FDebitAmount,0),ifnull(VL.FCreditAmount,0),VL.FDC,VL.FNote,VF.FDate,VF.FYear,VF.FNumber,"
+                                    "VF.FVoucherTypeID,%2%4")
+                         .arg(copy, opposites ? QStringLiteral("O.FDebitAccountID,O.FCreditAccountID") : QStringLiteral("NULL,NULL"),
+                              cashFlows ? QStringLiteral(",FCashFlow,FCashItemID,FSubCashItemID,FAmount") : QString(),
+                              cashFlows ? QStringLiteral(",0,NULL,NULL,NULL") : QString())) +
+      from + TqvSqlFragment(unposted) + lineCondition;
+  if (cashFlows)
+    statement += TqvSqlFragment(QStringLiteral(" union all select B.FID,B.FVoucherID,B.FSID,VF.FYear*100+VF.FPeriod,B.FListAccountID,0,0,0,0,0,0,"
+                                               "NULL,NULL,VF.FDate,VF.FYear,VF.FNumber,VF.FVoucherTypeID,NULL,NULL,1,B.FCashItemID,"
+                                               "B.FSubCashItemID,B.FAmount from t_VoucherForm VF join t_VoucherCashFlowBal B on "
+                                               "B.FVoucherID=VF.FID") +
+                                unposted);
+  runner.Exec(statement);
+  if (cashFlows) {
+    runner.CreateTable(copy + QStringLiteral("_cashflow"),
+                       QStringLiteral("FID int, FVoucherID int, FListAccountID int, FCashItemID int, FSubCashItemID int, FAmount decimal(28,6), "
+                                      "KEY (FVoucherID)"),
+                       TqvWorkEngine::Disk);
+    runner.Exec(QStringLiteral("insert into %1 select FID,FFormID,FAccountID,FCashItemID,FSubCashItemID,FAmount from %2 where FCashFlow=1")
+                    .arg(runner.Table(copy + QStringLiteral("_cashflow")), copy));
+    runner.Exec(QStringLiteral("delete from %1 where FCashFlow=1").arg(copy));
+  }
   return copy;
+}
+
+}  // namespace
+
+QString qvCopyUnpostedLines(TqvReportRunner& runner, const QString& table, int toPeriod, int fromPeriod,
+                            const TqvSqlFragment& lineCondition, const TqvSqlFragment& accounts, bool opposites) {
+  return copyUnposted(runner, table, toPeriod, fromPeriod, lineCondition, accounts, opposites, false);
+}
+
+QString qvCopyUnpostedLinesAndCashFlows(TqvReportRunner& runner, const QString& table, int toPeriod, int fromPeriod) {
+  return copyUnposted(runner, table, toPeriod, fromPeriod, {}, {}, false, true);
 }
 
 QString TqvVoucherSource::Posted(const QString& alias) const {
@@ -55,7 +90,8 @@ QList<TqvVoucherSource> qvVoucherSources(TqvReportRunner& runner, const QString&
   runner.Exec(QStringLiteral("insert ignore into %1 (FID,FDate,FYear,FPeriod,FNumber,FVoucherTypeID) select FFormID,FDate,FYear,"
                              "mod(Fperiod,100),FNumber,FVoucherTypeID from %2")
                   .arg(forms, unpostedCopy));
-  sources << TqvVoucherSource{unpostedCopy, forms, false};
+  const QString cashFlowsName = unpostedCopy + QStringLiteral("_cashflow");
+  sources << TqvVoucherSource{unpostedCopy, forms, runner.MadeInRead(cashFlowsName) ? runner.Table(cashFlowsName) : QString(), false};
   return sources;
 }
 

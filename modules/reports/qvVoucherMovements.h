@@ -26,17 +26,27 @@ void qvBuildVoucherMovements(TqvReportRunner& runner, const QString& table, int 
 QString qvCopyUnpostedLines(TqvReportRunner& runner, const QString& table, int toPeriod, int fromPeriod = 0,
                             const TqvSqlFragment& lineCondition = {}, const TqvSqlFragment& accounts = {}, bool opposites = false);
 
+// Copies as qvCopyUnpostedLines does (every account, no line condition) and, in the same
+// statement, the cash-flow assignments of the vouchers it copies, into the work table
+// `<copy>_cashflow` with the columns of t_VoucherCashFlowBal that the builds read (FID,
+// FVoucherID, FListAccountID, FCashItemID, FSubCashItemID, FAmount): a voucher saved or deleted
+// meanwhile is in both copies as one state, or in neither. Answers the lines' copy.
+QString qvCopyUnpostedLinesAndCashFlows(TqvReportRunner& runner, const QString& table, int toPeriod, int fromPeriod = 0);
+
 // Where a statement reads voucher lines (as VL) and their vouchers (as VF): the books, and the
 // build's copy of the unposted vouchers. A build that shows unposted vouchers runs each such
 // statement once per source: on the books for the posted vouchers, on the copy for the others.
 struct TqvVoucherSource {
   QString lines = QStringLiteral("t_VoucherList");
   QString forms = QStringLiteral("t_VoucherForm");
+  // Their cash-flow assignments (as t_VoucherCashFlowBal); none on a copy made without them.
+  QString cashFlows = QStringLiteral("t_VoucherCashFlowBal");
   bool books = true;
   // " and ifnull(<alias>.FIsPost,0)=1" on the books, "" on the copy.
   QString Posted(const QString& alias = QStringLiteral("VF")) const;
 };
 
 // The books alone (no copy), or the books and the copy (its vouchers made into a work table
-// `<copy>_forms` from the copy alone, FID, FDate, FYear, FPeriod, FNumber, FVoucherTypeID, FIsPost).
+// `<copy>_forms` from the copy alone, FID, FDate, FYear, FPeriod, FNumber, FVoucherTypeID, FIsPost;
+// its assignments the copy's own, when made with them in this read).
 QList<TqvVoucherSource> qvVoucherSources(TqvReportRunner& runner, const QString& unpostedCopy);

@@ -100,6 +100,18 @@ inline void BuildGoldenBook() {
            {"6001", "0", "300", 0, 0, 0, "两借两贷"}, {"2202", "0", "700", 0, book::S01, 0, "两借两贷"}});
 }
 
+// The golden book with what the two-workstation suites build on it: a multi-column ledger of the
+// receivables by customer (应收多栏) and a cash-flow item the cash vouchers are assigned to (9001).
+inline void BuildGoldenBookWithReportDefinitions() {
+  BuildGoldenBook();
+  SqlExec(QStringLiteral("INSERT INTO t_vouchermulform (FID,FName,FAccountID,FItemType) SELECT 1,'应收多栏',FID,1 FROM t_voucheraccount "
+                         "WHERE FNo='1122'"));
+  SqlExec(QStringLiteral("INSERT INTO t_vouchermullist (FID,FFormID,FItemID,FName,FDC) VALUES (1,1,%1,'客户甲',1),(2,1,%2,'客户乙',1)")
+              .arg(book::C01)
+              .arg(book::C02));
+  SqlExec(QStringLiteral("INSERT INTO t_VoucherCash (FID,FNo,FName) VALUES (9001,'01.01.09','销售收现')"));
+}
+
 }  // namespace ledgerkit
 
 // A suite on the golden book, built once per suite's account set, with the report dates read.

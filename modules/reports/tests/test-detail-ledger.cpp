@@ -94,6 +94,32 @@ TEST_F(DetailLedger, DrilledRowsOpenExactlyThatRow) {
   ExpectGoldenRows(QStringLiteral("detail-drill-supplier-group"), Ledger(s), Shown);
 }
 
+// The lines of one voucher on one account show in their booked order (by line number, whatever
+// their keys), read from the books or from the copy of the unposted vouchers alike: a debit of 3
+// booked before a credit of 1 gives the balances 3 and 2.
+TEST_F(DetailLedger, AVouchersLinesOnOneAccountShowInTheirBookedOrder) {
+  TqvTransaction scratch(*DM()->UniConnection1);  // rolled back: the golden book stays as it is
+  Book().Account(QStringLiteral("1012"), QStringLiteral("其他货币资金"));
+  // The credit line is stored first, then both are renumbered: the debit is line 1 with the greater key.
+  const int voucher = Voucher(QStringLiteral("2013-01-20"), 90, false,
+                              {{"1012", "0", "1", 0, 0, 0, "互转"}, {"1012", "3", "0", 0, 0, 0, "互转"}, {"6001", "0", "2", 0, 0, 0, "互转"}});
+  SqlExec(QStringLiteral("UPDATE t_VoucherList SET FSID=3-FSID WHERE FFormID=:v AND FSID IN (1,2)"), {{"v", voucher}});
+  // The line rows: debit, credit, balance word and balance.
+  auto lines = [&](bool unposted) {
+    auto c = Range(201301, 201301, "1012", "1012");
+    c.unposted = unposted;
+    QStringList out;
+    const TqvSqlFragment select = Build(c);
+    for (const QString& row : Rows(select.text, select.binds))
+      if (const QStringList f = row.split(QLatin1Char('|')); f.value(3) == QLatin1String("21")) out << QStringList(f.mid(10, 4)).join(QLatin1Char('|'));
+    return out;
+  };
+  const QStringList booked{QStringLiteral("3|0|借|3"), QStringLiteral("0|1|借|2")};
+  EXPECT_EQ(lines(true), booked);
+  SqlExec(QStringLiteral("UPDATE t_VoucherForm SET FIsPost=1 WHERE FID=:v"), {{"v", voucher}});
+  EXPECT_EQ(lines(false), booked);
+}
+
 // A statement that fails ends the build with the failure, not with partial rows.
 TEST_F(DetailLedger, AFailingStatementEndsTheBuild) {
   TqvReportRunner runner;

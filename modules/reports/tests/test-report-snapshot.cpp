@@ -14,6 +14,7 @@
 #include "qvOpenMonth.h"
 #include "qvReadSnapshot.h"
 #include "qvVoucherNumber.h"
+#include "qvVoucherWrites.h"
 
 #include <QElapsedTimer>
 
@@ -29,15 +30,7 @@ protected:
     TqvCommitSuite::SetUp();
     static bool built = false;
     if (!built && !HasFailure()) {
-      BuildGoldenBook();
-      // A multi-column ledger of the receivables by customer.
-      SqlExec(QStringLiteral("INSERT INTO t_vouchermulform (FID,FName,FAccountID,FItemType) SELECT 1,'应收多栏',FID,1 FROM t_voucheraccount "
-                             "WHERE FNo='1122'"));
-      SqlExec(QStringLiteral("INSERT INTO t_vouchermullist (FID,FFormID,FItemID,FName,FDC) VALUES (1,1,%1,'客户甲',1),(2,1,%2,'客户乙',1)")
-                  .arg(book::C01)
-                  .arg(book::C02));
-      // A cash-flow item the cash vouchers are assigned to.
-      SqlExec(QStringLiteral("INSERT INTO t_VoucherCash (FID,FNo,FName) VALUES (9001,'01.01.09','销售收现')"));
+      BuildGoldenBookWithReportDefinitions();
       built = true;
     }
     ASSERT_TRUE(qvReadReportDates());
@@ -263,6 +256,70 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
                                                        << before.join(QLatin1Char('\n')).toStdString() << "\nduring:\n"
                                                        << during.join(QLatin1Char('\n')).toStdString() << "\nafter:\n"
                                                        << after.join(QLatin1Char('\n')).toStdString();
+    }
+  }
+}
+
+// The cash-flow reports with the unposted vouchers read the assignments of those vouchers in the
+// state of their lines: an unposted cash voucher of 70 assigned to 销售收现 that another workstation
+// deletes, or amends to 90, right before any statement of the build is in every figure as it was
+// before or in every figure as it is after.
+TEST_F(ReportSnapshot, TheCashFlowReportsReadTheAssignmentsInTheStateOfTheirLines) {
+  struct Report {
+    const char* name;
+    std::function<QStringList()> build;
+  } reports[] = {
+      {"cash-flow statement", UnpostedCashFlowStatement},
+      {"cash-flow detail", UnpostedCashFlowDetail},
+  };
+  struct Act {
+    const char* name;
+    std::function<QString(TqvConnection&, int)> write;
+  } acts[] = {
+      {"delete", [](TqvConnection& c, int id) { return DeleteListVoucher(c, id); }},
+      {"amend to 90", [](TqvConnection& c, int id) { return SaveStoredVoucher(c, id, {.amounts = {"90", "90"}, .cashFlowAmount = "90"}); }},
+  };
+  const int cashAccount = AccountId(QStringLiteral("1001"));
+  auto store = [&] {
+    const int id = Book().Voucher({.date = QDate(2013, 1, 27), .number = 80},
+                                  {{cashAccount, QStringLiteral("70"), QString(), 0, 0, 0, QStringLiteral("销售")},
+                                   {AccountId(QStringLiteral("6001")), QString(), QStringLiteral("70"), 0, 0, 0, QStringLiteral("销售")}});
+    SqlExec(QStringLiteral("INSERT INTO t_vouchercashflowbal (FSID,FVoucherID,FFormAccountID,FListAccountID,FCashItemID,FSubCashItemID,"
+                           "FAmount) VALUES (1,:v,:a,:a,9001,0,70)"),
+            {{"v", id}, {"a", cashAccount}});
+    return id;
+  };
+  for (const Report& report : reports) {
+    for (const Act& act : acts) {
+      const int counted = store();
+      int statements = 0;
+      TqvReportRunner::SetRecorder([&](const TqvSqlFragment&) { ++statements; });
+      report.build();
+      TqvReportRunner::SetRecorder({});
+      ASSERT_EQ(DeleteListVoucher(*qvDMBase->UniConnection1, counted), QString());
+      for (int position = 1; position <= statements; ++position) {
+        SCOPED_TRACE(std::string(report.name) + ", " + act.name + ", at statement " + std::to_string(position));
+        const int voucher = store();
+        const QStringList before = report.build();
+        int seen = 0;
+        TqvReportRunner::SetRecorder([&](const TqvSqlFragment&) {
+          if (++seen != position) return;
+          EXPECT_EQ(AtSecond([&] {
+                      SetLockWait(*qvDMBase->UniConnection1, 1);
+                      return act.write(*qvDMBase->UniConnection1, voucher);
+                    }),
+                    QString());
+        });
+        const QStringList during = report.build();
+        TqvReportRunner::SetRecorder({});
+        const QStringList after = report.build();
+        DeleteListVoucher(*qvDMBase->UniConnection1, voucher);
+        EXPECT_NE(before, after);
+        EXPECT_TRUE(during == before || during == after) << "before:\n"
+                                                         << before.join(QLatin1Char('\n')).toStdString() << "\nduring:\n"
+                                                         << during.join(QLatin1Char('\n')).toStdString() << "\nafter:\n"
+                                                         << after.join(QLatin1Char('\n')).toStdString();
+      }
     }
   }
 }
