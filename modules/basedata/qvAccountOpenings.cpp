@@ -24,7 +24,7 @@ QString parentCode(const QString& code) {
 
 TqvConnection* connection() { return qvDMBase ? qvDMBase->UniConnection1 : nullptr; }
 
-enum class TqvOpeningsPeriod { Open, Locked, Failed };
+enum class TqvOpeningsPeriod { Open, Locked, Cancelled, Failed };
 
 TqvOpeningsPeriod LockOpeningsPeriod() {
   TqvConnection* c = connection();
@@ -32,6 +32,7 @@ TqvOpeningsPeriod LockOpeningsPeriod() {
   // The first statement of the transaction: it waits for a posting or closing that holds the month,
   // and the reads below see what that one committed.
   const TqvOpenMonth open = LockOpenMonth(*c, TqvMonthLock::Exclusive);
+  if (open.state == TqvOpenMonth::State::Cancelled) return TqvOpeningsPeriod::Cancelled;
   QVariant start;
   if (!open.Locked() || !GetSysParam(QStringLiteral("FVoucherStartDate"), start)) return TqvOpeningsPeriod::Failed;
   const QDate first = start.toDateTime().date();
@@ -139,7 +140,8 @@ bool OpeningsMayChange(TqvTransaction& guard) {
   if (period == TqvOpeningsPeriod::Failed) throw EDatabaseError(QStringLiteral("openings: period"));
   if (period == TqvOpeningsPeriod::Open) return true;
   guard.rollback();
-  MessageDlg(kOpeningsLockedText, mtInformation, mbOK);
+  MessageDlg(period == TqvOpeningsPeriod::Cancelled ? QStringLiteral("等待另一工作站时已取消,初始数据没有保存") : kOpeningsLockedText,
+             mtInformation, mbOK);
   return false;
 }
 

@@ -50,10 +50,11 @@ QDate OpeningPeriod();
 
 // The first step of an openings save, in its transaction, before anything else is read: locks the
 // open month's row (FVoucherAccDate in t_comParameters) FOR UPDATE as posting and closing do, so
-// no voucher is posted and no month closed until the save ends, then tests whether openings may
-// still change. They may not once a voucher of the first accounting period is posted or the open
-// month lies after it: then the transaction is rolled back, kOpeningsLockedText shown and the
-// answer is false. Throws EDatabaseError when the row cannot be read or locked.
+// no voucher is posted and no month closed until the save ends (waiting, as they do, for a report
+// build at another workstation), then tests whether openings may still change. They may not once
+// a voucher of the first accounting period is posted or the open month lies after it: then the
+// transaction is rolled back, kOpeningsLockedText shown and the answer is false; the same with
+// "等待另一工作站时已取消,初始数据没有保存" when the user cancelled the wait. Throws EDatabaseError when the row cannot be read or locked.
 bool OpeningsMayChange(TqvTransaction& guard);
 extern const QString kOpeningsLockedText;
 extern const QString kOpeningsSaveFailedText;

@@ -43,6 +43,8 @@ QString qvReportFailedMessage() { return QStringLiteral("报表数据生成失�
 
 void qvReportBuildFailed(const TqvReportFailure& failure) {
   QApplication::restoreOverrideCursor();
+  // The user ended the build's wait for another workstation: nothing failed, nothing to say.
+  if (dynamic_cast<const TqvReportCancelled*>(&failure)) return;
   try {
     WriteLogFile(QString::fromStdString(failure.what()));
   } catch (...) {

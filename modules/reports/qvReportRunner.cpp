@@ -1,6 +1,7 @@
 #include "qvReportRunner.h"
 
 #include "qvDBHelpers.h"
+#include "qvOpenMonth.h"
 #include "qvQuery.h"
 #include "qvReadSnapshot.h"
 #include "qvTextLog.h"
@@ -40,10 +41,17 @@ TqvReportRunner::TqvReportRunner(TqvQuery* query) : m_query(query ? query : Tool
   }
   if (!m_read->Owns()) return;
   // The posted books stay as they are until the read ends: what writes them (posting, closing,
-  // reopening, the transfer) takes this row exclusive. It is the read's first statement: a posting
-  // committed after any other would be in the statements after it and not in those before. When
-  // it throws, the read (a member) ends with the runner's construction.
-  Exec(QStringLiteral("SELECT FName FROM t_comParameters WHERE FName='FVoucherAccDate' LOCK IN SHARE MODE"));
+  // reopening, the transfer, the openings) takes their lock exclusive. It is the read's first
+  // statement: a posting committed after any other would be in the statements after it and not in
+  // those before. While one of those holds or waits for the lock, the build waits in a window that
+  // says so. When it throws, the read (a member) ends with the runner's construction.
+  const QString books = PostedBooksLockSql(TqvMonthLock::Shared);
+  Note(books);
+  switch (LockPostedBooksForRead(*connection)) {
+    case TqvLockWait::Locked: break;
+    case TqvLockWait::Cancelled: throw TqvReportCancelled(books);
+    default: throw TqvReportFailure(books);
+  }
   readers().insert(connection, this);
 }
 

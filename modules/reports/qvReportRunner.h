@@ -5,9 +5,11 @@
 //
 // A build reads the books in one unlocked read (TqvReadSnapshot, TqvReadKind::Unlocked), begun when
 // the runner is made and ended when it goes (a runner made while another lives on the connection
-// joins its read). Its first statement takes the open month's row shared: posting, closing,
-// reopening and the transfer, which take it exclusive, wait for the build's end, so a posting is
-// in none of its figures or in all of them, and a voucher save waits for nothing. The unposted
+// joins its read). Its first statement takes the posted books' lock shared (qvOpenMonth.h):
+// posting, closing, reopening, the transfer and the openings, which take it exclusive, wait for the
+// build's end, so a posting is in none of its figures or in all of them, and a voucher save waits
+// for nothing. A build started while one of those holds or waits for the lock waits in a window
+// that says so, and ends with TqvReportCancelled when the user cancels that wait. The unposted
 // vouchers are not held still: a build that reads them in more than one statement reads its copy
 // of them (qvCopyUnpostedLines). An update or delete never names a table of the books, in a join
 // or a subquery: it would lock what it reads until the build ends.
@@ -33,6 +35,12 @@ extern QString GTemporary;
 class TqvReportFailure : public std::runtime_error {
 public:
   explicit TqvReportFailure(const QString& statement) : std::runtime_error(statement.toStdString()) {}
+};
+
+// The user cancelled the build's wait for another workstation's posting or closing.
+class TqvReportCancelled : public TqvReportFailure {
+public:
+  using TqvReportFailure::TqvReportFailure;
 };
 
 // Where a work table lives: small tables (accounts, groups) in memory; tables that grow with the

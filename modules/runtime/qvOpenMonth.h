@@ -1,32 +1,35 @@
 #pragma once
 // The open accounting month (the FVoucherAccDate row of t_comParameters) read under a row lock
-// inside the caller's transaction. What writes into the month takes it shared (a voucher save,
-// check or uncheck, voucher generation): the month cannot move until that write ends. A report
-// build takes it shared too, for the whole build: the posted books stay as they are while it reads
-// them. What posts into the month or moves it takes it exclusive (posting, closing, reopening, the
-// profit-and-loss transfer, the openings): it waits for those writes and builds, and they wait for
-// it. It waits a moment only (ExclusiveMonthWait): a save asking for the row behind a waiting
-// exclusive request waits too, and a report build may hold it for minutes. Taking it first,
-// before any voucher row, keeps every such transaction in one lock order. Taken exclusive, it
-// also puts an old set's repeated item balance rows right before the caller writes any balance
-// (MergeRepeatedItemBalances: once per set, a read of one parameter after that).
+// inside the caller's transaction, and the posted books' lock beside it.
+//
+// What writes into the month takes the month's row shared (a voucher save, check or uncheck,
+// voucher generation): the month cannot move until that write ends. A report build takes the
+// posted books' lock (the row "books" of the lock table t_qvLock) shared for the whole build: the
+// posted books stay as they are while it reads them, and it holds nothing a save waits for. What
+// posts into the month or moves it takes both exclusive, the books first (posting, closing,
+// reopening, the profit-and-loss transfer, the openings): it waits for the builds that hold them
+// and then for the saves that hold the month, and a build started meanwhile queues behind it. It
+// waits as long as the user wants, in a window that says what it waits for and offers 取消
+// (qvLockWait.h); being the first statement of its transaction, it leaves nothing half done when
+// the user cancels. Taken exclusive, it also puts an old set's repeated item balance rows right
+// before the caller writes any balance (MergeRepeatedItemBalances: once per set, a read of one
+// parameter after that).
 #include "qvConnection.h"
+#include "qvLockWait.h"
 
 #include <QDate>
 #include <QString>
 
 enum class TqvMonthLock { Shared, Exclusive };
 
-// How long an exclusive request waits for the row, in seconds, whatever the session's lock wait.
-constexpr int ExclusiveMonthWait = 2;
-
 struct TqvOpenMonth {
   enum class State {
     Locked,
-    Missing,  // no usable FVoucherAccDate
-    Busy,     // another workstation held the row past the lock wait (the transaction has ended)
-    Failed,   // the read failed otherwise, or no transaction was open
-    Unmerged, // locked, but the repeated item balance rows could not be merged (in the text log)
+    Missing,    // no usable FVoucherAccDate
+    Busy,       // another workstation held the row past the lock wait, or a deadlock (the transaction has ended)
+    Cancelled,  // the user cancelled the wait for another workstation (the transaction is failed)
+    Failed,     // the read failed otherwise, or no transaction was open
+    Unmerged,   // locked, but the repeated item balance rows could not be merged (in the text log)
   };
   State state = State::Failed;
   int year = 0;
@@ -37,10 +40,16 @@ struct TqvOpenMonth {
   // The date lies in a month before the open one.
   bool Before(const QDate& date) const { return date.year() * 100 + date.month() < year * 100 + month; }
   // The message for a month that could not be locked: another workstation at work (for an
-  // exclusive request, a report build among what may hold it), or the
-  // period unreadable (the repeated item rows not merged) followed by what is refused
+  // exclusive request, a report build among what may hold it), the wait cancelled, or the period
+  // unreadable (the repeated item rows not merged), the last two followed by what is refused
   // ("不能进行保存") when that is given.
   QString Refusal(const QString& refused = QString()) const;
 };
 
 TqvOpenMonth LockOpenMonth(TqvConnection& connection, TqvMonthLock mode);
+
+// A report build's shared hold on the posted books, inside its read (see above). When a posting,
+// closing … holds them or waits for them, the build waits in a window that says so.
+TqvLockWait LockPostedBooksForRead(TqvConnection& connection);
+// The statement of the posted books' lock (the row made where missing beforehand).
+QString PostedBooksLockSql(TqvMonthLock mode);

@@ -20,8 +20,8 @@ bool BatchUncheckVouchers(TqvConnection& connection, const QList<int>& ids);
 
 // Posts (mode 1) or unposts (0) the vouchers one by one in one transaction, a savepoint each,
 // under the period lock: the list's 过帐 and 反过帐 of the focused voucher (全部过帐 and 全部反过帐
-// run TqvSetPosting). Answers PostVoucher's answer of the last voucher; PostNoPeriod or PostPeriodBusy
-// when the period cannot be locked (nothing handled); PostRunFailed, the results dropped, when
+// run TqvSetPosting). Answers PostVoucher's answer of the last voucher; PostNoPeriod, PostPeriodBusy or
+// PostCancelled when the period cannot be locked (nothing handled); PostRunFailed, the results dropped, when
 // the commit fails. The run's results stay in `posting`.
 int PostListVouchers(TqvConnection& connection, TqvVoucherPosting& posting, const QList<int>& ids);
 

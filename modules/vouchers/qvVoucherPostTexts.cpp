@@ -81,6 +81,9 @@ QString PostRunFailureText(int answer, int mode) {
                   : QStringLiteral("未能读取当前会计期间(FVoucherAccDate),不能反过帐");
     case PostPeriodBusy:
       return TqvOpenMonth{TqvOpenMonth::State::Busy, 0, 0, TqvMonthLock::Exclusive}.Refusal();
+    case PostCancelled:
+      return TqvOpenMonth{TqvOpenMonth::State::Cancelled, 0, 0, TqvMonthLock::Exclusive}.Refusal(
+          post ? QStringLiteral("没有过帐") : QStringLiteral("没有反过帐"));
     case PostRunFailed:
       return post ? QStringLiteral("凭证过帐失败,本次过帐已全部取消") : QStringLiteral("凭证反过帐失败,本次反过帐已全部取消");
     default:

@@ -14,8 +14,8 @@ QStringList PostResultLines(const QList<TqvPostResult>& results);
 // or "成功反过账的凭证共 n 张" with one line each.
 QStringList UnpostResultLines(const QList<TqvPostResult>& results);
 // The message of a run (mode 1 post, 0 unpost) that handled nothing or whose commit failed:
-// PostNoPeriod, PostPeriodBusy, PostRunFailed ("凭证过帐失败,本次过帐已全部取消"); empty for any
-// other answer.
+// PostNoPeriod, PostPeriodBusy, PostCancelled ("等待另一工作站时已取消,没有过帐"), PostRunFailed
+// ("凭证过帐失败,本次过帐已全部取消"); empty for any other answer.
 QString PostRunFailureText(int answer, int mode);
 // The gap lines for the period's numbers in ascending order ("  记 --- 3 - 4", the total). A
 // repeated number is no gap.

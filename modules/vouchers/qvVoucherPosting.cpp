@@ -23,6 +23,7 @@ int lockAnswer(const TqvOpenMonth& open) {
   switch (open.state) {
     case TqvOpenMonth::State::Locked: return PostDone;
     case TqvOpenMonth::State::Busy: return PostPeriodBusy;
+    case TqvOpenMonth::State::Cancelled: return PostCancelled;
     case TqvOpenMonth::State::Unmerged: return PostRunFailed;
     default: return PostNoPeriod;
   }

@@ -30,9 +30,10 @@ enum TqvPostAnswer : int {
   PostBalancesFailed = -8,   // the account balances could not be written
   PostFailed = -9,           // the voucher's transaction or savepoint failed (deadlock, lost connection)
   PostNoPeriod = -100,       // the open month could not be read: nothing handled
-  PostPeriodBusy = -101,     // another workstation held the open month past the lock wait
+  PostPeriodBusy = -101,     // the open month's lock failed on another workstation's (a deadlock)
   PostRunFailed = -102,      // the run's commit failed: every voucher of it was rolled back
   PostStopped = -103,        // the user stopped the run (中止): every voucher of it was rolled back
+  PostCancelled = -104,      // the user cancelled the wait for another workstation: nothing handled
 };
 
 // One voucher handled by a run, as the result texts list it.
@@ -59,8 +60,8 @@ bool FillPostResult(TqvPostResult& row, int mode, int answer, const QString& rea
 // t_comParameters FOR UPDATE, so no other workstation saves into, posts, closes or reopens the
 // month until it ends, and sets PostYear/PostMonth when it is locked.
 TqvOpenMonth LockPostPeriod(TqvConnection& connection);
-// LockPostPeriod for a run: PostDone when the month is locked, else PostPeriodBusy or
-// PostNoPeriod.
+// LockPostPeriod for a run: PostDone when the month is locked, else PostPeriodBusy, PostCancelled,
+// PostRunFailed or PostNoPeriod.
 int LockPostRun(TqvConnection& connection);
 
 // A run of one mode (1 post, 0 unpost) over any number of vouchers of the open month. The chart's

@@ -94,6 +94,6 @@ bool TakeAll(TqvSetPosting& posting);
 // One run in one transaction: locks the open month, chooses, takes the chosen vouchers (through
 // `drive`, which answers false when the user stopped the run; without it TakeAll), finishes
 // and commits. Answers PostDone (the results stay in `posting`; none when nothing was chosen),
-// PostStopped, PostNoPeriod, PostPeriodBusy, or PostRunFailed (results dropped, the failure in the
+// PostStopped, PostNoPeriod, PostPeriodBusy, PostCancelled, or PostRunFailed (results dropped, the failure in the
 // daily text log); on any answer but PostDone nothing of the run stands.
 int RunSetPosting(TqvConnection& connection, TqvSetPosting& posting, const std::function<bool()>& drive = {});

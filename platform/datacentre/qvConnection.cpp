@@ -134,6 +134,7 @@ bool TqvConnection::TransactionFailed() const {
 }
 
 void TqvConnection::CheckStatementAllowed() const {
+  if (m_awaitingAnswer) throw EDatabaseError(QStringLiteral("the connection awaits the answer of a lock wait"));
   if (m_aborted) throw EDatabaseError(guardFailedMessage(m_failure));
 }
 
@@ -288,6 +289,8 @@ bool TqvConnection::HoldNamedLock(const QString& name, int timeoutSeconds) {
   m_namedLocks << name;
   return true;
 }
+
+bool TqvConnection::MakeLockRow(const QString& name) { return ensureLockRow(*this, name); }
 
 // ---- the guard ----
 

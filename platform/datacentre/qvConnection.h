@@ -65,12 +65,16 @@ public:
 
   // For code that runs statements on database() itself (the dataset does this for every
   // statement): CheckStatementAllowed throws when the server already ended the open guard's
-  // transaction, so nothing runs half in autocommit; NoteStatementFailure fails the innermost
+  // transaction, so nothing runs half in autocommit, and while a lock wait (qvLockWait.h) has its
+  // statement at the server, so that nothing its window's events run mixes into that statement's
+  // answer; NoteStatementFailure fails the innermost
   // guard, and ends the whole transaction on a deadlock, lock-wait time-out or lost connection.
   void CheckStatementAllowed() const;
   void NoteStatementFailure(const QSqlError& error);
   // A failure that is no statement error (a helper that answered a key of 0).
   void MarkFailed(const QString& reason);
+  // Set while a lock wait's statement awaits the server's answer.
+  void SetAwaitingAnswer(bool awaiting) { m_awaitingAnswer = awaiting; }
   // The prepared statements kept for reuse while a guard of this connection is open; null
   // outside one and for an adopted connection.
   TqvStatementCache* KeptStatements() { return m_owned && InTransaction() ? &m_statements : nullptr; }
@@ -88,6 +92,9 @@ public:
   // server-wide GET_LOCK could be). It is held until the outermost guard ends. False when no guard
   // is open, the wait timed out or a statement failed (the guard is then failed).
   bool HoldNamedLock(const QString& name, int timeoutSeconds);
+  // Makes the row `name` of the lock table where it is missing (committed at once, on the second
+  // connection), for a caller that locks it its own way. False when it could not.
+  bool MakeLockRow(const QString& name);
 
 private:
   friend class TqvTransaction;
@@ -109,6 +116,7 @@ private:
   std::vector<Level> m_levels;
   bool m_aborted = false;
   bool m_lockConflict = false;
+  bool m_awaitingAnswer = false;
   QString m_failure;
   QStringList m_namedLocks;
   TqvStatementCache m_statements;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -63,4 +64,43 @@ inline bool withModal(const std::function<void()>& open, const std::function<voi
   timer.start();
   open();
   return shown;
+}
+
+// Runs `act` on the first visible window of kind T other than `besides` that shows while `open`
+// runs (open starts its modal loop), and leaves it to close itself or to `act`: for a window that
+// ends its own loop, such as the wait for another workstation's lock. Answers whether one showed
+// (a failure when `open` still ran at the deadline without one).
+template <class T>
+bool WhileShown(const std::function<void()>& open, const std::function<void(T*)>& act, const QWidget* besides = nullptr,
+                int timeoutMs = 15000) {
+  bool shown = false;
+  QTimer timer;
+  QDeadlineTimer deadline(timeoutMs);
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* window = qobject_cast<T*>(w);
+      if (!window || window == besides || !window->isVisible()) continue;
+      timer.stop();
+      shown = true;
+      act(window);
+      return;
+    }
+    if (!deadline.hasExpired()) return;
+    timer.stop();
+    ADD_FAILURE() << "the window " << T::staticMetaObject.className() << " did not show";
+  });
+  timer.start();
+  open();
+  return shown;
+}
+
+// Processes events until `done` answers true (or the deadline passes); answers `done`.
+inline bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!done() && !deadline.hasExpired()) {
+    QApplication::processEvents();
+    QThread::msleep(2);
+  }
+  return done();
 }

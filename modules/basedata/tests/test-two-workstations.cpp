@@ -21,6 +21,8 @@
 #include "qvFBaseForm_ListBaseInit_VoucherBalanceItem.h"
 #include "qvFBaseForm_ListBase_TreeList.h"
 #include "qvFBaseForm_TreeList_Account.h"
+#include "qvLockWait.h"
+#include "qvWindowDriver.h"
 #include "upkeep/qvRecordDelete.h"
 
 #include <QAction>
@@ -203,8 +205,8 @@ TEST_F(TwoWorkstations, AnAccountThatGetsALineOrAChildMeanwhileIsNotDeleted) {
 }
 
 // The first period's postings and an item save meanwhile: the openings save locks the open month
-// first (a posting in progress is waited for, a posted voucher of the first period refuses it) and
-// takes the item accounts' rows as they are stored then.
+// first (a posting in progress is waited for, in a window the user may cancel; a posted voucher of
+// the first period refuses it) and takes the item accounts' rows as they are stored then.
 TEST_F(TwoWorkstations, OpeningsWaitForThePostingMonthAndKeepAnItemSaveMadeMeanwhile) {
   const int parent = book().Account("9500", "期初上级");
   const int typed = book().Account("9500.01", "直接录入", parent);
@@ -253,13 +255,15 @@ TEST_F(TwoWorkstations, OpeningsWaitForThePostingMonthAndKeepAnItemSaveMadeMeanw
       TqvQuery q(qvDMBase->UniConnection1);
       ASSERT_EQ(OpenQuery(&q, "select FDatetimeValue from t_comParameters where FName = 'FVoucherAccDate' for update"), 1);
     });
-    EXPECT_FALSE(w->SaveRecord());
-    EXPECT_FALSE(itemSave("50"));
+    const auto cancelWait = [](TqvLockWaitDialog* wait) { wait->CancelButton()->click(); };
+    EXPECT_TRUE(WhileShown<TqvLockWaitDialog>([&] { EXPECT_FALSE(w->SaveRecord()); }, cancelWait));
+    EXPECT_TRUE(WhileShown<TqvLockWaitDialog>([&] { EXPECT_FALSE(itemSave("50")); }, cancelWait));
     second("insert into t_VoucherForm (FID, FYear, FPeriod, FIsPost) values (99001, 2013, 1, 1)");
     held.commit();
   }
   EXPECT_FALSE(w->SaveRecord());
-  EXPECT_EQ(script.Texts(), (QStringList{kOpeningsSaveFailedText, kOpeningsSaveFailedText, kOpeningsLockedText}));
+  const QString cancelled = QStringLiteral("等待另一工作站时已取消,初始数据没有保存");
+  EXPECT_EQ(script.Texts(), (QStringList{cancelled, cancelled, kOpeningsLockedText}));
   EXPECT_EQ(stored(2012), branch);
   EXPECT_TRUE(w->Modified());
   second("delete from t_VoucherForm where FID = 99001");

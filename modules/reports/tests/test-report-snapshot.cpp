@@ -10,11 +10,13 @@
 #include "qvItemDetailLedger.h"
 #include "qvItemSummaryLedger.h"
 #include "qvLedgerGoldenBook.h"
+#include "qvLockWait.h"
 #include "qvMultiColumnLedger.h"
 #include "qvOpenMonth.h"
 #include "qvReadSnapshot.h"
 #include "qvVoucherNumber.h"
 #include "qvVoucherWrites.h"
+#include "qvWindowDriver.h"
 
 #include <QElapsedTimer>
 
@@ -225,7 +227,7 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
       if (report.act == Act::Post) voucher = store();
       const QStringList before = report.build();
       // The write runs from the build's hook on this same thread: a posting that waits for the
-      // build gives up after its short wait and is done again once the build has ended.
+      // build is cancelled in its waiting window and done again once the build has ended.
       bool hooked = false, wroteDuring = false;
       int reads = 0;
       auto write = [&] {
@@ -235,7 +237,11 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
             voucher = store();
             return true;
           }
-          return LoadPostPeriod() && TqvVoucherPosting(*qvDMBase->UniConnection1, 1).PostVoucher(voucher) == PostDone;
+          bool posted = false;
+          WhileShown<TqvLockWaitDialog>(
+              [&] { posted = LoadPostPeriod() && TqvVoucherPosting(*qvDMBase->UniConnection1, 1).PostVoucher(voucher) == PostDone; },
+              [](TqvLockWaitDialog* w) { w->CancelButton()->click(); });
+          return posted;
         });
       };
       TqvReportRunner::SetRecorder([&](const TqvSqlFragment& statement) {
@@ -414,7 +420,8 @@ TEST_F(ReportSnapshot, ARowListReadsTheStateOfItsFigures) {
 
 // A voucher saved at another workstation while a build holds its read goes through at once: it
 // takes the month shared, draws a number over the month's vouchers, rewrites a voucher the build
-// has read and its lines. A posting meanwhile waits a moment only and says why.
+// has read and its lines. A posting meanwhile waits for the build in a window that says so (here
+// until the user cancels: the build cannot end meanwhile on this one thread).
 TEST_F(ReportSnapshot, AVoucherSaveDuringABuildGoesThroughAtOnce) {
   const int read = Voucher(QStringLiteral("2013-01-28"), 40, false,
                            {{"1122", "30", "0", book::C01, 0, 0, "赊销"}, {"6001", "0", "30", 0, 0, 0, "赊销"}});
@@ -436,7 +443,7 @@ TEST_F(ReportSnapshot, AVoucherSaveDuringABuildGoesThroughAtOnce) {
     int seen = 0;
     qint64 saveMs = -1;
     bool saved = false;
-    QString postRefusal;
+    QString postRefusal, postWaiting;
     TqvReportRunner::SetRecorder([&](const TqvSqlFragment&) {
       if (++seen != statements) return;
       AtSecond([&] {
@@ -458,10 +465,17 @@ TEST_F(ReportSnapshot, AVoucherSaveDuringABuildGoesThroughAtOnce) {
           saved = false;
         }
         saveMs = clock.elapsed();
-        // Posting needs the month exclusive: refused after its short wait, naming the build.
+        // Posting needs the books exclusive: it waits for the build.
         if (LoadPostPeriod()) {
           TqvVoucherPosting posting(second, 1);
-          if (posting.PostVoucher(read) != PostDone) postRefusal = posting.LastFailure();
+          WhileShown<TqvLockWaitDialog>(
+              [&] {
+                if (posting.PostVoucher(read) != PostDone) postRefusal = posting.LastFailure();
+              },
+              [&](TqvLockWaitDialog* w) {
+                postWaiting = w->Text();
+                w->CancelButton()->click();
+              });
         }
       });
     });
@@ -470,7 +484,8 @@ TEST_F(ReportSnapshot, AVoucherSaveDuringABuildGoesThroughAtOnce) {
     EXPECT_TRUE(saved);
     EXPECT_GE(saveMs, 0);
     EXPECT_LT(saveMs, 1000);
-    EXPECT_EQ(postRefusal, QStringLiteral("另一工作站正在过帐、结帐、保存凭证或生成报表,请稍后再试"));
+    EXPECT_EQ(postWaiting, QStringLiteral("正在等待另一工作站生成报表(或过帐、结帐)结束……"));
+    EXPECT_EQ(postRefusal, QStringLiteral("等待另一工作站时已取消,不能过帐"));
     EXPECT_EQ(Committed(QStringLiteral("SELECT FIsPost FROM t_VoucherForm WHERE FID=%1").arg(read)).toInt(), 0);
   }
 }

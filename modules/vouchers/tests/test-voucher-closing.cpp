@@ -1,9 +1,11 @@
 // Closing and reopening the open month through the closing window: refusals and questions first,
 // one transaction, openings carried into the next month, 1059 after every attempt.
 #include "qvFBaseForm_VoucherCloseAcc.h"
+#include "qvLockWait.h"
 #include "qvPostingFixture.h"
 #include "qvTextLog.h"
 #include "qvVoucherPeriodClose.h"
+#include "qvWindowDriver.h"
 
 #include <QFile>
 
@@ -266,23 +268,32 @@ TEST_F(VoucherClosing, AMergeGivesBackTheRowAnOldClosingDidNotCarry) {
   EXPECT_EQ(Merged(), 1);
 }
 
-// A refusal names what happened: a count that could not be read is no unchecked voucher, and a
-// month another workstation holds is no unreadable period.
+// A refusal names what happened: a count that could not be read is no unchecked voucher, a wait
+// for another workstation's posting that the user cancelled is no unreadable period, and neither is
+// a voucher another workstation holds.
 TEST_F(VoucherClosing, RefusalsNameTheirCause) {
   SqlExec("RENAME TABLE t_VoucherForm TO t_VoucherForm_away");
   const QStringList unreadable = Press(true);
   SqlExec("RENAME TABLE t_VoucherForm_away TO t_VoucherForm");
   EXPECT_EQ(unreadable, QStringList{"读取本期凭证失败,不能结帐"});
 
-  SetLockWait(*DM()->UniConnection1, 1);
+  // Another workstation's posting holds the month: the closing waits until the user cancels.
   QStringList busy;
+  QString waiting;
   {
     TqvTransaction held(*SecondWorkstation()->UniConnection1);
     ASSERT_TRUE(AtSecond([] { return LockPostPeriod(*qvDMBase->UniConnection1).Locked(); }));
-    busy = Press(true, {mrYes});
+    EXPECT_TRUE(WhileShown<TqvLockWaitDialog>([&] { busy = Press(true, {mrYes}); },
+                                              [&](TqvLockWaitDialog* w) {
+                                                waiting = w->Text();
+                                                w->CancelButton()->click();
+                                              }));
     held.rollback();
   }
-  EXPECT_EQ(busy, (QStringList{"确定对 2026年度第1期 进行结帐吗?", "期末结帐失败,数据没有改变：另一工作站正在过帐、结帐、保存凭证或生成报表,请稍后再试"}));
+  EXPECT_EQ(waiting, "正在等待另一工作站生成报表(或过帐、结帐)结束……");
+  EXPECT_EQ(busy, (QStringList{"确定对 2026年度第1期 进行结帐吗?", "期末结帐失败,数据没有改变：等待另一工作站时已取消"}));
+
+  SetLockWait(*DM()->UniConnection1, 1);
 
   // A voucher of the month held by another workstation's list action past the lock wait.
   const int held = StoreVoucher(QDate(2026, 1, 9), 1, {{Cash, "5.00", ""}, {Income, "", "5.00"}}, 1, 1);

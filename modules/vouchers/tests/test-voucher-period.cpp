@@ -2,11 +2,12 @@
 // the month shared inside their own transactions and refuse a date before it there; closing holds
 // it exclusive and counts the month's vouchers under a lock, so it waits for a save that is still
 // writing and then sees that save's voucher.
+#include "qvLockWait.h"
 #include "qvMessageDlg.h"
 #include "qvPostingFixture.h"
 #include "qvVoucherPeriodClose.h"
+#include "qvWindowDriver.h"
 
-#include <QElapsedTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -104,23 +105,24 @@ TEST_F(VoucherPeriod, ACheckSeesTheMonthMovedMeanwhileAnUncheckDoesNotAsk) {
 }
 
 // The narrow case: closing starts while a save is writing into the month. It waits for the save's
-// hold on the month (here: gives up after its short lock wait), and once the save has committed
-// it finds the voucher unchecked and refuses, instead of closing the month over it.
+// hold on the month in a window that says so (here: until the user cancels, as the save cannot
+// end meanwhile on this one thread), and once the save has committed it finds the voucher
+// unchecked and refuses, instead of closing the month over it.
 TEST_F(VoucherPeriod, ClosingWaitsForASaveHoldingTheMonthAndThenRefusesItsVoucher) {
   auto* form = NewVoucher();
   QString closing = QStringLiteral("not run");
-  qint64 waited = -1;
+  QString waiting;
   form->insideTransaction = [&] {
-    SetLockWait(*SecondWorkstation()->UniConnection1, 1);
-    QElapsedTimer timer;
-    timer.start();
-    closing = CloseJanuaryElsewhere();
-    waited = timer.elapsed();
+    EXPECT_TRUE(WhileShown<TqvLockWaitDialog>([&] { closing = CloseJanuaryElsewhere(); },
+                                              [&](TqvLockWaitDialog* w) {
+                                                waiting = w->Text();
+                                                w->CancelButton()->click();
+                                              }));
   };
   TqvDialogScript dialogs;
   ASSERT_TRUE(form->Save()) << dialogs.Texts().join('|').toStdString();
-  EXPECT_EQ(closing, QStringLiteral("另一工作站正在过帐、结帐、保存凭证或生成报表,请稍后再试"));
-  EXPECT_LT(waited, 10000);
+  EXPECT_EQ(waiting, QStringLiteral("正在等待另一工作站保存或审核本期凭证结束……"));
+  EXPECT_EQ(closing, QStringLiteral("等待另一工作站时已取消"));
   EXPECT_EQ(CommittedOpenMonth(), "2026-01-01");
   EXPECT_EQ(Committed("SELECT CONCAT(FYear,'.',FPeriod,' ',FIsChecked,FIsPost,IFNULL(FIsCloseAcc,0),' ',FDebitAmount) "
                       "FROM t_VoucherForm").toString(),
