@@ -153,7 +153,7 @@ TEST_F(AccountDialog, TheDirectionIsShownByTheBooksRuleAndARenameKeepsIt) {
   int n = 0;
   for (const Case& c : cases) {
     for (const bool used : {false, true}) {
-      const QString code = QStringLiteral("96%1").arg(++n, 2, 10, QLatin1Char('0'));
+      const QString code = QStringLiteral("99%1").arg(++n, 2, 10, QLatin1Char('0'));
       SCOPED_TRACE(QStringLiteral("FDC %1, %2").arg(QString::fromUtf8(c.fdc), used ? "used" : "unused").toStdString());
       const int id = book().Account(code, QStringLiteral("方向") + code);
       SqlExec(QStringLiteral("update t_VoucherAccount set FDC = %1 where FID = %2").arg(QString::fromUtf8(c.fdc)).arg(id));
