@@ -12,6 +12,7 @@
 #include "qvQuery.h"
 #include "qvSysParam.h"
 #include "qvTextLog.h"
+#include "values/qvDisplayFormat.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -94,7 +95,13 @@ void TFBaseForm_Statement::build() {
     column->SetVisible(c.visible);
   }
   GTVList->ColumnByName(QStringLiteral("R_FSID"))->SetFocusable(false);
-  for (const TqvStatementValue& v : m_descriptor.values) GTVList->ColumnByName(v.formulaColumn)->SetEditable(false);
+  for (const TqvStatementValue& v : m_descriptor.values) {
+    GTVList->ColumnByName(v.formulaColumn)->SetEditable(false);
+    // Amounts show, print and export in the money format the ledgers use.
+    TqvGridColumn* value = GTVList->ColumnByName(v.valueColumn);
+    value->SetValueType(TqvValueType::Currency);
+    value->SetDisplayFormat(DefaultDisplayFormat());
+  }
   FDC = GTVList->DataController();
 
   connect(cxComboBox1, &QComboBox::currentIndexChanged, this, [this] { cxComboBox1PropertiesChange(); });
