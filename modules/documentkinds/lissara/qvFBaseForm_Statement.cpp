@@ -1,6 +1,7 @@
 #include "qvFBaseForm_Statement.h"
 
 #include "controls/qvGridColumn.h"
+#include "controls/qvGridColumnFit.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridExport.h"
 #include "controls/qvGridLayout.h"
@@ -199,6 +200,8 @@ void TFBaseForm_Statement::ComputeStatement() {
     }
   }
   FDC->EndUpdate();
+  // Item names and large amounts are wider than the columns' default width.
+  for (TqvGridColumn* c : GTVList->VisibleColumns()) WidenColumnToContent(GTVList, c);
 }
 
 bool TFBaseForm_Statement::readPeriod(const QString& entry) {

@@ -138,6 +138,22 @@ TEST_F(StatementWindows, AmountsShowInTheMoneyFormat) {
   EXPECT_EQ(Shown(*w, 1, "R_FName1"), QStringLiteral("一、营业收入"));  // text columns as they stand
 }
 
+// Columns widen to the longest item name and amount: nothing is cut.
+TEST_F(StatementWindows, ColumnsFitTheirTexts) {
+  const QString longName = QStringLiteral("一、一个名字很长很长很长很长很长很长很长很长很长的报表项目");
+  SqlExec(QStringLiteral("UPDATE T_VoucherProfitTemp SET FName1 = :n WHERE FSID = 1"), {{QStringLiteral("n"), longName}});
+  ClearBalances();
+  Balance(2026, 2, "5001", "0", "0", "987654321012.5", "987654321012.5");
+  auto w = Open<TFBaseForm_Profit>();
+  SqlExec(QStringLiteral("UPDATE T_VoucherProfitTemp SET FName1 = '一、营业收入' WHERE FSID = 1"));
+  const QFontMetrics metrics = w->GTVList->Table()->fontMetrics();
+  for (const auto& [column, text] : {std::pair{"R_FName1", longName}, std::pair{"R_FPeriodAmount1", QStringLiteral("987,654,321,012.50")}}) {
+    EXPECT_EQ(Shown(*w, 1, column), text);
+    const int width = w->GTVList->Header()->sectionSize(w->GTVList->ColumnByName(QString::fromLatin1(column))->Index());
+    EXPECT_GE(width, metrics.horizontalAdvance(text)) << column;
+  }
+}
+
 TEST_F(StatementWindows, TemplateSizeAndEditability) {
   SqlExec(QStringLiteral("CREATE TABLE keep_profit AS SELECT * FROM T_VoucherProfitTemp"));
   for (int row = 14; row <= 40; ++row)
