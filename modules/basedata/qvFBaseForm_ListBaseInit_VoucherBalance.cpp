@@ -1,6 +1,7 @@
 #include "qvFBaseForm_ListBaseInit_VoucherBalance.h"
 
 #include "controls/qvGridColumn.h"
+#include "controls/qvGridColumnFit.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
 #include "qvDMBase.h"
@@ -117,16 +118,8 @@ void TFBaseForm_ListBaseInit_VoucherBalance::LoadData() {
 }
 
 void TFBaseForm_ListBaseInit_VoucherBalance::widenNames() {
-  // Account names are longer than the column's default width: it widens to the longest (never
-  // narrows below what it has).
-  TqvGridColumn* name = cxGTV->ColumnByName(QStringLiteral("R_Fname"));
-  if (!name) return;
-  const QTableView* table = cxGTV->Table();
-  const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
-  int wanted = cxGTV->Header()->sectionSizeHint(name->Index());
-  for (int r = 0; r < table->model()->rowCount(); ++r)
-    wanted = qMax(wanted, table->fontMetrics().horizontalAdvance(table->model()->index(r, name->Index()).data().toString()) + margins);
-  if (cxGTV->Header()->sectionSize(name->Index()) < wanted) name->SetWidth(wanted);
+  // Account names are longer than the column's default width.
+  WidenColumnToContent(cxGTV, cxGTV->ColumnByName(QStringLiteral("R_Fname")));
 }
 
 void TFBaseForm_ListBaseInit_VoucherBalance::focusedRecordChanged(int record) {

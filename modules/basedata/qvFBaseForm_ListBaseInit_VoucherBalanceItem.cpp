@@ -2,6 +2,7 @@
 
 #include "controls/qvComboHelpers.h"
 #include "controls/qvGridColumn.h"
+#include "controls/qvGridColumnFit.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
 #include "loading/qvCallComm.h"
@@ -172,6 +173,8 @@ void TFBaseForm_ListBaseInit_VoucherBalanceItem::LoadRows() {
   for (int r = 0; r < n; ++r)
     for (int f = 0; f < q.FieldCount(); ++f) data->SetValue(r, q.FieldNames().at(f), q.FieldValue(r, f));
   if (n == 0) data->SetValue(0, QStringLiteral("FID"), 0);
+  // Customer, supplier, department and employee names are wider than the default columns.
+  for (TqvGridColumn* c : cxGTV->VisibleColumns()) WidenColumnToContent(cxGTV, c);
   cxGTV->SetFocusedRecordIndex(0);
   setModified(false);
 }

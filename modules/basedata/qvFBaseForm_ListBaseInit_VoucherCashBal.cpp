@@ -1,6 +1,7 @@
 #include "qvFBaseForm_ListBaseInit_VoucherCashBal.h"
 
 #include "controls/qvGridColumn.h"
+#include "controls/qvGridColumnFit.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridView.h"
 #include "qvAccountOpenings.h"
@@ -105,6 +106,8 @@ void TFBaseForm_ListBaseInit_VoucherCashBal::showRows() {
     data->SetValue(r, QStringLiteral("FAmount"),
                    Rows[r].IsSave && !Rows[r].Amount.isZero() ? QVariant(Rows[r].Amount.toString()) : QVariant());
   }
+  // Cash-flow item names are longer than the column's default width.
+  WidenColumnToContent(cxGTV, cxGTV->ColumnByName(QStringLiteral("FName")));
 }
 
 void TFBaseForm_ListBaseInit_VoucherCashBal::SetAmount(int record, const TqvDecimal& value) {

@@ -1,6 +1,7 @@
 #include "qvFBaseForm_CashFlow.h"
 
 #include "controls/qvComboHelpers.h"
+#include "controls/qvGridColumnFit.h"
 #include "controls/qvGridDataController.h"
 #include "values/qvVariantHelpers.h"
 #include "qvDBHelpers.h"
@@ -191,6 +192,7 @@ void TFBaseForm_CashFlow::FormShow() {
   };
   loadItems(qryCashItem.get(), false, m_mainItems, "RL_FCashItemName");
   loadItems(qrySubCashItem.get(), true, m_subItems, "RL_FSubCashItemName");
+  for (TqvGridColumn* c : GTVForm->VisibleColumns()) WidenColumnToContent(GTVForm, c);
   if (form->RecordCount() > 0) GTVForm->SetFocusedRecordIndex(0);
   LoadAssignRows(0);
   if (FIsChecked) {
@@ -226,6 +228,8 @@ void TFBaseForm_CashFlow::LoadAssignRows(int formRow) {
       list->SetValue(r, QStringLiteral("RL_FSID"), q.FieldByName(QStringLiteral("FSID")).AsInteger());
     }
   list->AppendRecord();
+  // Account and item names ("01.01 - 销售商品、提供劳务收到的现金") are longer than the default columns.
+  for (TqvGridColumn* c : GTVList->VisibleColumns()) WidenColumnToContent(GTVList, c);
 }
 
 void TFBaseForm_CashFlow::keepEmptyLastRow() {

@@ -1,6 +1,8 @@
 // Cash-flow openings: the statement layout from the categories and items, the totals after an
 // edit, the check of main against supplementary table, and the save of item and category rows.
 #include "qvBaseDataTestKit.h"
+#include "controls/qvGridColumn.h"
+#include "controls/qvGridView.h"
 #include "qvCashFlowOpenings.h"
 #include "qvComTemplates.h"
 #include "qvDialogScript.h"
@@ -8,6 +10,8 @@
 #include "qvTestDatabase.h"
 
 #include <QAction>
+#include <QTableView>
+#include <QHeaderView>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -164,6 +168,18 @@ TEST_F(CashOpenings, TheWindowStoresItemAndCategoryRowsAndAsksBeforeClosing) {
 
   w->actchek->trigger();
   EXPECT_EQ(script.LastText(), "主表:经营活动产生的现金流量不等于附表:\n\r经营活动产生的现金流量");
+}
+
+// The name column shows the longest item name whole.
+TEST_F(CashOpenings, TheNameColumnFitsTheLongestName) {
+  const QString longName = QStringLiteral("一个名字很长很长很长很长很长很长很长很长很长很长的现金流量项目");
+  SqlExec(QStringLiteral("insert into t_VoucherCash (FID, FNo, FName, FGroupID)"
+                         " select 9002, '01.01.99', '%1', FGroupID from t_VoucherCash where FID = 101").arg(longName));
+  auto w = open();
+  ASSERT_GE(at(w->Rows, "01.01.99"), 0);
+  QTableView* table = w->cxGTV->Table();
+  const int column = w->cxGTV->ColumnByName(QStringLiteral("FName"))->Index();
+  EXPECT_GE(w->cxGTV->Header()->sectionSize(column), table->fontMetrics().horizontalAdvance(longName));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "qvTestDatabase.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
@@ -109,6 +111,21 @@ TEST_F(ItemOpenings, ASaveCreatesNewNamesSumsTheAccountAndItsParentsAndCarries) 
   script.Answer(mrNo);
   w->actcloseExecute();
   EXPECT_EQ(items(), "老客户 5.000000 5.000000 5.000000 1");
+}
+
+// Stored names show whole: the name column widens to the longest.
+TEST_F(ItemOpenings, TheNameColumnFitsTheLongestName) {
+  const QString longName = QStringLiteral("一个名字很长很长很长很长很长很长很长很长很长很长的客户有限公司");
+  {
+    auto w = open();
+    setRow(*w, 0, longName, "0", "0", "7");
+    ASSERT_TRUE(w->SaveRecord());
+  }
+  auto w = open();
+  ASSERT_EQ(w->cxGTV->DataController()->Value(0, "FCustomerName").toString(), longName);
+  QTableView* table = w->cxGTV->Table();
+  const int column = w->cxGTV->ColumnByName("FCustomerName")->Index();
+  EXPECT_GE(w->cxGTV->Header()->sectionSize(column), table->fontMetrics().horizontalAdvance(longName));
 }
 
 // One customer on two rows would store two rows of one balance: refused before anything is

@@ -1,6 +1,7 @@
 #include "qvFBaseForm_Statement.h"
 
 #include "controls/qvGridColumn.h"
+#include "controls/qvGridColumnFit.h"
 #include "controls/qvGridDataController.h"
 #include "controls/qvGridExport.h"
 #include "controls/qvGridLayout.h"
@@ -12,6 +13,7 @@
 #include "qvQuery.h"
 #include "qvSysParam.h"
 #include "qvTextLog.h"
+#include "values/qvDisplayFormat.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -94,7 +96,13 @@ void TFBaseForm_Statement::build() {
     column->SetVisible(c.visible);
   }
   GTVList->ColumnByName(QStringLiteral("R_FSID"))->SetFocusable(false);
-  for (const TqvStatementValue& v : m_descriptor.values) GTVList->ColumnByName(v.formulaColumn)->SetEditable(false);
+  for (const TqvStatementValue& v : m_descriptor.values) {
+    GTVList->ColumnByName(v.formulaColumn)->SetEditable(false);
+    // Amounts show, print and export in the money format the ledgers use.
+    TqvGridColumn* value = GTVList->ColumnByName(v.valueColumn);
+    value->SetValueType(TqvValueType::Currency);
+    value->SetDisplayFormat(DefaultDisplayFormat());
+  }
   FDC = GTVList->DataController();
 
   connect(cxComboBox1, &QComboBox::currentIndexChanged, this, [this] { cxComboBox1PropertiesChange(); });
@@ -192,6 +200,8 @@ void TFBaseForm_Statement::ComputeStatement() {
     }
   }
   FDC->EndUpdate();
+  // Item names and large amounts are wider than the columns' default width.
+  for (TqvGridColumn* c : GTVList->VisibleColumns()) WidenColumnToContent(GTVList, c);
 }
 
 bool TFBaseForm_Statement::readPeriod(const QString& entry) {

@@ -7,6 +7,7 @@
 #include "qvWindowDriver.h"
 #include "values/qvVariantHelpers.h"
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QTableView>
@@ -179,6 +180,10 @@ TEST_F(VoucherCashFlow, CheckedVoucherShowsTheAssignmentReadOnly) {
   WhenShown<TFBaseForm_CashFlow>([&](TFBaseForm_CashFlow* w) {
     readOnly = !w->btnOK->isEnabled() && !w->btnDel->isEnabled() && !w->GTVList->Editing();
     parts = w->GTVList->DataController()->RecordCount() - 1;
+    // The stored item's name shows whole.
+    EXPECT_EQ(w->GTVList->DataController()->Value(0, QStringLiteral("RL_FCashItemName")).toString(), kCashItem);
+    const int item = w->GTVList->ColumnByName(QStringLiteral("RL_FCashItemName"))->Index();
+    EXPECT_GE(w->GTVList->Header()->sectionSize(item), w->GTVList->Table()->fontMetrics().horizontalAdvance(kCashItem));
     EXPECT_FALSE(w->btnOKClick());
   });
   EXPECT_FALSE(form->EditCashFlow());

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -52,6 +53,12 @@ protected:
   }
   static QString Cell(TFBaseForm_Statement& w, int row, const char* column) {
     return w.FDC->Value(row - 1, QString::fromLatin1(column)).toString();
+  }
+  // The cell's text as the grid shows it.
+  static QString Shown(TFBaseForm_Statement& w, int row, const char* column) {
+    QTableView* table = w.GTVList->Table();
+    const int item = w.GTVList->ColumnByName(QString::fromLatin1(column))->Index();
+    return table->model()->index(row - 1, item).data(Qt::DisplayRole).toString();
   }
   static void Choose(TFBaseForm_Statement& w, const QString& month) {
     w.cxComboBox1->setCurrentIndex(w.cxComboBox1->findText(month));
@@ -108,6 +115,43 @@ TEST_F(StatementWindows, BalanceSheetTotalsAndTheYearsOpening) {
   EXPECT_EQ(Cell(*w, 2, "R_FYearAmount1"), QStringLiteral("6000"));
   EXPECT_EQ(Cell(*w, 2, "R_FPeriodAmount1"), QStringLiteral("6500"));
   EXPECT_EQ(Cell(*w, 29, "R_FPeriodAmount1"), QStringLiteral("10500"));
+}
+
+TEST_F(StatementWindows, AmountsShowInTheMoneyFormat) {
+  ClearBalances();
+  Balance(2026, 2, "1001", "0", "1234567.5", "0", "1234567.5");
+  Balance(2026, 2, "1405", "0", "0", "1250.25", "-1250.25");
+  Balance(2026, 2, "5001", "0", "0", "0.5", "0.5");
+  {
+    auto w = Open<TFBaseForm_AssetLia>();
+    EXPECT_EQ(Cell(*w, 2, "R_FPeriodAmount1"), QStringLiteral("1234567.5"));  // the value stays exact
+    EXPECT_EQ(Shown(*w, 2, "R_FPeriodAmount1"), QStringLiteral("1,234,567.50"));
+    EXPECT_EQ(Shown(*w, 10, "R_FPeriodAmount1"), QStringLiteral("-1,250.25"));
+    EXPECT_EQ(Shown(*w, 12, "R_FPeriodAmount1"), QStringLiteral("1,233,317.25"));
+    EXPECT_EQ(Shown(*w, 2, "R_FYearAmount1"), QString());  // nothing opened the year: empty, not 0.00
+    EXPECT_EQ(w->GTVList->Table()->model()->index(1, w->GTVList->ColumnByName(QStringLiteral("R_FPeriodAmount1"))->Index())
+                  .data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+              int(Qt::AlignRight));
+  }
+  auto w = Open<TFBaseForm_Profit>();
+  EXPECT_EQ(Shown(*w, 1, "R_FPeriodAmount1"), QStringLiteral("0.50"));
+  EXPECT_EQ(Shown(*w, 1, "R_FName1"), QStringLiteral("一、营业收入"));  // text columns as they stand
+}
+
+// Columns widen to the longest item name and amount: nothing is cut.
+TEST_F(StatementWindows, ColumnsFitTheirTexts) {
+  const QString longName = QStringLiteral("一、一个名字很长很长很长很长很长很长很长很长很长的报表项目");
+  SqlExec(QStringLiteral("UPDATE T_VoucherProfitTemp SET FName1 = :n WHERE FSID = 1"), {{QStringLiteral("n"), longName}});
+  ClearBalances();
+  Balance(2026, 2, "5001", "0", "0", "987654321012.5", "987654321012.5");
+  auto w = Open<TFBaseForm_Profit>();
+  SqlExec(QStringLiteral("UPDATE T_VoucherProfitTemp SET FName1 = '一、营业收入' WHERE FSID = 1"));
+  const QFontMetrics metrics = w->GTVList->Table()->fontMetrics();
+  for (const auto& [column, text] : {std::pair{"R_FName1", longName}, std::pair{"R_FPeriodAmount1", QStringLiteral("987,654,321,012.50")}}) {
+    EXPECT_EQ(Shown(*w, 1, column), text);
+    const int width = w->GTVList->Header()->sectionSize(w->GTVList->ColumnByName(QString::fromLatin1(column))->Index());
+    EXPECT_GE(width, metrics.horizontalAdvance(text)) << column;
+  }
 }
 
 TEST_F(StatementWindows, TemplateSizeAndEditability) {
@@ -193,9 +237,17 @@ TEST_F(StatementWindows, FormulasToggleAndExport) {
   unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/sharedStrings.xml")});
   ASSERT_TRUE(unzip.waitForFinished());
   const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
-  for (const char* text : {"资产", "负债和所有者权益", "  货币资金", "6000", "10000", "      资产总计"})
+  for (const char* text : {"资产", "负债和所有者权益", "  货币资金", "      资产总计"})
     EXPECT_TRUE(strings.contains(QString::fromUtf8(text))) << text;
   EXPECT_FALSE(strings.contains(QStringLiteral("ACCT(")));
+  // Amounts go as numbers in the money format, so that the spreadsheet can add them.
+  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/worksheets/sheet1.xml")});
+  ASSERT_TRUE(unzip.waitForFinished());
+  const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+  for (const char* number : {"<v>6000</v>", "<v>10000</v>"}) EXPECT_TRUE(sheet.contains(QLatin1String(number))) << number;
+  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/styles.xml")});
+  ASSERT_TRUE(unzip.waitForFinished());
+  EXPECT_TRUE(QString::fromUtf8(unzip.readAllStandardOutput()).contains(QStringLiteral("#,##0.00")));
 
   // A folder that cannot be made: the reason, and the window stays.
   w->FExportFolder = QStringLiteral("/dev/null/报表");
