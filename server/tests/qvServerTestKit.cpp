@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,18 @@ void WriteNotADatabase(const QString& path) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(QByteArray(4096, 'x'));
+}
+
+void StoreListenPort(const QString& dataDb, int port) {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+    db.setDatabaseName(dataDb);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE [t_Port]( [iPort] int(11) PRIMARY KEY)")));
+    ASSERT_TRUE(q.exec(QStringLiteral("insert into t_Port(iPort) values(%1)").arg(port)));
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("older"));
 }
 
 bool WaitUntil(const std::function<bool()>& done, int ms) {

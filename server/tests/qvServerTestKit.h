@@ -17,6 +17,10 @@ void WriteSettingsFile(const QString& path, const QString& protocolKey, const QS
 // Writes a file that no database can open (4 KiB of text).
 void WriteNotADatabase(const QString& path);
 
+// Makes `dataDb` the data.db of an older server that holds only its listening port: the next start
+// is still a first start. Port 0 lets the system hand the listener a port nothing else holds.
+void StoreListenPort(const QString& dataDb, int port);
+
 // Processes events of the calling (main) thread until `done` answers true or `ms` passed.
 bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 

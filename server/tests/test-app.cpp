@@ -17,17 +17,7 @@ namespace {
 class ServerApp : public ServerHomeFixture {
 protected:
   // A data.db of an older server that holds only its port: the next start is a first start.
-  void StorePort(int port) {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
-      db.setDatabaseName(home.filePath(QStringLiteral("data.db")));
-      ASSERT_TRUE(db.open());
-      QSqlQuery q(db);
-      ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE [t_Port]( [iPort] int(11) PRIMARY KEY)")));
-      ASSERT_TRUE(q.exec(QStringLiteral("insert into t_Port(iPort) values(%1)").arg(port)));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("older"));
-  }
+  void StorePort(int port) { StoreListenPort(home.filePath(QStringLiteral("data.db")), port); }
 };
 
 }  // namespace

@@ -57,6 +57,9 @@ protected:
     // The small template as the program's qvdata.bak.
     ASSERT_TRUE(QFile::copy(qvAdminTestData(QStringLiteral("template.sql")), home.filePath(QStringLiteral("qvdata.bak"))));
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("log")));
+    // Still a first start, on a port the system hands the listener, not the default one that a
+    // running server of this machine may hold.
+    StoreListenPort(home.filePath(QStringLiteral("data.db")), 0);
     qvDropTestSet(kqvWorkDataName);
   }
   void TearDown() override {
