@@ -63,6 +63,18 @@ const QString kRecomputeLeaves = QStringLiteral(
     " where a.FID = :id or LEFT(:code1, CHAR_LENGTH(a.FNo) + 1) = concat(a.FNo, '.')"
     " or LEFT(:code2, CHAR_LENGTH(a.FNo) + 1) = concat(a.FNo, '.')");
 
+// The descendants of an account (codes under oldPrefix) follow its new code oldNo -> newNo, the
+// new full name where theirs began with the old one, the level of their new code, and the
+// account's group and root.
+const QString kMoveDescendants = QStringLiteral(
+    "update t_VoucherAccount set"
+    " FNo = concat(:newNo, substring(FNo, CHAR_LENGTH(:oldNo) + 1)),"
+    " FFullName = if(LEFT(FFullName, CHAR_LENGTH(:oldFull)) = :oldFull,"
+    " concat(:newFull, substring(FFullName, CHAR_LENGTH(:oldFull) + 1)), FFullName),"
+    " FLevel = CHAR_LENGTH(FNo) - CHAR_LENGTH(replace(FNo, '.', '')) + 1,"
+    " FGroupID = :groupID, FRootID = :rootID"
+    " where LEFT(FNo, CHAR_LENGTH(:oldPrefix)) = :oldPrefix");
+
 }  // namespace
 
 TFBaseForm_ComBase_Account::TFBaseForm_ComBase_Account(QWidget* owner) : TFBaseForm_ComBase(owner) {
@@ -424,83 +436,25 @@ bool TFBaseForm_ComBase_Account::askToMoveParentAmounts(const QString& code) {
 
 bool TFBaseForm_ComBase_Account::SetExtraFields() {
   auto set = [this](const char* column, const QVariant& value) { qryList->SetFieldValue(QLatin1String(column), value); };
-  // A direction the books count as stored keeps its stored value (an empty or 0 FDC stays so).
-  const int direction = Radio_Credit->isChecked() ? -1 : 1;
-  if (comID == -1 || AccountDirection(StoredRecord().Value(QStringLiteral("FDC"))) != direction) set("FDC", direction);
-
-  int itemCount = 0;
-  for (const TqvItemKind& k : ItemKinds()) qryList->SetFieldValue(k.accountFlag, 0);
-  if (radio_Simple->isChecked()) {
-    for (const TqvItemKind& k : ItemKinds()) {
-      if (cbb_FDetailName->Text() == k.caption) {
-        qryList->SetFieldValue(k.accountFlag, 1);
-        itemCount = 1;
-      }
-    }
-  } else if (Radio_Mutil->isChecked()) {
-    for (const TqvItemKind& k : ItemKinds()) {
-      if (!kindBox(k.number)->isChecked()) continue;
-      qryList->SetFieldValue(k.accountFlag, 1);
-      ++itemCount;
-    }
-  }
-  set("FDetailID", qMin(itemCount, 2));
+  setDirectionAndItems();
 
   const QString code = edt_FNo->Text().trimmed();
-  const QString name = edt_FName->Text().trimmed();
   m_newNo = code;
   // The descendants follow the code and full name the account has as its row is locked now.
   const bool editing = comID != -1;
   m_oldNo = editing ? StoredRecord().Value(QStringLiteral("FNo")).toString().trimmed() : QString();
   m_oldFullName = editing ? StoredRecord().Value(QStringLiteral("FFullName")).toString().trimmed() : QString();
-  int parentID = 0, level = 1, rootID = NewFID;
-  QString fullName = name;
-  m_moveFrom = 0;
-  if (m_moveAsked) {
-    // The parent's amounts move: the balances are written under the open month, as posting and
-    // the openings write them.
-    const TqvOpenMonth open = LockOpenMonth(*qvDMBase->UniConnection1, TqvMonthLock::Exclusive);
-    if (!open.Locked()) {
-      refuse(edt_FNo, open.Refusal(QStringLiteral("不能增加下级科目")));
-      return false;
-    }
-  }
-  if (code.contains(QLatin1Char('.'))) {
-    // Tested again as the rows are locked now: the parent may have been used, or have got its
-    // first sub-account, since the question.
-    const TqvSplitParent split = readSplitParent(code, true);
-    if (split.own.Any()) {
-      QString refusal = m_moveAsked ? splitRefusal(split, chosenKinds()) : kSplitMeanwhileText;
-      if (!refusal.isEmpty()) {
-        refuse(edt_FNo, refusal);
-        return false;
-      }
-      m_moveFrom = split.id;
-    }
-    // Read locked: a delete of the parent meanwhile is waited for, and then the parent is gone.
-    const int parents = OpenQuery(qryTool,
-                                  QStringLiteral("select FID, FLevel, FFullName, FRootID from t_VoucherAccount"
-                                                 " where FNo = :no lock in share mode"),
-                                  {{QStringLiteral("no"), parentCode(code)}});
-    if (parents <= 0) {
-      if (parents < 0) ShowSaveFailed();
-      else refuse(edt_FNo, QStringLiteral("上一级科目代码不存在"));
-      return false;
-    }
-    parentID = qryTool->FieldByName(QStringLiteral("FID")).AsInteger();
-    level = qryTool->FieldByName(QStringLiteral("FLevel")).AsInteger() + 1;
-    fullName = qryTool->FieldByName(QStringLiteral("FFullName")).AsString() + QLatin1Char('_') + name;
-    rootID = qryTool->FieldByName(QStringLiteral("FRootID")).AsInteger();
-  }
+  TqvAccountPlace place;
+  if (!takeParentAmounts(code) || !placeUnderParent(code, edt_FName->Text().trimmed(), &place)) return false;
   if (editing) {
-    const QString refusal = inUseMoveRefusal(parentID, level);
+    const QString refusal = inUseMoveRefusal(place.parentID, place.level);
     if (!refusal.isEmpty()) {
       refuse(edt_FNo, refusal);
       return false;
     }
   }
-  set("FParentID", parentID);
-  set("FLevel", level);
+  set("FParentID", place.parentID);
+  set("FLevel", place.level);
   set("FDetail", OpenQuery(qryTool, QStringLiteral("select 1 from t_VoucherAccount where LEFT(FNo, CHAR_LENGTH(:p)) = :p limit 1"),
                            {{QStringLiteral("p"), code + QLatin1Char('.')}}) > 0
                      ? 0
@@ -520,32 +474,92 @@ bool TFBaseForm_ComBase_Account::SetExtraFields() {
     return false;
   }
   set("FNo", code);
-  set("FFullName", fullName);
-  set("FRootID", rootID);
+  set("FFullName", place.fullName);
+  set("FRootID", place.rootID);
+  return !editing || m_oldNo.isEmpty() || moveDescendants(code, place.fullName, groupID, place.rootID);
+}
 
-  if (editing && !m_oldNo.isEmpty()) {
-    const bool moved = ExecQuery(
-        qryTool,
-        QStringLiteral("update t_VoucherAccount set"
-                       " FNo = concat(:newNo, substring(FNo, CHAR_LENGTH(:oldNo) + 1)),"
-                       " FFullName = if(LEFT(FFullName, CHAR_LENGTH(:oldFull)) = :oldFull,"
-                       " concat(:newFull, substring(FFullName, CHAR_LENGTH(:oldFull) + 1)), FFullName),"
-                       " FLevel = CHAR_LENGTH(FNo) - CHAR_LENGTH(replace(FNo, '.', '')) + 1,"
-                       " FGroupID = :groupID, FRootID = :rootID"
-                       " where LEFT(FNo, CHAR_LENGTH(:oldPrefix)) = :oldPrefix"),
-        {{QStringLiteral("newNo"), code},
-         {QStringLiteral("oldNo"), m_oldNo},
-         {QStringLiteral("oldFull"), m_oldFullName},
-         {QStringLiteral("newFull"), fullName},
-         {QStringLiteral("groupID"), groupID},
-         {QStringLiteral("rootID"), rootID},
-         {QStringLiteral("oldPrefix"), m_oldNo + QLatin1Char('.')}});
-    if (!moved) {
-      refuse(edt_FNo, QStringLiteral("子节点编号更新失败"));
+void TFBaseForm_ComBase_Account::setDirectionAndItems() {
+  // A direction the books count as stored keeps its stored value (an empty or 0 FDC stays so).
+  const int direction = Radio_Credit->isChecked() ? -1 : 1;
+  if (comID == -1 || AccountDirection(StoredRecord().Value(QStringLiteral("FDC"))) != direction)
+    qryList->SetFieldValue(QStringLiteral("FDC"), direction);
+
+  int itemCount = 0;
+  for (const TqvItemKind& k : ItemKinds()) qryList->SetFieldValue(k.accountFlag, 0);
+  if (radio_Simple->isChecked()) {
+    for (const TqvItemKind& k : ItemKinds()) {
+      if (cbb_FDetailName->Text() == k.caption) {
+        qryList->SetFieldValue(k.accountFlag, 1);
+        itemCount = 1;
+      }
+    }
+  } else if (Radio_Mutil->isChecked()) {
+    for (const TqvItemKind& k : ItemKinds()) {
+      if (!kindBox(k.number)->isChecked()) continue;
+      qryList->SetFieldValue(k.accountFlag, 1);
+      ++itemCount;
+    }
+  }
+  qryList->SetFieldValue(QStringLiteral("FDetailID"), qMin(itemCount, 2));
+}
+
+bool TFBaseForm_ComBase_Account::takeParentAmounts(const QString& code) {
+  m_moveFrom = 0;
+  if (m_moveAsked) {
+    // The parent's amounts move: the balances are written under the open month, as posting and
+    // the openings write them.
+    const TqvOpenMonth open = LockOpenMonth(*qvDMBase->UniConnection1, TqvMonthLock::Exclusive);
+    if (!open.Locked()) {
+      refuse(edt_FNo, open.Refusal(QStringLiteral("不能增加下级科目")));
       return false;
     }
   }
+  if (!code.contains(QLatin1Char('.'))) return true;
+  // Tested again as the rows are locked now: the parent may have been used, or have got its first
+  // sub-account, since the question.
+  const TqvSplitParent split = readSplitParent(code, true);
+  if (!split.own.Any()) return true;
+  const QString refusal = m_moveAsked ? splitRefusal(split, chosenKinds()) : kSplitMeanwhileText;
+  if (!refusal.isEmpty()) {
+    refuse(edt_FNo, refusal);
+    return false;
+  }
+  m_moveFrom = split.id;
   return true;
+}
+
+bool TFBaseForm_ComBase_Account::placeUnderParent(const QString& code, const QString& name, TqvAccountPlace* place) {
+  *place = TqvAccountPlace{0, 1, NewFID, name};
+  if (!code.contains(QLatin1Char('.'))) return true;
+  // Read locked: a delete of the parent meanwhile is waited for, and then the parent is gone.
+  const int parents = OpenQuery(qryTool,
+                                QStringLiteral("select FID, FLevel, FFullName, FRootID from t_VoucherAccount"
+                                               " where FNo = :no lock in share mode"),
+                                {{QStringLiteral("no"), parentCode(code)}});
+  if (parents <= 0) {
+    if (parents < 0) ShowSaveFailed();
+    else refuse(edt_FNo, QStringLiteral("上一级科目代码不存在"));
+    return false;
+  }
+  place->parentID = qryTool->FieldByName(QStringLiteral("FID")).AsInteger();
+  place->level = qryTool->FieldByName(QStringLiteral("FLevel")).AsInteger() + 1;
+  place->fullName = qryTool->FieldByName(QStringLiteral("FFullName")).AsString() + QLatin1Char('_') + name;
+  place->rootID = qryTool->FieldByName(QStringLiteral("FRootID")).AsInteger();
+  return true;
+}
+
+bool TFBaseForm_ComBase_Account::moveDescendants(const QString& code, const QString& fullName, int groupID, int rootID) {
+  const bool moved = ExecQuery(qryTool, kMoveDescendants,
+                               {{QStringLiteral("newNo"), code},
+                                {QStringLiteral("oldNo"), m_oldNo},
+                                {QStringLiteral("oldFull"), m_oldFullName},
+                                {QStringLiteral("newFull"), fullName},
+                                {QStringLiteral("groupID"), groupID},
+                                {QStringLiteral("rootID"), rootID},
+                                {QStringLiteral("oldPrefix"), m_oldNo + QLatin1Char('.')}});
+  if (!moved) refuse(edt_FNo, QStringLiteral("子节点编号更新失败"));
+  return moved;
 }
 
 QString TFBaseForm_ComBase_Account::inUseMoveRefusal(int parentID, int level) {

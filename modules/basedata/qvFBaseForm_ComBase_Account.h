@@ -79,6 +79,26 @@ private:
   bool resolveCashItem(TqvButtonEdit* editor, const QString& missing);
   // The check box of the item kind (its number) among several items.
   TqvGroupCheckBox* kindBox(int kind) const;
+
+  // Where the saved account stands in the chart: under the parent its code names.
+  struct TqvAccountPlace {
+    int parentID = 0;
+    int level = 1;
+    int rootID = 0;
+    QString fullName;  // the parent's full name, "_" and the account's name
+  };
+  // The steps of SetExtraFields, inside the save's transaction.
+  // The direction, the item flags and their count (FDetailID) the editors choose.
+  void setDirectionAndItems();
+  // When the parent of the code still carries amounts of its own: the open month locked for the
+  // move and the move tested again under the lock (m_moveFrom set); false when refused.
+  bool takeParentAmounts(const QString& code);
+  // The parent, level, root and full name of the code, its parent read under a share lock; false
+  // (with the message shown) when the parent is missing or cannot be read.
+  bool placeUnderParent(const QString& code, const QString& name, TqvAccountPlace* place);
+  // The descendants of the edited account follow its new code, full name, group and root; false
+  // (with the message shown) when they could not be rewritten.
+  bool moveDescendants(const QString& code, const QString& fullName, int groupID, int rootID);
   // Inside the save's transaction: the refusal of moving the edited account to the parent and
   // level when it carries amounts (their roll-up into the old ancestors would not move with it),
   // or empty.

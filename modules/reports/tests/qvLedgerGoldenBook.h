@@ -1,6 +1,7 @@
 #pragma once
 // The small book the ledgers' golden files are computed from by hand (golden/book.txt lists it).
 // Written with the book builder, posted and closed with the voucher module's own routines.
+#include "qvCommitSuite.h"
 #include "qvFBaseForm_ReportVoucherBase.h"
 #include "qvLedgerTestKit.h"
 #include "qvTestDatabase.h"
@@ -112,6 +113,16 @@ inline void BuildGoldenBookWithReportDefinitions() {
   SqlExec(QStringLiteral("INSERT INTO t_VoucherCash (FID,FNo,FName) VALUES (9001,'01.01.09','销售收现')"));
 }
 
+// True for the first test of each suite that asks: a suite runs its tests one after another on
+// an account set of its own, so what one suite builds once is built again for the next.
+inline bool FirstAskOfSuite() {
+  static QString asked;
+  const QString suite = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_suite()->name());
+  if (asked == suite) return false;
+  asked = suite;
+  return true;
+}
+
 }  // namespace ledgerkit
 
 // A suite on the golden book, built once per suite's account set, with the report dates read.
@@ -119,11 +130,20 @@ class TqvGoldenBookSuite : public TqvDatabaseSuite {
 protected:
   void SetUp() override {
     TqvDatabaseSuite::SetUp();
-    static QString built;
-    if (built != QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_suite()->name())) {
-      ledgerkit::BuildGoldenBook();
-      built = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_suite()->name());
-    }
+    if (ledgerkit::FirstAskOfSuite()) ledgerkit::BuildGoldenBook();
     ASSERT_TRUE(qvReadReportDates());
   }
+};
+
+// A suite of two workstations that commit, on the golden book with the report definitions, built
+// once per suite's account set, with the report dates read; a test's statement recorder ends with
+// the test.
+class TqvReportBookSuite : public TqvCommitSuite {
+protected:
+  void SetUp() override {
+    TqvCommitSuite::SetUp();
+    if (!HasFailure() && ledgerkit::FirstAskOfSuite()) ledgerkit::BuildGoldenBookWithReportDefinitions();
+    ASSERT_TRUE(qvReadReportDates());
+  }
+  void TearDown() override { TqvReportRunner::SetRecorder({}); }
 };

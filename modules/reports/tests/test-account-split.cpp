@@ -1,21 +1,14 @@
 // An account in use gets its first sub-account: its own lines, balances, openings, item balances
 // and cash-flow assignments move to that sub-account, and every ledger shows the same figures for
 // the account before and after (the sub-account's rows are the account's own of before).
-#include "qvAccountBalanceReport.h"
 #include "qvAccountSplit.h"
-#include "qvCashFlowDetail.h"
-#include "qvCashFlowStatement.h"
-#include "qvDetailLedgerReport.h"
-#include "qvGeneralLedgerReport.h"
-#include "qvItemDetailLedger.h"
-#include "qvItemSummaryLedger.h"
-#include "qvLedgerGoldenBook.h"
-#include "qvMultiColumnLedger.h"
+#include "qvJanuaryReports.h"
 #include "qvOpenMonth.h"
 
 #include <functional>
 
 using namespace ledgerkit;
+using namespace ledgerkit::january;
 
 namespace {
 
@@ -34,106 +27,23 @@ protected:
     return out;
   }
 
-  static TqvReportPeriods january() { return TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate); }
-
-  static QStringList generalLedger(bool unposted) {
-    TqvGeneralLedgerConditions c;
-    c.startPeriod = c.endPeriod = 201301;
-    c.codeFrom = QStringLiteral("1001");
-    c.codeTo = QStringLiteral("6602");
-    c.unposted = unposted;
-    TqvReportRunner runner;
-    int itemLevel = 0;
-    const TqvReportResult r = qvBuildGeneralLedger(runner, c, january(), itemLevel);
-    return Rows(r.select.text, r.select.binds);
-  }
+  // The account alone from November to February.
   static QStringList detailLedger(const char* account, bool unposted) {
-    TqvDetailLedgerConditions c;
+    TqvDetailLedgerConditions c = DetailLedger(QString::fromLatin1(account), QString::fromLatin1(account), 1, unposted);
     c.startPeriod = 201211;
     c.endPeriod = 201302;
-    c.codeFrom = c.codeTo = QString::fromLatin1(account);
-    c.unposted = unposted;
-    TqvReportRunner runner;
-    qvBuildDetailLedgerRows(runner, c);
-    const TqvReportResult r =
-        qvBuildDetailLedger(runner, c, TqvReportPeriods::From(201211, 201302, GVoucherAccDate, GVoucherStartDate), 0);
-    return withoutAccounts(Rows(r.select.text, r.select.binds), {9});
+    return withoutAccounts(Shown(c), {9});
   }
-  static QStringList accountBalance(bool unposted) {
-    TqvAccountBalanceConditions c;
-    c.startPeriod = c.endPeriod = 201301;
-    c.depth = 1;
-    c.unposted = unposted;
-    c.itemDetail = false;  // item rows belong to the account that carries the items: the sub-account's level
-    TqvReportRunner runner;
-    const TqvReportResult r = qvBuildAccountBalance(runner, c, january(), GVoucherStartDate.year());
-    QStringList rows = Rows(r.select.text, r.select.binds);
-    for (const auto& [name, value] : r.parameters) rows << name + QLatin1Char('=') + value;
-    return rows;
-  }
-  static QStringList itemSummary(bool unposted) {
-    TqvItemLedgerConditions c;
-    c.unposted = unposted;
-    c.startPeriod = c.endPeriod = 201301;
-    c.accDate = GVoucherAccDate;
-    TqvReportRunner runner;
-    TqvItemSummaryLedger ledger(runner);
-    TqvQuery items(qvDMBase->UniConnection1);
-    ledger.CollectItems(c, &items);
-    const TqvSqlFragment select = ledger.Build(c, 0);
-    return withoutAccounts(Rows(select.text, select.binds), {2, 3, 4, 5});
-  }
-  static QStringList itemDetail(const QString& accountNo, bool unposted) {
-    TqvItemDetailConditions c;
-    c.accountNo = accountNo;
-    c.unposted = unposted;
-    c.range.startPeriod = c.range.endPeriod = 201301;
-    c.accDate = GVoucherAccDate;
-    c.voucherStartDate = GVoucherStartDate;
-    TqvReportRunner runner;
-    TqvItemDetailLedger ledger(runner);
-    TqvQuery items(qvDMBase->UniConnection1);
-    TqvItemDetailAccount account;
-    ledger.CollectItems(c, &items, &account);
-    const TqvSqlFragment select = ledger.Build(c, account, 0);
-    return Rows(select.text, select.binds);
-  }
-  static QStringList multiColumn(const char* definition) {
-    TqvMultiColumnConditions c;
-    c.definition = QString::fromUtf8(definition);
-    c.startPeriod = c.endPeriod = 201301;
-    c.unposted = true;
-    c.accDate = GVoucherAccDate;
-    c.voucherStartDate = GVoucherStartDate;
-    TqvReportRunner runner;
-    TqvMultiColumnLedger ledger(runner);
-    const TqvSqlFragment select = ledger.Build(c, ledger.Definition(c.definition));
-    return Rows(select.text, select.binds);
-  }
-  static QStringList cashFlowStatement() {
-    TqvCashFlowConditions c;
-    c.range.startPeriod = c.range.endPeriod = 201301;
-    c.unposted = true;
-    c.voucherStartDate = GVoucherStartDate;
-    TqvReportRunner runner;
-    const TqvSqlFragment select = qvBuildCashFlowStatement(runner, c);
-    return Rows(select.text, select.binds);
-  }
-  static QStringList cashFlowDetail() {
-    TqvCashFlowDetailConditions c;
-    c.range.startPeriod = c.range.endPeriod = 201301;
-    c.unposted = true;
-    TqvReportRunner runner;
-    const TqvSqlFragment select = qvBuildCashFlowDetail(runner, c);
-    return withoutAccounts(Rows(select.text, select.binds), {12, 13});
-  }
+  // Item rows belong to the account that carries the items: the sub-account's level.
+  static QStringList accountBalance(bool unposted) { return Shown(AccountBalance(1, false, unposted)); }
+  static QStringList itemSummary(bool unposted) { return withoutAccounts(Shown(ItemSummaryLedger(unposted)), {2, 3, 4, 5}); }
 
   // Every report of the book, by name.
   static QMap<QString, QStringList> reports() {
     QMap<QString, QStringList> all;
     const std::pair<const char*, std::function<QStringList()>> builds[] = {
-        {"general ledger", [] { return generalLedger(false); }},
-        {"general ledger with unposted vouchers", [] { return generalLedger(true); }},
+        {"general ledger", Build(GeneralLedger(false))},
+        {"general ledger with unposted vouchers", Build(GeneralLedger(true))},
         {"detail ledger of the receivables", [] { return detailLedger("1122", false); }},
         {"detail ledger of the receivables with unposted vouchers", [] { return detailLedger("1122", true); }},
         {"detail ledger of cash with unposted vouchers", [] { return detailLedger("1001", true); }},
@@ -141,9 +51,9 @@ protected:
         {"account balance with unposted vouchers", [] { return accountBalance(true); }},
         {"item summary ledger", [] { return itemSummary(false); }},
         {"item summary ledger with unposted vouchers", [] { return itemSummary(true); }},
-        {"multi-column ledger by customer", [] { return multiColumn("应收多栏"); }},
-        {"cash-flow statement", cashFlowStatement},
-        {"cash-flow detail", cashFlowDetail},
+        {"multi-column ledger by customer", Build(MultiColumnLedger(true))},
+        {"cash-flow statement", Build(CashFlowStatement(true))},
+        {"cash-flow detail", [] { return withoutAccounts(Shown(CashFlowDetail(true)), {12, 13}); }},
     };
     for (const auto& [name, build] : builds) all.insert(QString::fromLatin1(name), build());
     return all;
@@ -180,14 +90,14 @@ TEST_F(AccountSplit, EveryReportShowsTheSameFiguresAfterTheMove) {
   SqlExec(QStringLiteral("INSERT INTO t_VoucherModelList (FID,FFormID,FAccountID) VALUES (1,1,%1)").arg(AccountId(QStringLiteral("1122"))));
 
   const QMap<QString, QStringList> before = reports();
-  const QStringList itemDetailBefore = itemDetail(QStringLiteral("1122"), true);
+  const QStringList itemDetailBefore = Shown(ItemDetailLedger(QStringLiteral("1122"), true));
   split(QStringLiteral("1122"), QStringLiteral("1122.01"), "FDetailID=1,FIsCustomer=1");
   split(QStringLiteral("1001"), QStringLiteral("1001.01"), "FIsCash=1");
   split(QStringLiteral("2202"), QStringLiteral("2202.01"), "FDetailID=1,FIsSupplier=1");
   const QMap<QString, QStringList> after = reports();
   // The item detail ledger is one account's: the sub-account now shows what the account showed.
   EXPECT_FALSE(itemDetailBefore.isEmpty());
-  EXPECT_EQ(itemDetail(QStringLiteral("1122.01"), true), itemDetailBefore);
+  EXPECT_EQ(Shown(ItemDetailLedger(QStringLiteral("1122.01"), true)), itemDetailBefore);
   for (auto it = before.cbegin(); it != before.cend(); ++it) {
     EXPECT_FALSE(it.value().isEmpty()) << it.key().toStdString();
     EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();

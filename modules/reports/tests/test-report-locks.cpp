@@ -3,16 +3,8 @@
 // read, right before each of the build's statements; each write goes through at once (a lock wait
 // of a second fails it). No update or delete of a build names a table of the books: whether it
 // locks depends on the server's plan, which this small book may not show.
-#include "qvAccountBalanceReport.h"
-#include "qvCashFlowDetail.h"
-#include "qvCashFlowStatement.h"
 #include "qvCommitSuite.h"
-#include "qvDetailLedgerReport.h"
-#include "qvGeneralLedgerReport.h"
-#include "qvItemDetailLedger.h"
-#include "qvItemSummaryLedger.h"
-#include "qvLedgerGoldenBook.h"
-#include "qvMultiColumnLedger.h"
+#include "qvJanuaryReports.h"
 #include "qvVoucherWrites.h"
 
 #include <QRegularExpression>
@@ -21,30 +13,12 @@
 #include <functional>
 
 using namespace ledgerkit;
+using namespace ledgerkit::january;
 
 namespace {
 
-class ReportLocks : public TqvCommitSuite {
+class ReportLocks : public TqvReportBookSuite {
 protected:
-  void SetUp() override {
-    TqvCommitSuite::SetUp();
-    static bool built = false;
-    if (!built && !HasFailure()) {
-      BuildGoldenBookWithReportDefinitions();
-      built = true;
-    }
-    ASSERT_TRUE(qvReadReportDates());
-  }
-  void TearDown() override { TqvReportRunner::SetRecorder({}); }
-
-  // The build's rows; its final select is told to the recorder first, so that a hook at it runs
-  // when every statement of the build has run and the read still holds.
-  static QStringList Shown(TqvReportRunner& runner, const TqvSqlFragment& select) {
-    runner.Note(select);
-    return Rows(select.text, select.binds);
-  }
-  static TqvReportPeriods January() { return TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate); }
-
   // The second workstation saves the unposted voucher (its three lines' amounts, its cash-flow row
   // and summaries), re-dates, checks and unchecks it, and deletes it when asked, each at once.
   static void ExpectWritesGoThrough(int voucher, bool andDelete, int position, const QString& statement) {
@@ -68,8 +42,6 @@ protected:
   }
 };
 
-using Build = std::function<QStringList()>;
-
 // An update or delete of a build names no table but the build's work tables, in its joins and in
 // its subqueries alike: whatever else it reads, it locks until the build ends, on some plans of
 // the server and not on others, so that a write meets the lock only on some books.
@@ -86,49 +58,22 @@ void ExpectOnlyWorkTables(const QString& statement) {
   }
 }
 
-TqvDetailLedgerConditions detailLedger(bool unposted) {
-  TqvDetailLedgerConditions c;
-  c.startPeriod = c.endPeriod = 201301;
-  c.codeFrom = QStringLiteral("1001");
-  c.codeTo = QStringLiteral("6602");
-  c.levelTo = 3;
-  c.unposted = unposted;
-  return c;
-}
-
-TqvGeneralLedgerConditions generalLedger(bool unposted) {
-  TqvGeneralLedgerConditions c;
-  c.startPeriod = c.endPeriod = 201301;
-  c.codeFrom = QStringLiteral("1001");
-  c.codeTo = QStringLiteral("6602");
-  c.levelTo = 3;
-  c.unposted = unposted;
-  return c;
-}
-
-TqvCashFlowDetailConditions cashFlowDetail(bool unposted) {
-  TqvCashFlowDetailConditions c;
-  c.range.startPeriod = c.range.endPeriod = 201301;
-  c.unposted = unposted;
-  return c;
-}
+// The accounts from cash to the fees, up to the third level.
+TqvDetailLedgerConditions detailLedger(bool unposted) { return DetailLedger(QStringLiteral("1001"), QStringLiteral("6602"), 3, unposted); }
 
 TEST_F(ReportLocks, VoucherWritesGoThroughAtEveryStatementOfEveryBuild) {
   struct Report {
     QString name;
-    Build build;
+    std::function<QStringList()> build;
   };
   QList<Report> reports;
   for (const bool unposted : {false, true}) {
     const QString with = unposted ? QStringLiteral(", with unposted vouchers") : QString();
+    // Each build's final select is noted, so that a write runs after its last statement too.
     auto detail = [&](const QString& name, std::function<void(TqvDetailLedgerConditions&)> set) {
       TqvDetailLedgerConditions c = detailLedger(unposted);
       set(c);
-      reports << Report{QStringLiteral("detail ledger") + name + with, [c, this] {
-                          TqvReportRunner runner;
-                          qvBuildDetailLedgerRows(runner, c);
-                          return Shown(runner, qvBuildDetailLedger(runner, c, January(), 0).select);
-                        }};
+      reports << Report{QStringLiteral("detail ledger") + name + with, Build(c, true)};
     };
     detail(QString(), [](auto&) {});
     detail(QStringLiteral(" split by opposite lines"), [](auto& c) { c.splitOpposite = true; });
@@ -142,13 +87,10 @@ TEST_F(ReportLocks, VoucherWritesGoThroughAtEveryStatementOfEveryBuild) {
       c.allItemLevels = true;
     });
     auto general = [&](const QString& name, std::function<void(TqvGeneralLedgerConditions&)> set) {
-      TqvGeneralLedgerConditions c = generalLedger(unposted);
+      TqvGeneralLedgerConditions c = GeneralLedger(unposted);
+      c.levelTo = 3;
       set(c);
-      reports << Report{QStringLiteral("general ledger") + name + with, [c, this] {
-                          TqvReportRunner runner;
-                          int itemLevel = 0;
-                          return Shown(runner, qvBuildGeneralLedger(runner, c, January(), itemLevel).select);
-                        }};
+      reports << Report{QStringLiteral("general ledger") + name + with, Build(c, true)};
     };
     general(QString(), [](auto&) {});
     general(QStringLiteral(" with items of every level, accounts with movement only"), [](auto& c) {
@@ -156,78 +98,24 @@ TEST_F(ReportLocks, VoucherWritesGoThroughAtEveryStatementOfEveryBuild) {
       c.allItemLevels = true;
       c.onlyWithMovement = true;
     });
-    reports << Report{QStringLiteral("item detail ledger") + with, [unposted, this] {
-                        TqvItemDetailConditions c;
-                        c.accountNo = QStringLiteral("1122");
-                        c.unposted = unposted;
-                        c.range.startPeriod = c.range.endPeriod = 201301;
-                        c.accDate = GVoucherAccDate;
-                        c.voucherStartDate = GVoucherStartDate;
-                        TqvReportRunner runner;
-                        TqvItemDetailLedger ledger(runner);
-                        TqvQuery items(DM()->UniConnection1);
-                        TqvItemDetailAccount account;
-                        ledger.CollectItems(c, &items, &account);
-                        return Shown(runner, ledger.Build(c, account, 0));
-                      }};
-    reports << Report{QStringLiteral("item summary ledger") + with, [unposted, this] {
-                        TqvItemLedgerConditions c;
-                        c.unposted = unposted;
-                        c.startPeriod = c.endPeriod = 201301;
-                        c.accDate = GVoucherAccDate;
-                        TqvReportRunner runner;
-                        TqvItemSummaryLedger ledger(runner);
-                        TqvQuery items(DM()->UniConnection1);
-                        ledger.CollectItems(c, &items);
-                        return Shown(runner, ledger.Build(c, 0));
-                      }};
-    reports << Report{QStringLiteral("multi-column ledger") + with, [unposted, this] {
-                        TqvMultiColumnConditions c;
-                        c.definition = QStringLiteral("应收多栏");
-                        c.startPeriod = c.endPeriod = 201301;
-                        c.unposted = unposted;
-                        c.accDate = GVoucherAccDate;
-                        c.voucherStartDate = GVoucherStartDate;
-                        TqvReportRunner runner;
-                        TqvMultiColumnLedger ledger(runner);
-                        return Shown(runner, ledger.Build(c, ledger.Definition(c.definition)));
-                      }};
-    reports << Report{QStringLiteral("cash-flow statement") + with, [unposted, this] {
-                        TqvCashFlowConditions c;
-                        c.range.startPeriod = c.range.endPeriod = 201301;
-                        c.unposted = unposted;
-                        c.voucherStartDate = GVoucherStartDate;
-                        TqvReportRunner runner;
-                        return Shown(runner, qvBuildCashFlowStatement(runner, c));
-                      }};
-    reports << Report{QStringLiteral("cash-flow detail") + with, [unposted, this] {
-                        TqvReportRunner runner;
-                        return Shown(runner, qvBuildCashFlowDetail(runner, cashFlowDetail(unposted)));
-                      }};
+    reports << Report{QStringLiteral("item detail ledger") + with, Build(ItemDetailLedger(QStringLiteral("1122"), unposted), true)};
+    reports << Report{QStringLiteral("item summary ledger") + with, Build(ItemSummaryLedger(unposted), true)};
+    reports << Report{QStringLiteral("multi-column ledger") + with, Build(MultiColumnLedger(unposted), true)};
+    reports << Report{QStringLiteral("cash-flow statement") + with, Build(CashFlowStatement(unposted), true)};
+    reports << Report{QStringLiteral("cash-flow detail") + with, Build(CashFlowDetail(unposted), true)};
+    TqvCashFlowDetailConditions assigned = CashFlowDetail(unposted);
+    assigned.assigned = assigned.cashAccount = TqvCashFlowDetailConditions::With;
+    assigned.mainFrom = QStringLiteral("01");
+    assigned.mainTo = QStringLiteral("01.99");
+    assigned.accountFrom = QStringLiteral("1001");
+    assigned.accountTo = QStringLiteral("1122");
+    assigned.itemKind = 0;
+    assigned.itemFrom = assigned.itemTo = QStringLiteral("C02");
     reports << Report{QStringLiteral("cash-flow detail of assigned cash vouchers by item, account and customer ranges") + with,
-                      [unposted, this] {
-                        TqvCashFlowDetailConditions c = cashFlowDetail(unposted);
-                        c.assigned = c.cashAccount = TqvCashFlowDetailConditions::With;
-                        c.mainFrom = QStringLiteral("01");
-                        c.mainTo = QStringLiteral("01.99");
-                        c.accountFrom = QStringLiteral("1001");
-                        c.accountTo = QStringLiteral("1122");
-                        c.itemKind = 0;
-                        c.itemFrom = c.itemTo = QStringLiteral("C02");
-                        TqvReportRunner runner;
-                        return Shown(runner, qvBuildCashFlowDetail(runner, c));
-                      }};
+                      Build(assigned, true)};
     for (const bool items : {false, true})
       reports << Report{QStringLiteral("account balance sheet") + (items ? QStringLiteral(" with item rows") : QString()) + with,
-                        [unposted, items, this] {
-                          TqvAccountBalanceConditions c;
-                          c.startPeriod = c.endPeriod = 201301;
-                          c.depth = 3;
-                          c.itemDetail = items;
-                          c.unposted = unposted;
-                          TqvReportRunner runner;
-                          return Shown(runner, qvBuildAccountBalance(runner, c, January(), GVoucherStartDate.year()).select);
-                        }};
+                        Build(AccountBalance(3, items, unposted), true)};
   }
 
   int number = 100;
@@ -282,8 +170,7 @@ TEST_F(ReportLocks, TheSplitDetailLedgerOfOneUnpostedVoucherHoldsNothing) {
   int seen = 0;
   TqvReportRunner::SetRecorder([&](const TqvSqlFragment& statement) { ExpectWritesGoThrough(voucher, false, ++seen, statement.text); });
   TqvReportRunner runner;
-  qvBuildDetailLedgerRows(runner, c);
-  const TqvSqlFragment select = qvBuildDetailLedger(runner, c, January(), 0).select;
+  const TqvSqlFragment select = Select(runner, c);
   TqvReportRunner::SetRecorder({});
   // The line split by its two opposite lines.
   int split = 0;

@@ -1,17 +1,9 @@
 // A report reads the books in one state: a posting or a voucher another workstation commits while a
 // build runs is in none of the report's figures or in all of them, never in some; and a voucher
 // save does not wait for a build.
-#include "qvAccountBalanceReport.h"
-#include "qvCashFlowDetail.h"
-#include "qvCashFlowStatement.h"
 #include "qvCommitSuite.h"
-#include "qvDetailLedgerReport.h"
-#include "qvGeneralLedgerReport.h"
-#include "qvItemDetailLedger.h"
-#include "qvItemSummaryLedger.h"
-#include "qvLedgerGoldenBook.h"
+#include "qvJanuaryReports.h"
 #include "qvLockWait.h"
-#include "qvMultiColumnLedger.h"
 #include "qvOpenMonth.h"
 #include "qvReadSnapshot.h"
 #include "qvVoucherNumber.h"
@@ -23,150 +15,39 @@
 #include <functional>
 
 using namespace ledgerkit;
+using namespace ledgerkit::january;
 
 namespace {
 
-class ReportSnapshot : public TqvCommitSuite {
+class ReportSnapshot : public TqvReportBookSuite {
 protected:
-  void SetUp() override {
-    TqvCommitSuite::SetUp();
-    static bool built = false;
-    if (!built && !HasFailure()) {
-      BuildGoldenBookWithReportDefinitions();
-      built = true;
-    }
-    ASSERT_TRUE(qvReadReportDates());
-  }
-  void TearDown() override { TqvReportRunner::SetRecorder({}); }
-
-  // January's general ledger of the posted balances, with item rows.
-  static QStringList GeneralLedger() {
-    TqvGeneralLedgerConditions c;
-    c.startPeriod = c.endPeriod = 201301;
-    c.codeFrom = QStringLiteral("1001");
-    c.codeTo = QStringLiteral("6602");
-    c.itemDetail = true;
-    TqvReportRunner runner;
-    int itemLevel = 0;
-    const TqvReportResult r =
-        qvBuildGeneralLedger(runner, c, TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate), itemLevel);
-    return Rows(r.select.text, r.select.binds);
-  }
-  // January's general ledger with the unposted vouchers.
-  static QStringList UnpostedGeneralLedger() {
-    TqvGeneralLedgerConditions c;
-    c.startPeriod = c.endPeriod = 201301;
-    c.codeFrom = QStringLiteral("1001");
-    c.codeTo = QStringLiteral("6602");
-    c.unposted = true;
-    TqvReportRunner runner;
-    int itemLevel = 0;
-    const TqvReportResult r =
-        qvBuildGeneralLedger(runner, c, TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate), itemLevel);
-    return Rows(r.select.text, r.select.binds);
-  }
-  static QStringList DetailLedger() { return DetailLedgerOf(false); }
-  static QStringList UnpostedDetailLedger() { return DetailLedgerOf(true); }
-  static QStringList UnpostedSplitDetailLedger() { return DetailLedgerOf(true, true); }
   // January's detail ledger of the receivables (a line split by its opposite lines when split).
-  static QStringList DetailLedgerOf(bool unposted, bool split = false) {
-    TqvDetailLedgerConditions c;
-    c.startPeriod = c.endPeriod = 201301;
-    c.codeFrom = c.codeTo = QStringLiteral("1122");
-    c.levelTo = 3;
-    c.unposted = unposted;
+  static TqvDetailLedgerConditions Receivables(bool unposted, bool split = false) {
+    TqvDetailLedgerConditions c = DetailLedger(QStringLiteral("1122"), QStringLiteral("1122"), 3, unposted);
     c.splitOpposite = split;
-    return JanuaryDetailLedger(c);
+    return c;
   }
-  // January's detail ledger of the conditions: its rows, then their lines.
-  static QStringList JanuaryDetailLedger(const TqvDetailLedgerConditions& c) {
-    TqvReportRunner runner;
-    qvBuildDetailLedgerRows(runner, c);
-    const TqvReportResult r = qvBuildDetailLedger(runner, c, TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate), 0);
-    return Rows(r.select.text, r.select.binds);
+  // January's general ledger of the posted balances, with item rows.
+  static TqvGeneralLedgerConditions GeneralLedgerWithItems() {
+    TqvGeneralLedgerConditions c = GeneralLedger(false);
+    c.itemDetail = true;
+    return c;
   }
-  static QStringList ItemDetailLedger() { return ItemDetailLedgerOf(false); }
-  static QStringList UnpostedItemDetailLedger() { return ItemDetailLedgerOf(true); }
-  // January's item detail ledger of the account's customers (the receivables' by default).
-  static QStringList ItemDetailLedgerOf(bool unposted, const QString& accountNo = QStringLiteral("1122")) {
-    TqvItemDetailConditions c;
-    c.accountNo = accountNo;
-    c.unposted = unposted;
-    c.range.startPeriod = c.range.endPeriod = 201301;
-    c.accDate = GVoucherAccDate;
-    c.voucherStartDate = GVoucherStartDate;
-    TqvReportRunner runner;
-    TqvItemDetailLedger ledger(runner);
-    TqvQuery items(qvDMBase->UniConnection1);
-    TqvItemDetailAccount account;
-    ledger.CollectItems(c, &items, &account);
-    const TqvSqlFragment select = ledger.Build(c, account, 0);
-    return Rows(select.text, select.binds);
-  }
-  static QStringList ItemSummaryLedger() { return ItemSummaryLedgerOf(false); }
-  static QStringList UnpostedItemSummaryLedger() { return ItemSummaryLedgerOf(true); }
-  // January's item summary ledger of the customers (on the accounts of the range; every account
-  // when empty): the item list, then every listed item's rows.
-  static QStringList ItemSummaryLedgerOf(bool unposted, const QString& accountFrom = QString(), const QString& accountTo = QString()) {
-    TqvItemLedgerConditions c;
+  // January's item summary ledger of the customers on the accounts of the range.
+  static TqvItemLedgerConditions ItemSummaryOf(const QString& accountFrom, const QString& accountTo) {
+    TqvItemLedgerConditions c = ItemSummaryLedger(true);
     c.accountFrom = accountFrom;
     c.accountTo = accountTo;
-    c.unposted = unposted;
-    c.startPeriod = c.endPeriod = 201301;
-    c.accDate = GVoucherAccDate;
-    TqvReportRunner runner;
-    TqvItemSummaryLedger ledger(runner);
-    TqvQuery items(qvDMBase->UniConnection1);
-    ledger.CollectItems(c, &items);
-    const TqvSqlFragment select = ledger.Build(c, 0);
-    return Rows(select.text, select.binds);
+    return c;
   }
-  // January's multi-column ledger of the receivables by customer, with the unposted vouchers.
-  static QStringList UnpostedMultiColumnLedger() {
-    TqvMultiColumnConditions c;
-    c.definition = QStringLiteral("应收多栏");
-    c.startPeriod = c.endPeriod = 201301;
-    c.unposted = true;
-    c.accDate = GVoucherAccDate;
-    c.voucherStartDate = GVoucherStartDate;
-    TqvReportRunner runner;
-    TqvMultiColumnLedger ledger(runner);
-    const TqvMultiDefinition d = ledger.Definition(c.definition);
-    const TqvSqlFragment select = ledger.Build(c, d);
-    return Rows(select.text, select.binds);
-  }
-  // January's cash-flow statement and cash-flow detail, with the unposted vouchers.
-  static QStringList UnpostedCashFlowStatement() {
-    TqvCashFlowConditions c;
-    c.range.startPeriod = c.range.endPeriod = 201301;
-    c.unposted = true;
-    c.voucherStartDate = GVoucherStartDate;
-    TqvReportRunner runner;
-    const TqvSqlFragment select = qvBuildCashFlowStatement(runner, c);
-    return Rows(select.text, select.binds);
-  }
-  static QStringList UnpostedCashFlowDetail() {
-    TqvCashFlowDetailConditions c;
-    c.range.startPeriod = c.range.endPeriod = 201301;
-    c.unposted = true;
-    TqvReportRunner runner;
-    const TqvSqlFragment select = qvBuildCashFlowDetail(runner, c);
-    return Rows(select.text, select.binds);
-  }
-  static QStringList AccountBalance() { return AccountBalanceOf(false); }
-  static QStringList UnpostedAccountBalance() { return AccountBalanceOf(true); }
-  // January's balance sheet, with item rows, and its totals.
-  static QStringList AccountBalanceOf(bool unposted) {
-    TqvAccountBalanceConditions c;
-    c.startPeriod = c.endPeriod = 201301;
-    c.depth = 3;
-    c.unposted = unposted;
-    TqvReportRunner runner;
-    const TqvReportResult r =
-        qvBuildAccountBalance(runner, c, TqvReportPeriods::From(201301, 201301, GVoucherAccDate, GVoucherStartDate), GVoucherStartDate.year());
-    QStringList rows = Rows(r.select.text, r.select.binds);
-    for (const auto& [name, value] : r.parameters) rows << name + QLatin1Char('=') + value;
-    return rows;
+  // A build in the read the report was before a write, during it or after it: the rows during are
+  // those of before or those of after.
+  static ::testing::AssertionResult InOneState(const QStringList& before, const QStringList& during, const QStringList& after) {
+    if (during == before || during == after) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "before:\n"
+                                         << before.join(QLatin1Char('\n')).toStdString() << "\nduring:\n"
+                                         << during.join(QLatin1Char('\n')).toStdString() << "\nafter:\n"
+                                         << after.join(QLatin1Char('\n')).toStdString();
   }
 };
 
@@ -181,20 +62,20 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
     Act act;
     const char* account = "1122";  // the voucher's debit, against sales
   } reports[] = {
-      {"detail ledger", DetailLedger, Act::Post},
-      {"detail ledger with unposted vouchers", UnpostedDetailLedger, Act::Store},
-      {"detail ledger split by opposite lines, with unposted vouchers", UnpostedSplitDetailLedger, Act::Store},
-      {"item detail ledger", ItemDetailLedger, Act::Post},
-      {"item detail ledger with unposted vouchers", UnpostedItemDetailLedger, Act::Store},
-      {"item summary ledger", ItemSummaryLedger, Act::Post},
-      {"item summary ledger with unposted vouchers", UnpostedItemSummaryLedger, Act::Store},
-      {"multi-column ledger with unposted vouchers", UnpostedMultiColumnLedger, Act::Store},
-      {"cash-flow statement with unposted vouchers", UnpostedCashFlowStatement, Act::Store, "1001"},
-      {"cash-flow detail with unposted vouchers", UnpostedCashFlowDetail, Act::Store, "1001"},
-      {"general ledger with items", GeneralLedger, Act::Post},
-      {"general ledger with unposted vouchers", UnpostedGeneralLedger, Act::Store},
-      {"account balance sheet", AccountBalance, Act::Post},
-      {"account balance sheet with unposted vouchers", UnpostedAccountBalance, Act::Store},
+      {"detail ledger", Build(Receivables(false)), Act::Post},
+      {"detail ledger with unposted vouchers", Build(Receivables(true)), Act::Store},
+      {"detail ledger split by opposite lines, with unposted vouchers", Build(Receivables(true, true)), Act::Store},
+      {"item detail ledger", Build(ItemDetailLedger(QStringLiteral("1122"), false)), Act::Post},
+      {"item detail ledger with unposted vouchers", Build(ItemDetailLedger(QStringLiteral("1122"), true)), Act::Store},
+      {"item summary ledger", Build(ItemSummaryLedger(false)), Act::Post},
+      {"item summary ledger with unposted vouchers", Build(ItemSummaryLedger(true)), Act::Store},
+      {"multi-column ledger with unposted vouchers", Build(MultiColumnLedger(true)), Act::Store},
+      {"cash-flow statement with unposted vouchers", Build(CashFlowStatement(true)), Act::Store, "1001"},
+      {"cash-flow detail with unposted vouchers", Build(CashFlowDetail(true)), Act::Store, "1001"},
+      {"general ledger with items", Build(GeneralLedgerWithItems()), Act::Post},
+      {"general ledger with unposted vouchers", Build(GeneralLedger(true)), Act::Store},
+      {"account balance sheet", Build(AccountBalance(3, true, false)), Act::Post},
+      {"account balance sheet with unposted vouchers", Build(AccountBalance(3, true, true)), Act::Store},
   };
   struct Place {
     const char* name;
@@ -258,10 +139,7 @@ TEST_F(ReportSnapshot, AWriteCommittedDuringABuildIsInNoneOrAllOfItsFigures) {
       }
       const QStringList after = report.build();
       EXPECT_NE(before, after);
-      EXPECT_TRUE(during == before || during == after) << "before:\n"
-                                                       << before.join(QLatin1Char('\n')).toStdString() << "\nduring:\n"
-                                                       << during.join(QLatin1Char('\n')).toStdString() << "\nafter:\n"
-                                                       << after.join(QLatin1Char('\n')).toStdString();
+      EXPECT_TRUE(InOneState(before, during, after));
     }
   }
 }
@@ -275,8 +153,8 @@ TEST_F(ReportSnapshot, TheCashFlowReportsReadTheAssignmentsInTheStateOfTheirLine
     const char* name;
     std::function<QStringList()> build;
   } reports[] = {
-      {"cash-flow statement", UnpostedCashFlowStatement},
-      {"cash-flow detail", UnpostedCashFlowDetail},
+      {"cash-flow statement", Build(CashFlowStatement(true))},
+      {"cash-flow detail", Build(CashFlowDetail(true))},
   };
   struct Act {
     const char* name;
@@ -321,10 +199,7 @@ TEST_F(ReportSnapshot, TheCashFlowReportsReadTheAssignmentsInTheStateOfTheirLine
         const QStringList after = report.build();
         DeleteListVoucher(*qvDMBase->UniConnection1, voucher);
         EXPECT_NE(before, after);
-        EXPECT_TRUE(during == before || during == after) << "before:\n"
-                                                         << before.join(QLatin1Char('\n')).toStdString() << "\nduring:\n"
-                                                         << during.join(QLatin1Char('\n')).toStdString() << "\nafter:\n"
-                                                         << after.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(InOneState(before, during, after));
       }
     }
   }
@@ -345,25 +220,20 @@ TEST_F(ReportSnapshot, ARowListReadsTheStateOfItsFigures) {
   }
   // January's detail ledger of the other receivables with the unposted vouchers, the accounts
   // with movement only, with their item rows or not.
-  auto movedLedger = [&](bool items) {
-    TqvDetailLedgerConditions c;
-    c.startPeriod = c.endPeriod = 201301;
-    c.codeFrom = QStringLiteral("1221");
-    c.codeTo = QStringLiteral("1221.99");
-    c.levelTo = 3;
-    c.unposted = true;
+  auto movedLedger = [](bool items) {
+    TqvDetailLedgerConditions c = DetailLedger(QStringLiteral("1221"), QStringLiteral("1221.99"), 3, true);
     c.onlyWithMovement = true;
     c.itemDetail = items;
-    return JanuaryDetailLedger(c);
+    return Build(c);
   };
   struct Report {
     const char* name;
     std::function<QStringList()> build;
   } reports[] = {
-      {"detail ledger of the accounts with movement", [&] { return movedLedger(false); }},
-      {"detail ledger of the accounts with movement, with item rows", [&] { return movedLedger(true); }},
-      {"item detail ledger", [] { return ItemDetailLedgerOf(true, QStringLiteral("1221.01")); }},
-      {"item summary ledger", [] { return ItemSummaryLedgerOf(true, QStringLiteral("1221"), QStringLiteral("1221.99")); }},
+      {"detail ledger of the accounts with movement", movedLedger(false)},
+      {"detail ledger of the accounts with movement, with item rows", movedLedger(true)},
+      {"item detail ledger", Build(ItemDetailLedger(QStringLiteral("1221.01"), true))},
+      {"item summary ledger", Build(ItemSummaryOf(QStringLiteral("1221"), QStringLiteral("1221.99")))},
   };
   // Where the second workstation stores its voucher: right before the statement that has one of
   // the texts (the first statement: none).
@@ -410,10 +280,7 @@ TEST_F(ReportSnapshot, ARowListReadsTheStateOfItsFigures) {
       SqlExec(QStringLiteral("DELETE FROM t_VoucherForm WHERE FID=%1").arg(voucher));
       if (!hooked) continue;  // the build runs no such statement
       EXPECT_NE(before, after);
-      EXPECT_TRUE(during == before || during == after) << "before:\n"
-                                                       << before.join(QLatin1Char('\n')).toStdString() << "\nduring:\n"
-                                                       << during.join(QLatin1Char('\n')).toStdString() << "\nafter:\n"
-                                                       << after.join(QLatin1Char('\n')).toStdString();
+      EXPECT_TRUE(InOneState(before, during, after));
     }
   }
 }
@@ -429,10 +296,10 @@ TEST_F(ReportSnapshot, AVoucherSaveDuringABuildGoesThroughAtOnce) {
     const char* name;
     std::function<QStringList()> build;
   } reports[] = {
-      {"detail ledger", DetailLedger},
-      {"item detail ledger", ItemDetailLedger},
-      {"general ledger with unposted vouchers", UnpostedGeneralLedger},
-      {"account balance sheet with unposted vouchers", UnpostedAccountBalance},
+      {"detail ledger", Build(Receivables(false))},
+      {"item detail ledger", Build(ItemDetailLedger(QStringLiteral("1122"), false))},
+      {"general ledger with unposted vouchers", Build(GeneralLedger(true))},
+      {"account balance sheet with unposted vouchers", Build(AccountBalance(3, true, true))},
   };
   for (const Report& report : reports) {
     SCOPED_TRACE(report.name);
