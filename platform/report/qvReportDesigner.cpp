@@ -75,7 +75,7 @@ QString bandName(int band) {
 // Edits a column's 字段 cell with a list of the report's fields by caption.
 class FieldDelegate : public QStyledItemDelegate {
 public:
-  FieldDelegate(TqvReportDesigner* designer) : QStyledItemDelegate(designer), m_designer(designer) {}
+  explicit FieldDelegate(TqvReportDesigner* designer) : QStyledItemDelegate(designer), m_designer(designer) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
     auto* box = new QComboBox(parent);
