@@ -8,10 +8,15 @@
 #include <QRegularExpression>
 #include <cmath>
 
+// A PDF's text layer names each glyph by the lowest character the font draws with it (Qt builds
+// the ToUnicode map from the font's cmap). The Noto CJK fonts draw the Kangxi radicals and the CJK
+// radicals supplement with the glyphs of the ideographs, so their text reads back as radicals
+// ("金额" as "⾦额", "页" as "⻚", "一" as "⼀"): a printed PDF could not be searched or copied.
+// The WenQuanYi fonts give no two characters one glyph; Noto stays the last resort.
 QString qvReportFontFamily() {
   static const QString family = [] {
     const QStringList families = QFontDatabase::families();
-    for (const char* name : {"Noto Sans CJK SC", "Noto Serif CJK SC", "WenQuanYi Zen Hei"})
+    for (const char* name : {"WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Noto Sans CJK SC", "Noto Serif CJK SC"})
       if (families.contains(QString::fromLatin1(name))) return QString::fromLatin1(name);
     return QString();
   }();

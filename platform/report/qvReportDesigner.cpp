@@ -4,12 +4,14 @@
 #include "qvReport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -20,6 +22,9 @@ namespace {
 // Column layouts of the edit tables.
 const QStringList kControlHeaders{"区域", "名称", "类型", "文字", "左", "上", "宽", "高", "字号", "粗体", "对齐"};
 const QStringList kColumnHeaders{"名称", "字段", "标题", "宽度", "对齐", "格式", "合计", "显示", "分组"};
+constexpr int kFieldColumn = 1;
+// The field a column's 字段 cell names; its text is the field's caption.
+constexpr int kFieldRole = Qt::UserRole;
 
 QTableWidget* makeTable(const QStringList& headers, const QString& objectName) {
   auto* t = new QTableWidget(0, int(headers.size()));
@@ -66,6 +71,35 @@ QString bandName(int band) {
     default: return QStringLiteral("报表头");
   }
 }
+
+// Edits a column's 字段 cell with a list of the report's fields by caption.
+class FieldDelegate : public QStyledItemDelegate {
+public:
+  explicit FieldDelegate(TqvReportDesigner* designer) : QStyledItemDelegate(designer), m_designer(designer) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("cmbField"));
+    for (const QString& field : m_designer->Fields()) box->addItem(m_designer->FieldCaption(field), field);
+    return box;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* box = static_cast<QComboBox*>(editor);
+    box->setCurrentIndex(box->findData(index.data(kFieldRole).toString()));
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    auto* box = static_cast<QComboBox*>(editor);
+    if (box->currentIndex() < 0) return;
+    const QString field = box->currentData().toString();
+    // One change: the caption and the field together.
+    model->setItemData(index, {{Qt::DisplayRole, m_designer->FieldCaption(field)},
+                               {Qt::ToolTipRole, field},
+                               {kFieldRole, field}});
+  }
+
+private:
+  TqvReportDesigner* m_designer;
+};
 
 }  // namespace
 
@@ -137,6 +171,7 @@ TqvReportDesigner::TqvReportDesigner(QWidget* parent) : QWidget(parent) {
   m_groups = makeTable({QStringLiteral("名称"), QStringLiteral("标题")}, QStringLiteral("tblGroups"));
   m_parameters = makeTable({QStringLiteral("参数"), QStringLiteral("值")}, QStringLiteral("tblParameters"));
   m_controls = makeTable(kControlHeaders, QStringLiteral("tblControls"));
+  m_columns->setItemDelegateForColumn(kFieldColumn, new FieldDelegate(this));
   tablePage(m_columns, QStringLiteral("明细列"));
   tablePage(m_groups, QStringLiteral("列分组"));
   tablePage(m_controls, QStringLiteral("控件"));
@@ -154,6 +189,40 @@ void TqvReportDesigner::SetReport(TqvReport* report) {
   m_report = report;
   m_preview->SetReport(report);
   Reload();
+}
+
+void TqvReportDesigner::SetFieldCaptions(const QHash<QString, QString>& captions) {
+  m_fieldCaptions = captions;
+  if (m_report) Reload();
+}
+
+QStringList TqvReportDesigner::Fields() const {
+  QStringList fields;
+  if (!m_report) return fields;
+  for (const QString& f : m_report->Data().Fields())
+    if (!fields.contains(f)) fields << f;
+  for (const auto& c : m_report->Template().grid.columns)
+    if (!fields.contains(c.BoundField())) fields << c.BoundField();
+  return fields;
+}
+
+void TqvReportDesigner::putField(int row, const QString& field) {
+  auto* item = new QTableWidgetItem(field.isEmpty() ? QString() : FieldCaption(field));
+  item->setData(kFieldRole, field);
+  item->setToolTip(field);
+  m_columns->setItem(row, kFieldColumn, item);
+}
+
+// The field the row's cell names: the one it holds while its text is that field's caption; a text
+// typed over it, the field of that caption, else the text itself as a field's name.
+QString TqvReportDesigner::fieldAt(int row) const {
+  const QString text = cell(m_columns, row, kFieldColumn);
+  const QTableWidgetItem* item = m_columns->item(row, kFieldColumn);
+  const QString held = item ? item->data(kFieldRole).toString() : QString();
+  if (!held.isEmpty() && text == FieldCaption(held)) return held;
+  for (const QString& field : Fields())
+    if (FieldCaption(field) == text) return field;
+  return text;
 }
 
 void TqvReportDesigner::Reload() {
@@ -193,9 +262,10 @@ void TqvReportDesigner::Reload() {
     for (const auto& c : t.grid.columns) {
       const int r = m_columns->rowCount();
       m_columns->insertRow(r);
-      const QStringList values{c.name, c.field, c.caption, QString::number(c.width), qvAlignName(c.align), c.format,
+      const QStringList values{c.name, QString(), c.caption, QString::number(c.width), qvAlignName(c.align), c.format,
                                c.sum ? "1" : "0", c.visible ? "1" : "0", c.group};
       for (int i = 0; i < values.size(); ++i) put(m_columns, r, i, values[i]);
+      putField(r, c.BoundField());
     }
     for (const auto& g : t.grid.groups) {
       const int r = m_groups->rowCount();
@@ -262,7 +332,8 @@ void TqvReportDesigner::applyToReport() {
     TqvReportColumn c;
     c.name = cell(m_columns, r, 0);
     if (c.name.isEmpty()) continue;
-    c.field = cell(m_columns, r, 1);
+    c.field = fieldAt(r);
+    if (c.field == c.name) c.field.clear();  // a column shows the field of its name unless told
     c.caption = cell(m_columns, r, 2);
     c.width = std::max(0.1, number(m_columns, r, 3, 2.5));
     c.align = qvAlignFromName(cell(m_columns, r, 4));

@@ -1,7 +1,10 @@
 #pragma once
 // The template designer: page setup, parameters, the controls of the bands and the detail grid's
 // columns and column groups, edited in tables beside a live preview of the report. Every edit
-// goes straight into the attached report; Post commits an edit still open in a cell.
+// goes straight into the attached report; Post commits an edit still open in a cell. The columns'
+// fields show by their captions where the caller gives them, and are picked from a list of the
+// report's fields shown the same way.
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,6 +21,11 @@ public:
   explicit TqvReportDesigner(QWidget* parent = nullptr);
 
   void SetReport(TqvReport* report);
+  // Captions of the fields by name, shown in their place; a field without one shows its name.
+  void SetFieldCaptions(const QHash<QString, QString>& captions);
+  QString FieldCaption(const QString& field) const { return m_fieldCaptions.value(field, field); }
+  // The fields a column can show: the report's data fields, then those the columns bind to.
+  QStringList Fields() const;
   // Shows the report's template in the editors again.
   void Reload();
   // Commits pending edits into the report.
@@ -34,6 +42,8 @@ private:
   void applyToReport();
   void addRow(QTableWidget* table);
   void removeRow(QTableWidget* table);
+  void putField(int row, const QString& field);
+  QString fieldAt(int row) const;
 
   QPointer<TqvReport> m_report;
   QTabWidget* m_tabs;
@@ -52,5 +62,6 @@ private:
   QCheckBox* m_landscape;
   QCheckBox* m_blankRows;
   TqvPrintViewer* m_preview;
+  QHash<QString, QString> m_fieldCaptions;
   bool m_loading = false;
 };

@@ -3,9 +3,6 @@
 #include "qvWindowDriver.h"
 
 #include <QComboBox>
-#include <QFont>
-#include <QHash>
-#include <QRawFont>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -35,32 +32,6 @@ void PrintDialogToPdf(const QString& path) {
 }
 
 namespace {
-// Qt's PDF writer maps each glyph back to the lowest character the font draws with it, and the
-// CJK font draws radicals and ideographs alike with one glyph: "金额" reads back as "⾦额", "页"
-// as "⻚". The text is read as the page shows it: each radical the ideograph of its glyph.
-QString pageCharacters(const QString& text) {
-  static const QHash<QChar, QChar> ideographOf = [] {
-    QHash<QChar, QChar> map;
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPixelSize(20);
-    const QRawFont raw = QRawFont::fromFont(font);
-    if (!raw.isValid()) return map;
-    QHash<quint32, QChar> byGlyph;
-    for (char16_t c = 0x4E00; c <= 0x9FFF; ++c) {
-      const QList<quint32> glyph = raw.glyphIndexesForString(QString(QChar(c)));
-      if (!glyph.isEmpty() && glyph.first() != 0 && !byGlyph.contains(glyph.first())) byGlyph.insert(glyph.first(), QChar(c));
-    }
-    for (char16_t c = 0x2E80; c <= 0x2FDF; ++c) {
-      const QList<quint32> glyph = raw.glyphIndexesForString(QString(QChar(c)));
-      if (!glyph.isEmpty() && byGlyph.contains(glyph.first())) map.insert(QChar(c), byGlyph.value(glyph.first()));
-    }
-    return map;
-  }();
-  QString out = text;
-  for (QChar& c : out) c = ideographOf.value(c, c);
-  return out;
-}
-
 QString run(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
@@ -80,6 +51,6 @@ TqvPrintedPdf ReadPdf(const QString& path) {
     const auto m = it.next();
     pdf.pages.append(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()));
   }
-  pdf.text = pageCharacters(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}));
+  pdf.text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
   return pdf;
 }

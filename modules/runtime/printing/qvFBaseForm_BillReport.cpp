@@ -5,6 +5,7 @@
 #include "qvExceptionGuard.h"
 #include "qvMessageDlg.h"
 #include "catalogue/qvPrintDataSets.h"
+#include "printing/qvFieldCaptions.h"
 #include "printing/qvGridPrintColumns.h"
 #include "qvPrintViewer.h"
 #include "qvQuery.h"
@@ -69,6 +70,14 @@ bool TFBaseForm_BillReport::PrintShowsDialog() const { return !BillKind(FBillTyp
 
 void TFBaseForm_BillReport::BeforePrepare() {
   ReadBlankRowSetting();
+}
+
+// The catalogue's captions under the list window's own (a user may have renamed its columns).
+QHash<QString, QString> TFBaseForm_BillReport::FieldCaptions() const {
+  QHash<QString, QString> captions = qvFieldCaptions(FBillTypeID, FBillList);
+  for (const TqvReportColumn& c : FColumns)
+    if (!c.caption.isEmpty() && c.caption != c.BoundField()) captions.insert(c.BoundField(), c.caption);
+  return captions;
 }
 
 void TFBaseForm_BillReport::ReadBlankRowSetting() {

@@ -58,6 +58,7 @@ protected:
   QString BackupFolder() const override { return QStringLiteral("BillBak"); }
   bool PrintShowsDialog() const override;
   void BeforePrepare() override;
+  QHash<QString, QString> FieldCaptions() const override;
 
 private:
   void ReadBlankRowSetting();

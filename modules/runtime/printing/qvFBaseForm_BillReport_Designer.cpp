@@ -3,6 +3,7 @@
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"
 #include "qvMessageDlg.h"
+#include "printing/qvFieldCaptions.h"
 #include "qvReport.h"
 #include "qvReportDesigner.h"
 #include "qvReportsPath.h"
@@ -59,7 +60,9 @@ void TFBaseForm_BillReport_Designer::FormShow() {
   if (qvDMBase && qvDMBase->FMainWidth > 0 && qvDMBase->FMainHeight > 0)
     setGeometry(qvDMBase->FMainLeft, qvDMBase->FMainTop, qvDMBase->FMainWidth, qvDMBase->FMainHeight);
   GridppReportMain->LoadFromFile(FTemplaceDirFileName);
+  qvApplyFieldCaptions(GridppReportMain->Template(), m_fieldCaptions);  // before the automatic columns are made
   GridppReportMain->BindData(m_previewData);
+  GRDesigner1->SetFieldCaptions(m_fieldCaptions);
   GRDesigner1->SetReport(GridppReportMain);
 }
 

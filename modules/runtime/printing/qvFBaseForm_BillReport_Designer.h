@@ -6,6 +6,7 @@
 #include "qvFBaseForm.h"
 #include "qvReportData.h"
 
+#include <QHash>
 #include <QString>
 
 class QAction;
@@ -24,6 +25,8 @@ public:
 
   // Rows shown in the live preview (the print window's data).
   void SetPreviewData(const TqvReportData& data) { m_previewData = data; }
+  // The captions the fields show by (the print window's, from the catalogue and its own columns).
+  void SetFieldCaptions(const QHash<QString, QString>& captions) { m_fieldCaptions = captions; }
 
   TqvReportDesigner* GRDesigner1;
   TqvReport* GridppReportMain;
@@ -43,5 +46,6 @@ private slots:
 private:
   QString backupFile();
   TqvReportData m_previewData;
+  QHash<QString, QString> m_fieldCaptions;
   bool m_shown = false;
 };

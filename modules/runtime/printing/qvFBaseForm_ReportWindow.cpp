@@ -5,6 +5,7 @@
 #include "qvDMBase.h"
 #include "qvExceptionGuard.h"
 #include "qvFBaseForm_BillReport_Designer.h"
+#include "qvFieldCaptions.h"
 #include "qvMessageDlg.h"
 #include "qvPrintViewer.h"
 #include "qvQuery.h"
@@ -164,6 +165,7 @@ bool TFBaseForm_ReportWindow::PrepareReport() {
     default:
       break;
   }
+  qvApplyFieldCaptions(GridppReportMain->Template(), FieldCaptions());
   if (UsesFooterMark()) AddFooterMark();
   if (!BindReportData()) return false;
   GRPrintViewerMain->Start();
@@ -227,6 +229,7 @@ void TFBaseForm_ReportWindow::act_TemplateSetExecute() {
   designer.FMainHandle = FMainHandle;
   designer.FTempDir = BackupFolder();
   designer.SetPreviewData(GridppReportMain->Data());
+  designer.SetFieldCaptions(FieldCaptions());
   if (designer.ShowModal() == mrOk) PrepareReport();
 }
 

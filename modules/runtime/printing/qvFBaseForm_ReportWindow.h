@@ -7,6 +7,7 @@
 #include "qvFBaseForm.h"
 #include "qvReport.h"
 
+#include <QHash>
 #include <QString>
 
 class QAction;
@@ -53,8 +54,12 @@ protected:
   virtual bool PrintShowsDialog() const { return true; }
   // Runs first in PrepareReport (a window reads its settings here).
   virtual void BeforePrepare() {}
+  // The captions of the fields the window prints, by field name (qvFieldCaptions): the template's
+  // columns without a caption of their own take them, and the designer shows the fields by them.
+  virtual QHash<QString, QString> FieldCaptions() const { return {}; }
 
-  // Stop, caption, company, template (with the restore question), footer mark, data, start.
+  // Stop, caption, company, template (with the restore question), field captions, footer mark,
+  // data, start.
   bool PrepareReport();
   void LoadCompanyInfo(bool refresh);
   // The shell calls it on every open window after 公司信息 was saved: as 刷新生效 does.

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -61,7 +63,8 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 // Runs ShowBillReport and, once its viewer has started, calls `whileOpen` on the window and
 // closes it with "退出". A window that fails to prepare closes itself.
 void showReport(TqvRecordingShell& shell, int billType, int billID, int mode, bool list, const QString& sql,
-                int style, const std::function<void(TFBaseForm_BillReport&)>& whileOpen = {}) {
+                int style, const std::function<void(TFBaseForm_BillReport&)>& whileOpen = {},
+                const QList<TqvReportColumn>& columns = {}) {
   bool called = false;
   QTimer poll;
   QElapsedTimer clock;
@@ -87,7 +90,8 @@ void showReport(TqvRecordingShell& shell, int billType, int billID, int mode, bo
                   .PrintOrPreview = mode,
                   .BillList = list,
                   .SQL = sql,
-                  .PrintStyle = style});
+                  .PrintStyle = style,
+                  .Columns = columns});
   if (mode == 2 && whileOpen) { EXPECT_TRUE(called) << "the preview never started"; }
 }
 
@@ -474,6 +478,80 @@ TEST_F(BillReport, TemplateDesignSavedWithOkPreparesTheReportAgain) {
   });
   EXPECT_EQ(dialogs.Texts(), QStringList({"修改保存成功"}));
   EXPECT_TRUE(QFile::exists(backupPath("进货单(标准).grf")));
+}
+
+// The designer opened from a list's print window names the fields as the list does: the 字段 cells
+// and the automatic columns' captions are the list's captions (the window's own where it renamed a
+// column), a field without one keeps its name; a field picked by its caption from the cell's list
+// is saved as the field it names.
+TEST_F(BillReport, TheDesignerNamesTheFieldsByTheirCaptions) {
+  TqvDialogScript dialogs;
+  const QString sql = "select 1 as FID, '2026-01-05' as FDate, '收到货款' as FNoteName, '1002' as FAccountNo, "
+                      "'银行存款' as FAccountName, 1234.5 as FDebitAmount, 'x' as FOwnField";
+  // The print window itself, given no columns of the list's, heads the automatic ones so too.
+  showReport(shell, qvBillType::Voucher, 0, 2, true, sql, 1, [](TFBaseForm_BillReport& form) {
+    EXPECT_EQ(form.GridppReportMain->ColumnByName("FNoteName")->caption.toStdString(), "摘要");
+    EXPECT_EQ(form.GridppReportMain->ColumnByName("FOwnField")->caption.toStdString(), "FOwnField");
+  });
+  TqvReportColumn renamed;
+  renamed.name = "FAccountName";
+  renamed.caption = "科目全称";
+  auto inDesigner = [](TFBaseForm_BillReport_Designer& designer) {
+    QTableWidget* table = designer.GRDesigner1->ColumnTable();
+    auto rowOf = [&](const QString& name) {
+      for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 0)->text() == name) return r;
+      return -1;
+    };
+    // 字段 shows the field by the list's caption, 标题 prints the template's own where it has one.
+    const struct {
+      const char* name;
+      const char* field;
+      const char* caption;
+    } cases[] = {{"FNoteName", "摘要", "摘要"},           {"FDate", "日期", "日期"},
+                 {"FAccountNo", "科目代码", "科目代码"},   {"FAccountName", "科目全称", "会计科目"},
+                 {"FDebitAmount", "借方", "借方金额"},     {"FOwnField", "FOwnField", "FOwnField"}};
+    for (const auto& c : cases) {
+      const int row = rowOf(c.name);
+      ASSERT_GE(row, 0) << c.name;
+      EXPECT_EQ(table->item(row, 1)->text().toStdString(), c.field) << c.name;
+      EXPECT_EQ(table->item(row, 2)->text().toStdString(), c.caption) << c.name;
+      EXPECT_EQ(designer.GridppReportMain->ColumnByName(c.name)->caption.toStdString(), c.caption) << c.name;
+    }
+    // 字段 of 科目全称 becomes 科目代码, picked from the cell's list.
+    const int row = rowOf("FAccountName");
+    table->setCurrentCell(row, 1);
+    table->editItem(table->item(row, 1));
+    auto* box = table->findChild<QComboBox*>("cmbField");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), "科目全称");
+    EXPECT_EQ(box->itemData(box->findText("摘要")).toString(), "FNoteName");
+    box->setCurrentIndex(box->findText("科目代码"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits the pick queued
+    EXPECT_EQ(table->item(row, 1)->text(), "科目代码");
+    EXPECT_EQ(designer.GridppReportMain->ColumnByName("FAccountName")->BoundField(), "FAccountNo");
+  };
+  showReport(
+      shell, qvBillType::Voucher, 0, 2, true, sql, 1,
+      [&](TFBaseForm_BillReport& form) {
+        QTimer::singleShot(0, [&] {
+          for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* designer = qobject_cast<TFBaseForm_BillReport_Designer*>(w); designer && designer->isVisible()) {
+              inDesigner(*designer);
+              designer->act_Post->trigger();
+            }
+        });
+        form.act_TemplateSet->trigger();
+      },
+      {renamed});
+  EXPECT_EQ(dialogs.Texts(), QStringList({"修改保存成功"}));
+  TqvReportTemplate saved;
+  ASSERT_TRUE(saved.LoadFromFile(billPath(BillKind(qvBillType::Voucher).ListTemplateName() + ".grf")));
+  ASSERT_NE(saved.grid.ColumnByName("FAccountName"), nullptr);
+  EXPECT_EQ(saved.grid.ColumnByName("FAccountName")->field, "FAccountNo");
+  ASSERT_NE(saved.grid.ColumnByName("FNoteName"), nullptr);
+  EXPECT_EQ(saved.grid.ColumnByName("FNoteName")->caption, "摘要");
 }
 
 // A template a user broke in the designer comes back with 恢复默认 once the question is answered

@@ -1,6 +1,7 @@
 // The printed page is the page designed: the shipped templates of every paper and orientation,
 // printed through the print dialog to a PDF and read back, keep their paper and every column.
 #include "catalogue/qvBillKinds.h"
+#include "qvBillType.h"
 #include "printing/qvDefaultBillTemplates.h"
 #include "qvDialogScript.h"
 #include "qvPageSetupDialog.h"
@@ -114,6 +115,26 @@ TEST(PrintedPage, ShippedTemplatesKeepTheirPaperAndEveryColumn) {
   expectPaper(pdf, list.Template().page, QStringLiteral("list"));
   EXPECT_GT(pdf.pages.first().width(), pdf.pages.first().height());
   expectEveryColumn(pdf, list, QStringLiteral("list"));
+}
+
+// A printed voucher's PDF can be searched and copied: its text layer holds the characters the page
+// shows, not the radicals a font may draw with the same glyphs ("金额" read back as "⾦额", "页" as
+// "⻚", "一" as "⼀" before).
+TEST(PrintedPage, APrintedVoucherReadsBackAsItsOwnCharacters) {
+  TqvReport report;
+  report.Template() = qvDefaultBillTemplate(qvBillType::Voucher, 1);
+  TqvReportData rows({"FVoucherTypeName", "Fnumber", "FDate", "FNoteName", "FAccountName", "FDebitAmount", "FCreditAmount"},
+                     {});
+  rows.AppendRow({"记", "1", QDate(2026, 1, 5), "收到货款一笔", "银行存款", "1234.50", ""});
+  rows.AppendRow({"记", "1", QDate(2026, 1, 5), "收到货款一笔", "应收账款", "", "1234.50"});
+  report.BindData(rows);
+  const QString text = printThroughDialog(report, QStringLiteral("voucher-text")).text;
+  for (const char* shown : {"借方金额", "贷方金额", "金额", "记字第1号", "收到货款一笔", "银行存款", "1,234.50", "第1页 共1页"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+  QString radicals;
+  for (const QChar c : text)
+    if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) radicals += c;
+  EXPECT_TRUE(radicals.isEmpty()) << radicals.toStdString();
 }
 
 // 页面设置 shows the template's own paper, 确定 keeps it, and the print dialog after it still

@@ -6,6 +6,7 @@
 #include "upkeep/qvFBaseForm_ComReport.h"
 #include "qvMessageDlg.h"
 #include "qvQuery.h"
+#include "printing/qvFieldCaptions.h"
 #include "printing/qvReportsPath.h"
 
 #include <QFileInfo>
@@ -43,6 +44,8 @@ int TFBaseForm_ComReport::LoadTemplate() {
   }
   return 0;
 }
+
+QHash<QString, QString> TFBaseForm_ComReport::FieldCaptions() const { return qvFieldCaptions(FcomTypeID, true); }
 
 bool TFBaseForm_ComReport::BindReportData() {
   if (!qryReportMain || qryReportMain->IsEmpty()) {

@@ -21,6 +21,7 @@ protected:
   bool UsesFooterMark() const override { return true; }
   bool BindReportData() override;
   QString BackupFolder() const override { return QStringLiteral("ComBak"); }
+  QHash<QString, QString> FieldCaptions() const override;
 
 private:
   int FcomTypeID = 0;
