@@ -1,7 +1,7 @@
 #include "qvComTemplates.h"
 
+#include "catalogue/qvBillKinds.h"
 #include "qvBillType.h"
-#include "upkeep/qvComListTemplates.h"
 #include "printing/qvDefaultBillTemplates.h"
 
 #include <QDir>
@@ -56,10 +56,10 @@ int qvWriteComTemplates(const QString& reportsFolder, bool refresh) {
                   {qvBillType::CashFlowOpening, qvDefaultCashOpeningsTemplate}};
   int written = 0;
   for (const auto& d : defaults) {
-    const TqvComListTemplate* kind = FindComListTemplate(d.type);
-    if (!kind) return -1;
-    const int n = qvWriteDefaultTemplate(reports.filePath(kind->Folder + kind->File),
-                                         reports.filePath(QStringLiteral("ComBak/") + kind->File), d.make(), refresh);
+    const TqvRecordListTemplate& file = BillKind(d.type).recordListTemplate;
+    if (!file.known()) return -1;
+    const int n = qvWriteDefaultTemplate(reports.filePath(file.folder + file.file),
+                                         reports.filePath(QStringLiteral("ComBak/") + file.file), d.make(), refresh);
     if (n < 0) return -1;
     written += n;
   }
