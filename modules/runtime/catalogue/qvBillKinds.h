@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 struct TqvListPreset;
 struct TqvBillListQuery;
 struct TqvPrintLayout;
@@ -107,6 +109,10 @@ struct TqvBillKind {
   const TqvListPreset* listPreset = nullptr;
   // The statement, title, find fields and tools of the type's list window or source picker; null: none.
   const TqvBillListQuery* listQuery = nullptr;
+  // A list of the common module's records: the table that keeps them and the kind of record a
+  // document column names them by; empty and none for every other type.
+  QString recordTable;
+  std::optional<TqvRecordOf> record;
   // The template of a list of records (the base-data and common modules' lists) in the list print
   // window; unknown: the list does not print there.
   TqvRecordListTemplate recordListTemplate;
