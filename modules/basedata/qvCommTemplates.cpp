@@ -1,4 +1,4 @@
-#include "qvComTemplates.h"
+#include "qvCommTemplates.h"
 
 #include "catalogue/qvBillKinds.h"
 #include "qvBillType.h"
@@ -46,7 +46,7 @@ TqvReportTemplate qvDefaultCashOpeningsTemplate() {
   return listTemplate({{"FSID", "行次", 1.5}, {"FName", "项目", 14.0}, {"FAmount", "金额", 4.0}});
 }
 
-int qvWriteComTemplates(const QString& reportsFolder, bool refresh) {
+int qvWriteCommTemplates(const QString& reportsFolder, bool refresh) {
   const QDir reports(reportsFolder);
   const struct {
     int type;
