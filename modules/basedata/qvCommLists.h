@@ -1,7 +1,7 @@
 #pragma once
 // What the module knows per base-data list type, as data: the window that maintains and picks
 // it, the picker slot it shares with other types (one pick of a slot at a time) and the filters a
-// caller may hand its picker (the print templates: upkeep/qvComListTemplates.h).
+// caller may hand its picker (the print templates are on the types' bill-kind records).
 #include <QString>
 #include <QStringList>
 

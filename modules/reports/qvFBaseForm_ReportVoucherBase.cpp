@@ -128,11 +128,6 @@ TFBaseForm_ReportVoucherBase::TFBaseForm_ReportVoucherBase(QWidget* owner) : TFB
   applyBounds(true);
 }
 
-void TFBaseForm_ReportVoucherBase::showEvent(QShowEvent* e) {
-  ++showTime;
-  TFBaseForm::showEvent(e);
-}
-
 void TFBaseForm_ReportVoucherBase::applyBounds(bool fromStart) {
   if (m_bounding) return;
   m_bounding = true;

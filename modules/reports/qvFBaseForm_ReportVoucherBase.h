@@ -41,7 +41,6 @@ class TFBaseForm_ReportVoucherBase : public TFBaseForm {
 public:
   explicit TFBaseForm_ReportVoucherBase(QWidget* owner = nullptr);
 
-  int showTime = 0;
   bool InitType = false;
   // The report window the dialog builds for (set by the window).
   TFBaseForm_ReportVoucherList* Window = nullptr;
@@ -100,7 +99,6 @@ protected:
   void ShowRows(const TqvSqlFragment& select, const QString& caption);
   QWidget* ConditionPage() const { return m_page; }
   QGridLayout* ConditionGrid() const { return m_grid; }
-  void showEvent(QShowEvent* e) override;
 
 private:
   void applyBounds(bool fromStart);

@@ -1,5 +1,6 @@
 #include "SorvantaLists.h"
 
+#include "qvBillKinds.h"
 #include "qvBillType.h"
 #include "qvItemKinds.h"
 
@@ -35,30 +36,34 @@ const QList<TSorvantaField> kProductFields = {
     {QStringLiteral("FIsActive"), QStringLiteral("有效："), E::Check, {}},
     text("FNote", "备注：")};
 
-// The list of an accounting item kind: its table, client type and caption are the kind's.
+// A list of a whole table: the table is the type's bill-kind record's.
+TSorvantaList tableList(int type, const char* caption, const QList<TSorvantaField>& fields) {
+  return {type, BillKind(type).recordTable, QString(), QString::fromUtf8(caption), 0, fields};
+}
+
+// The list of an accounting item kind: its client type and caption are the kind's.
 TSorvantaList itemList(int kind, const QList<TSorvantaField>& fields) {
   const TqvItemKind& k = ItemKind(kind);
   const QString condition = k.clientType ? QStringLiteral("FType = %1").arg(k.clientType) : QString();
-  return {k.listType, k.table, condition, k.caption, k.clientType, fields};
+  return {k.listType, BillKind(k.listType).recordTable, condition, k.caption, k.clientType, fields};
 }
 }  // namespace
 
 const TSorvantaList* SorvantaList(int listType) {
   namespace T = qvBillType;
-  const QString products = QStringLiteral("t_comProducts");
   static const QList<TSorvantaList> lists = {
-      {T::Unit, QStringLiteral("t_comUnit"), QString(), QStringLiteral("计量单位"), 0, {}},
-      {T::Product, products, QString(), QStringLiteral("商品"), 0, kProductFields},
-      {T::ProductPick, products, QString(), QStringLiteral("商品"), 0, kProductFields},
+      tableList(T::Unit, "计量单位", {}),
+      tableList(T::Product, "商品", kProductFields),
+      tableList(T::ProductPick, "商品", kProductFields),
       itemList(qvItemKind::Customer, kCustomerFields),
       itemList(qvItemKind::Supplier, kClientFields),
       itemList(qvItemKind::Employee, {text("FSex", "性别："), text("FDutyName", "职务："), text("FTel", "电话：")}),
-      {T::Storehouse, QStringLiteral("t_comStorehouse"), QString(), QStringLiteral("仓库"), 0, {text("FNote", "备注：")}},
-      {T::Item, QStringLiteral("t_comItem"), QString(), QStringLiteral("项目"), 0, {}},
+      tableList(T::Storehouse, "仓库", {text("FNote", "备注：")}),
+      tableList(T::Item, "项目", {}),
       itemList(qvItemKind::Dept, {text("FNote", "备注：")}),
-      {T::Vip, QStringLiteral("t_comVIP"), QString(), QStringLiteral("会员"), 0,
-       {text("Fphone", "电话："), {QStringLiteral("FDiscountRate"), QStringLiteral("折扣率(%)："), E::Percent, {}},
-        text("FNote", "备注：")}},
+      tableList(T::Vip, "会员",
+                {text("Fphone", "电话："), {QStringLiteral("FDiscountRate"), QStringLiteral("折扣率(%)："), E::Percent, {}},
+                 text("FNote", "备注：")}),
   };
   for (const TSorvantaList& list : lists)
     if (list.listType == listType) return &list;

@@ -1,7 +1,7 @@
 #pragma once
-// The lists the common module serves: list type -> table, the condition that selects the list's
-// rows in it, the caption, and the columns its edit window keeps besides code, name and input
-// code. Table names, columns and conditions are the program's own.
+// The lists the common module serves: list type -> table (its bill-kind record's), the condition
+// that selects the list's rows in it, the caption, and the columns its edit window keeps besides
+// code, name and input code. Columns and conditions are the program's own.
 #include <QList>
 #include <QString>
 #include <QStringList>

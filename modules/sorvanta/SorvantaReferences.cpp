@@ -1,7 +1,6 @@
 #include "SorvantaReferences.h"
 
 #include "qvBillKinds.h"
-#include "qvBillType.h"
 
 #include <optional>
 
@@ -62,27 +61,10 @@ const char* ledgerItemTypes(R record) {
   }
 }
 
-std::optional<R> recordOf(int listType) {
-  namespace T = qvBillType;
-  switch (listType) {
-    case T::Unit: return R::Unit;
-    case T::Product:
-    case T::ProductPick: return R::Product;
-    case T::Customer:
-    case T::Supplier: return R::Client;
-    case T::Employee: return R::Employee;
-    case T::Storehouse: return R::Storehouse;
-    case T::Item: return R::Item;
-    case T::Dept: return R::Department;
-    case T::Vip: return R::Member;
-    default: return std::nullopt;
-  }
-}
-
 }  // namespace
 
 QList<TqvReference> SorvantaReferences(int listType) {
-  const std::optional<R> record = recordOf(listType);
+  const std::optional<R> record = BillKind(listType).record;
   if (!record) return {};
   QList<TqvReference> references;
   for (const TqvBillKind& kind : BillKinds())

@@ -41,10 +41,6 @@ int SqlCount(const QString& sql, const TqvParams& params, TqvConnection* connect
   return SqlValue(sql, params, connection).toInt();
 }
 
-TqvDecimal SqlNumber(const QString& sql, const TqvParams& params, TqvConnection* connection) {
-  return TqvDecimal::fromVariant(SqlValue(sql, params, connection));
-}
-
 QStringList SqlRows(const QString& sql, const TqvParams& params, TqvConnection* connection, QChar separator) {
   TqvQuery q(orShared(connection));
   run(q, sql, params, true);

@@ -15,11 +15,9 @@
 void SqlExec(const QString& sql, const TqvParams& params = {}, TqvConnection* connection = nullptr);
 // The first column of the first row; a null variant when there is no row.
 QVariant SqlValue(const QString& sql, const TqvParams& params = {}, TqvConnection* connection = nullptr);
-// The same read as text ("" for no row or null), as a number (a count; 0 for none) and as an exact
-// decimal (0 for none).
+// The same read as text ("" for no row or null) and as a number (a count; 0 for none).
 QString SqlText(const QString& sql, const TqvParams& params = {}, TqvConnection* connection = nullptr);
 int SqlCount(const QString& sql, const TqvParams& params = {}, TqvConnection* connection = nullptr);
-TqvDecimal SqlNumber(const QString& sql, const TqvParams& params = {}, TqvConnection* connection = nullptr);
 // Every row as text, in the statement's order: its cells as the dataset gives them (null as ""),
 // joined with `separator`.
 QStringList SqlRows(const QString& sql, const TqvParams& params = {}, TqvConnection* connection = nullptr,

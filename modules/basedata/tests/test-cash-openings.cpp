@@ -4,7 +4,7 @@
 #include "controls/qvGridColumn.h"
 #include "controls/qvGridView.h"
 #include "qvCashFlowOpenings.h"
-#include "qvComTemplates.h"
+#include "qvCommTemplates.h"
 #include "qvDialogScript.h"
 #include "qvFBaseForm_ListBaseInit_VoucherCashBal.h"
 #include "qvTestDatabase.h"
@@ -116,7 +116,7 @@ TEST(CashFlowCheck, MainAgainstSupplementaryTableExactly) {
 
 TEST(OpeningTemplates, BothOpeningWindowsShipATemplateWithItsBackup) {
   QTemporaryDir dir;
-  EXPECT_EQ(qvWriteComTemplates(dir.path(), true), 6);
+  EXPECT_EQ(qvWriteCommTemplates(dir.path(), true), 6);
   for (const char* file : {"commVoucher/科目初始数据.grf", "commVoucher/现金流量初始数据.grf", "ComBak/科目初始数据.grf",
                            "ComBak/现金流量初始数据.grf"})
     EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromUtf8(file)))) << file;

@@ -3,7 +3,7 @@
 // restored from its backup, hidden columns, and print mode that never shows the window.
 #include "qvBaseDataTestKit.h"
 #include "upkeep/qvComReport.h"
-#include "qvComTemplates.h"
+#include "qvCommTemplates.h"
 #include "qvDialogScript.h"
 #include "upkeep/qvFBaseForm_ComReport.h"
 #include "qvPrintViewer.h"
@@ -37,7 +37,7 @@ protected:
   static void SetUpTestSuite() {
     TqvDatabaseSuite::SetUpTestSuite();
     QDir(qvReportsFolder()).removeRecursively();
-    ASSERT_GT(qvWriteComTemplates(qvReportsFolder(), false), 0);
+    ASSERT_GT(qvWriteCommTemplates(qvReportsFolder(), false), 0);
   }
   void SetUp() override {
     TqvDatabaseSuite::SetUp();

@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMap>
 #include <QPointer>
 #include <QStyle>
 
@@ -242,24 +241,15 @@ int TFBaseForm_BillBase::PickComRecord(TqvComboBox* box, int listType, const QSt
 }
 
 bool TFBaseForm_BillBase::ShowPickedName(TqvComboBox* box, int listType) {
-  static const QMap<int, QString> tables = {
-      {qvBillType::Unit, QStringLiteral("t_comUnit")},
-      {qvBillType::Product, QStringLiteral("t_comProducts")},
-      {qvBillType::Customer, QStringLiteral("t_comClient")},
-      {qvBillType::Supplier, QStringLiteral("t_comClient")},
-      {qvBillType::Employee, QStringLiteral("t_comEmployee")},
-      {qvBillType::Storehouse, QStringLiteral("t_comStorehouse")},
-      {qvBillType::Item, QStringLiteral("t_comItem")},
-      {qvBillType::Dept, QStringLiteral("t_comdepartment")},
-      {qvBillType::Vip, QStringLiteral("t_comVIP")}};
-  if (!qvDMBase || !tables.contains(listType)) return false;
+  const QString table = BillKind(listType).recordTable;
+  if (!qvDMBase || table.isEmpty()) return false;
   // Exactly one positive id; anything else (a list, an expression) reads nothing.
   bool ok = false;
   const QString ids = qvDMBase->FSelectIDs.trimmed();
   const qint64 id = ids.toLongLong(&ok);
   if (!ok || id <= 0 || ids.startsWith(QLatin1Char('+'))) return false;
   TqvQuery* q = ToolQuery();
-  if (OpenQuery(q, QStringLiteral("select FID,FNo,FName from %1 where FID = :id").arg(tables.value(listType)),
+  if (OpenQuery(q, QStringLiteral("select FID,FNo,FName from %1 where FID = :id").arg(table),
                 {{QStringLiteral("id"), id}}) <= 0)
     return false;
   if (box) box->SetText(q->FieldByName(QStringLiteral("FName")).AsString());

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 struct TqvListPreset;
 struct TqvBillListQuery;
 struct TqvPrintLayout;
@@ -57,6 +59,14 @@ struct TqvRecordUses {
   QString lineCaption;
 };
 
+// The template a list of records prints with through the list print window: the folder under the
+// reports folder ("Com/", "commVoucher/") and the file.
+struct TqvRecordListTemplate {
+  QString folder;
+  QString file;
+  bool known() const { return !file.isEmpty(); }
+};
+
 struct TqvBillKind {
   int type = 0;  // 0: the empty record answered for a type outside the catalogue
   const char* name = "";  // the constant's name in qvBillType
@@ -99,6 +109,13 @@ struct TqvBillKind {
   const TqvListPreset* listPreset = nullptr;
   // The statement, title, find fields and tools of the type's list window or source picker; null: none.
   const TqvBillListQuery* listQuery = nullptr;
+  // A list of the common module's records: the table that keeps them and the kind of record a
+  // document column names them by; empty and none for every other type.
+  QString recordTable;
+  std::optional<TqvRecordOf> record;
+  // The template of a list of records (the base-data and common modules' lists) in the list print
+  // window; unknown: the list does not print there.
+  TqvRecordListTemplate recordListTemplate;
 
   // What checking and unchecking a document of the type does (qvEffectSteps.h); empty chains:
   // only the checked mark.

@@ -1,6 +1,7 @@
 // The item-kind catalogue: each accounting item kind answers through its one record what the
 // separate tables of the base-data windows, the ledgers, the voucher entry and the common module
 // answered before they were merged.
+#include "catalogue/qvBillKinds.h"
 #include "catalogue/qvItemKinds.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,8 @@ TEST(ItemKinds, EveryKindAnswersThroughItsRecordInNumberOrder) {
     EXPECT_EQ(k.accountFlag.toStdString(), e.accountFlag);
     EXPECT_EQ(k.key.toStdString(), e.key);
     EXPECT_EQ(k.listType, e.listType);
+    // The common module's list of the kind keeps its items in the kind's table.
+    EXPECT_EQ(BillKind(k.listType).recordTable, k.table) << e.number;
   }
 }
 

@@ -2,7 +2,7 @@
 // lists (and their system-default copies) into the Reports folder given as the argument,
 // replacing earlier defaults.
 #include "printing/qvDefaultBillTemplates.h"
-#include "upkeep/qvComListTemplates.h"
+#include "printing/qvCommListTemplates.h"
 
 #include <QTextStream>
 
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   }
   const QString folder = QString::fromLocal8Bit(argv[1]);
   const int bills = qvWriteDefaultBillTemplates(folder, true);
-  const int lists = bills < 0 ? -1 : qvWriteComListTemplates(folder, true);
+  const int lists = bills < 0 ? -1 : qvWriteCommListTemplates(folder, true);
   const int written = lists < 0 ? -1 : bills + lists;
   if (written < 0) {
     QTextStream(stderr) << "qvMakeReports: cannot write into " << argv[1] << "\n";

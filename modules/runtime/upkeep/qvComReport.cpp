@@ -1,7 +1,7 @@
 #include "upkeep/qvComReport.h"
 
+#include "catalogue/qvBillKinds.h"
 #include "qvBillType.h"
-#include "upkeep/qvComListTemplates.h"
 #include "qvExceptionGuard.h"
 #include "upkeep/qvFBaseForm_ComReport.h"
 #include "qvMessageDlg.h"
@@ -19,9 +19,9 @@ TFBaseForm_ComReport::TFBaseForm_ComReport(QWidget* owner) : TFBaseForm_ReportWi
 void TFBaseForm_ComReport::SetReportCaption() { setWindowTitle(FFormCaption); }
 
 int TFBaseForm_ComReport::LoadTemplate() {
-  const TqvComListTemplate* listTemplate = FindComListTemplate(FcomTypeID);
-  const QString fileName = listTemplate ? listTemplate->File : QString();
-  const QString folder = listTemplate && !listTemplate->Folder.isEmpty() ? listTemplate->Folder : QStringLiteral("Com/");
+  const TqvRecordListTemplate& listTemplate = BillKind(FcomTypeID).recordListTemplate;
+  const QString fileName = listTemplate.file;
+  const QString folder = listTemplate.folder.isEmpty() ? QStringLiteral("Com/") : listTemplate.folder;
   const QString path = qvReportsPath(folder + fileName);
   FTemplaceDirFileName = path;
   FTemplaceFileName = fileName;

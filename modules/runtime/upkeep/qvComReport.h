@@ -1,6 +1,6 @@
 #pragma once
 // Printing and previewing a list through its template: the list's own open query is the data,
-// the template is chosen by the list type (qvComListTemplates.h), hidden columns of the list are
+// the template is the list type's (its bill-kind record), hidden columns of the list are
 // hidden in the printout, and the product-name mark is always in the page footer.
 #include "qvWindows.h"
 

@@ -1,8 +1,9 @@
 #pragma once
-// What the service sets on every maintenance window and picker of this module before it shows
-// one: the mode (21 maintain, 22 pick one, 23 pick several), the list type, the shell window that
-// receives the window's requests and the caller's pick filter; and the list actions with their
-// toolbar, which the chart and the lists share.
+// The base of the upkeep kit's windows: what the base-data and common modules' services set on
+// every maintenance window and picker before they show one: the mode (21 maintain, 22 pick one,
+// 23 pick several), the list type, the shell window that receives the window's requests and the
+// caller's pick filter; and the list actions with their toolbar, which the lists and the base-data
+// module's chart of accounts share.
 #include "qvFBaseForm.h"
 #include "upkeep/qvListToolbar.h"
 

@@ -3,7 +3,7 @@
 #include "windows/qvRereadOnActivate.h"
 
 #include "qvBillType.h"
-#include "upkeep/qvComListTemplates.h"
+#include "catalogue/qvBillKinds.h"
 #include "upkeep/qvComReport.h"
 #include "upkeep/qvCommListQuery.h"
 #include "qvDBHelpers.h"
@@ -144,7 +144,7 @@ void TFBaseForm_ListBase::build() {
 
 const TqvCommListQuery* TFBaseForm_ListBase::listQuery() const { return nullptr; }
 
-bool TFBaseForm_ListBase::ShowsPrintTools() const { return FindComListTemplate(BillType) != nullptr; }
+bool TFBaseForm_ListBase::ShowsPrintTools() const { return BillKind(BillType).recordListTemplate.known(); }
 
 QString TFBaseForm_ListBase::AcceptedFilter() const { return QString(); }
 

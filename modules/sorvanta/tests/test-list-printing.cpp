@@ -12,7 +12,7 @@
 #include "qvTestSql.h"
 #include "qvXlsxCells.h"
 #include "printing/qvReportsPath.h"
-#include "upkeep/qvComListTemplates.h"
+#include "printing/qvCommListTemplates.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
   void SetUp() override {
     TqvRollbackSuite::SetUp();
     QDir(qvReportsFolder()).removeRecursively();
-    ASSERT_GT(qvWriteComListTemplates(qvReportsFolder(), true), 0);
+    ASSERT_GT(qvWriteCommListTemplates(qvReportsFolder(), true), 0);
   }
   // A record of the list with the code and name given.
   static void addRecord(const TSorvantaList& list, const QString& no, const QString& name) {
@@ -72,7 +72,7 @@ TEST_F(SorvantaListPrinting, EveryListPrintsEveryColumnAndItsRecords) {
     text.remove(QRegularExpression("\\s"));
     for (const QString& shown : {QString("PR01"), "印一" + name, QString("PR02"), "印二" + name})
       EXPECT_TRUE(text.contains(shown)) << name.toStdString() << ": " << shown.toStdString();
-    const TqvReportTemplate t = qvDefaultComListTemplate(type);
+    const TqvReportTemplate t = qvDefaultCommListTemplate(type);
     ASSERT_FALSE(t.grid.columns.isEmpty()) << name.toStdString();
     double width = 0;
     for (const auto& c : t.grid.columns) {

@@ -11,4 +11,4 @@ TqvReportTemplate qvDefaultCashOpeningsTemplate();
 // Writes the defaults under the reports folder by the rule of the document templates (missing
 // files always; with refresh, a template still equal to its backup). The files written, -1 when
 // one could not be written.
-int qvWriteComTemplates(const QString& reportsFolder, bool refresh);
+int qvWriteCommTemplates(const QString& reportsFolder, bool refresh);

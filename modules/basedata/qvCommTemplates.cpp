@@ -1,7 +1,7 @@
-#include "qvComTemplates.h"
+#include "qvCommTemplates.h"
 
+#include "catalogue/qvBillKinds.h"
 #include "qvBillType.h"
-#include "upkeep/qvComListTemplates.h"
 #include "printing/qvDefaultBillTemplates.h"
 
 #include <QDir>
@@ -46,7 +46,7 @@ TqvReportTemplate qvDefaultCashOpeningsTemplate() {
   return listTemplate({{"FSID", "行次", 1.5}, {"FName", "项目", 14.0}, {"FAmount", "金额", 4.0}});
 }
 
-int qvWriteComTemplates(const QString& reportsFolder, bool refresh) {
+int qvWriteCommTemplates(const QString& reportsFolder, bool refresh) {
   const QDir reports(reportsFolder);
   const struct {
     int type;
@@ -56,10 +56,10 @@ int qvWriteComTemplates(const QString& reportsFolder, bool refresh) {
                   {qvBillType::CashFlowOpening, qvDefaultCashOpeningsTemplate}};
   int written = 0;
   for (const auto& d : defaults) {
-    const TqvComListTemplate* kind = FindComListTemplate(d.type);
-    if (!kind) return -1;
-    const int n = qvWriteDefaultTemplate(reports.filePath(kind->Folder + kind->File),
-                                         reports.filePath(QStringLiteral("ComBak/") + kind->File), d.make(), refresh);
+    const TqvRecordListTemplate& file = BillKind(d.type).recordListTemplate;
+    if (!file.known()) return -1;
+    const int n = qvWriteDefaultTemplate(reports.filePath(file.folder + file.file),
+                                         reports.filePath(QStringLiteral("ComBak/") + file.file), d.make(), refresh);
     if (n < 0) return -1;
     written += n;
   }
