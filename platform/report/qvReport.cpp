@@ -60,8 +60,11 @@ void TqvReport::makeAutoColumns() {
     TqvReportColumn c;
     c.name = name;
     c.caption = g.captions.value(name, name);
-    // A field whose values are all numbers is a number column; amounts and quantities sum.
-    bool numeric = m_data.RowCount() > 0, any = false;
+    // A field whose values are all numbers is a number column; amounts and quantities sum. Codes,
+    // numbers of bills and periods are text even when they hold digits only ("1002", "2026.10").
+    const bool text = name.contains(QLatin1String("Code"), Qt::CaseInsensitive) || name.endsWith(QLatin1String("No")) ||
+                      name.contains(QLatin1String("Period"), Qt::CaseInsensitive);
+    bool numeric = !text && m_data.RowCount() > 0, any = false;
     for (int r = 0; r < m_data.RowCount() && numeric; ++r) {
       const QVariant v = m_data.Value(r, f);
       if (!v.isValid() || v.isNull()) continue;

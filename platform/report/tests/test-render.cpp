@@ -265,6 +265,27 @@ TEST(ReportLayout, AutoColumnsShowPricesAndQuantitiesWhole) {
   EXPECT_EQ(report.ColumnSum("FNumber"), TqvDecimal::fromString("1201.255"));
 }
 
+// Codes, bill numbers and periods of digits only stay as typed: account 1002 is not "1,002".
+TEST(ReportLayout, AutoColumnsKeepCodesNumbersAndPeriodsAsText) {
+  TqvReport report;
+  report.Template() = gridTemplate();
+  report.Template().grid.autoColumns = true;
+  report.Template().grid.columns.clear();
+  TqvReportData d({"FAccountCode", "FBillNo", "FPeriod", "FAmount"}, {});
+  d.AppendRow({"1002", "20261200001", "2026.10", "1002.000000"});
+  report.BindData(d);
+  struct Case {
+    const char* column;
+    const char* shown;
+    bool right;
+  } cases[] = {{"FAccountCode", "1002", false}, {"FBillNo", "20261200001", false}, {"FPeriod", "2026.10", false}, {"FAmount", "1,002.00", true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(report.CellText(0, *report.ColumnByName(c.column)), QString::fromLatin1(c.shown)) << c.column;
+    EXPECT_EQ(report.ColumnByName(c.column)->align == TqvAlign::Right, c.right) << c.column;
+    EXPECT_EQ(report.ColumnByName(c.column)->sum, c.right) << c.column;
+  }
+}
+
 TEST(ReportLayout, AutoColumnsFollowTheBoundFields) {
   TqvReport report;
   report.Template() = gridTemplate();
