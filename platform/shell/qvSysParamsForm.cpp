@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -160,6 +161,10 @@ TFShellSysParams::TFShellSysParams(TqvDMBase& dm, QWidget* owner) : TFBaseForm(o
         auto* date = new QLineEdit(this);
         date->setObjectName(QStringLiteral("edt_") + name);
         date->setReadOnly(true);
+        // Shown, not edited: the window's background, so that it does not look as if it could be typed in.
+        QPalette look = date->palette();
+        look.setBrush(QPalette::Base, look.brush(QPalette::Window));
+        date->setPalette(look);
         form->addRow(caption, date);
         editor = date;
         break;

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QLibrary>
 #include <QElapsedTimer>
@@ -478,6 +479,13 @@ TEST_F(ShellSignIn, SavingTheSystemParametersOffersToSignInAgain) {
     bool signInShown = false;
     WhenShown<TFShellSysParams>([&](TFShellSysParams* w) {
       EXPECT_EQ(w->lbl_Note->text(), QStringLiteral("修改后的系统参数在重新登录后生效(系统 → 重新登录)。"));
+      // The accounting dates are shown, not edited, and look it.
+      for (const char* date : {"FVoucherStartDate", "FVoucherAccDate", "FAccFirstDate", "FAccCloseDate"}) {
+        auto* line = qobject_cast<QLineEdit*>(w->Editor(QString::fromLatin1(date)));
+        ASSERT_NE(line, nullptr) << date;
+        EXPECT_TRUE(line->isReadOnly()) << date;
+        EXPECT_EQ(line->palette().color(QPalette::Base), line->palette().color(QPalette::Window)) << date;
+      }
       qobject_cast<QCheckBox*>(w->Editor(QString::fromLatin1(c.switchName)))->click();
       if (c.signsIn)
         WhenShown<TFShellSignIn>([&](TFShellSignIn* f) {
