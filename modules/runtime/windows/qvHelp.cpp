@@ -22,11 +22,19 @@ void ShowVideoHelp(const QString& caption, QWidget* parent) {
     MessageDlg(QStringLiteral("没有找到视频帮助文件"), mtInformation, mbOK);
     return;
   }
+  // A framed panel over the middle of the window it helps, not a bare line in the screen's corner.
   auto* wait = new QLabel(QStringLiteral("正在打开视频帮助，请稍等......"), parent, Qt::FramelessWindowHint | Qt::Dialog);
   wait->setObjectName(QStringLiteral("TFBaseForm_VideoWait"));
+  wait->setFrameStyle(QFrame::Box | QFrame::Plain);
+  wait->setMargin(20);
+  wait->setAlignment(Qt::AlignCenter);
+  wait->adjustSize();
+  if (parent) wait->move(parent->window()->frameGeometry().center() - wait->rect().center());
   wait->show();
   ProcessDelay(1000);
   wait->close();
   wait->deleteLater();
-  if (!qvOpenUrl(QUrl::fromLocalFile(path))) MessageDlg(QStringLiteral("没有找到视频帮助文件"), mtInformation, mbOK);
+  // The file is there: a failure is the desktop's, which has no program for it.
+  if (!qvOpenUrl(QUrl::fromLocalFile(path)))
+    MessageDlg(QStringLiteral("无法打开视频帮助文件：") + QDir::toNativeSeparators(path), mtInformation, mbOK);
 }

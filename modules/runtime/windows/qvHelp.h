@@ -13,6 +13,7 @@ void ShowHelp(const QString& topic);
 
 // The video help of a window: the media file Help/<caption>.mp4, opened (never run) through the
 // same opener after a borderless wait window "正在打开视频帮助，请稍等......" (named
-// "TFBaseForm_VideoWait") has shown for a second over `parent`; a caption that is no plain file
-// name, a missing file or one that cannot be opened shows "没有找到视频帮助文件".
+// "TFBaseForm_VideoWait") has shown for a second over the middle of `parent`'s window; a caption
+// that is no plain file name or a missing file shows "没有找到视频帮助文件", a file the desktop
+// cannot open "无法打开视频帮助文件：" with its path.
 void ShowVideoHelp(const QString& caption, QWidget* parent);

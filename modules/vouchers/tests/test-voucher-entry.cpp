@@ -7,6 +7,7 @@
 #include "qvSettings.h"
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QTimer>
 #include <QUrl>
 #include <QKeyEvent>
@@ -383,17 +384,30 @@ TEST_F(VoucherEntry, F1OpensTheVideoHelpOfTheCaption) {
   QFile video(qvProgramPath(QStringLiteral("Help/") + form->FBillCaption + QStringLiteral(".mp4")));
   ASSERT_TRUE(video.open(QIODevice::WriteOnly));
   video.close();
+  // The wait window is a framed panel over the middle of the voucher's window.
   QString waitText;
+  QRect waitPlace;
+  int waitFrame = 0;
   QTimer::singleShot(0, [&] {
     for (QWidget* top : QApplication::topLevelWidgets())
-      if (top->objectName() == QLatin1String("TFBaseForm_VideoWait") && top->isVisible())
+      if (top->objectName() == QLatin1String("TFBaseForm_VideoWait") && top->isVisible()) {
         waitText = top->property("text").toString();
+        waitPlace = top->frameGeometry();
+        waitFrame = qobject_cast<QFrame*>(top) ? qobject_cast<QFrame*>(top)->frameWidth() : 0;
+      }
   });
   Key(form, Qt::Key_F1);
   EXPECT_EQ(waitText, QStringLiteral("正在打开视频帮助，请稍等......"));
+  const QPoint middle = form->window()->frameGeometry().center();
+  EXPECT_LE((waitPlace.center() - middle).manhattanLength(), 2) << waitPlace.x() << "," << waitPlace.y();
+  EXPECT_GT(waitFrame, 0);
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0].toLocalFile(), video.fileName());
   EXPECT_EQ(dialogs.Count(), 1);
+  // A desktop without a program for the file says so, naming the file it has.
+  SetHelpOpener([](const QUrl&) { return false; });
+  Key(form, Qt::Key_F1);
+  EXPECT_EQ(dialogs.LastText(), QStringLiteral("无法打开视频帮助文件：") + QDir::toNativeSeparators(video.fileName()));
   SetHelpOpener({});
   QFile::remove(video.fileName());
 }
