@@ -1,6 +1,7 @@
 #include "qvFBaseForm_VoucherBillList.h"
 #include "controls/qvFindPanel.h"
 #include "windows/qvRereadOnActivate.h"
+#include "windows/qvSaveFileDialog.h"
 
 #include "controls/qvGridColumn.h"
 #include "controls/qvGridDataController.h"
@@ -23,7 +24,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -486,11 +486,11 @@ bool TFBaseForm_VoucherBillList::ExportTo(const QString& fileName) {
 
 void TFBaseForm_VoucherBillList::ExportClick() {
   if (!advBtn_ExportOut->isVisible()) return;
-  const QString file = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                    QStringLiteral("Microsoft Office Excel文件( *.xlsx)| *.xlsx"));
+  const QString file = AskSaveFileName(this, windowTitle() + QStringLiteral(".xlsx"),
+                                       QStringLiteral("Microsoft Office Excel文件(*.xlsx)"), QStringLiteral(".xlsx"));
   if (file.isEmpty()) return;
-  if (!ExportTo(file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".xlsx")))
-    warn(QStringLiteral("导出失败"));
+  if (!ExportTo(file)) warn(QStringLiteral("导出失败"));
+  else SayExportedTo(file);
 }
 
 TqvBillReportArgs TFBaseForm_VoucherBillList::ListReportArgs(int printOrPreview) const {

@@ -4,6 +4,7 @@
 #include "qvReportFormat.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
 #include <cmath>
@@ -225,6 +226,11 @@ Qt::Alignment qtAlign(TqvAlign a) {
 }
 
 }  // namespace
+
+double qvReportTextWidth(const QString& text, double points, bool bold) {
+  const double dpi = 720;  // fine enough that rounding the font's pixel size does not count
+  return QFontMetricsF(reportFont(points, dpi, bold)).horizontalAdvance(text) / dpi * 2.54;
+}
 
 void TqvReport::renderBand(QPainter& p, const TqvReportBand& band, double top, double dpi, int page,
                            int pageCount) const {

@@ -125,3 +125,6 @@ private:
 
 // The font family the reports are drawn in.
 QString qvReportFontFamily();
+
+// The width in centimetres that a line of text takes on paper at the given size in points.
+double qvReportTextWidth(const QString& text, double points, bool bold);

@@ -8,8 +8,10 @@
 #include "controls/qvGridView.h"
 #include "upkeep/qvListToolbar.h"
 #include "qvTestDatabase.h"
+#include "windows/qvSaveFileDialog.h"
 
 #include <QAction>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QProcess>
@@ -142,12 +144,14 @@ TEST_F(ListWindow, PickersWriteTheSelectedRowsAndTheirCount) {
 TEST_F(ListWindow, ExportedCellsReadBack) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("摘要"));
-  TFBaseForm_ListBase::SetExportFileChooser([&] { return file; });
+  SetSaveFileHandler([&](const QString&, const QString&) { return file; });
   auto w = open(2034);
   w->edt_Find->setText(QStringLiteral("%"));
   w->actFind->trigger();
+  script.Clear();
   w->actExportOut->trigger();
-  TFBaseForm_ListBase::SetExportFileChooser({});
+  SetSaveFileHandler({});
+  EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("已导出至：") + QDir::toNativeSeparators(file + QStringLiteral(".xlsx"))});
   QProcess unzip;
   unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file + QStringLiteral(".xlsx"), QStringLiteral("xl/sharedStrings.xml")});
   ASSERT_TRUE(unzip.waitForFinished(10000));

@@ -5,6 +5,7 @@
 #include "controls/qvGridDataController.h"
 #include "controls/qvFindPanel.h"
 #include "windows/qvRereadOnActivate.h"
+#include "windows/qvSaveFileDialog.h"
 #include "controls/qvGridExport.h"
 #include "controls/qvGridHelpers.h"
 #include "windows/qvHelp.h"
@@ -18,7 +19,6 @@
 #include "qvSysLog.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -405,11 +405,11 @@ bool TFBaseForm_BillList::ExportTo(const QString& fileName) {
 
 void TFBaseForm_BillList::actExportOutExecute() {
   if (!gate(advBtn_ExportOut)) return;
-  const QString file = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                    QStringLiteral("Microsoft Office Excel文件( *.xlsx)| *.xlsx"));
+  const QString file = AskSaveFileName(this, title() + QStringLiteral(".xlsx"),
+                                       QStringLiteral("Microsoft Office Excel文件(*.xlsx)"), QStringLiteral(".xlsx"));
   if (file.isEmpty()) return;
-  if (!ExportTo(file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".xlsx")))
-    MessageDlg(QStringLiteral("导出失败"), mtWarning, mbOK);
+  if (!ExportTo(file)) MessageDlg(QStringLiteral("导出失败"), mtWarning, mbOK);
+  else SayExportedTo(file);
 }
 
 void TFBaseForm_BillList::act_CreateVoucherExecute() {

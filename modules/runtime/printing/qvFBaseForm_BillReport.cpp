@@ -160,7 +160,7 @@ void TFBaseForm_BillReport::exportAs(int kind) {
   if (!ok)
     MessageDlg(QStringLiteral("导出文件失败,请检查：") + QDir::toNativeSeparators(path), mtWarning, mbOK);
   else
-    MessageDlg(QStringLiteral("已导出至：") + QDir::toNativeSeparators(path), mtInformation, mbOK);
+    SayExportedTo(path);
 }
 
 void ShowBillReport(const TqvBillReportArgs& args) {

@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 QAction* makeAction(QWidget* owner, const QString& name, const QString& caption) {
   auto* a = new QAction(caption, owner);
@@ -212,7 +214,8 @@ void TFBaseForm_ReportWindow::AddFooterMark() {
   mark.kind = QStringLiteral("StaticBox");
   mark.text = QStringLiteral("[Quorvel软件]");
   mark.color = QColor(0, 0, 0);
-  mark.width = 2.0;
+  // 2 cm, or what the mark's text needs in the report font: a narrower box wraps it and cuts it.
+  mark.width = std::max(2.0, qvReportTextWidth(mark.text, 9, false) + 0.2);
   mark.height = 0.4;
   mark.top = 0;
   mark.fontSize = 9;

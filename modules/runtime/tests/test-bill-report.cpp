@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -270,6 +271,28 @@ struct TqvSaveAnswers {
   ~TqvSaveAnswers() { SetSaveFileHandler({}); }
 };
 
+// The save dialog starts in the user's documents folder, or in his home folder while he has none
+// (the dialog would otherwise open in the program's working folder).
+TEST(ExportSaveDialog, StartsInTheDocumentsFolderOrTheHomeFolder) {
+  QTemporaryDir home;
+  const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", home.path().toUtf8());
+  qunsetenv("XDG_CONFIG_HOME");
+  QString proposed;
+  SetSaveFileHandler([&](const QString& path, const QString&) {
+    proposed = path;
+    return QString();
+  });
+  EXPECT_TRUE(AskSaveFileName(nullptr, "凭证.xlsx", "(*.xlsx)", ".xlsx").isEmpty());
+  EXPECT_EQ(proposed, QDir(home.path()).filePath("凭证.xlsx"));
+  ASSERT_TRUE(QDir(home.path()).mkpath("Documents"));
+  AskSaveFileName(nullptr, "凭证.xlsx", "(*.xlsx)", ".xlsx");
+  EXPECT_EQ(proposed, QDir(home.path()).filePath("Documents/凭证.xlsx"));
+  SetSaveFileHandler({});
+  qputenv("HOME", oldHome);
+  if (!oldConfig.isEmpty()) qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
 TEST_F(BillReport, PreviewOfADocumentRendersItsPages) {
   TqvDialogScript dialogs;
   TqvSaveAnswers saves;
@@ -290,8 +313,7 @@ TEST_F(BillReport, PreviewOfADocumentRendersItsPages) {
   // file went.
   ASSERT_EQ(saves.proposed.size(), 1);
   EXPECT_EQ(QFileInfo(saves.proposed.first()).fileName(), "进货单.pdf");
-  EXPECT_EQ(QFileInfo(saves.proposed.first()).absolutePath(),
-            QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/x").absolutePath());
+  EXPECT_TRUE(QFileInfo(saves.proposed.first()).dir().exists()) << saves.proposed.first().toStdString();
   EXPECT_EQ(dialogs.Texts(), QStringList({"已导出至：" + QDir::toNativeSeparators(pdf)}));
   EXPECT_EQ(shell.MessagesOf(qvMsg::CoverClient).size(), 1);
   EXPECT_EQ(pdf, qvProgramPath("进货单.pdf"));
@@ -406,8 +428,10 @@ TEST_F(BillReport, RetailPrintsWithoutDialogOrFooterMark) {
   const TqvReportControl* mark = t.ControlByName("StaticBoxFooterMark");
   ASSERT_NE(mark, nullptr);
   EXPECT_EQ(mark->text, "[Quorvel软件]");
-  EXPECT_DOUBLE_EQ(mark->left, 21.0 - 1.5 - 1.5 - 2.0);
-  EXPECT_DOUBLE_EQ(mark->width, 2.0);
+  // At the right edge of the printable width, at least 2 cm and as wide as its text.
+  EXPECT_DOUBLE_EQ(mark->left + mark->width, 21.0 - 1.5 - 1.5);
+  EXPECT_GE(mark->width, 2.0);
+  EXPECT_GE(mark->width, qvReportTextWidth(mark->text, 9, false));
   EXPECT_DOUBLE_EQ(mark->height, 0.4);
   EXPECT_TRUE(t.pageFooter.present);
   EXPECT_TRUE(dialogs.Texts().isEmpty());

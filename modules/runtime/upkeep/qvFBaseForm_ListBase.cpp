@@ -1,6 +1,7 @@
 #include "upkeep/qvFBaseForm_ListBase.h"
 #include "controls/qvFindPanel.h"
 #include "windows/qvRereadOnActivate.h"
+#include "windows/qvSaveFileDialog.h"
 
 #include "qvBillType.h"
 #include "catalogue/qvBillKinds.h"
@@ -24,7 +25,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -36,11 +36,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-TFBaseForm_ListBase::TFileChooser& exportChooser() {
-  static TFBaseForm_ListBase::TFileChooser chooser;
-  return chooser;
-}
 
 // Columns hidden from users of right type 1, by list type.
 QString restrictedColumns(int listType) {
@@ -73,8 +68,6 @@ TFBaseForm_ListBase::~TFBaseForm_ListBase() {
   delete qryList;
   delete qryTool;
 }
-
-void TFBaseForm_ListBase::SetExportFileChooser(TFileChooser chooser) { exportChooser() = std::move(chooser); }
 
 void TFBaseForm_ListBase::build() {
   setObjectName(QStringLiteral("FBaseForm_ListBase"));
@@ -405,13 +398,12 @@ void TFBaseForm_ListBase::actPrintExecute(int printOrPreview) {
 void TFBaseForm_ListBase::actExportOutExecute() {
   const TqvCommListQuery* list = listQuery();
   if (!list || qryList->IsEmpty()) return;
-  QString fileName = exportChooser() ? exportChooser()()
-                                     : QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                                    QStringLiteral("Microsoft Office Excel文件(*.xlsx)"));
+  const QString fileName = AskSaveFileName(this, list->Title + QStringLiteral(".xlsx"),
+                                           QStringLiteral("Microsoft Office Excel文件(*.xlsx)"), QStringLiteral(".xlsx"));
   if (fileName.isEmpty()) return;
-  if (!fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) fileName += QStringLiteral(".xlsx");
   WriteSysLog(QStringLiteral("导出数据"), list->Title);
   if (!ExportGridToXlsx(cxGTV, fileName)) MessageDlg(QStringLiteral("导出数据失败"), mtInformation, mbOK);
+  else SayExportedTo(fileName);
 }
 
 void TFBaseForm_ListBase::gridDblClick() {

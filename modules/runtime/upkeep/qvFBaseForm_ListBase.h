@@ -41,10 +41,6 @@ public:
   // Grid records selected, in the order the grid reports them.
   QList<int> SelectedRecords() const;
 
-  // Where the export writes; asked through the save dialog unless a chooser is installed.
-  using TFileChooser = std::function<QString()>;
-  static void SetExportFileChooser(TFileChooser chooser);
-
   void actSelectedExecute();
   // New and edit: the operation log, then the list type's record dialog; a save refreshes.
   void actInsertExecute();

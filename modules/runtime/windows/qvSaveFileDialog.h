@@ -10,6 +10,9 @@ class QWidget;
 // user cancelled.
 QString AskSaveFileName(QWidget* parent, const QString& proposedName, const QString& filter, const QString& extension);
 
+// Tells the user where an export wrote its file ("已导出至：" and the path).
+void SayExportedTo(const QString& path);
+
 // Answers the dialog in place of a person: called with the proposed path (in the documents
 // folder) and the filter. An empty handler restores the dialog.
 using TqvSaveFileHandler = std::function<QString(const QString& proposedPath, const QString& filter)>;

@@ -13,11 +13,13 @@
 #include "qvXlsxCells.h"
 #include "printing/qvReportsPath.h"
 #include "printing/qvCommListTemplates.h"
+#include "windows/qvSaveFileDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QToolButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -70,7 +72,8 @@ TEST_F(SorvantaListPrinting, EveryListPrintsEveryColumnAndItsRecords) {
     ASSERT_EQ(printed.PageCount(), 1) << name.toStdString();
     QString text = printed.text;
     text.remove(QRegularExpression("\\s"));
-    for (const QString& shown : {QString("PR01"), "印一" + name, QString("PR02"), "印二" + name})
+    // The records, and the footer's mark whole (a box narrower than its text cut it).
+    for (const QString& shown : {QString("PR01"), "印一" + name, QString("PR02"), "印二" + name, QString("[Quorvel软件]")})
       EXPECT_TRUE(text.contains(shown)) << name.toStdString() << ": " << shown.toStdString();
     const TqvReportTemplate t = qvDefaultCommListTemplate(type);
     ASSERT_FALSE(t.grid.columns.isEmpty()) << name.toStdString();
@@ -90,9 +93,16 @@ TEST_F(SorvantaListPrinting, TheProductListExportsNumbersAsNumbersUnderItsCaptio
   TFSorvantaListForm window(*SorvantaList(T::Product));
   window.show();
   const QString file = QDir(qvProgramFolder()).filePath("商品.xlsx");
-  TFBaseForm_ListBase::SetExportFileChooser([&] { return file; });
+  QString proposed;
+  SetSaveFileHandler([&](const QString& path, const QString&) {
+    proposed = path;
+    return file;
+  });
   window.actExportOutExecute();
-  TFBaseForm_ListBase::SetExportFileChooser({});
+  SetSaveFileHandler({});
+  // Asked where, with the list's caption proposed, and told where the file went.
+  EXPECT_EQ(QFileInfo(proposed).fileName(), "商品信息.xlsx");
+  EXPECT_EQ(dialogs.LastText(), "已导出至：" + QDir::toNativeSeparators(file));
   const QMap<QString, TqvXlsxCell> cells = ReadXlsxCells(file);
   QMap<QString, QString> columnOf;  // caption -> column letters
   for (auto it = cells.begin(); it != cells.end(); ++it)

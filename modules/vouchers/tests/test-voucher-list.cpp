@@ -12,9 +12,12 @@
 #include "printing/qvReportsPath.h"
 #include "qvTextLog.h"
 #include "qvVoucherListActions.h"
+#include "qvDialogScript.h"
+#include "windows/qvSaveFileDialog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QTableView>
@@ -220,9 +223,19 @@ TEST_F(VoucherList, ExportPrintAndTheService) {
   StoreVoucher(Jan, 1, {{Cash, "28.25", ""}, {Bank, "", "28.25"}});
   StoreVoucher(QDate(2026, 10, 5), 1, {{Cash, "3", ""}, {Bank, "", "3"}});
   Open();
+  // 导出 asks where through the save dialog, proposing the list's caption, and says where it wrote.
   QTemporaryDir dir;
   const QString file = dir.filePath("凭证.xlsx");
-  ASSERT_TRUE(m_list->ExportTo(file));
+  QString proposed;
+  SetSaveFileHandler([&](const QString& path, const QString&) {
+    proposed = path;
+    return dir.filePath("凭证");
+  });
+  TqvDialogScript exported;
+  QTest::mouseClick(m_list->advBtn_ExportOut, Qt::LeftButton);
+  SetSaveFileHandler({});
+  EXPECT_EQ(QFileInfo(proposed).fileName(), m_list->windowTitle() + ".xlsx");
+  EXPECT_EQ(exported.Texts(), QStringList{"已导出至：" + QDir::toNativeSeparators(file)});
   // Captions head the columns; amounts are numbers a sum adds up, the date a date, the check
   // state true or false.
   const QMap<QString, TqvXlsxCell> cells = ReadXlsxCells(file);

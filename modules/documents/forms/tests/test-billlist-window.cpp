@@ -16,13 +16,16 @@
 #include "qvReport.h"
 #include "qvRollbackSuite.h"
 #include "qvTestSql.h"
+#include "windows/qvSaveFileDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 const QDate kFirst(QDate::currentDate().year(), QDate::currentDate().month(), 1);
@@ -166,9 +169,21 @@ TEST_F(BillList, ExportAndPrintShowExactlyTheListedRows) {
   TFBaseForm_BillList& list = open(3002);
   list.cxComboBox1->SetItemIndex(4);
   find("o'brien");
+  // 导出 asks where through the save dialog, proposing the list's caption, and says where it wrote.
   QTemporaryDir dir;
   const QString file = dir.filePath("list.xlsx");
-  ASSERT_TRUE(list.ExportTo(file));
+  QString proposed;
+  SetSaveFileHandler([&](const QString& path, const QString&) {
+    proposed = path;
+    return file;
+  });
+  {
+    TqvDialogScript exported;
+    QTest::mouseClick(list.advBtn_ExportOut, Qt::LeftButton);
+    EXPECT_EQ(exported.Texts(), QStringList{"已导出至：" + QDir::toNativeSeparators(file)});
+  }
+  SetSaveFileHandler({});
+  EXPECT_EQ(QFileInfo(proposed).fileName(), list.lblCaption->text() + ".xlsx");
   QProcess unzip;
   unzip.start("unzip", {"-p", file, "xl/sharedStrings.xml"});
   unzip.waitForFinished();
