@@ -98,6 +98,14 @@ QString qvFormatDecimal(const TqvDecimal& value, const QString& format) {
 
 QString qvFormatValue(const QVariant& value, const QString& format) {
   if (!value.isValid() || value.isNull()) return QString();
+  if (format == kqvCheckMarkFormat) {
+    bool ok = false;
+    const TqvDecimal d = TqvDecimal::fromVariant(value, &ok);
+    const bool set = value.typeId() == QMetaType::Bool ? value.toBool()
+                     : ok                              ? !d.isZero()
+                                                       : value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return set ? kqvCheckMarkFormat : QString();
+  }
   const int type = value.typeId();
   if (type == QMetaType::QDate)
     return value.toDate().toString(format.isEmpty() || qvIsNumberFormat(format) ? QStringLiteral("yyyy-MM-dd") : format);

@@ -11,6 +11,9 @@
 
 // Whether the format is a number pattern.
 bool qvIsNumberFormat(const QString& format);
+// The format of a check-box column: "√" for a set flag (true, or a number other than 0), nothing
+// for a clear one, as the window shows a ticked or an empty box.
+inline const QString kqvCheckMarkFormat = QStringLiteral("√");
 QString qvFormatDecimal(const TqvDecimal& value, const QString& format);
 // A cell value as shown: null is empty; numbers by a number format; dates by a date format or
 // "yyyy-MM-dd"; anything else as text.

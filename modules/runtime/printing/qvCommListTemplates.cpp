@@ -4,12 +4,14 @@
 #include "catalogue/qvListPresets.h"
 #include "printing/qvDefaultBillTemplates.h"
 #include "printing/qvGridPrintColumns.h"
+#include "qvReportFormat.h"
 
 #include <QDir>
 
 namespace {
 // A list column's print format by what its field holds.
 QString printFormat(const QString& field) {
+  if (field.startsWith(QLatin1String("FIs"))) return kqvCheckMarkFormat;  // a flag: the window's check box
   auto has = [&](const char* part) { return field.contains(QLatin1String(part), Qt::CaseInsensitive); };
   if (has("Date") || has("Birthday")) return QStringLiteral("yyyy-MM-dd");
   if (has("Price")) return QStringLiteral("#,##0.00####");
@@ -36,7 +38,8 @@ TqvReportTemplate qvDefaultCommListTemplate(int listType) {
     c.caption = captions.value(i, c.name).trimmed();
     c.width = widths.value(i).toDouble() * kqvPrintCmPerPixel;
     c.format = printFormat(c.name);
-    if (!c.format.isEmpty() && !c.format.startsWith(QLatin1Char('y'))) c.align = TqvAlign::Right;
+    if (c.format == kqvCheckMarkFormat) c.align = TqvAlign::Center;
+    else if (!c.format.isEmpty() && !c.format.startsWith(QLatin1Char('y'))) c.align = TqvAlign::Right;
     t.grid.columns.append(c);
   }
   t.grid.showSumRow = false;

@@ -3,6 +3,7 @@
 #include "controls/qvGridColumn.h"
 #include "controls/qvGridExport.h"
 #include "controls/qvGridView.h"
+#include "qvReportFormat.h"
 
 QList<TqvReportColumn> GridPrintColumns(const TqvGridView* view) {
   QList<TqvReportColumn> columns;
@@ -27,7 +28,10 @@ QList<TqvReportColumn> GridPrintColumns(const TqvGridView* view) {
         break;
       }
       case TqvGridCellKind::Date: c.format = QStringLiteral("yyyy-MM-dd"); break;
-      case TqvGridCellKind::Check: c.align = TqvAlign::Center; break;
+      case TqvGridCellKind::Check:
+        c.align = TqvAlign::Center;
+        c.format = kqvCheckMarkFormat;  // the box's tick, not the flag's 0 or 1
+        break;
       case TqvGridCellKind::Text: break;
     }
     columns.append(c);

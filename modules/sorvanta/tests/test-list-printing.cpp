@@ -61,6 +61,7 @@ TEST_F(SorvantaListPrinting, EveryListPrintsEveryColumnAndItsRecords) {
     const QString name = list.caption;
     addRecord(list, "PR01", "印一" + name);
     addRecord(list, "PR02", "印二" + name);
+    if (type == T::Product) SqlExec("update t_comProducts set FIsBatchNo = 1 where FNo = 'PR01'");
     TFSorvantaListForm window(list);
     window.show();
     const QString pdf = QDir(qvProgramFolder()).filePath(name + ".pdf");
@@ -72,6 +73,10 @@ TEST_F(SorvantaListPrinting, EveryListPrintsEveryColumnAndItsRecords) {
     ASSERT_EQ(printed.PageCount(), 1) << name.toStdString();
     QString text = printed.text;
     text.remove(QRegularExpression("\\s"));
+    // A flag prints as the window's check box: a tick where it is set, nothing where it is not.
+    if (type == T::Product) {
+      EXPECT_EQ(text.count(QStringLiteral("√")), 1) << printed.text.toStdString();
+    }
     // The records, and the footer's mark whole (a box narrower than its text cut it).
     for (const QString& shown : {QString("PR01"), "印一" + name, QString("PR02"), "印二" + name, QString("[Quorvel软件]")})
       EXPECT_TRUE(text.contains(shown)) << name.toStdString() << ": " << shown.toStdString();

@@ -286,7 +286,7 @@ TEST_F(VoucherList, ExportPrintAndTheService) {
 // the rows it shows, through the print dialog: its dates and its search text reach the print.
 TEST_F(VoucherList, OpensOnTheOpenMonthAndPrintsTheRowsItShows) {
   ASSERT_GE(qvWriteDefaultBillTemplates(qvReportsFolder(), true), 0);
-  const int first = StoreVoucher(Jan, 1, {{Cash, "12.5", ""}, {Bank, "", "12.5"}});
+  const int first = StoreVoucher(Jan, 1, {{Cash, "12.5", ""}, {Bank, "", "12.5"}}, /*checked=*/1);
   const int second = StoreVoucher(Jan.addDays(5), 2, {{Stationery, "7", ""}, {Cash, "", "7"}});
   const int february = StoreVoucher(QDate(2026, 2, 3), 1, {{Cash, "99", ""}, {Bank, "", "99"}});
   for (const auto& [id, stem] : {std::pair{first, "摘1"}, std::pair{second, "摘2"}, std::pair{february, "摘3"}})
@@ -315,6 +315,14 @@ TEST_F(VoucherList, OpensOnTheOpenMonthAndPrintsTheRowsItShows) {
   };
   EXPECT_EQ(shownNotes(), QStringList({"摘11", "摘12", "摘21", "摘22"}));
   EXPECT_EQ(printedNotes("january"), shownNotes());
+  // The check boxes print as the window shows them: a tick on each line of the checked voucher,
+  // nothing on the others (not the flags' 1 and 0).
+  const QString january = ReadPdf(QDir(qvProgramFolder()).filePath("january.pdf")).text;
+  EXPECT_EQ(january.count(QStringLiteral("√")), 2) << january.toStdString();
+  for (const QString& line : january.split('\n'))
+    if (line.contains("摘2")) {
+      EXPECT_FALSE(line.trimmed().startsWith('0')) << line.toStdString();
+    }
 
   m_list->edt_Find->SetText("文具");  // one line of the second voucher
   m_list->btn_FindClick();

@@ -153,6 +153,11 @@ TEST(ReportFormat, ValuesOfEveryKind) {
   EXPECT_EQ(qvFormatValue(QVariant(QString("abc")), "0.00"), "abc");
   EXPECT_EQ(qvFormatValue(QDate(2026, 3, 9), ""), "2026-03-09");
   EXPECT_EQ(qvFormatValue(QDate(2026, 3, 9), "yyyy年MM月dd日"), "2026年03月09日");
+  // A check-box column: a tick for a set flag however the data holds it, nothing for a clear one.
+  for (const QVariant& set : {QVariant(true), QVariant(1), QVariant(QString("1")), QVariant(QString("true"))})
+    EXPECT_EQ(qvFormatValue(set, kqvCheckMarkFormat), "√") << set.toString().toStdString();
+  for (const QVariant& clear : {QVariant(false), QVariant(0), QVariant(QString("0")), QVariant(QString("false"))})
+    EXPECT_EQ(qvFormatValue(clear, kqvCheckMarkFormat), "") << clear.toString().toStdString();
   EXPECT_EQ(qvFormatValue(QDateTime(QDate(2026, 3, 9), QTime(8, 5, 0)), ""), "2026-03-09 08:05:00");
   EXPECT_EQ(qvFormatValue(0.1 + 0.2, ""), "0.3");
 }
