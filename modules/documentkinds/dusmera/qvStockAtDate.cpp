@@ -43,11 +43,11 @@ TqvStockAtDate batchStock(TqvCostRun& run) {
       amount += l.number * l.price;
     }
   TqvQuery& out = run.Read(QStringLiteral("select sum(ifnull(x.FNumber,0)) as FNumber,sum(ifnull(x.FNumber,0)*ifnull(x.FCostPrice,0)) as FAmount "
-                                          "from t_comProductOutBatchNo x where x.FProductID=%1 and x.FStorehouseID in (%2) "
+                                          "from t_comProductOutBatchNo x where x.FProductID=%1 and %2 "
                                           "and ifnull(x.FBatchNo1,'')=:batchNo and %3=:kfDate "
                                           "and x.FBillDate>=:rangeStart and x.FBillDate<=:rangeEnd")
                                .arg(c.productIds.value(0))
-                               .arg(qvIdList(c.storehouseIds), qvDateText(QStringLiteral("x.FKFDate"))),
+                               .arg(qvIdsIn(QStringLiteral("x.FStorehouseID"), c.storehouseIds), qvDateText(QStringLiteral("x.FKFDate"))),
                            {{QStringLiteral("batchNo"), c.batchNo},
                             {QStringLiteral("kfDate"), c.kfDate},
                             {QStringLiteral("rangeStart"), c.startDate},

@@ -40,7 +40,7 @@ void PrepareCostProducts(TqvCostRun& run) {
     // temp_Product holds the flags read at the run's start (qvPendingCost.cpp).
     products = QStringLiteral(" and exists(select 1 from temp_Product tp where tp.FProductID=t_comProducts.FID)");
   } else if (!c.productIds.isEmpty()) {
-    products = QStringLiteral(" and FID in (%1)").arg(qvIdList(c.productIds));
+    products = QStringLiteral(" and ") + qvIdsIn(QStringLiteral("FID"), c.productIds);
   }
   run.CreateWorkTable(QStringLiteral("temp_count"),
                       QStringLiteral("(FProductID int not null, FIsBatchNo int not null, primary key (FProductID)) ENGINE=MEMORY"));

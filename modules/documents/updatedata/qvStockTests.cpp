@@ -92,8 +92,8 @@ bool FindShortTypedStock(const QList<TqvStockLine>& lines, int billType, int bil
     QHash<int, QList<QPair<int, TqvDecimal>>> balances;
     if (!allIds.isEmpty()) {
       if (OpenQuery(q, QStringLiteral("select FStorehouseID, FProductID, sum(FNumber) as FNumber from t_Balance where "
-                                      "FProductID in (%1) group by FStorehouseID, FProductID")
-                           .arg(qvIdList(allIds))) < 0)
+                                      "%1 group by FStorehouseID, FProductID")
+                           .arg(qvIdsIn(QStringLiteral("FProductID"), allIds))) < 0)
         return false;
       for (q->First(); !q->Eof(); q->Next())
         balances[q->FieldByName(QStringLiteral("FProductID")).AsInteger()].append(
@@ -174,7 +174,7 @@ bool FindShortStoredStock(int billType, int billId, const QString& headerTable, 
     // newest rows.
     QStringList keys;
     for (auto it = productsOf.cbegin(); it != productsOf.cend(); ++it)
-      keys << QStringLiteral("(FStorehouseID = %1 and FProductID in (%2))").arg(it.key()).arg(qvIdList(it.value()));
+      keys << QStringLiteral("(FStorehouseID = %1 and %2)").arg(it.key()).arg(qvIdsIn(QStringLiteral("FProductID"), it.value()));
     TqvQuery* q = ToolQuery();
     if (!q || OpenQuery(q, QStringLiteral("select FStorehouseID, FProductID, FNumber from t_Balance where %1 "
                                           "order by FStorehouseID, FProductID for update")
@@ -193,7 +193,8 @@ bool FindShortStoredStock(int billType, int billId, const QString& headerTable, 
         shortBy.insert(it.key(), it.value() - stock.value(it.key()));
       }
     if (shortIds.isEmpty()) return true;
-    if (OpenQuery(q, QStringLiteral("select FID, FName from t_comProducts where FID in (%1) order by FName, FID").arg(qvIdList(shortIds))) < 0)
+    if (OpenQuery(q, QStringLiteral("select FID, FName from t_comProducts where %1 order by FName, FID")
+                         .arg(qvIdsIn(QStringLiteral("FID"), shortIds))) < 0)
       return false;
     QHash<int, QString> names;
     for (q->First(); !q->Eof(); q->Next()) {
