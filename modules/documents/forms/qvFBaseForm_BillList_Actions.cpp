@@ -11,6 +11,8 @@
 #include "qvEffectSql.h"
 #include "qvMessageDlg.h"
 #include "qvRebates.h"
+#include "qvShortageQuestion.h"
+#include "qvShortageTexts.h"
 #include "qvStockTests.h"
 #include "qvSysLog.h"
 #include "qvUpdateData.h"
@@ -116,11 +118,7 @@ bool TFBaseForm_BillList::CheckListStock() {
   // The disassembly names its one product as it stands; a list of names quotes the ones that
   // would read as two.
   const QString text = ListStockShortText(names, single);
-  if (refuses) {
-    MessageDlg(text, mtWarning, mbOK);
-    return false;
-  }
-  if (MessageDlg(text + QStringLiteral(",是否允许负库存继续执行?"), mtWarning, mbYesNo, mbNo) != mrYes) return false;
+  if (!ShortageLetPass(text, StockShortQuestion(text), refuses, asks)) return false;
   m_stockConsent.agreed = shortfalls;
   return true;
 }
