@@ -17,8 +17,8 @@ TqvCostCondition queryCondition(int storehouseId, int productId, const QDate& bi
   c.mode = TqvCostMode::Query;
   c.endDate = billDate.addDays(-1);
   const QDate close = qvDMBase->FCloseDate.date();
-  c.startDate = qvFirstOfMonth(close) < qvFirstOfMonth(billDate) ? close : qvFirstOfMonth(billDate);
-  if (c.startDate > c.endDate) c.startDate = qvFirstOfMonth(c.endDate);
+  c.startDate = MonthFirstDay(close) < MonthFirstDay(billDate) ? close : MonthFirstDay(billDate);
+  if (c.startDate > c.endDate) c.startDate = MonthFirstDay(c.endDate);
   return c;
 }
 

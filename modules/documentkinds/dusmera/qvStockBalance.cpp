@@ -59,10 +59,10 @@ void BuildCostConditions(TqvCostRun& run) {
   }
   const QDate close = qvDMBase->FCloseDate.date();
   const QDate anchor = c.endDate.isValid() && c.endDate != qvCostZeroDate() ? c.endDate : c.startDate;
-  if (c.recalculation() || qvFirstOfMonth(close) > qvFirstOfMonth(anchor))
-    c.preDate = qvFirstOfMonth(anchor).addDays(-1);
+  if (c.recalculation() || MonthFirstDay(close) > MonthFirstDay(anchor))
+    c.preDate = MonthFirstDay(anchor).addDays(-1);
   else
-    c.preDate = qvFirstOfMonth(close).addDays(-1);
+    c.preDate = MonthFirstDay(close).addDays(-1);
 }
 
 bool OpensFromPeriod(const TqvCostRun& run) {

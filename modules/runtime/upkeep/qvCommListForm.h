@@ -35,9 +35,3 @@ protected:
 private:
   void buildActions();
 };
-
-// The hourglass while a handler runs.
-struct TqvWaitCursor {
-  TqvWaitCursor();
-  ~TqvWaitCursor();
-};

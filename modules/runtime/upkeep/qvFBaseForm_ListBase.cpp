@@ -1,6 +1,7 @@
 #include "upkeep/qvFBaseForm_ListBase.h"
 #include "controls/qvFindPanel.h"
 #include "windows/qvRereadOnActivate.h"
+#include "windows/qvWaitCursor.h"
 
 #include "qvBillType.h"
 #include "upkeep/qvComListTemplates.h"
