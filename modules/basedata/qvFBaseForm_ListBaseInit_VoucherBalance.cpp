@@ -8,6 +8,7 @@
 #include "qvFBaseForm_ListBaseInit_VocherBalanceResult.h"
 #include "qvFBaseForm_ListBaseInit_VoucherBalanceItem.h"
 #include "qvMessageDlg.h"
+#include "windows/qvWaitCursor.h"
 
 #include <QAction>
 #include <QHeaderView>

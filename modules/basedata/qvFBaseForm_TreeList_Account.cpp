@@ -9,6 +9,7 @@
 #include "upkeep/qvListToolbar.h"
 #include "qvMessageDlg.h"
 #include "upkeep/qvRecordDelete.h"
+#include "windows/qvWaitCursor.h"
 
 #include <QAction>
 #include <QApplication>

@@ -209,7 +209,7 @@ TqvLedgerMatch matchOf(TqvReportRunner& r, const RowInfo& row) {
     QList<int> ids;
     for (int i = 0; i < q.RecordCount(); ++i) ids << q.FieldValue(i, 0).toInt();
     m.balanceWhere = TqvSqlFragment(QStringLiteral(" and B.FAccountID=%1").arg(row.accountId));
-    m.lineWhere = TqvSqlFragment(QStringLiteral(" and VL.FAccountID in ")) + qvIntList(ids);
+    m.lineWhere = TqvSqlFragment(QStringLiteral(" and ") + qvIdsIn(QStringLiteral("VL.FAccountID"), ids));
     return m;
   }
   m.balanceTable = QStringLiteral("t_VoucherBalanceItem");

@@ -9,9 +9,9 @@
 #include "qvFBaseForm_ReportVoucherList.h"
 #include "qvSysParam.h"
 #include "qvTextLog.h"
+#include "windows/qvWaitCursor.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -42,7 +42,6 @@ bool qvReadReportDates() {
 QString qvReportFailedMessage() { return QStringLiteral("报表数据生成失败,请重试!"); }
 
 void qvReportBuildFailed(const TqvReportFailure& failure) {
-  QApplication::restoreOverrideCursor();
   // The user ended the build's wait for another workstation: nothing failed, nothing to say.
   if (dynamic_cast<const TqvReportCancelled*>(&failure)) return;
   try {
@@ -198,16 +197,16 @@ bool TFBaseForm_ReportVoucherBase::Search() {
     qvReadReportDates();
     if (isVisible()) btnConfirm->setFocus();
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  bool built = false;
   try {
-    const bool built = Build();
-    QApplication::restoreOverrideCursor();
-    if (built && ReadsDatesOnSearch()) hide();
-    return built;
+    TqvWaitCursor wait;
+    built = Build();
   } catch (const TqvReportFailure& failure) {
     qvReportBuildFailed(failure);
     return !StaysOpenOnFailure();
   }
+  if (built && ReadsDatesOnSearch()) hide();
+  return built;
 }
 
 void TFBaseForm_ReportVoucherBase::ShowRows(const TqvSqlFragment& select, const QString& caption) {

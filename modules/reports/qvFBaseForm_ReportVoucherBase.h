@@ -31,8 +31,8 @@ bool qvReadReportDates();
 // "报表数据生成失败,请重试!"
 QString qvReportFailedMessage();
 class TqvReportFailure;
-// A build that failed: its statement to the daily log, the cursor back, the message shown; a
-// cancelled one only puts the cursor back.
+// A build that failed: its statement to the daily log, the message shown; a cancelled one shows
+// nothing. The caller's hourglass guard is down by then.
 void qvReportBuildFailed(const TqvReportFailure& failure);
 
 class TFBaseForm_ReportVoucherBase : public TFBaseForm {

@@ -18,9 +18,9 @@
 #include "qvSysLog.h"
 #include "qvTextLog.h"
 #include "windows/qvFBaseForm_SetDefined.h"
+#include "windows/qvWaitCursor.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
@@ -400,8 +400,8 @@ void TFBaseForm_ReportVoucherList::setRecordNavigater(int tag) {
     case 5: break;
     default: return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
+    TqvWaitCursor wait;
     // 5: the rows of every item for continuous output.
     if (tag == 5)
       m_dialog->GetMorePrint();
@@ -409,10 +409,7 @@ void TFBaseForm_ReportVoucherList::setRecordNavigater(int tag) {
       m_dialog->SetBalace(false);
   } catch (const TqvReportFailure& failure) {
     qvReportBuildFailed(failure);
-    SetNavigater();
-    return;
   }
-  QApplication::restoreOverrideCursor();
   SetNavigater();
 }
 

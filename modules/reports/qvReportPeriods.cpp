@@ -1,5 +1,7 @@
 #include "qvReportPeriods.h"
 
+#include "values/qvDateUtils.h"
+
 int qvPeriodAdd(int period, int months) {
   const int index = qvPeriodYear(period) * 12 + qvPeriodMonth(period) - 1 + months;
   return qvPeriod(index / 12, index % 12 + 1);
@@ -9,10 +11,7 @@ int qvPeriodOf(const QDate& date) { return qvPeriod(date.year(), date.month()); 
 
 QDate qvPeriodFirstDay(int period) { return QDate(qvPeriodYear(period), qvPeriodMonth(period), 1); }
 
-QDate qvPeriodLastDay(int period) {
-  const QDate first = qvPeriodFirstDay(period);
-  return first.addDays(first.daysInMonth() - 1);
-}
+QDate qvPeriodLastDay(int period) { return MonthLastDay(qvPeriodFirstDay(period)); }
 
 TqvReportPeriods TqvReportPeriods::From(int startPeriod, int endPeriod, const QDate& accDate, const QDate& voucherStartDate) {
   TqvReportPeriods p;

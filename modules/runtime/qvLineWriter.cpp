@@ -56,7 +56,7 @@ bool WriteFormLines(TqvQuery& lines, const TqvFormLines& form, const QList<int>&
   // the read did not see.
   if (form.dropOthers) {
     QString sql = QStringLiteral("delete from `%1` where `%2` = :form").arg(form.table, form.formColumn);
-    if (!written.isEmpty()) sql += QStringLiteral(" and `%1` not in (%2)").arg(key, qvIdList(written));
+    sql += QStringLiteral(" and not (%1)").arg(qvIdsIn(qvQuotedName(key), written));
     if (!ExecQuery(&tool, sql, {{QStringLiteral("form"), form.formID}})) throw std::runtime_error("stale lines");
   }
   return true;

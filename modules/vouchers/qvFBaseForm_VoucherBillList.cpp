@@ -2,6 +2,7 @@
 #include "controls/qvFindPanel.h"
 #include "windows/qvRereadOnActivate.h"
 #include "windows/qvSaveFileDialog.h"
+#include "windows/qvWaitCursor.h"
 
 #include "controls/qvGridColumn.h"
 #include "controls/qvGridDataController.h"
@@ -9,6 +10,7 @@
 #include "controls/qvGridHelpers.h"
 #include "windows/qvHelp.h"
 #include "controls/qvListColumns.h"
+#include "values/qvDateUtils.h"
 #include "printing/qvGridPrintColumns.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
@@ -21,7 +23,6 @@
 #include "qvVoucherPostTexts.h"
 #include "qvVoucherSetPosting.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -81,36 +82,8 @@ TFBaseForm_VoucherBillList::TFBaseForm_VoucherBillList(QWidget* owner, HWND pare
   layout->addLayout(bar);
 
   auto* search = new QHBoxLayout;
-  lblCaption = new QLabel(QStringLiteral("凭证管理"), this);
-  lblCaption->setObjectName(QStringLiteral("lblCaption"));
-  cbbCheck = new TqvComboBox(this);
-  cbbCheck->setObjectName(QStringLiteral("cbbCheck"));
-  cbbCheck->SetItems({QStringLiteral("全部"), QStringLiteral("已审核"), QStringLiteral("未审核")});
-  cbbCheck->SetItemIndex(0);
-  edt_Find = new TqvTextEdit(this);
-  edt_Find->setObjectName(QStringLiteral("edt_Find"));
-  cxComboBox1 = new TqvComboBox(this);
-  cxComboBox1->setObjectName(QStringLiteral("cxComboBox1"));
-  cxComboBox1->SetItems({QStringLiteral("今日"), QStringLiteral("本周"), QStringLiteral("本月"), QStringLiteral("本年"),
-                         QStringLiteral("全部"), QStringLiteral("自定义")});
-  cxComboBox1->SetItemIndex(5);
-  dtp_Begin = new TqvDateEdit(this);
-  dtp_Begin->setObjectName(QStringLiteral("dtp_Begin"));
-  dtp_End = new TqvDateEdit(this);
-  dtp_End->setObjectName(QStringLiteral("dtp_End"));
-  btn_Find = new QPushButton(QStringLiteral("查询(&F)"), this);
-  btn_Find->setObjectName(QStringLiteral("btn_Find"));
-  RunFindOnEnter(edt_Find, btn_Find);
-  search->addWidget(lblCaption);
-  search->addWidget(cbbCheck);
-  search->addWidget(new QLabel(QStringLiteral("条件："), this));
-  search->addWidget(edt_Find);
-  search->addWidget(new QLabel(QStringLiteral("日期："), this));
-  search->addWidget(cxComboBox1);
-  search->addWidget(dtp_Begin);
-  search->addWidget(new QLabel(QStringLiteral("至"), this));
-  search->addWidget(dtp_End);
-  search->addWidget(btn_Find);
+  std::tie(lblCaption, cbbCheck, edt_Find, cxComboBox1, dtp_Begin, dtp_End, btn_Find) =
+      AddCheckedFindPanel(this, search, QStringLiteral("凭证管理")).Controls();
   layout->addLayout(search);
 
   GTVList = new TqvGridView(this);
@@ -183,8 +156,8 @@ void TFBaseForm_VoucherBillList::InitVoucherList() {
   // The open accounting month, where the vouchers being entered are; the calendar month only
   // when the books have none.
   const QDate month = LoadPostPeriod() ? QDate(PostYear, PostMonth, 1) : QDate::currentDate();
-  dtp_Begin->SetDate(QDate(month.year(), month.month(), 1));
-  dtp_End->SetDate(QDate(month.year(), month.month(), 1).addMonths(1).addDays(-1));
+  dtp_Begin->SetDate(MonthFirstDay(month));
+  dtp_End->SetDate(MonthLastDay(month));
   advBtn_AddRed->hide();
   lblCaption->setText(QStringLiteral("凭证管理"));
   SetListColumns(GTVList, FBillTypeID);
@@ -264,23 +237,15 @@ void TFBaseForm_VoucherBillList::btn_FindClick() {
 
 void TFBaseForm_VoucherBillList::cxComboBox1Change() {
   const int choice = cxComboBox1->ItemIndex();
-  const QDate today = QDate::currentDate();
-  dtp_Begin->setEnabled(choice != 4);
+  dtp_Begin->setEnabled(choice != 4);  // 全部: no period condition
   dtp_End->setEnabled(choice != 4);
-  switch (choice) {
-    case 0: dtp_Begin->SetDate(today); dtp_End->SetDate(today); break;
-    case 1: dtp_Begin->SetDate(today.addDays(1 - today.dayOfWeek())); dtp_End->SetDate(today.addDays(7 - today.dayOfWeek())); break;
-    case 2: dtp_Begin->SetDate(QDate(today.year(), today.month(), 1));
-            dtp_End->SetDate(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1)); break;
-    case 3: dtp_Begin->SetDate(QDate(today.year(), 1, 1)); dtp_End->SetDate(QDate(today.year(), 12, 31)); break;
-    default: break;
-  }
+  SetPeriodDates(choice, dtp_Begin, dtp_End);
 }
 
 void TFBaseForm_VoucherBillList::Refresh() {
   ListBookMark = GTVList->FocusedRecordIndex();
   const int voucher = FocusedVoucherID();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TqvWaitCursor wait;
   buildVoucherListSQL();
   openList();
   const TqvGridDataController* lines = GTVList->DataController();
@@ -298,7 +263,6 @@ void TFBaseForm_VoucherBillList::Refresh() {
     GTVList->SetFocusedRecordIndex(at);
   }
   iSelectFID = FocusedVoucherID() > 0 ? FocusedVoucherID() : -1;
-  QApplication::restoreOverrideCursor();
   SetToolButtonsState();
 }
 

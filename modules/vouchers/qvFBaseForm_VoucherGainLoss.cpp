@@ -6,6 +6,7 @@
 #include "qvMessageDlg.h"
 #include "qvVoucherPostFun.h"
 #include "qvVoucherTransfer.h"
+#include "values/qvDateUtils.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -110,8 +111,7 @@ void TFBaseForm_VoucherGainLoss_Progress::LoadTransferData() {
     for (q.First(); !q.Eof(); q.Next()) cbb_ProfitAssignAccount->addItem(q.FieldByName(QStringLiteral("FNo")).AsString());
   QString firstAssignNo = cbb_ProfitAssignAccount->count() > 0 ? cbb_ProfitAssignAccount->itemText(0) : QString();
   LoadPostPeriod();
-  const QDate first(PostYear, PostMonth, 1);
-  edt_VoucherDate->SetDate(first.addMonths(1).addDays(-1));
+  edt_VoucherDate->SetDate(MonthLastDay(QDate(PostYear, PostMonth, 1)));
   GTVList->setRowCount(0);
   if (OpenQuery(&q, QStringLiteral("SELECT FID, FNo, FName FROM t_voucheraccount WHERE FNo LIKE '5%' ORDER BY FNo")) < 0) return;
   for (q.First(); !q.Eof(); q.Next()) {

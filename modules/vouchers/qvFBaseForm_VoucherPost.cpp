@@ -54,7 +54,7 @@ void TFBaseForm_VoucherPost::RzButton1Click() {
   TqvSetPosting posting(connection, 1);
   const int answer = RunSetPosting(connection, posting, [&] {
     TFBaseForm_VoucherPost_Progress progress;
-    progress.FID = qvIdList(posting.Chosen());
+    progress.FVoucherIDs = posting.Chosen();
     // The period lock is held until the run ends: other workstations' saves into the month wait.
     progress.FNote = QStringLiteral("过帐期间本期会计期间已锁定,其他工作站保存、审核本期凭证或结帐须等待过帐结束");
     progress.FPostSome = [&posting](const QList<int>& ids) { return posting.Take(ids); };

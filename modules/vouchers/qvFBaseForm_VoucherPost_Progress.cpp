@@ -38,13 +38,12 @@ TFBaseForm_VoucherPost_Progress::TFBaseForm_VoucherPost_Progress(QWidget* owner)
 
 void TFBaseForm_VoucherPost_Progress::showEvent(QShowEvent* event) {
   TFBaseForm::showEvent(event);
-  SLList = FID.split(QLatin1Char(','), Qt::SkipEmptyParts);
-  pb1->setRange(0, int(SLList.size()));
+  pb1->setRange(0, int(FVoucherIDs.size()));
   pb1->setValue(0);
-  FCount = int(SLList.size()) - 1;
+  FCount = int(FVoucherIDs.size()) - 1;
   FCurrentIndex = 0;
-  lbl1->setText(QStringLiteral("正在过帐... (0/") + QString::number(SLList.size()) + QLatin1Char(')'));
-  mmo1->setPlainText(QStringLiteral("待过帐凭证") + QString::number(SLList.size()) + QStringLiteral("张 "));
+  lbl1->setText(QStringLiteral("正在过帐... (0/") + QString::number(FVoucherIDs.size()) + QLatin1Char(')'));
+  mmo1->setPlainText(QStringLiteral("待过帐凭证") + QString::number(FVoucherIDs.size()) + QStringLiteral("张 "));
   if (!FNote.isEmpty()) mmo1->appendPlainText(FNote);
   btnCancel->setEnabled(false);
   tmr1->start(100);
@@ -71,7 +70,7 @@ void TFBaseForm_VoucherPost_Progress::tick() {
   for (;;) {
     const int chunk = FSliceMs > 0 ? qMax(1, qMin(FChunk, FCount + 1 - FCurrentIndex)) : 1;
     QList<int> ids;
-    for (int i = 0; i < chunk; ++i) ids << SLList.at(FCurrentIndex + i).toInt();
+    for (int i = 0; i < chunk; ++i) ids << FVoucherIDs.at(FCurrentIndex + i);
     if (FPostSome && !FPostSome(ids)) {
       done(mrCancel);
       return;

@@ -1,5 +1,5 @@
 #pragma once
-// The progress window of a posting run: works through the comma-separated voucher ids a chunk at
+// The progress window of a posting run: works through the voucher ids a chunk at
 // a time, as many chunks per timer tick as fit in a short time slice, and stays responsive to 中止
 // between ticks (the first tick comes after 100 ms, the next ones as soon as the events between them
 // are handled). OK when every voucher was handled, Cancel when stopped or when a chunk failed.
@@ -17,10 +17,9 @@ class TFBaseForm_VoucherPost_Progress : public TFBaseForm {
   Q_OBJECT
 public:
   explicit TFBaseForm_VoucherPost_Progress(QWidget* owner = nullptr);
-  QString FID;  // the voucher ids, comma-separated
+  QList<int> FVoucherIDs;  // the vouchers to post, in order
   // A line the memo shows below the count while the run goes on (what the run holds up).
   QString FNote;
-  QStringList SLList;
   int FCount = -1;
   int FCurrentIndex = 0;
   // Handles a chunk of vouchers (the owner's run takes them); false when the run cannot go on.

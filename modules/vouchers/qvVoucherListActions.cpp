@@ -104,17 +104,17 @@ QString UncheckListVoucher(TqvConnection& connection, int voucherId) {
 bool BatchCheckVouchers(TqvConnection& connection, const QList<int>& ids) {
   if (ids.isEmpty()) return true;
   TqvQuery q(&connection);
-  return ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FIsChecked=1, FCheckerID=:u, FCheckerDate=NOW() WHERE FID IN (%1) "
-                                      "AND IFNULL(FIsChecked,0)=0").arg(qvIdList(ids)),
+  return ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FIsChecked=1, FCheckerID=:u, FCheckerDate=NOW() WHERE %1 "
+                                      "AND IFNULL(FIsChecked,0)=0").arg(qvIdsIn(QStringLiteral("FID"), ids)),
                    {{QStringLiteral("u"), qvDMBase ? qvDMBase->FUserID : 0}});
 }
 
 bool BatchUncheckVouchers(TqvConnection& connection, const QList<int>& ids) {
   if (ids.isEmpty()) return true;
   TqvQuery q(&connection);
-  return ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FIsChecked=0, FCheckerID=NULL, FCheckerDate=NULL WHERE FID IN (%1) "
+  return ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FIsChecked=0, FCheckerID=NULL, FCheckerDate=NULL WHERE %1 "
                                       "AND IFNULL(FIsChecked,0)=1 AND IFNULL(FIsPost,0)=0 AND IFNULL(FIsCloseAcc,0)=0")
-                              .arg(qvIdList(ids)));
+                              .arg(qvIdsIn(QStringLiteral("FID"), ids)));
 }
 
 int PostListVouchers(TqvConnection& connection, TqvVoucherPosting& posting, const QList<int>& ids) {
@@ -173,7 +173,8 @@ int RenumberOpenMonth(TqvConnection& connection, int year, int month) {
         cases += QStringLiteral(" WHEN %1 THEN %2").arg(id).arg(number);
         ids << id;
       }
-      if (!ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FNumber=CASE FID%1 END WHERE FID IN (%2)").arg(cases, qvIdList(ids)))) {
+      if (!ExecQuery(&q, QStringLiteral("UPDATE t_VoucherForm SET FNumber=CASE FID%1 END WHERE %2")
+                             .arg(cases, qvIdsIn(QStringLiteral("FID"), ids)))) {
         guard.rollback();
         return -1;
       }

@@ -78,7 +78,7 @@ int TqvSetPosting::Choose() {
   // the run ends. It reads through the period index only: on a small book a table scan would
   // look cheaper and lock the vouchers of every month, holding other months' list actions.
   TqvQuery q(&m_connection);
-  const QString chosen = m_ids ? QStringLiteral("FID IN (%1)").arg(qvIdList(*m_ids)) : QStringLiteral("IFNULL(FIsPost,0)=0");
+  const QString chosen = m_ids ? qvIdsIn(QStringLiteral("FID"), *m_ids) : QStringLiteral("IFNULL(FIsPost,0)=0");
   if (OpenQuery(&q, QStringLiteral("SELECT FID, FDate, FYear, FPeriod, FNumber, FVoucherTypeID, IFNULL(FIsChecked,0) AS C, "
                                    "IFNULL(FIsPost,0) AS P, IFNULL(FIsCloseAcc,0) AS A FROM t_VoucherForm FORCE INDEX (idx_Period) WHERE FYear=%1 AND "
                                    "FPeriod=%2 AND %3 ORDER BY FNumber, FID FOR UPDATE")
@@ -134,9 +134,9 @@ bool TqvSetPosting::refuseBrokenChains(const QList<int>& candidates) {
   const QList<int> broken = m_chart.BrokenAccounts();
   if (broken.isEmpty()) return true;
   TqvQuery q(&m_connection);
-  if (OpenQuery(&q, QStringLiteral("SELECT FFormID, MIN(FAccountID) AS A FROM t_VoucherList WHERE FFormID IN (%1) AND "
-                                   "FAccountID IN (%2) GROUP BY FFormID")
-                        .arg(qvIdList(candidates), qvIdList(broken))) < 0) {
+  if (OpenQuery(&q, QStringLiteral("SELECT FFormID, MIN(FAccountID) AS A FROM t_VoucherList WHERE %1 AND %2 "
+                                   "GROUP BY FFormID")
+                        .arg(qvIdsIn(QStringLiteral("FFormID"), candidates), qvIdsIn(QStringLiteral("FAccountID"), broken))) < 0) {
     m_failure = QStringLiteral("凭证分录读取失败");
     return false;
   }
@@ -160,25 +160,26 @@ bool TqvSetPosting::Take(const QList<int>& ids) {
     if (FillPostResult(it->row, m_mode, it->answer, it->reason, it->failure)) m_results.append(it->row);
   }
   if (accepted.isEmpty()) return true;
-  const QString list = qvIdList(accepted);
+  const QString lines = qvIdsIn(QStringLiteral("FFormID"), accepted);
+  const QString vouchers = qvIdsIn(QStringLiteral("FID"), accepted);
   // The lines and the flags are reached through the vouchers' keys: a scan, cheaper-looking on a
   // small book, would lock the rows of other months too.
   if (!exec(QStringLiteral("INSERT INTO tmp_PostLines SELECT IFNULL(FAccountID,0), IFNULL(FCustomerID,0), IFNULL(FSupplierID,0), "
                            "IFNULL(FDeptID,0), IFNULL(FEmployeeID,0), SUM(IFNULL(FDebitAmount,0)), SUM(IFNULL(FCreditAmount,0)) "
-                           "FROM t_VoucherList FORCE INDEX (idx_FormID) WHERE FFormID IN (%1) GROUP BY 1, 2, 3, 4, 5")
-                .arg(list),
+                           "FROM t_VoucherList FORCE INDEX (idx_FormID) WHERE %1 GROUP BY 1, 2, 3, 4, 5")
+                .arg(lines),
             QStringLiteral("凭证分录汇总失败")))
     return false;
   // Conditional on the state the choice read, so each must hit its row.
   const QString flags =
       m_mode == 1
-          ? QStringLiteral("UPDATE t_VoucherForm FORCE INDEX (PRIMARY) SET FIsPost=1, FPostID=%1, FPostDate=NOW() WHERE FID IN (%2) AND "
+          ? QStringLiteral("UPDATE t_VoucherForm FORCE INDEX (PRIMARY) SET FIsPost=1, FPostID=%1, FPostDate=NOW() WHERE %2 AND "
                            "IFNULL(FIsPost,0)=0")
                 .arg(qvDMBase ? qvDMBase->FUserID : 0)
-                .arg(list)
-          : QStringLiteral("UPDATE t_VoucherForm FORCE INDEX (PRIMARY) SET FIsPost=0, FPostID=NULL, FPostDate=NULL WHERE FID IN (%1) "
+                .arg(vouchers)
+          : QStringLiteral("UPDATE t_VoucherForm FORCE INDEX (PRIMARY) SET FIsPost=0, FPostID=NULL, FPostDate=NULL WHERE %1 "
                            "AND FIsPost=1")
-                .arg(list);
+                .arg(vouchers);
   if (!exec(flags, QStringLiteral("过帐标志更新失败"), int(accepted.size()))) return false;
   m_collected += int(accepted.size());
   return true;

@@ -28,8 +28,6 @@ QString idsIn(const QString& column, const QList<Int>& ids) {
 }
 }  // namespace
 
-QString qvIdList(const QList<int>& ids) { return joined(ids); }
-
 QString qvIdsIn(const QString& column, const QList<int>& ids) { return idsIn(column, ids); }
 QString qvIdsIn(const QString& column, const QList<qint64>& ids) { return idsIn(column, ids); }
 
@@ -48,9 +46,4 @@ TqvSqlFragment qvBind(const QVariant& value) {
   static std::atomic<quint32> counter{0};
   const QString name = QStringLiteral("qvb%1").arg(++counter);
   return {QLatin1Char(':') + name, {{name, value}}};
-}
-
-TqvSqlFragment qvIntList(const QList<int>& ids) {
-  if (ids.isEmpty()) return {QStringLiteral("(-1)")};
-  return {QLatin1Char('(') + qvIdList(ids) + QLatin1Char(')')};
 }

@@ -18,14 +18,13 @@ bool qvIsPlainIdentifier(const QString& name);
 // A plain identifier in backquotes, as a statement names a table or column.
 QString qvQuotedName(const QString& name);
 
-// "1,2,3" of program-made integers, for "in (…)"; empty for none.
-QString qvIdList(const QList<int>& ids);
-
 // What a list of no ids selects: a condition no row meets.
 inline constexpr char kqvNoRow[] = "1 = 0";
-// The condition "column in (1,2,3)" of program-made ids (column: the program's own text). No ids
-// name no row: the condition is then kqvNoRow, never "in ()", which does not parse, so "not (…)"
-// of it holds for every row. It reads the same in a statement and in a dataset's local filter.
+// The one way a list of program-made ids enters a text: the condition "column in (1,2,3)"
+// (column: the program's own text). No ids name no row: the condition is then kqvNoRow, never
+// "in ()", which does not parse, nor "in (null)", whose "not (…)" would hold for no row; so
+// "not (…)" of it holds for every row. It reads the same in a statement and in a dataset's local
+// filter.
 QString qvIdsIn(const QString& column, const QList<int>& ids);
 QString qvIdsIn(const QString& column, const QList<qint64>& ids);
 
@@ -46,5 +45,3 @@ TqvSqlFragment operator+(TqvSqlFragment a, const TqvSqlFragment& b);
 
 // One bound value, written as its marker.
 TqvSqlFragment qvBind(const QVariant& value);
-// "(id1,id2,…)" of program-made integers; "(-1)" for none, which matches nothing.
-TqvSqlFragment qvIntList(const QList<int>& ids);

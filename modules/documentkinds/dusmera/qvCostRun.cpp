@@ -56,13 +56,13 @@ void TqvCostRun::ReadDecimals() {
 QString TqvCostRun::ProductRestriction(const QString& column, const TqvCostCondition& c) const {
   if (c.mode == TqvCostMode::Flagged)
     return QStringLiteral("exists(select 1 from temp_Product tp where tp.FProductID=%1)").arg(column);
-  if (!c.productIds.isEmpty()) return QStringLiteral("%1 in (%2)").arg(column, qvIdList(c.productIds));
+  if (!c.productIds.isEmpty()) return qvIdsIn(column, c.productIds);
   return QString();
 }
 
 QString TqvCostRun::StorehouseRestriction(const QString& column, const TqvCostCondition& c) {
   if (c.storehouseIds.isEmpty()) return QString();
-  return QStringLiteral("%1 in (%2)").arg(column, qvIdList(c.storehouseIds));
+  return qvIdsIn(column, c.storehouseIds);
 }
 
 QString TqvCostRun::RangeAndChecked(const TqvCostCondition& c, TqvParams& params, const QString& alias) {

@@ -4,6 +4,7 @@
 // runs; every work table is a TEMPORARY table of the shared connection.
 #include "qvDBHelpers.h"
 #include "qvDecimal.h"
+#include "values/qvDateUtils.h"
 
 #include <QDate>
 #include <QList>
@@ -54,8 +55,6 @@ struct TqvCostCondition {
 
 // The zero date of the stored parameters: "not set".
 inline QDate qvCostZeroDate() { return QDate(1899, 12, 30); }
-inline QDate qvFirstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
-inline QDate qvLastOfMonth(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 
 class TqvCostRun {
 public:

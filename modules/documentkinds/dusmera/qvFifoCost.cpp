@@ -255,9 +255,9 @@ void priceSalesReturns(TqvCostRun& run, TqvFifoBook& book, int mode) {
                                             "ifnull(l.FTobeDiscountAmount,0)/nullif(%1,0) as FPrice from t_PurForm f "
                                             "join t_PurList l on f.FID=l.FFormID "
                                             "left join t_comProductUnit tpu on tpu.FProductID=l.FProductID and tpu.FUnitID=l.FUnitID "
-                                            "where f.FBillTypeID=1 and f.FIsChecked=1 and l.FProductID in (%2) and f.FBillDate<=:date "
+                                            "where f.FBillTypeID=1 and f.FIsChecked=1 and %2 and f.FBillDate<=:date "
                                             "order by l.FProductID,f.FBillDate desc,f.FID desc,l.FID desc")
-                                 .arg(BaseUnitExpr(QStringLiteral("ifnull(l.FNumber,0)")), qvIdList(products)),
+                                 .arg(BaseUnitExpr(QStringLiteral("ifnull(l.FNumber,0)")), qvIdsIn(QStringLiteral("l.FProductID"), products)),
                              {{QStringLiteral("date"), latest}}));
     for (int row = 0; row < c.query.RecordCount(); ++row)
       purchases[c.i(row, c.product)].append({c.v(row, c.date).toDate(), c.s(row, c.batch), c.d(row, c.price)});
@@ -266,8 +266,8 @@ void priceSalesReturns(TqvCostRun& run, TqvFifoBook& book, int mode) {
   {
     const QString table = mode == 1 ? QStringLiteral("t_initbalanceno") : QStringLiteral("t_initbalance");
     const QString batch = mode == 1 ? QStringLiteral("ifnull(FBatchNo1,'')") : QStringLiteral("''");
-    const Columns c(run.Read(QStringLiteral("select FProductID,%1 as FBatchNo1,ifnull(FPrice,0) as FPrice from %2 where FProductID in (%3) order by FID")
-                                 .arg(batch, table, qvIdList(products))));
+    const Columns c(run.Read(QStringLiteral("select FProductID,%1 as FBatchNo1,ifnull(FPrice,0) as FPrice from %2 where %3 order by FID")
+                                 .arg(batch, table, qvIdsIn(QStringLiteral("FProductID"), products))));
     for (int row = 0; row < c.query.RecordCount(); ++row) {
       const QString key = QStringLiteral("%1/%2").arg(c.i(row, c.product)).arg(c.s(row, c.batch));
       if (!openings.contains(key)) openings.insert(key, c.d(row, c.price));

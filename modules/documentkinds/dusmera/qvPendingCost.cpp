@@ -39,7 +39,7 @@ QDate dateOf(TqvQuery& q) {
 void copyClosedMonth(TqvCostRun& run) {
   const QDate close = qvDMBase->FCloseDate.date();
   if (close == qvCostZeroDate()) return;
-  const QDate last = qvFirstOfMonth(close).addDays(-1);
+  const QDate last = MonthFirstDay(close).addDays(-1);
   const QString where = QStringLiteral("a.FYear=%1 and a.Fmonth=%2 and exists(select 1 from temp_Product tp where tp.FProductID=a.FProductID)")
                             .arg(last.year())
                             .arg(last.month());
@@ -68,14 +68,14 @@ void recalcCostMonths(TqvCostRun& run, const TqvCostOptions& options) {
                                      " FKFDate date, FKFPeriod int default 0, FPeriodDate date, FNumber decimal(28,6) default 0,"
                                      " FPrice decimal(28,6) default 0, key (FYear, Fmonth, FProductID)) ENGINE=InnoDB"));
   if (c.mode == TqvCostMode::Flagged) copyClosedMonth(run);
-  const QDate last = qvFirstOfMonth(c.endDate);
-  if (c.accFirstDate == qvCostZeroDate() || !c.accFirstDate.isValid()) c.accFirstDate = qvFirstOfMonth(c.startDate);
-  QDate month = qvFirstOfMonth(c.startDate);
+  const QDate last = MonthFirstDay(c.endDate);
+  if (c.accFirstDate == qvCostZeroDate() || !c.accFirstDate.isValid()) c.accFirstDate = MonthFirstDay(c.startDate);
+  QDate month = MonthFirstDay(c.startDate);
   while (month <= last) {
     // Each month's prices and balance are written in one guard.
     TqvTransaction guard(*run.connection());
     c.startDate = month;
-    c.endDate = qvLastOfMonth(month);
+    c.endDate = MonthLastDay(month);
     run.carryLayers = month < last;  // the last month's layers stay readable in temp_periodbatch
     BuildStockBalance(run);
     guard.commit();
@@ -129,15 +129,15 @@ TqvPendingCost FindPendingCostRange(TqvCostRun& run) {
                                                "and FName='FAccFirstDate'"))
                            .IsEmpty();
   if (marker && earliest.isValid()) {
-    c.startDate = qvFirstOfMonth(earliest);
-    c.endDate = qvLastOfMonth(latest);
+    c.startDate = MonthFirstDay(earliest);
+    c.endDate = MonthLastDay(latest);
     return TqvPendingCost::All;
   }
   TqvQuery& flags = run.Read(QStringLiteral("select min(FLastDate) as FBillDate from t_billcalflag where FLastDate is not null"));
   if (!dateOf(flags).isValid() || !latest.isValid()) return TqvPendingCost::None;
   const QDate close = qvDMBase->FCloseDate.date();
   c.startDate = close != qvCostZeroDate() ? close : earliest;
-  c.endDate = qvLastOfMonth(latest);
+  c.endDate = MonthLastDay(latest);
   return TqvPendingCost::Flagged;
 }
 

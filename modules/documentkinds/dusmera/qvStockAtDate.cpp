@@ -17,8 +17,8 @@ TqvCostCondition queryCondition(int storehouseId, int productId, const QDate& bi
   c.mode = TqvCostMode::Query;
   c.endDate = billDate.addDays(-1);
   const QDate close = qvDMBase->FCloseDate.date();
-  c.startDate = qvFirstOfMonth(close) < qvFirstOfMonth(billDate) ? close : qvFirstOfMonth(billDate);
-  if (c.startDate > c.endDate) c.startDate = qvFirstOfMonth(c.endDate);
+  c.startDate = MonthFirstDay(close) < MonthFirstDay(billDate) ? close : MonthFirstDay(billDate);
+  if (c.startDate > c.endDate) c.startDate = MonthFirstDay(c.endDate);
   return c;
 }
 
@@ -43,11 +43,11 @@ TqvStockAtDate batchStock(TqvCostRun& run) {
       amount += l.number * l.price;
     }
   TqvQuery& out = run.Read(QStringLiteral("select sum(ifnull(x.FNumber,0)) as FNumber,sum(ifnull(x.FNumber,0)*ifnull(x.FCostPrice,0)) as FAmount "
-                                          "from t_comProductOutBatchNo x where x.FProductID=%1 and x.FStorehouseID in (%2) "
+                                          "from t_comProductOutBatchNo x where x.FProductID=%1 and %2 "
                                           "and ifnull(x.FBatchNo1,'')=:batchNo and %3=:kfDate "
                                           "and x.FBillDate>=:rangeStart and x.FBillDate<=:rangeEnd")
                                .arg(c.productIds.value(0))
-                               .arg(qvIdList(c.storehouseIds), qvDateText(QStringLiteral("x.FKFDate"))),
+                               .arg(qvIdsIn(QStringLiteral("x.FStorehouseID"), c.storehouseIds), qvDateText(QStringLiteral("x.FKFDate"))),
                            {{QStringLiteral("batchNo"), c.batchNo},
                             {QStringLiteral("kfDate"), c.kfDate},
                             {QStringLiteral("rangeStart"), c.startDate},

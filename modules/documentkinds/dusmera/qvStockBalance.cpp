@@ -40,7 +40,7 @@ void PrepareCostProducts(TqvCostRun& run) {
     // temp_Product holds the flags read at the run's start (qvPendingCost.cpp).
     products = QStringLiteral(" and exists(select 1 from temp_Product tp where tp.FProductID=t_comProducts.FID)");
   } else if (!c.productIds.isEmpty()) {
-    products = QStringLiteral(" and FID in (%1)").arg(qvIdList(c.productIds));
+    products = QStringLiteral(" and ") + qvIdsIn(QStringLiteral("FID"), c.productIds);
   }
   run.CreateWorkTable(QStringLiteral("temp_count"),
                       QStringLiteral("(FProductID int not null, FIsBatchNo int not null, primary key (FProductID)) ENGINE=MEMORY"));
@@ -59,10 +59,10 @@ void BuildCostConditions(TqvCostRun& run) {
   }
   const QDate close = qvDMBase->FCloseDate.date();
   const QDate anchor = c.endDate.isValid() && c.endDate != qvCostZeroDate() ? c.endDate : c.startDate;
-  if (c.recalculation() || qvFirstOfMonth(close) > qvFirstOfMonth(anchor))
-    c.preDate = qvFirstOfMonth(anchor).addDays(-1);
+  if (c.recalculation() || MonthFirstDay(close) > MonthFirstDay(anchor))
+    c.preDate = MonthFirstDay(anchor).addDays(-1);
   else
-    c.preDate = qvFirstOfMonth(close).addDays(-1);
+    c.preDate = MonthFirstDay(close).addDays(-1);
 }
 
 bool OpensFromPeriod(const TqvCostRun& run) {

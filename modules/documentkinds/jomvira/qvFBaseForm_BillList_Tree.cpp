@@ -12,8 +12,8 @@
 #include "qvRights.h"
 #include "qvSysLog.h"
 #include "qvVoucherModelStore.h"
+#include "windows/qvWaitCursor.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -185,22 +185,23 @@ void TFBaseForm_BillList_Tree::actDelExecute() {
   const int id = FocusedTemplateID();
   if (id <= 0) return;
   if (MessageDlg(QStringLiteral("确定要删除所选模板?"), mtWarning, mbYesNo, mbNo) != mrYes) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool deleted = DeleteVoucherModel(id);
-  QApplication::restoreOverrideCursor();
+  bool deleted = false;
+  {
+    TqvWaitCursor wait;
+    deleted = DeleteVoucherModel(id);
+  }
   if (!deleted) MessageDlg(QStringLiteral("删除数据失败,请重试"), mtError, mbOK);
   cxDBTreeListTreeChange();
 }
 
 void TFBaseForm_BillList_Tree::actRefreshExecute() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TqvWaitCursor wait;
   // The focused template stays focused when it is still there.
   const int focused = FocusedTemplateID();
   cxDBTreeListTreeChange();
   TqvGridDataController* rows = GTVList->DataController();
   for (int r = 0; r < rows->RecordCount(); ++r)
     if (focused > 0 && rows->Value(r, QStringLiteral("FId")).toInt() == focused) GTVList->SetFocusedRecordIndex(r);
-  QApplication::restoreOverrideCursor();
 }
 
 void TFBaseForm_BillList_Tree::advbtn_SetIsDefaultClick() {

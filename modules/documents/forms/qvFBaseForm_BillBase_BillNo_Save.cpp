@@ -18,6 +18,8 @@
 #include "qvGuardedRun.h"
 #include "qvLineWriter.h"
 #include "qvMessageDlg.h"
+#include "qvShortageQuestion.h"
+#include "qvShortageTexts.h"
 #include "qvStockTests.h"
 #include "qvSysLog.h"
 #include "qvTextLog.h"
@@ -486,18 +488,11 @@ bool TFBaseForm_BillBase_BillNo::CheckStock() {
     return false;
   }
   if (shortage.products.isEmpty()) return true;
-  QStringList rows;
-  for (int r : std::as_const(shortage.rows)) rows << QString::number(r);
-  const QString subject = single ? QStringLiteral("商品[") + shortage.products.first() + QLatin1Char(']')
-                                 : QStringLiteral("第[") + rows.join(QLatin1Char(',')) + QStringLiteral("]行的商品");
-  if (qvDMBase->FNoNegativeStock && takesOut) {
-    MessageDlg(subject + QStringLiteral("库存不足"), mtWarning, mbOK);
-    return false;
-  }
-  if (qvDMBase->FAskNegativeStock && asks) {
-    if (MessageDlg(subject + QStringLiteral("库存不足,是否允许负库存继续执行?"), mtWarning, mbYesNo, mbNo) != mrYes) return false;
-    FStockConsent.agreed = shortage.shortfalls;
-  }
+  const QString text = single ? ProductStockShortText(shortage.products.first()) : RowsStockShortText(shortage.rows);
+  const bool refuses = qvDMBase->FNoNegativeStock && takesOut;
+  const bool asked = qvDMBase->FAskNegativeStock && asks;
+  if (!ShortageLetPass(text, StockShortQuestion(text), refuses, asked)) return false;
+  if (asked) FStockConsent.agreed = shortage.shortfalls;
   return true;
 }
 
@@ -505,11 +500,10 @@ QString TFBaseForm_BillBase_BillNo::stockRefusalText(int errorCode) const {
   using namespace qvUpdateRefusal;
   if (errorCode == BatchShort) return BatchShortText(FShortProducts.value(0));
   if (errorCode != StockShort) return UpdateRefusalText(errorCode);
-  if (FBillTypeID == qvBillType::DisAssembly)
-    return QStringLiteral("商品[") + FShortProducts.value(0) + QStringLiteral("]库存不足");
+  if (FBillTypeID == qvBillType::DisAssembly) return ProductStockShortText(FShortProducts.value(0));
   // The rows of the short products, as the quick test names them.
-  QStringList rows;
+  QList<int> rows;
   for (int r = 0; r < FDC->RecordCount(); ++r)
-    if (FShortProducts.contains(VarToTrimStr(FDC->Values(r, R_FProductName->Index())))) rows << QString::number(r + 1);
-  return QStringLiteral("第[") + rows.join(QLatin1Char(',')) + QStringLiteral("]行的商品库存不足");
+    if (FShortProducts.contains(VarToTrimStr(FDC->Values(r, R_FProductName->Index())))) rows << r + 1;
+  return RowsStockShortText(rows);
 }

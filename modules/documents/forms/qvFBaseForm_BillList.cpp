@@ -17,8 +17,8 @@
 #include "qvMessageDlg.h"
 #include "qvRights.h"
 #include "qvSysLog.h"
+#include "windows/qvWaitCursor.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -87,20 +87,8 @@ TFBaseForm_BillList::TFBaseForm_BillList(QWidget* owner, HWND parentHandle)
   layout->addLayout(bar);
 
   auto* search = new QHBoxLayout;
-  lblCaption = new QLabel(QStringLiteral("采购单列表"), this);
-  lblCaption->setObjectName(QStringLiteral("lblCaption"));
-  cbbCheck = new TqvComboBox(this);
-  cbbCheck->setObjectName(QStringLiteral("cbbCheck"));
-  cbbCheck->SetItems({QStringLiteral("全部"), QStringLiteral("已审核"), QStringLiteral("未审核")});
-  cbbCheck->SetItemIndex(0);
-  search->addWidget(lblCaption);
-  search->addWidget(cbbCheck);
-  const TqvFindPanel panel = AddFindPanel(this, search, true);
-  edt_Find = panel.edt_Find;
-  cxComboBox1 = panel.cxComboBox1;
-  dtp_Begin = panel.dtp_Begin;
-  dtp_End = panel.dtp_End;
-  btn_Find = panel.btn_Find;
+  std::tie(lblCaption, cbbCheck, edt_Find, cxComboBox1, dtp_Begin, dtp_End, btn_Find) =
+      AddCheckedFindPanel(this, search, QStringLiteral("采购单列表")).Controls();
   layout->addLayout(search);
 
   GTVList = new TqvGridView(this);
@@ -286,7 +274,7 @@ void TFBaseForm_BillList::cxComboBox1PropertiesChange() {
 }
 
 void TFBaseForm_BillList::actRefreshExecute() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TqvWaitCursor wait;
   const QVariant focusedId = FocusedValue(QStringLiteral("FID"));
   const int before = FocusedRow();
   // The statement is run again unchanged; a failure keeps what the list shows.
@@ -302,7 +290,6 @@ void TFBaseForm_BillList::actRefreshExecute() {
     if (target < 0 && rows->RecordCount() > 0) target = qBound(0, before, rows->RecordCount() - 1);
     if (target >= 0) GTVList->SetFocusedRecordIndex(target);
   }
-  QApplication::restoreOverrideCursor();
 }
 
 void TFBaseForm_BillList::ReloadRow(int id) {

@@ -11,11 +11,13 @@
 #include "qvEffectSql.h"
 #include "qvMessageDlg.h"
 #include "qvRebates.h"
+#include "qvShortageQuestion.h"
+#include "qvShortageTexts.h"
 #include "qvStockTests.h"
 #include "qvSysLog.h"
 #include "qvUpdateData.h"
+#include "windows/qvWaitCursor.h"
 
-#include <QApplication>
 
 namespace {
 bool useCheck() { return qvDMBase && qvDMBase->FUseCheck; }
@@ -116,11 +118,7 @@ bool TFBaseForm_BillList::CheckListStock() {
   // The disassembly names its one product as it stands; a list of names quotes the ones that
   // would read as two.
   const QString text = ListStockShortText(names, single);
-  if (refuses) {
-    MessageDlg(text, mtWarning, mbOK);
-    return false;
-  }
-  if (MessageDlg(text + QStringLiteral(",是否允许负库存继续执行?"), mtWarning, mbYesNo, mbNo) != mrYes) return false;
+  if (!ShortageLetPass(text, StockShortQuestion(text), refuses, asks)) return false;
   m_stockConsent.agreed = shortfalls;
   return true;
 }
@@ -246,27 +244,29 @@ void TFBaseForm_BillList::actDelExecute() {
   if (keepsChecked && FocusedValue(QStringLiteral("FIsChecked")).toString().trimmed() == QLatin1String("1")) return;
   if (MessageDlg(QStringLiteral("确定要删除所选单据?"), mtWarning, mbYesNo, mbNo) != mrYes) return;
   const int type = UpdateBillType(FocusedRow());
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool done = RunGuarded(
-      [&]() -> QString {
-        // The row may be stale: the stored document decides, under its lock.
-        const TqvStoredFlags stored = ReadStoredFlags(FormTableName, id, true);
-        if (!stored.found) return TqvQuery::RowChangedMessage();
-        if (stored.closed) return QStringLiteral("该单据已经结帐过,不能删除！");
-        if (stored.voucher) return QStringLiteral("该单据已经生成凭证,不能删除！");
-        if (keepsChecked && stored.checked) return QStringLiteral("该单据已经审核过了,不能删除");
-        // Effects are taken back only where the stored mark says they were applied, as the
-        // row's own kind (a purchase return in the purchase list as a return).
-        int error = 0;
-        if (!UpdateDataOnUnCheck(type, id, FormTableName, error)) return QStringLiteral("删除数据失败");
-        const TqvParams key = {{QStringLiteral("id"), id}};
-        if (!ExecQuery(tool, QStringLiteral("delete from ") + ListTableName + QStringLiteral(" where FFormID = :id"), key) ||
-            !ExecQuery(tool, QStringLiteral("delete from ") + FormTableName + QStringLiteral(" where FID = :id"), key))
-          return QStringLiteral("删除数据失败,请重试");
-        return QString();
-      },
-      QStringLiteral("删除数据失败,请重试"));
-  QApplication::restoreOverrideCursor();
+  bool done = false;
+  {
+    TqvWaitCursor wait;
+    done = RunGuarded(
+        [&]() -> QString {
+          // The row may be stale: the stored document decides, under its lock.
+          const TqvStoredFlags stored = ReadStoredFlags(FormTableName, id, true);
+          if (!stored.found) return TqvQuery::RowChangedMessage();
+          if (stored.closed) return QStringLiteral("该单据已经结帐过,不能删除！");
+          if (stored.voucher) return QStringLiteral("该单据已经生成凭证,不能删除！");
+          if (keepsChecked && stored.checked) return QStringLiteral("该单据已经审核过了,不能删除");
+          // Effects are taken back only where the stored mark says they were applied, as the
+          // row's own kind (a purchase return in the purchase list as a return).
+          int error = 0;
+          if (!UpdateDataOnUnCheck(type, id, FormTableName, error)) return QStringLiteral("删除数据失败");
+          const TqvParams key = {{QStringLiteral("id"), id}};
+          if (!ExecQuery(tool, QStringLiteral("delete from ") + ListTableName + QStringLiteral(" where FFormID = :id"), key) ||
+              !ExecQuery(tool, QStringLiteral("delete from ") + FormTableName + QStringLiteral(" where FID = :id"), key))
+            return QStringLiteral("删除数据失败,请重试");
+          return QString();
+        },
+        QStringLiteral("删除数据失败,请重试"));
+  }
   if (!done) {
     ReloadRow(id);
     return;

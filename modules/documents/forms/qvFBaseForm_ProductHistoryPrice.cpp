@@ -8,6 +8,7 @@
 #include "qvBillType.h"
 #include "qvDBHelpers.h"
 #include "qvDMBase.h"
+#include "values/qvDateUtils.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -90,7 +91,7 @@ void TFBaseForm_ProductHistoryPrice::showEvent(QShowEvent* event) {
   RetPrice = 0;
   const QDate today = QDate::currentDate();
   dtp_Begin->SetDate(QDate(today.year(), 1, 1));
-  dtp_End->SetDate(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
+  dtp_End->SetDate(MonthLastDay(today));
   LoadClientPrices();
   LoadHistoryPrices();
 }

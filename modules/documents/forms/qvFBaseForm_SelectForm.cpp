@@ -35,12 +35,7 @@ TFBaseForm_SelectForm::TFBaseForm_SelectForm(QWidget* owner)
   btnCancel = new QPushButton(QStringLiteral("取消"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   for (QWidget* w : std::initializer_list<QWidget*>{AdvToolButton1, btnSelected, btnCancel}) top->addWidget(w);
-  const TqvFindPanel panel = AddFindPanel(this, top, false);
-  edt_Find = panel.edt_Find;
-  cxComboBox1 = panel.cxComboBox1;
-  dtp_Begin = panel.dtp_Begin;
-  dtp_End = panel.dtp_End;
-  btn_Find = panel.btn_Find;
+  std::tie(edt_Find, cxComboBox1, dtp_Begin, dtp_End, btn_Find) = AddFindPanel(this, top, false).Controls();
   layout->addLayout(top);
   GTVList = new TqvGridView(this);
   GTVList->setObjectName(QStringLiteral("GTVList"));

@@ -1,7 +1,6 @@
 #include "qvStockTests.h"
 
 #include "catalogue/qvBillKinds.h"
-#include "qvBatchTests.h"
 #include "qvDBHelpers.h"
 #include "qvEffectInterpreter.h"
 #include "qvEffectSql.h"
@@ -26,13 +25,6 @@ QString jsonNames(const QStringList& names) {
   return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
 }
 const char* const kNamesTable = "json_table(:names, '$[*]' columns (FName longtext path '$')) T";
-
-// A product name as a list of names shows it: quoted when it holds a comma, blank or quote.
-QString listedName(const QString& name) {
-  if (!name.contains(QLatin1Char(',')) && !name.contains(QLatin1Char(' ')) && !name.contains(QLatin1Char('"')))
-    return name;
-  return QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
-}
 
 using TqvStoreProduct = QPair<int, int>;  // (storehouse, product)
 }  // namespace
@@ -92,8 +84,8 @@ bool FindShortTypedStock(const QList<TqvStockLine>& lines, int billType, int bil
     QHash<int, QList<QPair<int, TqvDecimal>>> balances;
     if (!allIds.isEmpty()) {
       if (OpenQuery(q, QStringLiteral("select FStorehouseID, FProductID, sum(FNumber) as FNumber from t_Balance where "
-                                      "FProductID in (%1) group by FStorehouseID, FProductID")
-                           .arg(qvIdList(allIds))) < 0)
+                                      "%1 group by FStorehouseID, FProductID")
+                           .arg(qvIdsIn(QStringLiteral("FProductID"), allIds))) < 0)
         return false;
       for (q->First(); !q->Eof(); q->Next())
         balances[q->FieldByName(QStringLiteral("FProductID")).AsInteger()].append(
@@ -174,7 +166,7 @@ bool FindShortStoredStock(int billType, int billId, const QString& headerTable, 
     // newest rows.
     QStringList keys;
     for (auto it = productsOf.cbegin(); it != productsOf.cend(); ++it)
-      keys << QStringLiteral("(FStorehouseID = %1 and FProductID in (%2))").arg(it.key()).arg(qvIdList(it.value()));
+      keys << QStringLiteral("(FStorehouseID = %1 and %2)").arg(it.key()).arg(qvIdsIn(QStringLiteral("FProductID"), it.value()));
     TqvQuery* q = ToolQuery();
     if (!q || OpenQuery(q, QStringLiteral("select FStorehouseID, FProductID, FNumber from t_Balance where %1 "
                                           "order by FStorehouseID, FProductID for update")
@@ -193,7 +185,8 @@ bool FindShortStoredStock(int billType, int billId, const QString& headerTable, 
         shortBy.insert(it.key(), it.value() - stock.value(it.key()));
       }
     if (shortIds.isEmpty()) return true;
-    if (OpenQuery(q, QStringLiteral("select FID, FName from t_comProducts where FID in (%1) order by FName, FID").arg(qvIdList(shortIds))) < 0)
+    if (OpenQuery(q, QStringLiteral("select FID, FName from t_comProducts where %1 order by FName, FID")
+                         .arg(qvIdsIn(QStringLiteral("FID"), shortIds))) < 0)
       return false;
     QHash<int, QString> names;
     for (q->First(); !q->Eof(); q->Next()) {
@@ -211,44 +204,6 @@ bool FindShortStoredStock(int billType, int billId, const QString& headerTable, 
   }
 }
 
-bool FindShortStoredBatch(QString headerTable, QString lineTable, int billId, int direction, QString& product) {
-  product.clear();
-  if (!Names({&headerTable, &lineTable})) return false;
-  try {
-    // Every batch row a line may take from, locked; summed per line here.
-    const QString sql = QStringLiteral(
-                            "SELECT L.FID, P.FName, IFNULL(L.FNumber,0) * :dir AS FQty, IFNULL(B.FNumber,0) AS FBatch "
-                            "FROM `%1` H JOIN `%2` L ON L.FFormID = H.FID JOIN t_comProducts P ON P.FID = L.FProductID "
-                            "LEFT JOIN t_comProductBatchNo B ON %3 "
-                            "WHERE H.FID = :id AND P.FIsBatchNo = 1 ORDER BY L.FSID, L.FID FOR UPDATE")
-                            .arg(headerTable, lineTable, BatchOfLineCondition());
-    TqvQuery* q = ToolQuery();
-    if (!q || OpenQuery(q, sql, {{QStringLiteral("id"), billId}, {QStringLiteral("dir"), direction}}) < 0) return false;
-    struct Line {
-      int id;
-      QString name;
-      TqvDecimal quantity, batch;
-    };
-    QList<Line> lines;
-    for (q->First(); !q->Eof(); q->Next()) {
-      const int id = q->FieldByName(QStringLiteral("FID")).AsInteger();
-      if (lines.isEmpty() || lines.last().id != id)
-        lines.append({id, q->FieldByName(QStringLiteral("FName")).AsString(), q->FieldByName(QStringLiteral("FQty")).AsDecimal(), {}});
-      lines.last().batch += q->FieldByName(QStringLiteral("FBatch")).AsDecimal();
-    }
-    q->Close();
-    for (const Line& line : std::as_const(lines)) {
-      if (line.quantity > line.batch) {
-        product = line.name;
-        break;
-      }
-    }
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 bool ShortfallsAgreed(const TqvStockShortfalls& found, const TqvStockShortfalls& agreed) {
   for (auto it = found.cbegin(); it != found.cend(); ++it) {
     const QPair<QString, int> everywhere{it.key().first, 0};
@@ -257,14 +212,3 @@ bool ShortfallsAgreed(const TqvStockShortfalls& found, const TqvStockShortfalls&
   }
   return true;
 }
-
-QString ListStockShortText(const QStringList& products, bool headerProductLeaves) {
-  if (headerProductLeaves) return QStringLiteral("拆卸商品[") + products.value(0) + QStringLiteral("]库存不足");
-  QStringList listed;
-  for (const QString& name : products) listed << listedName(name);
-  return QStringLiteral("存在商品[ ") + listed.join(QLatin1Char(',')) + QStringLiteral(" ]库存不足");
-}
-
-QString BatchShortText(const QString& product) { return QStringLiteral("商品[") + product + QStringLiteral("]批次库存不足"); }
-
-QString StockUnreadableMessage() { return QStringLiteral("读取商品库存失败,不能继续执行"); }

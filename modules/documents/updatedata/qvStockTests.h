@@ -52,16 +52,3 @@ bool FindShortTypedStock(const QList<TqvStockLine>& lines, int billType, int bil
 bool FindShortStoredStock(int billType, int billId, const QString& headerTable, QStringList& products,
                           TqvStockShortfalls* shortfalls = nullptr);
 
-// Inside the caller's transaction: the name of the first batch-managed line (by FSID) whose
-// quantity times the direction exceeds its batch rows (same product, header storehouse, batch
-// number, production and expiry date; none counts 0), empty when none does; the batch rows read
-// stay locked. False when a read failed.
-bool FindShortStoredBatch(QString headerTable, QString lineTable, int billId, int direction, QString& product);
-
-// The refusals, as a document list shows them: "存在商品[ names ]库存不足" (a name holding a comma,
-// blank or double quote set in double quotes), or for a document whose header product leaves,
-// "拆卸商品[" + name + "]库存不足"; and "商品[" + name + "]批次库存不足".
-QString ListStockShortText(const QStringList& products, bool headerProductLeaves);
-QString BatchShortText(const QString& product);
-// The refusal when the balances cannot be read.
-QString StockUnreadableMessage();

@@ -6,7 +6,8 @@
 #include "qvDMBase.h"
 #include "qvEffectInterpreter.h"
 #include "qvEffectSql.h"
-#include "qvBatchTests.h"
+#include "qvBatchStock.h"
+#include "qvShortageTexts.h"
 #include "qvStockTests.h"
 
 namespace {
@@ -79,7 +80,7 @@ int stockCode(bool check, int billType, int billId, const QString& table, TqvNot
                               : (notChecked == TqvNotChecked::Refuse ? kind.effects.batchTestOnUnCheck : 0);
   if (direction != 0) {
     QString name;
-    if (!FindShortStoredBatch(kind.headerTable, kind.lineTable, billId, direction, name)) return BatchUnreadable;
+    if (!FindShortBatch(kind.headerTable, kind.lineTable, billId, direction, TqvBatchRead::Locked, name)) return BatchUnreadable;
     if (!name.isEmpty()) {
       if (shortProducts) *shortProducts = {name};
       return BatchShort;

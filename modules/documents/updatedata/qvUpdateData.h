@@ -16,7 +16,7 @@
 // whose texts UpdateRefusalText gives.
 //
 // With negative stock forbidden (FNoNegativeStock), the stock tests that decide run here, under the
-// header's lock and before any effect (qvStockTests.h): a check of a kind that takes stock out
+// header's lock and before any effect (qvStockTests.h, qvBatchStock.h): a check of a kind that takes stock out
 // refuses when a storehouse balance is less than what the check takes from it, and a check (or an
 // uncheck the user asked for) of a kind with a batch stock test refuses a batch it would overdraw.
 // The balances and batch rows read stay locked until the caller's transaction ends, so a second

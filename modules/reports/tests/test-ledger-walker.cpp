@@ -89,7 +89,6 @@ TEST(SqlFragment, CodesAreBoundAndMarkersDistinct) {
   EXPECT_NE(f.binds[0].first, f.binds[1].first);
   EXPECT_EQ(f.binds[0].second.toString(), QStringLiteral("1001' or 1=1"));
   EXPECT_TRUE(qvCodeRange(QStringLiteral("FNo"), QStringLiteral(" "), QString()).IsEmpty());
-  EXPECT_EQ(qvIntList({}).text, QStringLiteral("(-1)"));
 }
 
 }  // namespace

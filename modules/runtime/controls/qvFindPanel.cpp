@@ -1,6 +1,7 @@
 #include "controls/qvFindPanel.h"
 
 #include "controls/qvEditors.h"
+#include "values/qvDateUtils.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -61,13 +62,26 @@ TqvFindPanel AddFindPanel(QWidget* parent, QHBoxLayout* row, bool withAll) {
   return p;
 }
 
+TqvCheckedFindPanel AddCheckedFindPanel(QWidget* parent, QHBoxLayout* row, const QString& caption) {
+  TqvCheckedFindPanel p;
+  p.lblCaption = new QLabel(caption, parent);
+  p.lblCaption->setObjectName(QStringLiteral("lblCaption"));
+  p.cbbCheck = new TqvComboBox(parent);
+  p.cbbCheck->setObjectName(QStringLiteral("cbbCheck"));
+  p.cbbCheck->SetItems({QStringLiteral("全部"), QStringLiteral("已审核"), QStringLiteral("未审核")});
+  p.cbbCheck->SetItemIndex(0);
+  row->addWidget(p.lblCaption);
+  row->addWidget(p.cbbCheck);
+  static_cast<TqvFindPanel&>(p) = AddFindPanel(parent, row, true);
+  return p;
+}
+
 void SetPeriodDates(int choice, TqvDateEdit* begin, TqvDateEdit* end) {
   const QDate today = QDate::currentDate();
-  const QDate month(today.year(), today.month(), 1);
   switch (choice) {
     case 0: begin->SetDate(today); end->SetDate(today); break;
     case 1: begin->SetDate(today.addDays(1 - today.dayOfWeek())); end->SetDate(today.addDays(7 - today.dayOfWeek())); break;
-    case 2: begin->SetDate(month); end->SetDate(month.addMonths(1).addDays(-1)); break;
+    case 2: begin->SetDate(MonthFirstDay(today)); end->SetDate(MonthLastDay(today)); break;
     case 3: begin->SetDate(QDate(today.year(), 1, 1)); end->SetDate(QDate(today.year(), 12, 31)); break;
     default: break;
   }

@@ -1,7 +1,6 @@
 #include "upkeep/qvCommListForm.h"
 
 #include <QAction>
-#include <QApplication>
 
 TqvCommListForm::TqvCommListForm(QWidget* owner) : TFBaseForm(owner) { buildActions(); }
 
@@ -36,6 +35,3 @@ void TqvCommListForm::actcloseExecute() {
   if (IsPicker()) reject();
   else PostMessage(FMainHandle, qvMsg::CloseWindow, BillType, 0);
 }
-
-TqvWaitCursor::TqvWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-TqvWaitCursor::~TqvWaitCursor() { QApplication::restoreOverrideCursor(); }

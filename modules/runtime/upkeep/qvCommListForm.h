@@ -36,9 +36,3 @@ protected:
 private:
   void buildActions();
 };
-
-// The hourglass while a handler runs.
-struct TqvWaitCursor {
-  TqvWaitCursor();
-  ~TqvWaitCursor();
-};

@@ -2,6 +2,7 @@
 #include "controls/qvFindPanel.h"
 #include "windows/qvRereadOnActivate.h"
 #include "windows/qvSaveFileDialog.h"
+#include "windows/qvWaitCursor.h"
 
 #include "qvBillType.h"
 #include "catalogue/qvBillKinds.h"
