@@ -13,12 +13,16 @@ FlagState readFlag(const QString& table, const char* column, int billId) {
   if (!qvDMBase || !qvIsPlainIdentifier(table)) return FlagState::Unreadable;
   TqvQuery* q = ToolQuery();
   const QString flag = QString::fromLatin1(column);
-  const int described = OpenQuery(q, QStringLiteral("desc `%1` %2").arg(table, flag));
+  const int described = HasColumn(table, flag, q);
   if (described < 0) return FlagState::Unreadable;
   if (described == 0) return FlagState::NoColumn;
   const int n = OpenQuery(q, QStringLiteral("select FID from `%1` where IfNull(%2, 0) = 1 and FID = :id").arg(table, flag),
                           {{QStringLiteral("id"), billId}});
-  if (n < 0) return FlagState::Unreadable;
+  if (n < 0) {
+    // A column remembered from before a restore of an older set may be gone: asked again next time.
+    if (q->Connection()) q->Connection()->ForgetColumns();
+    return FlagState::Unreadable;
+  }
   return n > 0 ? FlagState::On : FlagState::Off;
 }
 
@@ -54,7 +58,7 @@ bool BillHasVoucher(const QString& headerTable, int billId, bool showMessage) {
   return refuseByFlag(headerTable, "FIsCreateVoucher", billId, showMessage, BillVoucherMessage());
 }
 
-TqvStoredFlags ReadStoredFlags(const QString& headerTable, int billId, bool lock) {
+TqvStoredFlags ReadStoredFlags(const QString& headerTable, int billId, bool lock, std::optional<QDate>* billDate) {
   const QString table = headerTable.trimmed();
   if (!qvDMBase || !qvIsPlainIdentifier(table)) throw EDatabaseError(QStringLiteral("no header table: ") + headerTable);
   // Every column, so that a table lacking one of the marks is read in the same statement.
@@ -62,12 +66,21 @@ TqvStoredFlags ReadStoredFlags(const QString& headerTable, int billId, bool lock
   q.SetSQL(QStringLiteral("select * from `%1` where FID = :id%2").arg(table, lock ? QStringLiteral(" for update") : QString()));
   q.SetParam(QStringLiteral("id"), billId);
   q.Open();
+  if (billDate) {
+    *billDate = std::nullopt;
+    if (q.FieldIndex(QStringLiteral("FBillDate")) >= 0)
+      *billDate = q.IsEmpty() ? QDate() : q.FieldByName(QStringLiteral("FBillDate")).AsDate();
+  }
+  return StoredFlagsOf(q);
+}
+
+TqvStoredFlags StoredFlagsOf(const TqvQuery& header) {
   TqvStoredFlags flags;
-  if (q.IsEmpty()) return flags;
+  if (header.RecordCount() == 0) return flags;
   flags.found = true;
   const auto on = [&](const char* column) {
-    const int field = q.FieldIndex(QString::fromLatin1(column));
-    return field >= 0 && q.FieldValue(0, field).toInt() == 1;
+    const int field = header.FieldIndex(QString::fromLatin1(column));
+    return field >= 0 && header.FieldValue(0, field).toInt() == 1;
   };
   flags.checked = on("FIsChecked");
   flags.voucher = on("FIsCreateVoucher");
@@ -79,9 +92,7 @@ bool BillDateClosed(const QString& headerTable, bool showMessage, const QDateTim
   if (!qvDMBase) return false;
   // Only a table known to lack the column is let through at once; a failing describe goes on to
   // the date comparison.
-  if (qvIsPlainIdentifier(headerTable) &&
-      OpenQuery(ToolQuery(), QStringLiteral("desc `%1` FIsCloseAcc").arg(headerTable)) == 0)
-    return false;
+  if (qvIsPlainIdentifier(headerTable) && HasColumn(headerTable, QStringLiteral("FIsCloseAcc")) == 0) return false;
   // A closing date that cannot be read refuses: passing every bill would let dates into a
   // closed period.
   QVariant closeDate;

@@ -6,6 +6,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
+class TqvQuery;
+
 // True when the document's FIsCloseAcc is 1: "本期已结帐，不允许进行审核或反审核单据。"
 bool BillIsClosed(const QString& headerTable, int billId, bool showMessage);
 // True when the document's FIsCreateVoucher is 1:
@@ -32,7 +36,11 @@ struct TqvStoredFlags {
 // Reads the header row's marks on the shared connection; with lock, FOR UPDATE, so that they hold
 // until the caller's transaction ends. A failed read (also a lock wait that gave up) raises
 // EDatabaseError and fails the open guard; a table name that is no plain identifier raises too.
-TqvStoredFlags ReadStoredFlags(const QString& headerTable, int billId, bool lock);
+// `billDate`, when given, gets the row's FBillDate from the same read (an invalid date when the
+// row is gone or the date null), or nothing when the table has no such column.
+TqvStoredFlags ReadStoredFlags(const QString& headerTable, int billId, bool lock, std::optional<QDate>* billDate = nullptr);
+// The marks of the header row an open dataset holds (its first row; none found when it is empty).
+TqvStoredFlags StoredFlagsOf(const TqvQuery& header);
 
 // True when the other receipt or issue (t_OtherOutInForm) of that id books its amount to a
 // counterparty: its FItemTypeID (null counting as 0) is not 1. False when there is no such row.

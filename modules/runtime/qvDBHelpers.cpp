@@ -43,6 +43,16 @@ int OpenQuery(TqvQuery* query, const QString& sql, const TqvParams& params) {
   }
 }
 
+int HasColumn(const QString& table, const QString& column, TqvQuery* query) {
+  if (!query) query = ToolQuery();
+  if (!query || !query->Connection() || !qvIsPlainIdentifier(table) || !qvIsPlainIdentifier(column)) return -1;
+  TqvConnection& connection = *query->Connection();
+  if (connection.ColumnKnown(table, column)) return 1;
+  const int found = OpenQuery(query, QStringLiteral("desc `%1` `%2`").arg(table, column));
+  if (found > 0) connection.NoteColumn(table, column);
+  return found < 0 ? -1 : (found > 0 ? 1 : 0);
+}
+
 bool ExecQuery(TqvQuery* query, const QString& sql, const TqvParams& params) {
   if (GSqlLog) logQuietly(sql, GSqlLogName);
   try {

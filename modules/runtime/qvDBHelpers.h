@@ -37,6 +37,12 @@ int GetNextID(const QString& table, const QString& keyColumn, TqvQuery* query = 
 // the others following it one by one; 0 as for GetNextID, and for a count below 1.
 int GetNextIDs(const QString& table, const QString& keyColumn, int count, TqvQuery* query = nullptr);
 
+// Whether the account set's table `table` has the column: 1 yes, 0 no, -1 when it cannot be told
+// (the names are no plain identifiers, the table is missing, the read fails). Asked on the query's
+// connection (qvDMBase->qryTool when null), which remembers a column found
+// (TqvConnection::NoteColumn); a column not found is asked for again every time.
+int HasColumn(const QString& table, const QString& column, TqvQuery* query = nullptr);
+
 // Drops a work table when it exists. Inside a transaction only a temporary table is dropped (a
 // plain DROP TABLE would commit the transaction); outside one, a plain table of that name too.
 // False when the statement failed or the name is not a plain identifier.

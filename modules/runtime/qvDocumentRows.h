@@ -10,6 +10,7 @@
 #include <QString>
 
 class TqvConnection;
+struct TqvStoredFlags;
 
 // A table whose rows belong to the document: those whose `documentColumn` holds its id.
 struct TqvDocumentPart {
@@ -20,6 +21,7 @@ struct TqvDocumentPart {
 // The digest of the header row (FID = id) and of every part's rows, in no particular row order;
 // empty when the header row is gone. With lock the rows are read FOR UPDATE: the newest committed
 // ones, held until the caller's transaction ends. Throws EDatabaseError when a read fails (a failure
-// inside a guard fails it) or a name is no plain identifier.
+// inside a guard fails it) or a name is no plain identifier. `flags`, when given, gets the header
+// row's marks from the same read (ReadStoredFlags without reading the row again).
 QByteArray ReadDocumentDigest(TqvConnection& connection, const QString& headerTable, const QList<TqvDocumentPart>& parts,
-                              int id, bool lock);
+                              int id, bool lock, TqvStoredFlags* flags = nullptr);

@@ -108,6 +108,7 @@ void TqvConnection::Close() {
   m_autocommit.reset();
   if (!m_levels.empty()) endOutermost(true);
   m_statements.Clear();
+  m_columns.clear();
   if (!m_owned || !QSqlDatabase::contains(m_name)) return;
   QSqlDatabase db = QSqlDatabase::database(m_name, false);
   if (db.isOpen()) db.close();
@@ -118,6 +119,16 @@ bool TqvConnection::Connected() const {
 }
 
 QSqlDatabase TqvConnection::database() const { return QSqlDatabase::database(m_name, false); }
+
+namespace {
+QString columnKey(const QString& table, const QString& column) { return (table + QLatin1Char('.') + column).toCaseFolded(); }
+}  // namespace
+
+bool TqvConnection::ColumnKnown(const QString& table, const QString& column) const {
+  return m_columns.contains(columnKey(table, column));
+}
+
+void TqvConnection::NoteColumn(const QString& table, const QString& column) { m_columns.insert(columnKey(table, column)); }
 
 void TqvConnection::execOrThrow(const QString& sql) {
   QSqlQuery q(database());

@@ -5,6 +5,7 @@
 #include "qvSettings.h"
 #include "qvStatementCache.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -96,6 +97,15 @@ public:
   // connection), for a caller that locks it its own way. False when it could not.
   bool MakeLockRow(const QString& name);
 
+  // The columns found in the account set's tables while this connection is open, so that a
+  // save asks for each one once: upgrades and cost runs add columns and none drops one. Only a
+  // column found is kept (one missing may be added by another workstation at any time); a
+  // statement that finds a kept column gone (a set restored from an older backup) forgets them
+  // all. Forgotten when the connection opens or closes.
+  bool ColumnKnown(const QString& table, const QString& column) const;
+  void NoteColumn(const QString& table, const QString& column);
+  void ForgetColumns() { m_columns.clear(); }
+
 private:
   friend class TqvTransaction;
   struct Level {
@@ -120,6 +130,7 @@ private:
   QString m_failure;
   QStringList m_namedLocks;
   TqvStatementCache m_statements;
+  QSet<QString> m_columns;  // "table.column", folded
   std::unique_ptr<TqvConnection> m_autocommit;
 };
 

@@ -3,6 +3,8 @@
 #include "qvQuery.h"
 #include "qvSqlText.h"
 
+#include <optional>
+
 namespace {
 void requirePlainIdentifier(const QString& name) {
   if (!qvIsPlainIdentifier(name)) throw EDatabaseError(QStringLiteral("Invalid name '%1'").arg(name));
@@ -31,7 +33,10 @@ void TqvInsertBatch::Flush() {
   if (m_rows.isEmpty()) return;
   if (!m_connection) throw EDatabaseError(QStringLiteral("the dataset has no open connection"));
   try {
-    TqvTransaction guard(*m_connection);
+    // A savepoint inside the caller's guard would add two statements and undo nothing the failed
+    // caller's guard does not undo.
+    std::optional<TqvTransaction> guard;
+    if (m_connection->TransactionDepth() == 0) guard.emplace(*m_connection);
     for (int first = 0; first < m_rows.size();) {
       int count = 1;
       while (count < RowsPerStatement && first + count < m_rows.size() && m_rows[first + count].columns == m_rows[first].columns)
@@ -39,7 +44,7 @@ void TqvInsertBatch::Flush() {
       write(first, count);
       first += count;
     }
-    guard.commit();
+    if (guard) guard->commit();
   } catch (...) {
     m_rows.clear();  // the guard failed already: nothing more to report when the batch goes
     throw;

@@ -1,8 +1,10 @@
 #pragma once
 // New rows of one table gathered and written together: one INSERT of many rows (every value a
 // bound parameter, a null written as NULL) for each run of rows that set the same columns, at
-// most RowsPerStatement rows a statement. The statements run in one guard on the connection, so a failure undoes the rows
-// written before it and fails the caller's guard, as a failed single-row INSERT does. A batch
+// most RowsPerStatement rows a statement. Outside a transaction the statements run in one guard of
+// their own, so a failure undoes the rows written before it; inside the caller's guard a failed
+// statement fails that guard, which then undoes them with the rest of the save, as a failed
+// single-row INSERT does. A batch
 // dropped with rows it never wrote fails the open guard, so rows left out by a missing Flush can
 // never be committed as a whole save.
 #include "qvConnection.h"
@@ -14,7 +16,7 @@
 
 class TqvInsertBatch {
 public:
-  static constexpr int RowsPerStatement = 100;
+  static constexpr int RowsPerStatement = 250;
 
   // The table is the program's own name; throws EDatabaseError when it is no plain identifier.
   TqvInsertBatch(TqvConnection* connection, const QString& table);

@@ -159,10 +159,10 @@ void TFBaseForm_BillBase::LoadFormData() {
 
 void TFBaseForm_BillBase::AfterLoadForm() {}
 
-QByteArray TFBaseForm_BillBase::ReadStoredRows(bool lock) const {
+QByteArray TFBaseForm_BillBase::ReadStoredRows(bool lock, TqvStoredFlags* flags) const {
   QList<TqvDocumentPart> parts;
   if (!FListTableName.isEmpty()) parts.append({FListTableName, QStringLiteral("FFormID")});
-  return ReadDocumentDigest(*qvDMBase->UniConnection1, FFormTableName, parts, FBillID, lock);
+  return ReadDocumentDigest(*qvDMBase->UniConnection1, FFormTableName, parts, FBillID, lock, flags);
 }
 
 void TFBaseForm_BillBase::LoadListData() {

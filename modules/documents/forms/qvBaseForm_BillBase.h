@@ -184,8 +184,9 @@ public:
   // from the stored row, so that the buttons offer what the row allows.
   void ReloadStoredState();
   // The digest of the stored document's header and lines; with lock read FOR UPDATE inside the
-  // caller's transaction. Throws EDatabaseError when the read fails.
-  QByteArray ReadStoredRows(bool lock) const;
+  // caller's transaction. `flags`, when given, gets the header's marks from the same read. Throws
+  // EDatabaseError when the read fails.
+  QByteArray ReadStoredRows(bool lock, TqvStoredFlags* flags = nullptr) const;
   bool LoadBillType();
   bool ForceLoadData(int billID);
   // Picks one record of the list type from the common module and shows its name in the box;

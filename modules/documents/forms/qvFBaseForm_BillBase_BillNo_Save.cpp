@@ -94,14 +94,14 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
           // A stored document is saved only as this window showed it: checked, vouchered or closed
           // meanwhile by another workstation (or deleted), it is refused under its lock.
           if (FBillID != 0) {
-            written = ReadStoredFlags(FFormTableName, FBillID, true);
+            const QByteArray stored = ReadStoredRows(true, &written);
             stale = written != FShownFlags;
             if (written.found && written.checked && !FShownFlags.checked && useCheck())
               return QStringLiteral("该单据已经被审核过了,不能进行保存,请先反审核操作");
             if (stale) return TqvQuery::RowChangedMessage();
             // Nor is one whose header or lines another workstation saved since this window loaded
             // them: writing the window's would undo that save.
-            if (ReadStoredRows(true) != FLoadedRows) return TqvQuery::RowChangedMessage();
+            if (stored != FLoadedRows) return TqvQuery::RowChangedMessage();
           }
           int code = 0;
           if (!useCheck() && !UnCheckUpdate(code))
@@ -122,8 +122,7 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
             }
           }
           // What the window shows from now on: the marks and rows as this transaction leaves them.
-          written = ReadStoredFlags(FFormTableName, FBillID, true);
-          writtenRows = ReadStoredRows(true);
+          writtenRows = ReadStoredRows(true, &written);
           return {};
         },
         QStringLiteral("保存数据失败"));
@@ -388,8 +387,7 @@ void TFBaseForm_BillBase_BillNo::actCheckedExecute() {
             if (unagreed) return RolledBackQuietly();
             return IsStockRefusal(error) ? stockRefusalText(error) : UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
           }
-          written = ReadStoredFlags(FFormTableName, FBillID, true);
-          writtenRows = ReadStoredRows(true);
+          writtenRows = ReadStoredRows(true, &written);
           return {};
         },
         QStringLiteral("审核更新数据失败"));
@@ -430,8 +428,7 @@ void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
         int error = 0;
         if (!UnCheckUpdate(error, TqvNotChecked::Refuse))
           return IsStockRefusal(error) ? stockRefusalText(error) : UpdateFailureText(QStringLiteral("反审核更新数据失败"), error);
-        written = ReadStoredFlags(FFormTableName, FBillID, true);
-        writtenRows = ReadStoredRows(true);
+        writtenRows = ReadStoredRows(true, &written);
         return {};
       },
       QStringLiteral("反审核更新数据失败"));

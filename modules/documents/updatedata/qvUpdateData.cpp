@@ -27,13 +27,14 @@ bool setMark(const QString& table, int billId, bool checked) {
 }
 
 // The header's marks under the lock; the refusal's code, 0 when the step may go on. `skip` is
-// set for an uncheck of a document that was never applied.
-int guardCode(bool check, const QString& table, int billId, TqvNotChecked notChecked, bool& skip) {
+// set for an uncheck of a document that was never applied; `billDate` gets the bill date the same
+// read found.
+int guardCode(bool check, const QString& table, int billId, TqvNotChecked notChecked, bool& skip, std::optional<QDate>& billDate) {
   using namespace qvUpdateRefusal;
   skip = false;
   TqvStoredFlags stored;
   try {
-    stored = ReadStoredFlags(table, billId, true);
+    stored = ReadStoredFlags(table, billId, true, &billDate);
   } catch (...) {
     return Unreadable;
   }
@@ -112,7 +113,8 @@ bool update(bool check, int billType, int billId, const QString& headerTable, in
       return false;
     }
     bool skip = false;
-    if (const int refused = guardCode(check, run.headerTable, billId, notChecked, skip)) {
+    std::optional<QDate> billDate;
+    if (const int refused = guardCode(check, run.headerTable, billId, notChecked, skip, billDate)) {
       errorCode = refused;
       return false;
     }
@@ -121,7 +123,9 @@ bool update(bool check, int billType, int billId, const QString& headerTable, in
       errorCode = refused;
       return false;
     }
-    if (!SetCostCalcFlag(billType, billId)) {
+    // The flags are dated by the locked read when it was of the kind's own header table.
+    if (run.headerTable.compare(BillKind(billType).headerTable.trimmed(), Qt::CaseInsensitive) != 0) billDate.reset();
+    if (!SetCostCalcFlag(billType, billId, billDate)) {
       errorCode = kCostFlagsFailed;
       return false;
     }
