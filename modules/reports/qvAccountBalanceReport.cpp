@@ -2,6 +2,7 @@
 
 #include "qvAccountDirection.h"
 #include "qvQuery.h"
+#include "qvReportFormat.h"
 #include "qvVoucherMovements.h"
 
 namespace {
@@ -168,9 +169,10 @@ private:
     TqvQuery q(r.Query()->Connection());
     r.Open(&q, QStringLiteral("select %1 from %2 T1 join t_voucheraccount T2 on T2.FID=T1.FAccountID where T2.FLevel=1 and not %3%4")
                    .arg(sums.join(QLatin1Char(',')), T("tmp_table2"), HasItem.arg(QStringLiteral("T1")), filters));
+    // The footer's totals in the money format of the rows above them.
     for (int i = 0; i < 8; ++i)
       result.parameters << qMakePair(QStringLiteral("p%1Amount").arg(QLatin1String(totals[i])),
-                                     TqvDecimal::fromVariant(q.FieldValue(0, i)).toString(2));
+                                     qvFormatDecimal(TqvDecimal::fromVariant(q.FieldValue(0, i)), QStringLiteral("#,##0.00")));
 
     const QString indent = QStringLiteral("repeat('   ',ceiling((T2.FLevel-1)/3))");
     const QString item = QStringLiteral("concat(if(C.FID is null,'',concat('[',C.FNo,']',C.FName)),if(S.FID is null,'',concat(' [',S.FNo,']',S.FName)),"

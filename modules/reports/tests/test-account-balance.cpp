@@ -56,9 +56,9 @@ TEST_F(AccountBalance, TotalsCountLevelOneAccountRowsOnly) {
   const TqvReportResult r = Build(Range(201301, 201301));
   QStringList totals;
   for (const auto& [name, value] : r.parameters) totals << name + QLatin1Char('=') + value;
-  EXPECT_EQ(totals.join(QLatin1Char(' ')), QStringLiteral("pDBeginAmount=9500.00 pCBeginAmount=9500.00 pDPeriodAmount=1480.00 "
-                                                           "pCPeriodAmount=1480.00 pDYearAmount=1480.00 pCYearAmount=1480.00 "
-                                                           "pDEndAmount=9300.00 pCEndAmount=9300.00"));
+  EXPECT_EQ(totals.join(QLatin1Char(' ')), QStringLiteral("pDBeginAmount=9,500.00 pCBeginAmount=9,500.00 pDPeriodAmount=1,480.00 "
+                                                           "pCPeriodAmount=1,480.00 pDYearAmount=1,480.00 pCYearAmount=1,480.00 "
+                                                           "pDEndAmount=9,300.00 pCEndAmount=9,300.00"));
   EXPECT_EQ(r.condition, QStringLiteral("期间:2013年第1期"));
 }
 
