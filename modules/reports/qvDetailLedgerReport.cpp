@@ -357,14 +357,19 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
   r.CreateTable(oppositeName, QStringLiteral("FFormID int NOT NULL PRIMARY KEY, FDebitAccountID int, FCreditAccountID int"),
                 TqvWorkEngine::Disk);
   const QString opposite = r.Table(oppositeName);
+  // The copy's lines carry their vouchers' opposites: those of every voucher copied are taken (a
+  // voucher not shown joins no line), and the books are read for the other vouchers shown alone.
+  const QString copiedForms = sources.size() > 1 ? sources.last().forms : QString();
   for (const TqvVoucherSource& source : sources)
     r.Exec(source.books ? QStringLiteral("insert into %1 select VL.FFormID,min(case when ifnull(VL.FDebitAmount,0)<>0 then VL.FAccountID end),"
                                          "min(case when ifnull(VL.FCreditAmount,0)<>0 then VL.FAccountID end) from %3 VL "
-                                         "join (select distinct FFormID from %2) R on R.FFormID=VL.FFormID%4 group by VL.FFormID")
-                              .arg(opposite, result, source.lines, VoucherOf(source))
-                        : QStringLiteral("insert into %1 select VL.FFormID,min(VL.FDebitAccountID),min(VL.FCreditAccountID) from %3 VL "
-                                         "join (select distinct FFormID from %2) R on R.FFormID=VL.FFormID group by VL.FFormID")
-                              .arg(opposite, result, source.lines));
+                                         "join (select distinct l.FFormID from %2 l%5) R on R.FFormID=VL.FFormID%4 group by VL.FFormID")
+                              .arg(opposite, result, source.lines, VoucherOf(source),
+                                   copiedForms.isEmpty()
+                                       ? QString()
+                                       : QStringLiteral(" left join %1 c on c.FID=l.FFormID where c.FID is null").arg(copiedForms))
+                        : QStringLiteral("insert into %1 select FFormID,min(FDebitAccountID),min(FCreditAccountID) from %2 group by FFormID")
+                              .arg(opposite, source.lines));
 
   // Frames, from the lines as booked: an opening per row and year, period and year totals per row
   // and month, day totals for cash and bank; a row without lines gets the three dated S.

@@ -18,20 +18,21 @@ QString copyUnposted(TqvReportRunner& runner, const QString& table, int toPeriod
                          QStringLiteral("KEY (Fperiod), KEY (FAccountID), KEY (FFormID)"),
                      TqvWorkEngine::Disk);
   const QString copy = runner.Table(table);
-  TqvSqlFragment from =
-      accounts.IsEmpty()
-          ? TqvSqlFragment(QStringLiteral(" from t_VoucherForm VF join t_VoucherList VL on VL.FFormID=VF.FID"))
-          : TqvSqlFragment(QStringLiteral(" from (")) + accounts +
-                TqvSqlFragment(QStringLiteral(") A straight_join t_VoucherList VL on VL.FAccountID=A.FID straight_join t_VoucherForm VF "
-                                              "on VF.FID=VL.FFormID"));
-  // The opposites per voucher met, grouped by the voucher's key (the server groups only the
-  // vouchers the join reaches).
+  // With accounts the vouchers drive the read, their lines found by the voucher's key: the lines of
+  // one voucher lie together, so the read passes over the books in order, where the lines of a
+  // large subtree read by the accounts' index are scattered over the whole table, a page each.
+  TqvSqlFragment from(accounts.IsEmpty() ? QStringLiteral(" from t_VoucherForm VF join t_VoucherList VL on VL.FFormID=VF.FID")
+                                         : QStringLiteral(" from t_VoucherForm VF straight_join t_VoucherList VL on VL.FFormID=VF.FID"));
+  // The opposites per voucher read, grouped by the voucher's key (the server groups only the
+  // vouchers the read reaches).
   if (opposites)
     from += TqvSqlFragment(QStringLiteral(" left join (select X.FFormID,min(case when ifnull(X.FDebitAmount,0)<>0 then X.FAccountID end) "
                                           "FDebitAccountID,min(case when ifnull(X.FCreditAmount,0)<>0 then X.FAccountID end) FCreditAccountID "
-                                          "from t_VoucherList X group by X.FFormID) O on O.FFormID=VL.FFormID"));
+                                          "from t_VoucherList X group by X.FFormID) O on O.FFormID=VF.FID"));
   const QString unposted =
       QStringLiteral(" where ifnull(VF.FIsPost,0)=0 and VF.FYear*100+VF.FPeriod between %1 and %2").arg(fromPeriod).arg(toPeriod);
+  TqvSqlFragment narrowed = lineCondition;
+  if (!accounts.IsEmpty()) narrowed += TqvSqlFragment(QStringLiteral(" and VL.FAccountID in (")) + accounts + TqvSqlFragment(QStringLiteral(")"));
   TqvSqlFragment statement =
       TqvSqlFragment(QStringLiteral("insert into %1 (FID,FFormID,FSID,Fperiod,FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,"
                                     "FDebitAmount,FCreditAmount,FDC,FNote,FDate,FYear,FNumber,FVoucherTypeID,FDebitAccountID,"
@@ -42,7 +43,7 @@ QString copyUnposted(TqvReportRunner& runner, const QString& table, int toPeriod
                          .arg(copy, opposites ? QStringLiteral("O.FDebitAccountID,O.FCreditAccountID") : QStringLiteral("NULL,NULL"),
                               cashFlows ? QStringLiteral(",FCashFlow,FCashItemID,FSubCashItemID,FAmount") : QString(),
                               cashFlows ? QStringLiteral(",0,NULL,NULL,NULL") : QString())) +
-      from + TqvSqlFragment(unposted) + lineCondition;
+      from + TqvSqlFragment(unposted) + narrowed;
   if (cashFlows)
     statement += TqvSqlFragment(QStringLiteral(" union all select B.FID,B.FVoucherID,B.FSID,VF.FYear*100+VF.FPeriod,B.FListAccountID,0,0,0,0,0,0,"
                                                "NULL,NULL,VF.FDate,VF.FYear,VF.FNumber,VF.FVoucherTypeID,NULL,NULL,1,B.FCashItemID,"

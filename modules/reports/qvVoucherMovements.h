@@ -17,8 +17,8 @@ void qvBuildVoucherMovements(TqvReportRunner& runner, const QString& table, int 
 // books stay still while it runs (TqvReportRunner), the unposted vouchers do not, and a voucher
 // saved between two of its statements would be in one and not in the other. What the build reads
 // narrows the copy: lineCondition (" and …" on VL and VF), and accounts, a select of the FID of the
-// accounts whose lines alone are copied, from which the statement starts (by the lines' account
-// index). The copy has the columns of t_VoucherList that the builds read (FID, FFormID, FSID,
+// accounts whose lines alone are copied (the statement then reads the unposted vouchers in order,
+// each with its lines). The copy has the columns of t_VoucherList that the builds read (FID, FFormID, FSID,
 // FAccountID, FCustomerID, FSupplierID, FDeptID, FEmployeeID, FDebitAmount, FCreditAmount, FDC,
 // FNote; no NULL items or amounts), with Fperiod (year × 100 + month), its voucher's FDate, FYear,
 // FNumber and FVoucherTypeID and, with opposites, FDebitAccountID and FCreditAccountID: the lowest
