@@ -4,7 +4,7 @@
 #include "qvLedgerOpening.h"
 #include "qvLedgerRows.h"
 #include "qvQuery.h"
-#include "qvVoucherMovements.h"
+#include "qvUnpostedCopy.h"
 
 #include <QHash>
 
@@ -34,20 +34,34 @@ const TqvItemKind& groupedKind(int kind) {
   return ItemKind(kind == qvItemKind::Supplier ? qvItemKind::Supplier : qvItemKind::Customer);
 }
 
-// How the lines of a ledger row a are found (VL the line, LA its account), by the row's kind:
-// account rows take the account and its descendants, item rows their item combination, group
-// rows the customers (suppliers) of the group and its subgroups.
-const QString AccountLines = QStringLiteral("from %1 a join t_voucheraccount LA on ") + qvCodeOrBelow(QStringLiteral("LA.FNo"), "a.FAccountNo") +
-                             QStringLiteral(" join t_VoucherList VL on VL.FAccountID=LA.FID where a.FIsSub=0");
-const QString ItemLines = QStringLiteral(
-    "from %1 a join t_VoucherList VL on VL.FAccountID=a.FAccountID and ifnull(VL.FCustomerID,0)=a.FCustomerID and "
-    "ifnull(VL.FSupplierID,0)=a.FSupplierID and ifnull(VL.FDeptID,0)=a.FDeptID and ifnull(VL.FEmployeeID,0)=a.FEmployeeID "
-    "where a.FIsSub=1 and a.FIsGroup=0");
-const QString GroupLines = QStringLiteral(
-    "from %1 a join t_VoucherList VL on VL.FAccountID=a.FAccountID join t_comClient GC on GC.FID=case a.FGroupKind when 2 then "
-    "VL.FSupplierID else VL.FCustomerID end join (select FID,FNo,1 FKind from t_comclientgroup union all select FID,FNo,2 from "
-    "t_comsuppliergroup) GG on GG.FID=GC.FGroupID and GG.FKind=case a.FGroupKind when 2 then 2 else 1 end "
-    "where a.FIsGroup=1 and ") + qvCodeOrBelow(QStringLiteral("GG.FNo"), "a.FGroupNo");
+// The kinds of ledger rows: an account with its descendants, an item combination, a group.
+enum class RowKind { Account, Item, Group };
+
+// How the lines of the ledger rows a of a kind are found in a source (VL the line, VF its voucher,
+// VT the voucher's type, LA the line's account): account rows take the account and its
+// descendants, item rows their item combination, group rows the customers (suppliers) of the
+// group and its subgroups.
+QString rowLines(RowKind kind, const QString& rows, const TqvVoucherSource& source) {
+  const QString voucher =
+      QStringLiteral(" join %1 VF on VF.FID=VL.FFormID left join t_VoucherType VT on VT.FID=VF.FVoucherTypeID").arg(source.forms);
+  switch (kind) {
+    case RowKind::Account:
+      return QStringLiteral("from %1 a join t_voucheraccount LA on %2 join %3 VL on VL.FAccountID=LA.FID%4 where a.FIsSub=0")
+          .arg(rows, qvCodeOrBelow(QStringLiteral("LA.FNo"), "a.FAccountNo"), source.lines, voucher);
+    case RowKind::Item:
+      return QStringLiteral("from %1 a join %2 VL on VL.FAccountID=a.FAccountID and ifnull(VL.FCustomerID,0)=a.FCustomerID and "
+                            "ifnull(VL.FSupplierID,0)=a.FSupplierID and ifnull(VL.FDeptID,0)=a.FDeptID and "
+                            "ifnull(VL.FEmployeeID,0)=a.FEmployeeID%3 where a.FIsSub=1 and a.FIsGroup=0")
+          .arg(rows, source.lines, voucher);
+    case RowKind::Group:
+      return QStringLiteral("from %1 a join %2 VL on VL.FAccountID=a.FAccountID join t_comClient GC on GC.FID=case a.FGroupKind when 2 "
+                            "then VL.FSupplierID else VL.FCustomerID end join (select FID,FNo,1 FKind from t_comclientgroup union all "
+                            "select FID,FNo,2 from t_comsuppliergroup) GG on GG.FID=GC.FGroupID and GG.FKind=case a.FGroupKind when 2 "
+                            "then 2 else 1 end%3 where a.FIsGroup=1 and %4")
+          .arg(rows, source.lines, voucher, qvCodeOrBelow(QStringLiteral("GG.FNo"), "a.FGroupNo"));
+  }
+  return {};
+}
 
 // The build's copy of the unposted lines made with the row list (qvBuildDetailLedgerRows): the
 // ledger built in the same read reads it, so that its rows and its figures are of one state.
@@ -335,13 +349,8 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
   // row show in the order they were booked, whatever order a source gives them in.
   const QString sideWord = QStringLiteral("case when a.FDC=-1 then '贷' else '借' end");
   for (const TqvVoucherSource& source : sources)
-    for (const QString& lines : {AccountLines, ItemLines, GroupLines}) {
-      const QString from = QString(lines)
-                               .replace(QStringLiteral("%1"), list)
-                               .replace(QStringLiteral("t_VoucherList VL"), source.lines + QStringLiteral(" VL"))
-                               .replace(QStringLiteral(" where "), QStringLiteral(" join %1 VF on VF.FID=VL.FFormID left join t_VoucherType VT on "
-                                                                                  "VT.FID=VF.FVoucherTypeID where ")
-                                                                       .arg(source.forms));
+    for (RowKind kind : {RowKind::Account, RowKind::Item, RowKind::Group}) {
+      const QString from = rowLines(kind, list, source);
       r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListSID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,"
                             "FDC) select a.FID,VF.FDate,21,VF.FID,VL.FID,ifnull(VL.FSID,0),case when ifnull(VL.FDebitAmount,0)<>0 then 1 "
                             "else -1 end,"
