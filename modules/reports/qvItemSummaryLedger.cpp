@@ -125,22 +125,23 @@ TqvSqlFragment TqvItemSummaryLedger::Build(const TqvItemLedgerConditions& c, int
                                     "where B.%1 in (select FItemID from %3) and")
                          .arg(column, source, list)) +
       periodRange(QStringLiteral("B"), january, c.endPeriod) + TqvSqlFragment(QStringLiteral(" group by B.%1,B.FAccountID,B.FYear,B.FPeriod").arg(column));
-  // The first period of the range an item has on an account shows the account's code and name:
-  // the one whose period before is not shown. The three windows order the rows alike (one per
-  // item, account, year and period), so the server sorts them once. The periods drive the join
-  // (one account lookup each), not the accounts.
+  // The first period of the range an item has on an account shows the account's code and name.
+  // The periods drive the join (one account lookup each), not the accounts.
+  const QString period = QStringLiteral("x.FYear*100+x.FPeriod");
   const TqvSqlFragment running =
-      TqvSqlFragment(QStringLiteral("select x.*,sum(x.d) over w yd,sum(x.cr) over w yc,lag(x.FYear*100+x.FPeriod) over (partition by "
-                                    "x.FItemID,x.FAccountID order by x.FYear,x.FPeriod) prevPeriod from (")) +
-      periods +
-      TqvSqlFragment(QStringLiteral(") x window w as (partition by x.FItemID,x.FAccountID,x.FYear order by x.FPeriod rows unbounded preceding)"));
-  const QString firstShown = QStringLiteral("ifnull(z.prevPeriod,0)<%1").arg(c.startPeriod);
+      TqvSqlFragment(QStringLiteral("select x.*,sum(x.d) over (partition by x.FItemID,x.FAccountID,x.FYear order by x.FPeriod) yd,"
+                                    "sum(x.cr) over (partition by x.FItemID,x.FAccountID,x.FYear order by x.FPeriod) yc,min(case when "
+                                    "%1>=%2 then %1 end) over (partition by x.FItemID,x.FAccountID) firstShown from (")
+                         .arg(period)
+                         .arg(c.startPeriod)) +
+      periods + TqvSqlFragment(QStringLiteral(") x"));
   m_runner.Exec(
       TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FNo,FAccountID,FAccountNo,FAccountName,FDC,FYear,Fperiod,FBeginAmount,"
                                     "FDebitAmount,FCreditAmount,FEndAmount,FYearDebitAmount,FYearCreditAmount) select z.FItemID,v.FNo,"
-                                    "z.FAccountID,case when %2 then v.FNo else '' end,case when %2 then v.FName else '' end,case when v.FDC=1 then '借' else '贷' end,"
+                                    "z.FAccountID,case when z.FYear*100+z.FPeriod=z.firstShown then v.FNo else '' end,case when "
+                                    "z.FYear*100+z.FPeriod=z.firstShown then v.FName else '' end,case when v.FDC=1 then '借' else '贷' end,"
                                     "z.FYear,z.FPeriod,z.b,z.d,z.cr,z.e,z.yd,z.yc from (")
-                         .arg(result, firstShown)) +
+                         .arg(result)) +
       running +
       TqvSqlFragment(QStringLiteral(") z straight_join %1 v on v.FID=z.FAccountID where z.FYear*100+z.FPeriod>=%2").arg(accounts).arg(c.startPeriod)));
 
