@@ -39,7 +39,8 @@ public:
     r.Exec(QStringLiteral("insert into %1 (FAccountID) select FAccountID from %2").arg(T("tmp_table"), T("tmp_ab_accounts")));
     if (c.unposted) {
       unpostedLines = qvCopyUnpostedLines(r, QStringLiteral("tmp_ab_unposted"), p.E);
-      sources = qvVoucherSources(r, unpostedLines);
+      // The item rows read the lines once per source; the accounts' movements read the copy itself.
+      if (c.itemDetail) sources = qvVoucherSources(r, unpostedLines);
     }
 
     Opening();
