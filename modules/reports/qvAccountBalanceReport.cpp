@@ -3,6 +3,7 @@
 #include "qvAccountDirection.h"
 #include "qvQuery.h"
 #include "qvReportFormat.h"
+#include "qvUnpostedCopy.h"
 #include "qvVoucherMovements.h"
 
 namespace {
@@ -37,7 +38,11 @@ public:
     r.CreateTable(QStringLiteral("tmp_table2"), QStringLiteral("FID int(11) NOT NULL AUTO_INCREMENT primary key, FAccountID int default 0, ") + amounts,
                   TqvWorkEngine::Disk);
     r.Exec(QStringLiteral("insert into %1 (FAccountID) select FAccountID from %2").arg(T("tmp_table"), T("tmp_ab_accounts")));
-    if (c.unposted) unpostedLines = qvCopyUnpostedLines(r, QStringLiteral("tmp_ab_unposted"), p.E);
+    if (c.unposted) {
+      unpostedLines = qvCopyUnpostedLines(r, QStringLiteral("tmp_ab_unposted"), p.E);
+      // The item rows read the lines once per source; the accounts' movements read the copy itself.
+      if (c.itemDetail) sources = qvVoucherSources(r, unpostedLines);
+    }
 
     Opening();
     Movements(p.S, QStringLiteral("FDPeriodAmount"), QStringLiteral("FCPeriodAmount"));
@@ -50,20 +55,13 @@ public:
 private:
   QString T(const char* name) { return r.Table(QString::fromLatin1(name)); }
   QString T(const QString& name) { return r.Table(name); }
-  // The range's voucher lines as VL (FAccountID, the items, the amounts): the posted ones from the
-  // books, with the unposted ones from the build's copy.
-  QString Lines(int from, int to) const {
-    const QString posted = QStringLiteral("select VL.FAccountID,VL.FCustomerID,VL.FSupplierID,VL.FDeptID,VL.FEmployeeID,VL.FDebitAmount,"
-                                          "VL.FCreditAmount from t_VoucherList VL join t_VoucherForm VF on VF.FID=VL.FFormID where "
-                                          "VF.FYear*100+VF.FPeriod between %1 and %2 and ifnull(VF.FIsPost,0)=1")
-                               .arg(from)
-                               .arg(to);
-    if (unpostedLines.isEmpty()) return QStringLiteral("(%1) VL").arg(posted);
-    return QStringLiteral("(%1 union all select FAccountID,FCustomerID,FSupplierID,FDeptID,FEmployeeID,FDebitAmount,FCreditAmount from %2 "
-                          "where Fperiod between %3 and %4) VL")
-        .arg(posted, unpostedLines)
+  // The range's voucher lines of a source as VL, their vouchers as VF.
+  static QString Lines(const TqvVoucherSource& source, int from, int to) {
+    return QStringLiteral("%1 VL join %2 VF on VF.FID=VL.FFormID and VF.FYear*100+VF.FPeriod between %3 and %4%5")
+        .arg(source.lines, source.forms)
         .arg(from)
-        .arg(to);
+        .arg(to)
+        .arg(source.Posted());
   }
 
   // Balance-table rows of the selected accounts (and, for items, rows with an item) into columns.
@@ -93,11 +91,12 @@ private:
                            : QStringLiteral("sum(ifnull(VL.FDebitAmount,0))");
     const QString ci = net ? QStringLiteral("case when A.FDC=-1 then sum(ifnull(VL.FDebitAmount,0)-ifnull(VL.FCreditAmount,0))*A.FDC else 0 end")
                            : QStringLiteral("sum(ifnull(VL.FCreditAmount,0))");
-    r.Exec(QStringLiteral("insert into %1 (FAccountID,%2,%3,%4) select VL.FAccountID,%5,%6,%7 from %8 join %9 A on A.FAccountID=VL.FAccountID "
-                          "where %10 group by VL.FAccountID,A.FDC,%11")
-               .arg(T("tmp_table"), Items, debitColumn, creditColumn, ItemValues.arg(QStringLiteral("VL")), di, ci, Lines(from, to),
-                    T("tmp_ab_accounts"))
-               .arg(HasItem.arg(QStringLiteral("VL")), ItemValues.arg(QStringLiteral("VL"))));
+    for (const TqvVoucherSource& source : sources)
+      r.Exec(QStringLiteral("insert into %1 (FAccountID,%2,%3,%4) select VL.FAccountID,%5,%6,%7 from %8 join %9 A on A.FAccountID=VL.FAccountID "
+                            "where %10 group by VL.FAccountID,A.FDC,%11")
+                 .arg(T("tmp_table"), Items, debitColumn, creditColumn, ItemValues.arg(QStringLiteral("VL")), di, ci, Lines(source, from, to),
+                      T("tmp_ab_accounts"))
+                 .arg(HasItem.arg(QStringLiteral("VL")), ItemValues.arg(QStringLiteral("VL"))));
   }
 
   void Opening() {
@@ -194,6 +193,7 @@ private:
   const TqvReportPeriods& p;
   int firstYear;
   QString unpostedLines;  // the copy of the unposted vouchers' lines, when they are shown
+  QList<TqvVoucherSource> sources{TqvVoucherSource()};
 };
 
 }  // namespace

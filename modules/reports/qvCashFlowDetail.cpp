@@ -2,7 +2,7 @@
 
 #include "qvLedgerItemKinds.h"
 #include "qvReportKinds.h"
-#include "qvVoucherMovements.h"
+#include "qvUnpostedCopy.h"
 
 namespace {
 

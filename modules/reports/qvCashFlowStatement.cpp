@@ -4,7 +4,7 @@
 #include "qvQuery.h"
 #include "qvReportKinds.h"
 #include "qvReportPeriods.h"
-#include "qvVoucherMovements.h"
+#include "qvUnpostedCopy.h"
 
 #include <QStringList>
 

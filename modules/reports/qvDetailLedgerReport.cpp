@@ -4,7 +4,7 @@
 #include "qvLedgerOpening.h"
 #include "qvLedgerRows.h"
 #include "qvQuery.h"
-#include "qvVoucherMovements.h"
+#include "qvUnpostedCopy.h"
 
 #include <QHash>
 
@@ -34,20 +34,34 @@ const TqvItemKind& groupedKind(int kind) {
   return ItemKind(kind == qvItemKind::Supplier ? qvItemKind::Supplier : qvItemKind::Customer);
 }
 
-// How the lines of a ledger row a are found (VL the line, LA its account), by the row's kind:
-// account rows take the account and its descendants, item rows their item combination, group
-// rows the customers (suppliers) of the group and its subgroups.
-const QString AccountLines = QStringLiteral("from %1 a join t_voucheraccount LA on ") + qvCodeOrBelow(QStringLiteral("LA.FNo"), "a.FAccountNo") +
-                             QStringLiteral(" join t_VoucherList VL on VL.FAccountID=LA.FID where a.FIsSub=0");
-const QString ItemLines = QStringLiteral(
-    "from %1 a join t_VoucherList VL on VL.FAccountID=a.FAccountID and ifnull(VL.FCustomerID,0)=a.FCustomerID and "
-    "ifnull(VL.FSupplierID,0)=a.FSupplierID and ifnull(VL.FDeptID,0)=a.FDeptID and ifnull(VL.FEmployeeID,0)=a.FEmployeeID "
-    "where a.FIsSub=1 and a.FIsGroup=0");
-const QString GroupLines = QStringLiteral(
-    "from %1 a join t_VoucherList VL on VL.FAccountID=a.FAccountID join t_comClient GC on GC.FID=case a.FGroupKind when 2 then "
-    "VL.FSupplierID else VL.FCustomerID end join (select FID,FNo,1 FKind from t_comclientgroup union all select FID,FNo,2 from "
-    "t_comsuppliergroup) GG on GG.FID=GC.FGroupID and GG.FKind=case a.FGroupKind when 2 then 2 else 1 end "
-    "where a.FIsGroup=1 and ") + qvCodeOrBelow(QStringLiteral("GG.FNo"), "a.FGroupNo");
+// The kinds of ledger rows: an account with its descendants, an item combination, a group.
+enum class RowKind { Account, Item, Group };
+
+// How the lines of the ledger rows a of a kind are found in a source (VL the line, VF its voucher,
+// VT the voucher's type, LA the line's account): account rows take the account and its
+// descendants, item rows their item combination, group rows the customers (suppliers) of the
+// group and its subgroups.
+QString rowLines(RowKind kind, const QString& rows, const TqvVoucherSource& source) {
+  const QString voucher =
+      QStringLiteral(" join %1 VF on VF.FID=VL.FFormID left join t_VoucherType VT on VT.FID=VF.FVoucherTypeID").arg(source.forms);
+  switch (kind) {
+    case RowKind::Account:
+      return QStringLiteral("from %1 a join t_voucheraccount LA on %2 join %3 VL on VL.FAccountID=LA.FID%4 where a.FIsSub=0")
+          .arg(rows, qvCodeOrBelow(QStringLiteral("LA.FNo"), "a.FAccountNo"), source.lines, voucher);
+    case RowKind::Item:
+      return QStringLiteral("from %1 a join %2 VL on VL.FAccountID=a.FAccountID and ifnull(VL.FCustomerID,0)=a.FCustomerID and "
+                            "ifnull(VL.FSupplierID,0)=a.FSupplierID and ifnull(VL.FDeptID,0)=a.FDeptID and "
+                            "ifnull(VL.FEmployeeID,0)=a.FEmployeeID%3 where a.FIsSub=1 and a.FIsGroup=0")
+          .arg(rows, source.lines, voucher);
+    case RowKind::Group:
+      return QStringLiteral("from %1 a join %2 VL on VL.FAccountID=a.FAccountID join t_comClient GC on GC.FID=case a.FGroupKind when 2 "
+                            "then VL.FSupplierID else VL.FCustomerID end join (select FID,FNo,1 FKind from t_comclientgroup union all "
+                            "select FID,FNo,2 from t_comsuppliergroup) GG on GG.FID=GC.FGroupID and GG.FKind=case a.FGroupKind when 2 "
+                            "then 2 else 1 end%3 where a.FIsGroup=1 and %4")
+          .arg(rows, source.lines, voucher, qvCodeOrBelow(QStringLiteral("GG.FNo"), "a.FGroupNo"));
+  }
+  return {};
+}
 
 // The build's copy of the unposted lines made with the row list (qvBuildDetailLedgerRows): the
 // ledger built in the same read reads it, so that its rows and its figures are of one state.
@@ -288,16 +302,59 @@ QString title(TqvReportRunner& r, const RowInfo& row, bool itemDetail) {
   return base + QLatin1Char('(') + parts.join(QLatin1Char('/')) + QLatin1Char(')');
 }
 
-}  // namespace
+// The build of a detail ledger in its steps, each on the work tables the ones before filled.
+class DetailLedgerBuild {
+public:
+  DetailLedgerBuild(TqvReportRunner& r, const TqvDetailLedgerConditions& c, const TqvReportPeriods& p, int rowId, const QString& rowsName)
+      : r(r),
+        c(c),
+        p(p),
+        rowId(rowId),
+        rowsName(rowsName),
+        resultName(rowId == 0 ? QStringLiteral("alltmp_table_VocherList") : QStringLiteral("tmp_table_VocherList")),
+        result(r.Table(resultName)),
+        listName(rowId == 0 ? QStringLiteral("tmp_dl_allList") : QStringLiteral("tmp_dl_actList")),
+        list(r.Table(listName)),
+        oppositeName(rowId == 0 ? QStringLiteral("tmp_dl_allopposite") : QStringLiteral("tmp_dl_opposite")),
+        opposite(r.Table(oppositeName)) {}
 
-TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerConditions& c, const TqvReportPeriods& p, int rowId,
-                                    const QString& rowsName) {
-  using namespace qvLedgerKind;
+  TqvReportResult Run() {
+    Tables();
+    Sources();
+    Lines();
+    Opposites();
+    Frames();
+    if (c.splitOpposite) SplitByOppositeLines();
+    Balances();
+    return Select();
+  }
+
+private:
+  // The rows built (all, or the one row rowId) and the result table.
+  void Tables();
+  // The sources of the lines: the books, and with the unposted vouchers the copy.
+  void Sources();
+  QString VoucherOf(const TqvVoucherSource& source) const;
+  void Lines();
+  void Opposites();
+  void Frames();
+  // One line on the row's side against several on the other: the row's line becomes one line per
+  // opposite line. A voucher with several lines on both sides stays as booked.
+  void SplitByOppositeLines();
+  void Balances();
+  TqvReportResult Select();
+
+  TqvReportRunner& r;
+  const TqvDetailLedgerConditions& c;
+  const TqvReportPeriods& p;
+  const int rowId;
+  const QString rowsName, resultName, result, listName, list, oppositeName, opposite;
+  const QString sideWord = QStringLiteral("case when a.FDC=-1 then '贷' else '借' end");
+  QList<TqvVoucherSource> sources{TqvVoucherSource()};
+};
+
+void DetailLedgerBuild::Tables() {
   const QString rows = r.Table(rowsName);
-  const QString resultName = rowId == 0 ? QStringLiteral("alltmp_table_VocherList") : QStringLiteral("tmp_table_VocherList");
-  const QString result = r.Table(resultName);
-  const QString listName = rowId == 0 ? QStringLiteral("tmp_dl_allList") : QStringLiteral("tmp_dl_actList");
-  const QString list = r.Table(listName);
   r.CreateTable(listName, RowColumns, TqvWorkEngine::Disk);
   r.Exec(QStringLiteral("insert into %1 select * from %2%3").arg(list, rows, rowId == 0 ? QString() : QStringLiteral(" where FID=%1").arg(rowId)));
   r.CreateTable(resultName,
@@ -307,12 +364,13 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
                                "FCreditAmount decimal(28,6) DEFAULT 0, FDC varchar(10), FEndAmount decimal(28,6) DEFAULT 0, "
                                "KEY (FActID,FDate,Ftype), KEY (FFormID)"),
                 TqvWorkEngine::Disk);
+}
 
+void DetailLedgerBuild::Sources() {
   // The unposted lines copied with the row list in this read, or else those of the periods read
   // (openings from A, year totals from January), copied once: those of the rows' accounts with
   // their vouchers' opposite accounts, or, when a line is split by its opposite lines, the
   // vouchers whole.
-  QList<TqvVoucherSource> sources{TqvVoucherSource()};
   if (c.unposted) {
     const TqvSqlFragment accounts =
         c.splitOpposite ? TqvSqlFragment()
@@ -325,23 +383,20 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
                                       : qvCopyUnpostedLines(r, QStringLiteral("tmp_dl_unposted"), p.E,
                                                             std::min(p.A, qvPeriod(qvPeriodYear(p.S), 1)), {}, accounts, true));
   }
-  // A line VL of a voucher met, read on the books, joins its voucher when the unposted ones are
-  // read in the copy: there only the posted ones count.
-  auto VoucherOf = [&sources](const TqvVoucherSource& source) {
-    return source.books && sources.size() > 1 ? QStringLiteral(" join t_VoucherForm VF on VF.FID=VL.FFormID") + source.Posted() : QString();
-  };
+}
 
+// A line VL of a voucher met, read on the books, joins its voucher when the unposted ones are
+// read in the copy: there only the posted ones count.
+QString DetailLedgerBuild::VoucherOf(const TqvVoucherSource& source) const {
+  return source.books && sources.size() > 1 ? QStringLiteral(" join t_VoucherForm VF on VF.FID=VL.FFormID") + source.Posted() : QString();
+}
+
+void DetailLedgerBuild::Lines() {
   // The voucher lines of every row, with their line numbers (FListSID): a voucher's lines on one
   // row show in the order they were booked, whatever order a source gives them in.
-  const QString sideWord = QStringLiteral("case when a.FDC=-1 then '贷' else '借' end");
   for (const TqvVoucherSource& source : sources)
-    for (const QString& lines : {AccountLines, ItemLines, GroupLines}) {
-      const QString from = QString(lines)
-                               .replace(QStringLiteral("%1"), list)
-                               .replace(QStringLiteral("t_VoucherList VL"), source.lines + QStringLiteral(" VL"))
-                               .replace(QStringLiteral(" where "), QStringLiteral(" join %1 VF on VF.FID=VL.FFormID left join t_VoucherType VT on "
-                                                                                  "VT.FID=VF.FVoucherTypeID where ")
-                                                                       .arg(source.forms));
+    for (RowKind kind : {RowKind::Account, RowKind::Item, RowKind::Group}) {
+      const QString from = rowLines(kind, list, source);
       r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListSID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,"
                             "FDC) select a.FID,VF.FDate,21,VF.FID,VL.FID,ifnull(VL.FSID,0),case when ifnull(VL.FDebitAmount,0)<>0 then 1 "
                             "else -1 end,"
@@ -350,22 +405,29 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
                  .arg(result) +
              sideWord + QLatin1Char(' ') + from + periodRange(p.S, p.E) + source.Posted());
     }
+}
 
+void DetailLedgerBuild::Opposites() {
   // Opposite accounts by one grouped pass over the vouchers met: a debit line shows the voucher's
   // credit line of the lowest account id, a credit line its debit line of the lowest account id.
-  const QString oppositeName = rowId == 0 ? QStringLiteral("tmp_dl_allopposite") : QStringLiteral("tmp_dl_opposite");
   r.CreateTable(oppositeName, QStringLiteral("FFormID int NOT NULL PRIMARY KEY, FDebitAccountID int, FCreditAccountID int"),
                 TqvWorkEngine::Disk);
-  const QString opposite = r.Table(oppositeName);
+  // The copy's lines carry their vouchers' opposites: those of every voucher copied are taken (a
+  // voucher not shown joins no line), and the books are read for the other vouchers shown alone.
+  const QString copiedForms = sources.size() > 1 ? sources.last().forms : QString();
   for (const TqvVoucherSource& source : sources)
     r.Exec(source.books ? QStringLiteral("insert into %1 select VL.FFormID,min(case when ifnull(VL.FDebitAmount,0)<>0 then VL.FAccountID end),"
                                          "min(case when ifnull(VL.FCreditAmount,0)<>0 then VL.FAccountID end) from %3 VL "
-                                         "join (select distinct FFormID from %2) R on R.FFormID=VL.FFormID%4 group by VL.FFormID")
-                              .arg(opposite, result, source.lines, VoucherOf(source))
-                        : QStringLiteral("insert into %1 select VL.FFormID,min(VL.FDebitAccountID),min(VL.FCreditAccountID) from %3 VL "
-                                         "join (select distinct FFormID from %2) R on R.FFormID=VL.FFormID group by VL.FFormID")
-                              .arg(opposite, result, source.lines));
+                                         "join (select distinct l.FFormID from %2 l%5) R on R.FFormID=VL.FFormID%4 group by VL.FFormID")
+                              .arg(opposite, result, source.lines, VoucherOf(source),
+                                   copiedForms.isEmpty()
+                                       ? QString()
+                                       : QStringLiteral(" left join %1 c on c.FID=l.FFormID where c.FID is null").arg(copiedForms))
+                        : QStringLiteral("insert into %1 select FFormID,min(FDebitAccountID),min(FCreditAccountID) from %2 group by FFormID")
+                              .arg(opposite, source.lines));
+}
 
+void DetailLedgerBuild::Frames() {
   // Frames, from the lines as booked: an opening per row and year, period and year totals per row
   // and month, day totals for cash and bank; a row without lines gets the three dated S.
   r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FNote,FDC) select l.FActID,min(l.FDate),11,'期初余额',max(l.FDC) from %1 l "
@@ -384,41 +446,42 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
                         "join (select 11 Ftype,'期初余额' FNote union all select 42,'本期合计' union all select 43,'本年累计') k "
                         "where not exists (select 1 from %5 m where m.FActID=a.FID)")
              .arg(result, list, qvPeriodFirstDay(p.S).toString(Qt::ISODate), sideWord, months));
+}
 
-  // One line on the row's side against several on the other: the row's line becomes one line per
-  // opposite line. A voucher with several lines on both sides stays as booked.
-  if (c.splitOpposite) {
-    r.CreateTable(QStringLiteral("tmp_dl_split"), QStringLiteral("FID int NOT NULL PRIMARY KEY, FActID int, FFormID int, FListDC int"),
-                  TqvWorkEngine::Disk);
-    const QString split = r.Table(QStringLiteral("tmp_dl_split"));
-    r.Exec(QStringLiteral("insert into %1 select max(l.FID),l.FActID,l.FFormID,max(l.FListDC) from %2 l where l.Ftype=21 "
-                          "group by l.FActID,l.FFormID having count(*)=1")
-               .arg(split, result));
-    // The vouchers' lines on each side, counted in every source (a voucher is in one of them) into
-    // a work table first: a delete reading the voucher lines in its subqueries would lock them.
-    r.CreateTable(QStringLiteral("tmp_dl_split_sides"), QStringLiteral("FFormID int NOT NULL PRIMARY KEY, FDebitLines int, FCreditLines int"),
-                  TqvWorkEngine::Disk);
-    const QString sides = r.Table(QStringLiteral("tmp_dl_split_sides"));
-    for (const TqvVoucherSource& source : sources)
-      r.Exec(QStringLiteral("insert into %1 select VL.FFormID,sum(ifnull(VL.FDebitAmount,0)<>0),sum(ifnull(VL.FCreditAmount,0)<>0) from %3 VL "
-                            "join (select distinct FFormID from %2) s on s.FFormID=VL.FFormID%4 group by VL.FFormID on duplicate key update "
-                            "FDebitLines=FDebitLines+values(FDebitLines),FCreditLines=FCreditLines+values(FCreditLines)")
-                 .arg(sides, split, source.lines, VoucherOf(source)));
-    // Kept: one line on the row's side against two or more on the other.
-    r.Exec(QStringLiteral("delete s from %1 s left join %2 c on c.FFormID=s.FFormID where ifnull(case when s.FListDC=1 then c.FDebitLines else "
-                          "c.FCreditLines end,0)<>1 or ifnull(case when s.FListDC=1 then c.FCreditLines else c.FDebitLines end,0)<2")
-               .arg(split, sides));
-    for (const TqvVoucherSource& source : sources)
-      r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListSID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,"
-                            "FDC,FOtherAccountName) select l.FActID,l.FDate,21,l.FFormID,VL.FID,ifnull(VL.FSID,0),l.FListDC,l.Fnumber,VL.FNote,"
-                            "case when l.FListDC=1 then VL.FCreditAmount else 0 end,case when l.FListDC=-1 then VL.FDebitAmount else 0 end,"
-                            "l.FDC,concat(A.FNo,'  ',A.FName) from %2 s join %1 l on l.FID=s.FID join %3 VL on VL.FFormID=s.FFormID "
-                            "and case when s.FListDC=1 then ifnull(VL.FCreditAmount,0) else ifnull(VL.FDebitAmount,0) end<>0%4 "
-                            "join t_voucheraccount A on A.FID=VL.FAccountID order by VL.FSID")
-                 .arg(result, split, source.lines, VoucherOf(source)));
-    r.Exec(QStringLiteral("delete l from %1 l join %2 s on s.FID=l.FID").arg(result, split));
-  }
+void DetailLedgerBuild::SplitByOppositeLines() {
+  r.CreateTable(QStringLiteral("tmp_dl_split"), QStringLiteral("FID int NOT NULL PRIMARY KEY, FActID int, FFormID int, FListDC int"),
+                TqvWorkEngine::Disk);
+  const QString split = r.Table(QStringLiteral("tmp_dl_split"));
+  r.Exec(QStringLiteral("insert into %1 select max(l.FID),l.FActID,l.FFormID,max(l.FListDC) from %2 l where l.Ftype=21 "
+                        "group by l.FActID,l.FFormID having count(*)=1")
+             .arg(split, result));
+  // The vouchers' lines on each side, counted in every source (a voucher is in one of them) into
+  // a work table first: a delete reading the voucher lines in its subqueries would lock them.
+  r.CreateTable(QStringLiteral("tmp_dl_split_sides"), QStringLiteral("FFormID int NOT NULL PRIMARY KEY, FDebitLines int, FCreditLines int"),
+                TqvWorkEngine::Disk);
+  const QString sides = r.Table(QStringLiteral("tmp_dl_split_sides"));
+  for (const TqvVoucherSource& source : sources)
+    r.Exec(QStringLiteral("insert into %1 select VL.FFormID,sum(ifnull(VL.FDebitAmount,0)<>0),sum(ifnull(VL.FCreditAmount,0)<>0) from %3 VL "
+                          "join (select distinct FFormID from %2) s on s.FFormID=VL.FFormID%4 group by VL.FFormID on duplicate key update "
+                          "FDebitLines=FDebitLines+values(FDebitLines),FCreditLines=FCreditLines+values(FCreditLines)")
+               .arg(sides, split, source.lines, VoucherOf(source)));
+  // Kept: one line on the row's side against two or more on the other.
+  r.Exec(QStringLiteral("delete s from %1 s left join %2 c on c.FFormID=s.FFormID where ifnull(case when s.FListDC=1 then c.FDebitLines else "
+                        "c.FCreditLines end,0)<>1 or ifnull(case when s.FListDC=1 then c.FCreditLines else c.FDebitLines end,0)<2")
+             .arg(split, sides));
+  for (const TqvVoucherSource& source : sources)
+    r.Exec(QStringLiteral("insert into %1 (FActID,FDate,Ftype,FFormID,FListID,FListSID,FListDC,Fnumber,FNote,FDebitAmount,FCreditAmount,"
+                          "FDC,FOtherAccountName) select l.FActID,l.FDate,21,l.FFormID,VL.FID,ifnull(VL.FSID,0),l.FListDC,l.Fnumber,VL.FNote,"
+                          "case when l.FListDC=1 then VL.FCreditAmount else 0 end,case when l.FListDC=-1 then VL.FDebitAmount else 0 end,"
+                          "l.FDC,concat(A.FNo,'  ',A.FName) from %2 s join %1 l on l.FID=s.FID join %3 VL on VL.FFormID=s.FFormID "
+                          "and case when s.FListDC=1 then ifnull(VL.FCreditAmount,0) else ifnull(VL.FDebitAmount,0) end<>0%4 "
+                          "join t_voucheraccount A on A.FID=VL.FAccountID order by VL.FSID")
+               .arg(result, split, source.lines, VoucherOf(source)));
+  r.Exec(QStringLiteral("delete l from %1 l join %2 s on s.FID=l.FID").arg(result, split));
+}
 
+void DetailLedgerBuild::Balances() {
+  using namespace qvLedgerKind;
   // Openings, year presets and the running balances, one row at a time.
   TqvQuery q(r.Query()->Connection());
   r.Open(&q, QStringLiteral("select FID,FDC,FIsSub,FIsGroup,FAccountID,FAccountNo,FCustomerID,FSupplierID,FDeptID,FEmployeeID,FGroupKind,"
@@ -456,7 +519,9 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
     r.Exec(TqvSqlFragment(QStringLiteral("update %1 set FActInitDate='%2',FActName=").arg(list, ledger.front().date.toString(Qt::ISODate))) +
            qvBind(title(r, row, c.itemDetail)) + TqvSqlFragment(QStringLiteral(" where FID=%1").arg(row.id)));
   }
+}
 
+TqvReportResult DetailLedgerBuild::Select() {
   TqvReportResult out;
   // The opposite account of a line not split by its opposite lines is joined here, not written back.
   out.select = QStringLiteral("select l.FID,l.FActID,l.FDate,l.Ftype,l.FFormID,l.FListID,l.FListDC,l.Fnumber,l.FNote,"
@@ -468,4 +533,11 @@ TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerCon
                    .arg(result, list, opposite);
   out.condition = QStringLiteral("期间:") + qvReportConditionText(p.S, p.E);
   return out;
+}
+
+}  // namespace
+
+TqvReportResult qvBuildDetailLedger(TqvReportRunner& r, const TqvDetailLedgerConditions& c, const TqvReportPeriods& p, int rowId,
+                                    const QString& rowsName) {
+  return DetailLedgerBuild(r, c, p, rowId, rowsName).Run();
 }

@@ -41,27 +41,29 @@ int TqvItemDetailLedger::CollectItems(const TqvItemDetailConditions& c, TqvQuery
     account->side = act.FieldByName(QStringLiteral("FDC")).AsInteger() == -1 ? -1 : 1;
     account->byDay = act.FieldByName(QStringLiteral("FisDay")).AsInteger() == 1;
   }
-  TqvSqlFragment ids = TqvSqlFragment(QStringLiteral("select B.%1 from t_VoucherBalanceItem B where B.FAccountID=%2 and B.FYear*100+B.FPeriod "
-                                                     "between %3 and %4")
-                                          .arg(column)
-                                          .arg(account->id)
-                                          .arg(c.range.FirstPeriod())
-                                          .arg(c.range.LastPeriod()));
-  // With the unposted vouchers, the items are listed from the copy the build reads (made here):
-  // a voucher saved meanwhile is then in the list and in the figures, or in neither.
+  // The range's items among those of the ids' select.
+  auto list = [&](const TqvSqlFragment& ids) {
+    m_runner.Exec(TqvSqlFragment(QStringLiteral("insert ignore into %1 (FItemID,FItemName,FNo,FName,FGroupLevel) select it.FID,it.FName,"
+                                                "it.FNo,it.FName,it.FLevel from (")
+                                     .arg(item)) +
+                  LedgerItemSelect(c.kind, c.itemFrom, c.itemTo) + TqvSqlFragment(QStringLiteral(") it where it.FID in (")) + ids +
+                  TqvSqlFragment(QStringLiteral(")")));
+  };
+  list(TqvSqlFragment(QStringLiteral("select B.%1 from t_VoucherBalanceItem B where B.FAccountID=%2 and B.FYear*100+B.FPeriod between %3 and %4")
+                          .arg(column)
+                          .arg(account->id)
+                          .arg(c.range.FirstPeriod())
+                          .arg(c.range.LastPeriod())));
+  // With the unposted vouchers, the items with lines in each source: the copy is the one the build
+  // reads (made here), so a voucher saved meanwhile is in the list and in the figures, or in neither.
   for (const TqvVoucherSource& source : c.unposted ? Sources(c, account->id) : QList<TqvVoucherSource>())
-    ids += TqvSqlFragment(QStringLiteral(" union all select VL.%1 from %5 VL join %6 VF on VF.FID=VL.FFormID where "
-                                         "VL.FAccountID=%2 and VF.FYear*100+VF.FPeriod between %3 and %4%7")
-                              .arg(column)
-                              .arg(account->id)
-                              .arg(c.range.FirstPeriod())
-                              .arg(c.range.LastPeriod())
-                              .arg(source.lines, source.forms, source.Posted()));
-  m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FItemName,FNo,FName,FGroupLevel) select it.FID,it.FName,it.FNo,"
-                                              "it.FName,it.FLevel from (")
-                                   .arg(item)) +
-                LedgerItemSelect(c.kind, c.itemFrom, c.itemTo) + TqvSqlFragment(QStringLiteral(") it where it.FID in (")) + ids +
-                TqvSqlFragment(QStringLiteral(")")));
+    list(TqvSqlFragment(QStringLiteral("select VL.%1 from %5 VL join %6 VF on VF.FID=VL.FFormID where VL.FAccountID=%2 and "
+                                       "VF.FYear*100+VF.FPeriod between %3 and %4%7")
+                            .arg(column)
+                            .arg(account->id)
+                            .arg(c.range.FirstPeriod())
+                            .arg(c.range.LastPeriod())
+                            .arg(source.lines, source.forms, source.Posted())));
   return m_runner.Open(items, QStringLiteral("select * from %1 order by FGroupLevel,FNo").arg(item));
 }
 

@@ -5,7 +5,7 @@
 // the opening at the start date takes the lines of its month dated before it.
 #include "qvReportRange.h"
 #include "qvReportRunner.h"
-#include "qvVoucherMovements.h"
+#include "qvUnpostedCopy.h"
 
 #include <QDate>
 #include <QString>

@@ -39,8 +39,10 @@ int TqvItemSummaryLedger::CollectItems(const TqvItemLedgerConditions& c, TqvQuer
   m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 select FID,FName,FNo,%2,FDetailID from t_voucheraccount a where FDetailID>0")
                                    .arg(accounts, AccountDirectionSql(QStringLiteral("a")))) +
                 qvCodeRange(QStringLiteral("FNo"), c.accountFrom, c.accountTo));
-  TqvSqlFragment pairs = TqvSqlFragment(QStringLiteral("select B.FAccountID,B.%1 FItemID from t_VoucherBalanceItem B where").arg(column)) +
-                         periodRange(QStringLiteral("B"), c.startPeriod, c.endPeriod);
+  // Where the items' pairs of account and item are read: the balances, and with the unposted
+  // vouchers the posted lines and the rebuild's copy of the unposted ones.
+  QList<TqvSqlFragment> pairs{TqvSqlFragment(QStringLiteral("select B.FAccountID,B.%1 FItemID from t_VoucherBalanceItem B where").arg(column)) +
+                              periodRange(QStringLiteral("B"), c.startPeriod, c.endPeriod)};
   TqvSqlFragment range = TqvSqlFragment(QStringLiteral("(")) + LedgerItemSelect(c.kind, c.itemFrom, c.itemTo) + TqvSqlFragment(QStringLiteral(")"));
   if (c.unposted) {
     // The unposted months' balances of the range's items are rebuilt before the items are listed,
@@ -54,21 +56,23 @@ int TqvItemSummaryLedger::CollectItems(const TqvItemLedgerConditions& c, TqvQuer
     m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FID,FNo,FName,FLevel) ").arg(ranged)) +
                   LedgerItemSelect(c.kind, c.itemFrom, c.itemTo));
     range = TqvSqlFragment(ranged);
-    pairs += TqvSqlFragment(QStringLiteral(" union all select VL.FAccountID,VL.%1 from t_VoucherList VL join t_VoucherForm VF on "
+    pairs << TqvSqlFragment(QStringLiteral("select VL.FAccountID,VL.%1 FItemID from t_VoucherList VL join t_VoucherForm VF on "
                                            "VF.FID=VL.FFormID where ifnull(VF.FIsPost,0)=1 and")
                                 .arg(column)) +
-             periodRange(QStringLiteral("VF"), c.startPeriod, c.endPeriod);
+                 periodRange(QStringLiteral("VF"), c.startPeriod, c.endPeriod);
     if (RebuildUnposted(c, ranged, QStringLiteral("FID")))
-      pairs += TqvSqlFragment(QStringLiteral(" union all select U.FAccountID,U.%1 from %2 U where U.Fperiod between %3 and %4")
+      pairs << TqvSqlFragment(QStringLiteral("select U.FAccountID,U.%1 FItemID from %2 U where U.Fperiod between %3 and %4")
                                   .arg(column, m_runner.Table(QStringLiteral("tmp_unLines")))
                                   .arg(c.startPeriod)
                                   .arg(c.endPeriod));
   }
-  m_runner.Exec(TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FItemName,FNo,FName,FGroupLevel) select it.FID,it.FName,it.FNo,"
-                                              "it.FName,it.FLevel from ")
-                                   .arg(item)) +
-                range + TqvSqlFragment(QStringLiteral(" it where it.FID in (select p.FItemID from (")) + pairs +
-                TqvSqlFragment(QStringLiteral(") p join %1 v on v.FID=p.FAccountID)").arg(accounts)));
+  // The range's items with a pair on a listed account, one statement per source of the pairs.
+  for (const TqvSqlFragment& source : pairs)
+    m_runner.Exec(TqvSqlFragment(QStringLiteral("insert ignore into %1 (FItemID,FItemName,FNo,FName,FGroupLevel) select it.FID,it.FName,"
+                                                "it.FNo,it.FName,it.FLevel from ")
+                                     .arg(item)) +
+                  range + TqvSqlFragment(QStringLiteral(" it where it.FID in (select p.FItemID from (")) + source +
+                  TqvSqlFragment(QStringLiteral(") p join %1 v on v.FID=p.FAccountID)").arg(accounts)));
   return m_runner.Open(items, QStringLiteral("select * from %1 order by FGroupLevel,FNo").arg(item));
 }
 

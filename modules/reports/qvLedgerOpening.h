@@ -6,7 +6,7 @@
 #include "qvDecimal.h"
 #include "qvReportPeriods.h"
 #include "qvReportRunner.h"
-#include "qvVoucherMovements.h"
+#include "qvUnpostedCopy.h"
 
 struct TqvLedgerMatch {
   QString balanceTable = QStringLiteral("t_voucherbalance");  // or t_VoucherBalanceItem

@@ -6,7 +6,7 @@
 #include "qvQuery.h"
 #include "qvReportKinds.h"
 #include "qvReportPeriods.h"
-#include "qvVoucherMovements.h"
+#include "qvUnpostedCopy.h"
 
 #include <algorithm>
 #include <map>
