@@ -217,6 +217,25 @@ QFont reportFont(double points, double dpi, bool bold) {
   return f;
 }
 
+// Draws a grid cell's text whole: a text wider than its cell (a long bar code in a narrow column)
+// is drawn in a smaller font that fits, down to half its size; cut, a code or an amount would show
+// a wrong figure.
+void drawCellText(QPainter& p, const QRectF& cell, int flags, const QString& text) {
+  const QFont font = p.font();
+  const auto width = [&](const QFont& f) { return QFontMetricsF(f, p.device()).horizontalAdvance(text); };
+  if (text.isEmpty() || width(font) <= cell.width() || font.pixelSize() <= 1) {
+    p.drawText(cell, flags, text);
+    return;
+  }
+  const int least = std::max(1, font.pixelSize() / 2);
+  QFont smaller = font;
+  smaller.setPixelSize(std::max(least, int(font.pixelSize() * cell.width() / width(font))));
+  while (smaller.pixelSize() > least && width(smaller) > cell.width()) smaller.setPixelSize(smaller.pixelSize() - 1);
+  p.setFont(smaller);
+  p.drawText(cell, flags, text);
+  p.setFont(font);
+}
+
 Qt::Alignment qtAlign(TqvAlign a) {
   switch (a) {
     case TqvAlign::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
@@ -302,7 +321,7 @@ void TqvReport::renderGrid(QPainter& p, const TqvPageSlice& slice, double top, d
       p.setPen(pen);
       p.drawRect(r);
       if (!blank)
-        p.drawText(r.adjusted(px(pad), 0, -px(pad), 0), int(qtAlign(c->align)), CellText(row, *c));
+        drawCellText(p, r.adjusted(px(pad), 0, -px(pad), 0), int(qtAlign(c->align)), CellText(row, *c));
       x += c->width;
     }
     y += g.rowHeight;
@@ -324,7 +343,7 @@ void TqvReport::renderGrid(QPainter& p, const TqvPageSlice& slice, double top, d
         text = g.sumCaption;
         captionDone = true;
       }
-      p.drawText(r.adjusted(px(pad), 0, -px(pad), 0), int(qtAlign(c->sum ? c->align : TqvAlign::Center)), text);
+      drawCellText(p, r.adjusted(px(pad), 0, -px(pad), 0), int(qtAlign(c->sum ? c->align : TqvAlign::Center)), text);
       x += c->width;
     }
   }

@@ -167,6 +167,43 @@ TEST(ReportOutput, PdfTextKeepsTheDigitsOfNumbersAndCodes) {
     EXPECT_TRUE(printed.contains(QString::fromUtf8(shown))) << shown << "\n" << printed.toStdString();
 }
 
+// A text wider than its cell is drawn whole inside the cell, in a smaller font: a 13-digit bar code
+// in a 1.6 cm column and a large sum in a 1.4 cm one keep every digit on paper, not cut at the
+// cell's edge. The words' boxes come from the PDF (pdftotext -bbox), in points.
+TEST(ReportOutput, ATextWiderThanItsCellIsDrawnWholeInside) {
+  QTemporaryDir dir;
+  TqvReport report;
+  report.Template() = gridTemplate();
+  auto& columns = report.Template().grid.columns;
+  columns = {{"FBarCode", "", "条码", 1.6, TqvAlign::Left, "", true, false, ""},
+             {"FAmount", "", "金额", 1.4, TqvAlign::Right, "#,##0.00", true, true, ""}};
+  report.Template().grid.showSumRow = true;
+  TqvReportData d({"FBarCode", "FAmount"}, {});
+  d.AppendRow({"6901234567890", "9876543.21"});
+  d.AppendRow({"69", "1.00"});
+  report.BindData(d);
+  const QString pdf = dir.filePath("narrow.pdf");
+  ASSERT_TRUE(report.ExportPdf(pdf));
+  QProcess p;
+  p.start("pdftotext", {"-bbox", pdf, "-"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QString html = QString::fromUtf8(p.readAllStandardOutput());
+  const double pt = 72 / 2.54;
+  struct Case {
+    const char* word;
+    double left, right;  // the cell, cm from the page's left edge
+  } cases[] = {{"6901234567890", 1.0, 2.6}, {"9,876,543.21", 2.6, 4.0}, {"9,876,544.21", 2.6, 4.0}};
+  for (const Case& c : cases) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">%1</word>")
+                               .arg(QRegularExpression::escape(QString::fromLatin1(c.word))))
+            .match(html);
+    ASSERT_TRUE(m.hasMatch()) << c.word << "\n" << html.toStdString();
+    EXPECT_GE(m.captured(1).toDouble(), c.left * pt) << c.word;
+    EXPECT_LE(m.captured(2).toDouble(), c.right * pt) << c.word;
+  }
+}
+
 TEST(ReportOutput, ImageShowsEveryPage) {
   QTemporaryDir dir;
   TqvReport report;
