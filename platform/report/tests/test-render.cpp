@@ -61,6 +61,14 @@ int pdfPageCount(const QString& path) {
                  : 0);
 }
 
+// The grid template without columns of its own: the data's fields make them.
+void bindWithAutoColumns(TqvReport& report, const TqvReportData& d) {
+  report.Template() = gridTemplate();
+  report.Template().grid.autoColumns = true;
+  report.Template().grid.columns.clear();
+  report.BindData(d);
+}
+
 QString unzipEntry(const QString& zip, const QString& entry) {
   QProcess p;
   p.start("unzip", {"-p", zip, entry});
@@ -281,14 +289,11 @@ TEST(ReportOutput, PrintGoesThroughTheHookWhenOneIsSet) {
 
 // Automatic columns print a price or a quantity with every decimal it has: 3.1416 is not 3.14.
 TEST(ReportLayout, AutoColumnsShowPricesAndQuantitiesWhole) {
-  TqvReport report;
-  report.Template() = gridTemplate();
-  report.Template().grid.autoColumns = true;
-  report.Template().grid.columns.clear();
   TqvReportData d({"FNumber", "FPrice", "FAmount", "FRate"}, {});
   d.AppendRow({"1.255000", "3.141600", "3.940000", "0.125000"});
   d.AppendRow({"1200.000000", "2.500000", "3000.000000", "1.000000"});
-  report.BindData(d);
+  TqvReport report;
+  bindWithAutoColumns(report, d);
   struct Case {
     int row;
     const char* column;
@@ -304,13 +309,10 @@ TEST(ReportLayout, AutoColumnsShowPricesAndQuantitiesWhole) {
 
 // Codes, bill numbers and periods of digits only stay as typed: account 1002 is not "1,002".
 TEST(ReportLayout, AutoColumnsKeepCodesNumbersAndPeriodsAsText) {
-  TqvReport report;
-  report.Template() = gridTemplate();
-  report.Template().grid.autoColumns = true;
-  report.Template().grid.columns.clear();
   TqvReportData d({"FAccountCode", "FBillNo", "FPeriod", "FAmount"}, {});
   d.AppendRow({"1002", "20261200001", "2026.10", "1002.000000"});
-  report.BindData(d);
+  TqvReport report;
+  bindWithAutoColumns(report, d);
   struct Case {
     const char* column;
     const char* shown;
