@@ -308,7 +308,7 @@ void applyAdjustments(TqvFifoBook& book, int product, int mode, const QDate& upT
 
 // The price of an issue's part that no layer covers, when the product never used a layer: its
 // latest balance row that had stock, in the run's balance table, else (in a recalculation) in the
-// stored one; 0 when neither gives a price. Read for all the products at once, before matching.
+// stored one; 0 when neither gives a price. One statement for all the products given.
 void lookUpFallbackPrices(TqvCostRun& run, TqvFifoBook& book, const QList<int>& products) {
   if (products.isEmpty()) return;
   QStringList tables{run.condition.tablePrefix + QStringLiteral("periodbalance")};
@@ -330,6 +330,25 @@ void lookUpFallbackPrices(TqvCostRun& run, TqvFifoBook& book, const QList<int>& 
     // The first table that gives a price wins.
     if (book.fallback.value(product).isZero()) book.fallback.insert(product, price);
   }
+}
+
+TqvDecimal fallbackPrice(TqvCostRun& run, TqvFifoBook& book, int product) {
+  if (!book.fallback.contains(product)) lookUpFallbackPrices(run, book, {product});
+  return book.fallback.value(product);
+}
+
+// Whether matching will ask for the product's fallback price. Until an issue takes from a layer
+// no layer changes, and the first issue that finds a layer takes from it; so the price is asked
+// for exactly when the earliest issue finds no layer of its storehouse (and batch) with stock.
+bool needsFallback(const TqvFifoBook& book, int product, int mode) {
+  const QVector<TqvCostLayer> layers = book.layers.value(product);
+  const QVector<TqvCostIssue> issues = book.issues.value(product);
+  if (layers.isEmpty() || issues.isEmpty()) return false;
+  const TqvCostIssue& first = *std::min_element(issues.cbegin(), issues.cend(), issueBefore);
+  return std::none_of(layers.cbegin(), layers.cend(), [&](const TqvCostLayer& l) {
+    return !l.removed && l.storehouse == first.storehouse && sameBatch(mode, l.batchNo, l.kfDate, first.batchNo, first.kfDate) &&
+           l.remaining() > TqvDecimal();
+  });
 }
 
 // A transfer's issue gives its cost to the transfer's receipt.
@@ -487,10 +506,10 @@ void MatchFifoIssues(TqvCostRun& run, TqvFifoBook& book, int mode) {
   for (auto it = book.products.cbegin(); it != book.products.cend(); ++it)
     if (it.value() == mode) products << it.key();
   std::sort(products.begin(), products.end());
-  QList<int> issuing;  // the products that can need a fallback price
+  QList<int> needing;
   for (int product : products)
-    if (!book.layers.value(product).isEmpty() && !book.issues.value(product).isEmpty()) issuing << product;
-  lookUpFallbackPrices(run, book, issuing);
+    if (needsFallback(book, product, mode)) needing << product;
+  lookUpFallbackPrices(run, book, needing);
   for (int product : products) {
     book.carryListId = 0;
     book.carryStorehouse = 0;
@@ -529,7 +548,7 @@ void MatchFifoIssues(TqvCostRun& run, TqvFifoBook& book, int mode) {
       }
       if (remaining > TqvDecimal()) {
         // Goods issued beyond the layers cost what the product cost last, not nothing.
-        const TqvDecimal price = used ? lastPrice : book.fallback.value(product);
+        const TqvDecimal price = used ? lastPrice : fallbackPrice(run, book, product);
         if (taken.isEmpty() && price.isZero()) {
           carryTransferCost(book, issue, mode, taken);
           applyAdjustments(book, product, mode, QDate(), -1, QString(), QString());
