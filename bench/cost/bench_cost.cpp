@@ -2,11 +2,13 @@
 // independent reference (one ordered pass per product in memory, prices written back in
 // batches), each on its own account set generated from the same seed, and compares what they
 // wrote: every issue line's cost, the material-picking amounts and every batch issue row, at the
-// stored precision. A difference prints the first ones and exits non-zero.
+// stored precision. A difference prints the first ones and exits non-zero. The module's line
+// gives the statements its run sent on the shared connection.
 //
 //   QUORVEL_SETTINGS=build/test-db/quorvel.conf build/bin/bench_cost [lines] [seed]
 //
 // Both account sets are made from db/qvdata.bak and dropped again at the end.
+#include "qvBenchStatementCount.h"
 #include "qvBenchStockGen.h"
 #include "qvCostReference.h"
 #include "qvCosting.h"
@@ -57,14 +59,17 @@ int main(int argc, char** argv) {
     out.flush();
 
     clock.restart();
+    TqvStatementCount count(*dm.UniConnection1);
     RunPendingCostCalc();
     const qint64 moduleMs = clock.elapsed();
+    const int statements = count.Sent();
     clock.restart();
     RunReferenceCost(reference.database());
     const qint64 referenceMs = clock.elapsed();
-    out << QStringLiteral("module %1 s, reference %2 s, ratio %3 (goal: at most 2)\n")
+    out << QStringLiteral("module %1 s (%4 statements), reference %2 s, ratio %3 (goal: at most 2)\n")
                .arg(moduleMs / 1000.0, 0, 'f', 2).arg(referenceMs / 1000.0, 0, 'f', 2)
-               .arg(double(moduleMs) / double(std::max<qint64>(1, referenceMs)), 0, 'f', 2);
+               .arg(double(moduleMs) / double(std::max<qint64>(1, referenceMs)), 0, 'f', 2)
+               .arg(statements);
 
     const QList<QPair<QString, QString>> compared{
         {"t_SaleOutList", "FCostPrice"},   {"t_SaleForList", "FCostPrice"},   {"t_OtherOutInList", "FCostPrice"},

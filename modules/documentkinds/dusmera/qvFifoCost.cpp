@@ -307,26 +307,48 @@ void applyAdjustments(TqvFifoBook& book, int product, int mode, const QDate& upT
 }
 
 // The price of an issue's part that no layer covers, when the product never used a layer: its
-// latest balance row that had stock.
-TqvDecimal lookUpFallbackPrice(TqvCostRun& run, int product) {
+// latest balance row that had stock, in the run's balance table, else (in a recalculation) in the
+// stored one; 0 when neither gives a price. One statement for all the products given.
+void lookUpFallbackPrices(TqvCostRun& run, TqvFifoBook& book, const QList<int>& products) {
+  if (products.isEmpty()) return;
   QStringList tables{run.condition.tablePrefix + QStringLiteral("periodbalance")};
   if (run.condition.tablePrefix != QStringLiteral("t_")) tables << QStringLiteral("t_periodbalance");
-  for (const QString& table : tables) {
-    TqvQuery& q = run.Read(QStringLiteral("select ifnull((ifnull(FBeginAmount,0)+ifnull(FInAmount,0))/"
-                                          "nullif(ifnull(FBeginNumber,0)+ifnull(FInNumber,0),0),0) as FPrice from %1 "
-                                          "where FProductID=:product and (ifnull(FBeginNumber,0)>0 or ifnull(FInNumber,0)>0) "
-                                          "order by FID desc limit 1")
-                               .arg(table),
-                           {{QStringLiteral("product"), product}});
-    if (!q.IsEmpty() && !q.FieldByName(QStringLiteral("FPrice")).AsDecimal().isZero()) return q.FieldByName(QStringLiteral("FPrice")).AsDecimal();
+  QStringList latest;
+  for (int t = 0; t < tables.size(); ++t)
+    latest << QStringLiteral("select %1 as FTable,FProductID,ifnull((ifnull(FBeginAmount,0)+ifnull(FInAmount,0))/"
+                             "nullif(ifnull(FBeginNumber,0)+ifnull(FInNumber,0),0),0) as FPrice,"
+                             "row_number() over (partition by FProductID order by FID desc) as FRank from %2 "
+                             "where %3 and (ifnull(FBeginNumber,0)>0 or ifnull(FInNumber,0)>0)")
+                  .arg(t)
+                  .arg(tables[t], qvIdsIn(QStringLiteral("FProductID"), products));
+  TqvQuery& q = run.Read(QStringLiteral("select FProductID,FPrice from (%1) s where FRank=1 order by FProductID,FTable")
+                             .arg(latest.join(QStringLiteral(" union all "))));
+  for (const int product : products) book.fallback.insert(product, TqvDecimal());
+  for (q.First(); !q.Eof(); q.Next()) {
+    const int product = q.FieldByName(QStringLiteral("FProductID")).AsInteger();
+    const TqvDecimal price = q.FieldByName(QStringLiteral("FPrice")).AsDecimal();
+    // The first table that gives a price wins.
+    if (book.fallback.value(product).isZero()) book.fallback.insert(product, price);
   }
-  return TqvDecimal();
 }
 
 TqvDecimal fallbackPrice(TqvCostRun& run, TqvFifoBook& book, int product) {
-  auto it = book.fallback.find(product);
-  if (it == book.fallback.end()) it = book.fallback.insert(product, lookUpFallbackPrice(run, product));
-  return it.value();
+  if (!book.fallback.contains(product)) lookUpFallbackPrices(run, book, {product});
+  return book.fallback.value(product);
+}
+
+// Whether matching will ask for the product's fallback price. Until an issue takes from a layer
+// no layer changes, and the first issue that finds a layer takes from it; so the price is asked
+// for exactly when the earliest issue finds no layer of its storehouse (and batch) with stock.
+bool needsFallback(const TqvFifoBook& book, int product, int mode) {
+  const QVector<TqvCostLayer> layers = book.layers.value(product);
+  const QVector<TqvCostIssue> issues = book.issues.value(product);
+  if (layers.isEmpty() || issues.isEmpty()) return false;
+  const TqvCostIssue& first = *std::min_element(issues.cbegin(), issues.cend(), issueBefore);
+  return std::none_of(layers.cbegin(), layers.cend(), [&](const TqvCostLayer& l) {
+    return !l.removed && l.storehouse == first.storehouse && sameBatch(mode, l.batchNo, l.kfDate, first.batchNo, first.kfDate) &&
+           l.remaining() > TqvDecimal();
+  });
 }
 
 // A transfer's issue gives its cost to the transfer's receipt.
@@ -484,6 +506,10 @@ void MatchFifoIssues(TqvCostRun& run, TqvFifoBook& book, int mode) {
   for (auto it = book.products.cbegin(); it != book.products.cend(); ++it)
     if (it.value() == mode) products << it.key();
   std::sort(products.begin(), products.end());
+  QList<int> needing;
+  for (int product : products)
+    if (needsFallback(book, product, mode)) needing << product;
+  lookUpFallbackPrices(run, book, needing);
   for (int product : products) {
     book.carryListId = 0;
     book.carryStorehouse = 0;

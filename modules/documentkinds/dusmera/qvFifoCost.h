@@ -72,7 +72,7 @@ struct TqvFifoBook {
   QHash<int, QVector<TqvCostAdjustment>> adjustments;
   QHash<int, QVector<TqvCostIssue>> issues;
   int layerCounter = 0;
-  QHash<int, TqvDecimal> fallback;  // the month's fallback price per product, once looked up
+  QHash<int, TqvDecimal> fallback;  // the month's fallback price per product, read before matching
   // A batch transfer's receipt, taken away and given again per batch it took.
   int carryListId = 0;
   int carryStorehouse = 0;

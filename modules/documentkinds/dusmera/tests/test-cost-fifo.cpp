@@ -57,6 +57,19 @@ TEST_F(FifoCostTest, IssuesTakeTheOldestLayersFirst) {
   }
 }
 
+TEST_F(FifoCostTest, IssueFromAStorehouseWithoutLayersTakesTheLatestMonthWithStock) {
+  // January's receipts are in one storehouse; February issues from the other, where no layer
+  // is: each product's price comes from its own January balance row, (begin + in) / number.
+  const int copper = Product("铜线", 2), steel = Product("钢管", 2);
+  Checked(3002, QDate(2026, 1, 5), {Line(copper, 1, "10", "5"), Line(steel, 1, "4", "7.5")});
+  Checked(3002, QDate(2026, 1, 6), {Line(steel, 1, "6", "8")});
+  const int sale = Checked(3004, QDate(2026, 2, 3), {Line(copper, 1, "2", "9"), Line(steel, 1, "3", "9")},
+                           {{"FStorehouseID", kOtherStore}});
+  ASSERT_TRUE(Recalculate());
+  const QStringList costs = Rows(QStringLiteral("select FProductID, FCostPrice + 0 from t_SaleOutList where FFormID=%1 order by FID").arg(sale));
+  EXPECT_EQ(costs, (QStringList{QStringLiteral("%1|5").arg(copper), QStringLiteral("%1|7.8").arg(steel)}));
+}
+
 TEST_F(FifoCostTest, MonthLeavesItsLayersToTheNext) {
   const int p = Product("铝线", 2);
   Opening(kStore, p, "4", "4");
