@@ -255,22 +255,22 @@ TEST_F(CategoryLists, ItemDialogsNumberAndFileTheirRecords) {
   item.act_add->trigger();
   EXPECT_EQ(script.Texts(), (QStringList{QStringLiteral("所属类型不能为空!"), QStringLiteral("所属类型只能大与第二级")}));
 
+  // A new 常用摘要 typed and saved.
+  const auto saveNote = [](TFBaseForm_ComBase_Base& note, const QString& code, const QString& text) {
+    note.IsAddEditDisplay = 1;
+    note.show();
+    note.edt_FNo->SetText(code);
+    note.edt_FName->SetText(text);
+    note.act_save->trigger();
+  };
   TFBaseForm_ComBase_Base note;
-  note.IsAddEditDisplay = 1;
-  note.show();
-  note.edt_FNo->SetText(QStringLiteral("N1"));
-  note.edt_FName->SetText(QStringLiteral("提现"));
-  note.act_save->trigger();
+  saveNote(note, QStringLiteral("N1"), QStringLiteral("提现"));
   EXPECT_EQ(rowsSql("select FNo, FName, FGroupID from t_VoucherNote"), QStringLiteral("N1 提现 2"));
 
   // The text keeps an apostrophe, as the voucher line's 摘要 does; the code still refuses one.
   script.Clear();
   TFBaseForm_ComBase_Base quoted;
-  quoted.IsAddEditDisplay = 1;
-  quoted.show();
-  quoted.edt_FNo->SetText(QStringLiteral("N'2"));
-  quoted.edt_FName->SetText(QStringLiteral("付O'Neil货款"));
-  quoted.act_save->trigger();
+  saveNote(quoted, QStringLiteral("N'2"), QStringLiteral("付O'Neil货款"));
   EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("编码含有'非法字符,不能保存")});
   quoted.edt_FNo->SetText(QStringLiteral("N2"));
   quoted.act_save->trigger();

@@ -45,7 +45,25 @@ TEST(CashFlowLayout, SectionsSubtotalsNetRowsAndCaptions) {
                                 "22|11|7|1|" + i + "现金净变动净额|05.03"}));
 }
 
-class CashFlowStatement : public TqvItemLedgerSuite {};
+class CashFlowStatement : public TqvItemLedgerSuite {
+protected:
+  // The amount of the built statement's last row that `where` picks.
+  QString LastAmount(const QString& statement, const TqvSqlFragment& where) {
+    return Rows(TqvSqlFragment(QStringLiteral("select FAmount from %1 where").arg(statement)) + where +
+                    TqvSqlFragment(QStringLiteral(" order by FID desc limit 1")),
+                {"FAmount"})
+        .value(0);
+  }
+  // The statement built for `c`: the amounts of the rows `where` picks, in order.
+  QStringList BuiltAmounts(const TqvCashFlowConditions& c, const QList<TqvSqlFragment>& rows) {
+    TqvReportRunner runner;
+    qvBuildCashFlowStatement(runner, c);
+    QStringList amounts;
+    for (const TqvSqlFragment& where : rows) amounts << LastAmount(runner.Table("tmp_cf4043"), where);
+    return amounts;
+  }
+  static TqvSqlFragment ByCode(const char* code) { return TqvSqlFragment(QStringLiteral(" FNo=")) + qvBind(QString::fromLatin1(code)); }
+};
 
 TqvCashFlowConditions range(int start, int end, bool unposted) {
   TqvCashFlowConditions c;
@@ -77,10 +95,7 @@ TEST_F(CashFlowStatement, AmountsAgainstTheBalances) {
     const QString cf = runner.Table("tmp_cf4043");
     QStringList amounts;
     for (const char* code : {"01.01", "01", "05.03.01", "05.03.02", "05.03.03", "05.03.04", "06", "06.01", "07"})
-      amounts << Rows(TqvSqlFragment(QStringLiteral("select FAmount from %1 where FNo=").arg(cf)) + qvBind(QString::fromLatin1(code)) +
-                          TqvSqlFragment(QStringLiteral(" order by FID desc limit 1")),
-                      {"FAmount"})
-                     .value(0);
+      amounts << LastAmount(cf, ByCode(code));
     EXPECT_EQ(amounts, k.amounts);
     EXPECT_GT(Rows(select, {"FID"}).size(), 20);
   }
@@ -88,7 +103,7 @@ TEST_F(CashFlowStatement, AmountsAgainstTheBalances) {
 
 // Groups and items are numbered apart: an item whose id is the id of the cash group 05.03.01 keeps
 // its own assignments and opening amount, and the cash rows keep theirs.
-class CashFlowKeys : public TqvItemLedgerSuite {};
+class CashFlowKeys : public CashFlowStatement {};
 
 TEST_F(CashFlowKeys, AGroupAndAnItemWithOneIdKeepTheirOwnAmounts) {
   TqvQuery q(DM()->UniConnection1);
@@ -109,23 +124,15 @@ TEST_F(CashFlowKeys, AGroupAndAnItemWithOneIdKeepTheirOwnAmounts) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    TqvReportRunner runner;
-    qvBuildCashFlowStatement(runner, k.c);
-    const QString cf = runner.Table("tmp_cf4043");
-    QStringList amounts;
-    for (const char* code : {"01.01.04", "01.01", "05.03.01", "05.03.02", "06", "07"})
-      amounts << Rows(TqvSqlFragment(QStringLiteral("select FAmount from %1 where FNo=").arg(cf)) + qvBind(QString::fromLatin1(code)) +
-                          TqvSqlFragment(QStringLiteral(" order by FID desc limit 1")),
-                      {"FAmount"})
-                     .value(0);
-    EXPECT_EQ(amounts, k.amounts);
+    EXPECT_EQ(BuiltAmounts(k.c, {ByCode("01.01.04"), ByCode("01.01"), ByCode("05.03.01"), ByCode("05.03.02"), ByCode("06"), ByCode("07")}),
+              k.amounts);
   }
 }
 
 // An outflow (a negative assignment, cash went out) shows as a positive amount under the outflow
 // category, and the section's net row still adds the signed amounts; the net row of "现金及现金等价物
 // 净变动情况" is the ends less the starts of its four balances.
-class CashFlowSigns : public TqvItemLedgerSuite {};
+class CashFlowSigns : public CashFlowStatement {};
 
 TEST_F(CashFlowSigns, OutflowsShowPositiveAndTheCashNetRowReconcilesTheBalances) {
   // V11 pays 25 out of petty cash, assigned to the outflow item 9002 (01.02.01, which already holds
@@ -142,21 +149,10 @@ TEST_F(CashFlowSigns, OutflowsShowPositiveAndTheCashNetRowReconcilesTheBalances)
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    TqvReportRunner runner;
-    qvBuildCashFlowStatement(runner, k.c);
-    const QString cf = runner.Table("tmp_cf4043");
-    QStringList amounts;
-    for (const char* code : {"01.01", "9002", "01.02", "01", "05.03", "06"}) {
-      // The item by its id: the template has an item coded 01.02.01 too.
-      const TqvSqlFragment where = QLatin1String(code) == QLatin1String("9002")
-                                       ? TqvSqlFragment(QStringLiteral(" FIsDetail=1 and FCashID=9002"))
-                                       : TqvSqlFragment(QStringLiteral(" FNo=")) + qvBind(QString::fromLatin1(code));
-      amounts << Rows(TqvSqlFragment(QStringLiteral("select FAmount from %1 where").arg(cf)) + where +
-                          TqvSqlFragment(QStringLiteral(" order by FID desc limit 1")),
-                      {"FAmount"})
-                     .value(0);
-    }
-    EXPECT_EQ(amounts, k.amounts);
+    // The item by its id: the template has an item coded 01.02.01 too.
+    EXPECT_EQ(BuiltAmounts(k.c, {ByCode("01.01"), TqvSqlFragment(QStringLiteral(" FIsDetail=1 and FCashID=9002")), ByCode("01.02"),
+                                 ByCode("01"), ByCode("05.03"), ByCode("06")}),
+              k.amounts);
   }
 }
 

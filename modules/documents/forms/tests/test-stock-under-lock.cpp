@@ -84,6 +84,27 @@ protected:
     w->show();
     return w;
   }
+  // A new loss document in the window: 8 of the product out of the storehouse, as typed.
+  std::unique_ptr<HookedWindow> typedNewLoss() {
+    auto w = openWindow<HookedWindow>();
+    w->edt_FStorehouseName->SetText(storeName);
+    w->FDC->SetValues(0, w->R_FProductName->Index(), productName);
+    w->FDC->SetValues(0, w->R_FUnitName->Index(), QStringLiteral("个"));
+    w->ValidateCell(w->R_FNumber, 0, QVariant::fromValue(TqvDecimal(8)));
+    w->SetModified();
+    return w;
+  }
+  // The other workstation takes the stock of its own loss through the check's effects, committing.
+  std::function<void()> secondTakesStock(int loss) {
+    return [this, loss] {
+      AtSecond([&] {
+        TqvTransaction guard(*qvDMBase->UniConnection1);
+        int code = 0;
+        ASSERT_TRUE(UpdateDataOnCheck(kLoss, loss, "t_LossGainForm", code)) << code;
+        guard.commit();
+      });
+    };
+  }
   // The other workstation checks its own loss of the same stock from its window, committing.
   std::function<void()> secondChecks(int loss) {
     return [this, loss] {
@@ -129,20 +150,8 @@ TEST_F(StockUnderLock, ASaveThatTakesEffectRefusesStockTakenAfterItsQuickAnswer)
     Exec(QStringLiteral("update t_Balance set FNumber = 10 where FStorehouseID = %1 and FProductID = %2").arg(store).arg(product));
     const int second = storedLoss("8");
     const int documents = Committed("select count(*) from t_LossGainForm").toInt();
-    auto w = openWindow<HookedWindow>();
-    w->edt_FStorehouseName->SetText(storeName);
-    w->FDC->SetValues(0, w->R_FProductName->Index(), productName);
-    w->FDC->SetValues(0, w->R_FUnitName->Index(), QStringLiteral("个"));
-    w->ValidateCell(w->R_FNumber, 0, QVariant::fromValue(TqvDecimal(8)));
-    w->SetModified();
-    w->afterQuickTest = c.workflow ? secondChecks(second) : std::function<void()>([&] {
-      AtSecond([&] {
-        TqvTransaction guard(*qvDMBase->UniConnection1);
-        int code = 0;
-        ASSERT_TRUE(UpdateDataOnCheck(kLoss, second, "t_LossGainForm", code)) << code;
-        guard.commit();
-      });
-    });
+    auto w = typedNewLoss();
+    w->afterQuickTest = c.workflow ? secondChecks(second) : secondTakesStock(second);
     dialogs.Clear();
     w->actSave->trigger();
     EXPECT_FALSE(w->FSaveIsFinish);
@@ -292,20 +301,8 @@ TEST_F(StockUnderLock, ASaveAsksAgainWhenTheStockIsShorterUnderTheLock) {
     Exec(QStringLiteral("update t_Balance set FNumber = 10 where FStorehouseID = %1 and FProductID = %2").arg(store).arg(product));
     const int second = storedLoss("8");
     const int documents = Committed("select count(*) from t_LossGainForm").toInt();
-    auto w = openWindow<HookedWindow>();
-    w->edt_FStorehouseName->SetText(storeName);
-    w->FDC->SetValues(0, w->R_FProductName->Index(), productName);
-    w->FDC->SetValues(0, w->R_FUnitName->Index(), QStringLiteral("个"));
-    w->ValidateCell(w->R_FNumber, 0, QVariant::fromValue(TqvDecimal(8)));
-    w->SetModified();
-    w->afterQuickTest = [&] {
-      AtSecond([&] {
-        TqvTransaction guard(*qvDMBase->UniConnection1);
-        int code = 0;
-        ASSERT_TRUE(UpdateDataOnCheck(kLoss, second, "t_LossGainForm", code)) << code;
-        guard.commit();
-      });
-    };
+    auto w = typedNewLoss();
+    w->afterQuickTest = secondTakesStock(second);
     dialogs.Clear();
     dialogs.Answer(answer);
     w->actSave->trigger();
