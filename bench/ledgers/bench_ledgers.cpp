@@ -41,6 +41,7 @@
 #include "qvVoucherSetPosting.h"
 #include "qvQuery.h"
 #include "qvReportData.h"
+#include "qvShownRows.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,6 +53,9 @@
 #include <QSqlRecord>
 #include <QTextStream>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -86,13 +90,68 @@ qint64 replay(const QList<TqvSqlFragment>& statements) {
   return clock.nsecsElapsed();
 }
 
-// The time of a module build and of reading its final select into the window's dataset and report
-// (the first screen), and the statements it ran; *readNs, when given, gets the reading's part.
+// The memory the process holds now (VmRSS) or has held at most (VmHWM), in bytes.
+qint64 processMemory(const char* key) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(key)) return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return -1;
+}
+
+// The report's own memory: what the process held at most during the build and its first screen,
+// over what it held before. Freed memory goes back to the system first and the peak is reset, so
+// that neither the report before nor a reference computed later counts.
+class TqvReportMemory {
+public:
+  TqvReportMemory() {
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    m_reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    clear.close();
+    m_before = processMemory("VmRSS:");
+  }
+  QString Text() const {
+    const qint64 peak = processMemory("VmHWM:");
+    if (!m_reset || peak < 0 || m_before < 0) return QStringLiteral("memory not measured (no /proc/self/clear_refs)");
+    return QStringLiteral("memory: the report's peak %1 MB (the process %2 MB at most, %3 MB before the build)")
+        .arg((peak - m_before) / 1048576.0, 0, 'f', 1)
+        .arg(peak / 1048576.0, 0, 'f', 1)
+        .arg(m_before / 1048576.0, 0, 'f', 1);
+  }
+
+private:
+  bool m_reset = false;
+  qint64 m_before = -1;
+};
+
+// The rows the report window shows, opened as the window opens them, and its first screen read:
+// every field of the first 40 rows. Continuous output reads every row into a dataset, as the
+// window's all-rows list does.
+TqvReportData openFirstScreen(const TqvSqlFragment& select, bool continuous = false) {
+  TqvReportData rows;
+  if (continuous) {
+    TqvQuery all(qvDMBase->UniConnection1);
+    if (OpenQuery(&all, select.text, select.binds) < 0) throw TqvReportFailure(select.text);
+    rows = TqvReportData::FromQuery(all);
+  } else {
+    rows = qvOpenShownRows(qvDMBase->UniConnection1, select.text, select.binds);
+  }
+  for (int r = 0; r < std::min(40, rows.RowCount()); ++r)
+    for (int f = 0; f < rows.Fields().size(); ++f) rows.Value(r, f);
+  return rows;
+}
+
+// The time of a module build and of opening its final select as the window does (continuous:
+// as its all-rows list), with the first screen read, and the statements it ran; *readNs, when given, gets the opening's part, *memory
+// the report's own memory.
 template <class F>
-qint64 timed(QList<TqvSqlFragment>& statements, F build, TqvQuery* shown = nullptr, qint64* readNs = nullptr) {
+qint64 timed(QList<TqvSqlFragment>& statements, F build, TqvReportData* shown = nullptr, qint64* readNs = nullptr, QString* memory = nullptr,
+             bool continuous = false) {
   statements.clear();
   // The result tables the report before left: dropping its millions of rows is its cost, not this one's.
   bare(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS tmp_table, tmp_table2"));
+  const TqvReportMemory held;
   QElapsedTimer clock;
   clock.start();
   // With QV_BENCH_TRACE set: the time of each statement, to find where a build spends it.
@@ -108,12 +167,15 @@ qint64 timed(QList<TqvSqlFragment>& statements, F build, TqvQuery* shown = nullp
   if (trace && !statements.isEmpty())
     out << QStringLiteral("%1 ms  %2\n").arg((clock.nsecsElapsed() - lastNs) / 1e6, 8, 'f', 1).arg(statements.last().text.left(110));
   lastNs = clock.nsecsElapsed();
-  TqvQuery screen(qvDMBase->UniConnection1);
-  if (OpenQuery(&screen, r.select.text, r.select.binds) < 0) throw std::runtime_error("final select failed");
-  // The window hands the rows to its report as well.
-  const TqvReportData bound = TqvReportData::FromQuery(screen);
+  TqvReportData screen;
+  try {
+    screen = openFirstScreen(r.select, continuous);
+  } catch (const TqvReportFailure&) {
+    throw std::runtime_error("final select failed");
+  }
   const qint64 ns = clock.nsecsElapsed();
-  if (trace) out << QStringLiteral("%1 ms  the final select, %2 rows\n").arg((ns - lastNs) / 1e6, 8, 'f', 1).arg(screen.RecordCount());
+  if (memory) *memory = held.Text();
+  if (trace) out << QStringLiteral("%1 ms  the final select, %2 rows\n").arg((ns - lastNs) / 1e6, 8, 'f', 1).arg(screen.RowCount());
   if (shown) *shown = screen;
   if (readNs) *readNs = ns - lastNs;
   TqvReportRunner::SetRecorder({});
@@ -208,7 +270,8 @@ void detailBench(const TqvConnectionParams& params, int vouchers) {
   c.unposted = true;
   const TqvReportPeriods p = TqvReportPeriods::From(first, last, GVoucherAccDate, GVoucherStartDate);
   QList<TqvSqlFragment> statements;
-  TqvQuery screen(qvDMBase->UniConnection1);
+  TqvReportData screen;
+  const TqvReportMemory held;
   QElapsedTimer clock;
   clock.start();
   // With QV_BENCH_TRACE set: the time before each statement, to find where a build spends it.
@@ -226,8 +289,9 @@ void detailBench(const TqvConnectionParams& params, int vouchers) {
   qvBuildDetailLedgerRow(runner, key);
   const int rowId = runner.Value(QStringLiteral("select FID from %1").arg(runner.Table(kqvDetailRows))).toInt();
   const TqvReportResult r = qvBuildDetailLedger(runner, c, p, rowId);
-  OpenQuery(&screen, r.select.text, r.select.binds);
+  screen = openFirstScreen(r.select);
   const qint64 moduleNs = clock.nsecsElapsed();
+  const QString memory = held.Text();
   TqvReportRunner::SetRecorder({});
   if (qEnvironmentVariableIsSet("QV_BENCH_TRACE"))
     out << QStringLiteral("%1 ms  %2 (and the final select)\n").arg((moduleNs - lastNs) / 1e6, 8, 'f', 1).arg(lastText.left(90));
@@ -260,16 +324,16 @@ void detailBench(const TqvConnectionParams& params, int vouchers) {
   const qint64 referenceNs = clock.nsecsElapsed();
   out << QStringLiteral("detail ledger of %1 (%2 lines):\n").arg(no).arg(count);
   report(QStringLiteral("  first screen"), moduleNs, referenceNs);
+  out << QStringLiteral("  %1\n").arg(memory);
 
   TqvDecimal lastBalance;
   QMap<int, std::pair<TqvDecimal, TqvDecimal>> shown;
-  for (int i = 0; i < screen.RecordCount(); ++i) {
-    const int type = screen.FieldValue(i, screen.FieldIndex(QStringLiteral("Ftype"))).toInt();
-    lastBalance = TqvDecimal::fromVariant(screen.FieldValue(i, screen.FieldIndex(QStringLiteral("FEndAmount"))));
+  for (int i = 0; i < screen.RowCount(); ++i) {
+    const int type = screen.Value(i, QStringLiteral("Ftype")).toInt();
+    lastBalance = TqvDecimal::fromVariant(screen.Value(i, QStringLiteral("FEndAmount")));
     if (type == 42)
-      shown[qvPeriodOf(screen.FieldValue(i, screen.FieldIndex(QStringLiteral("FDate"))).toDate())] = {
-          TqvDecimal::fromVariant(screen.FieldValue(i, screen.FieldIndex(QStringLiteral("FDebitAmount")))),
-          TqvDecimal::fromVariant(screen.FieldValue(i, screen.FieldIndex(QStringLiteral("FCreditAmount"))))};
+      shown[qvPeriodOf(screen.Value(i, QStringLiteral("FDate")).toDate())] = {TqvDecimal::fromVariant(screen.Value(i, QStringLiteral("FDebitAmount"))),
+                                                                              TqvDecimal::fromVariant(screen.Value(i, QStringLiteral("FCreditAmount")))};
   }
   check(lastBalance == balance, QStringLiteral("detail last balance %1 against %2").arg(lastBalance.toString(2), balance.toString(2)));
   check(shown == months, QStringLiteral("detail period totals"));
@@ -323,7 +387,7 @@ void itemSummaryOfManyCustomers(const QDate& firstMonth, int first, int last) {
   c.endPeriod = last;
   c.accDate = GVoucherAccDate;
   QList<TqvSqlFragment> statements;
-  TqvQuery shown(qvDMBase->UniConnection1);
+  TqvReportData shown;
   const qint64 moduleNs = timed(
       statements,
       [&] {
@@ -335,7 +399,7 @@ void itemSummaryOfManyCustomers(const QDate& firstMonth, int first, int last) {
         r.select = ledger.Build(c, 0);
         return r;
       },
-      &shown);
+      &shown, nullptr, nullptr, true);
 
   QElapsedTimer clock;
   clock.start();
@@ -362,11 +426,11 @@ void itemSummaryOfManyCustomers(const QDate& firstMonth, int first, int last) {
                         .join(QLatin1Char('/')));
   }
   const qint64 referenceNs = clock.nsecsElapsed();
-  report(QStringLiteral("item summary ledger, %1 more customers (%2 rows)").arg(customers).arg(shown.RecordCount()), moduleNs, referenceNs);
+  report(QStringLiteral("item summary ledger, %1 more customers (%2 rows)").arg(customers).arg(shown.RowCount()), moduleNs, referenceNs);
 
   QHash<QString, QString> figures;
-  auto f = [&shown](int row, const char* name) { return shown.FieldValue(row, shown.FieldIndex(QString::fromLatin1(name))); };
-  for (int i = 0; i < shown.RecordCount(); ++i)
+  auto f = [&shown](int row, const char* name) { return shown.Value(row, QString::fromLatin1(name)); };
+  for (int i = 0; i < shown.RowCount(); ++i)
     figures.insert(QStringLiteral("%1|%2|%3|%4").arg(f(i, "FItemID").toString(), f(i, "FAccountID").toString(), f(i, "FYear").toString(),
                                                      f(i, "Fperiod").toString()),
                    QStringList{TqvDecimal::fromVariant(f(i, "FBeginAmount")).toShortString(), TqvDecimal::fromVariant(f(i, "FDebitAmount")).toShortString(),
@@ -378,7 +442,7 @@ void itemSummaryOfManyCustomers(const QDate& firstMonth, int first, int last) {
   for (auto it = expected.cbegin(); it != expected.cend(); ++it)
     if (figures.value(it.key()) != it.value()) ++differ;
   out << QStringLiteral("  item summary ledger, %1 more customers: %2 rows compared\n").arg(customers).arg(expected.size());
-  check(differ == 0 && figures.size() == expected.size() && figures.size() == shown.RecordCount(),
+  check(differ == 0 && figures.size() == expected.size() && figures.size() == shown.RowCount(),
         QStringLiteral("item summary ledger of many customers: %1 of %2 rows differ, %3 shown").arg(differ).arg(expected.size()).arg(figures.size()));
 }
 
@@ -425,8 +489,9 @@ void generalBench(const TqvConnectionParams& params, int vouchers, bool ledgers)
     c.levelTo = 9;
     c.unposted = unposted;
     c.itemDetail = c.allItemLevels = items;
-    TqvQuery shown(qvDMBase->UniConnection1);
+    TqvReportData shown;
     qint64 readNs = 0;
+    QString memory;
     const qint64 moduleNs = timed(
         statements,
         [&] {
@@ -434,14 +499,18 @@ void generalBench(const TqvConnectionParams& params, int vouchers, bool ledgers)
           int level = 0;
           return qvBuildGeneralLedger(runner, c, p, level);
         },
-        &shown, &readNs);
+        &shown, &readNs, &memory);
     QElapsedTimer clock;
     clock.start();
     const TqvLedgerFigures expected = qvGeneralLedgerReference(qvDMBase->UniConnection1->database(), {p.S, p.E, p.A, unposted, items});
     const qint64 referenceNs = clock.nsecsElapsed();
-    report(name + QStringLiteral(" (%1 rows%2)").arg(shown.RecordCount()).arg(items ? QStringLiteral(", goal under 10 s") : QString()), moduleNs,
+    report(name + QStringLiteral(" (%1 rows%2)").arg(shown.RowCount()).arg(items ? QStringLiteral(", goal under 10 s") : QString()), moduleNs,
            referenceNs);
-    out << QStringLiteral("  %1: build %2 s, first screen read into the dataset %3 s\n").arg(name).arg((moduleNs - readNs) / 1e9, 0, 'f', 3).arg(readNs / 1e9, 0, 'f', 3);
+    out << QStringLiteral("  %1: build %2 s, rows opened as the window opens them and the first screen read %3 s\n")
+               .arg(name)
+               .arg((moduleNs - readNs) / 1e9, 0, 'f', 3)
+               .arg(readNs / 1e9, 0, 'f', 3);
+    out << QStringLiteral("  %1: %2\n").arg(name, memory);
     int repeated = 0;
     const TqvLedgerFigures figures = qvGeneralLedgerShown(shown, &repeated);
     compareFigures(name, figures, repeated, expected);
@@ -510,7 +579,7 @@ void generalBench(const TqvConnectionParams& params, int vouchers, bool ledgers)
       TqvReportResult r;
       r.select = select = ledger.Build(c, 0);
       return r;
-    });
+    }, nullptr, nullptr, nullptr, true);
     report(QStringLiteral("item summary ledger, all customers%1 (%2 statements)").arg(unposted ? QStringLiteral(", with unposted") : QString()).arg(statements.size()),
            moduleNs, replay(statements));
     QSqlQuery shown = bare(QStringLiteral("select ifnull(sum(FDebitAmount),0),ifnull(sum(FCreditAmount),0),count(*) from (") + select.text +

@@ -263,7 +263,7 @@ QString TqvLedgerFigureKey::ToString() const {
       .arg(later ? QStringLiteral(" (later opening)") : QString());
 }
 
-TqvLedgerFigures qvGeneralLedgerShown(const TqvQuery& q, int* repeated) {
+TqvLedgerFigures qvGeneralLedgerShown(const TqvReportData& q, int* repeated) {
   auto at = [&q](const char* name) { return q.FieldIndex(QString::fromLatin1(name)); };
   const int account = at("FAccountID"), sub = at("FIsSub"), group = at("FIsGroup"), type = at("Ftype"), accountNo = at("FAccountNo");
   const int year = at("FYear"), period = at("Fperiod"), debit = at("FDebitAmount"), credit = at("FCreditAmount"), end = at("FEndAmount");
@@ -271,18 +271,18 @@ TqvLedgerFigures qvGeneralLedgerShown(const TqvQuery& q, int* repeated) {
   const int cu = at("FCustomerID"), su = at("FSupplierID"), de = at("FDeptID"), em = at("FEmployeeID");
   TqvLedgerFigures out;
   *repeated = 0;
-  for (int i = 0; i < q.RecordCount(); ++i) {
-    auto v = [&](int field) { return q.FieldValue(i, field).toInt(); };
+  for (int i = 0; i < q.RowCount(); ++i) {
+    auto v = [&](int field) { return q.Value(i, field).toInt(); };
     TqvLedgerFigureKey k;
     if (v(sub) == 0)
-      k = accountKey(v(account), v(year), v(period), v(type), v(type) == 1 && q.FieldValue(i, accountNo).toString().isEmpty() ? 1 : 0);
+      k = accountKey(v(account), v(year), v(period), v(type), v(type) == 1 && q.Value(i, accountNo).toString().isEmpty() ? 1 : 0);
     else if (v(group) == 0)
       k = itemKey(v(account), v(cu), v(su), v(de), v(em), v(year), v(period), v(type));
     else
       k = groupKey(v(account), v(groupKind), v(groupId), v(year), v(period), v(type));
     if (out.contains(k)) ++*repeated;
-    out.insert(k, {TqvDecimal::fromVariant(q.FieldValue(i, debit)), TqvDecimal::fromVariant(q.FieldValue(i, credit)),
-                   TqvDecimal::fromVariant(q.FieldValue(i, end)), q.FieldValue(i, dc).toString()});
+    out.insert(k, {TqvDecimal::fromVariant(q.Value(i, debit)), TqvDecimal::fromVariant(q.Value(i, credit)),
+                   TqvDecimal::fromVariant(q.Value(i, end)), q.Value(i, dc).toString()});
   }
   return out;
 }

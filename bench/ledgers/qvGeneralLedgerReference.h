@@ -6,6 +6,7 @@
 // openings in later periods with item rows and the customer and supplier group rows follow in C++
 // as the rows are read.
 #include "qvDecimal.h"
+#include "qvReportData.h"
 
 #include <QHash>
 #include <QHashFunctions>
@@ -47,4 +48,4 @@ struct TqvGeneralReferenceRange {
 // vouchers the range must end in the open period.
 TqvLedgerFigures qvGeneralLedgerReference(const QSqlDatabase& db, const TqvGeneralReferenceRange& range);
 // The same figures as the module's final select shows them; a key met twice is counted in *repeated.
-TqvLedgerFigures qvGeneralLedgerShown(const TqvQuery& rows, int* repeated);
+TqvLedgerFigures qvGeneralLedgerShown(const TqvReportData& rows, int* repeated);

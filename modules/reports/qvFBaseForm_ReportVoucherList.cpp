@@ -15,6 +15,7 @@
 #include "qvReportSupport.h"
 #include "qvRights.h"
 #include "qvSettings.h"
+#include "qvShownRows.h"
 #include "qvSysLog.h"
 #include "qvTextLog.h"
 #include "windows/qvFBaseForm_SetDefined.h"
@@ -55,7 +56,7 @@ TFBaseForm_ReportVoucherList::~TFBaseForm_ReportVoucherList() { delete m_dialog;
 
 void TFBaseForm_ReportVoucherList::build() {
   if (qvDMBase) {
-    for (TqvQuery* q : {&qryReportMain, &qryReportList, &qrytool}) q->SetConnection(qvDMBase->UniConnection1);
+    for (TqvQuery* q : {&qryReportList, &qrytool}) q->SetConnection(qvDMBase->UniConnection1);
   }
   qvReadReportDates();
   auto* layout = new QVBoxLayout(this);
@@ -358,11 +359,10 @@ void TFBaseForm_ReportVoucherList::LoadData(const QString& sql, const TqvParams&
     ~Hide() { panel->hide(); }
   } hide{pnLoading};
   // The rows are read first: a select that fails leaves the shown rows as they are.
-  TqvQuery rows(qryReportMain.Connection());
-  if (OpenQuery(&rows, sql, binds) < 0) throw TqvReportFailure(sql);
+  const TqvReportData rows = qvOpenShownRows(qrytool.Connection(), sql, binds);
   GRDisplayViewerMain->Stop();
   qryReportMain = rows;
-  GridppReportMain->BindQuery(qryReportMain);
+  GridppReportMain->BindData(qryReportMain);
   GRDisplayViewerMain->SetReport(GridppReportMain);
   GRDisplayViewerMain->Start();
 }
@@ -419,7 +419,7 @@ void TFBaseForm_ReportVoucherList::SetCursorFocus() {
 }
 
 void TFBaseForm_ReportVoucherList::PrintOrPreview(bool print) {
-  if (qryReportMain.IsEmpty()) return;
+  if (qryReportMain.RowCount() == 0) return;
   WriteSysLog((print ? QStringLiteral("打印") : QStringLiteral("预览")) + FFormCaption, FFormCaption);
   GRDisplayViewerMain->WriteLayoutToReport();
   if (print)
@@ -441,7 +441,7 @@ void TFBaseForm_ReportVoucherList::ContinuousOutput(bool print) {
     TFBaseForm_ReportVoucherList* w;
     ~Restore() {
       w->GRDisplayViewerMain->Stop();
-      w->GridppReportMain->BindQuery(w->qryReportMain);
+      w->GridppReportMain->BindData(w->qryReportMain);
       w->GRDisplayViewerMain->Start();
     }
   } restore{this};

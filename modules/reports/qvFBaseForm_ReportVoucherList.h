@@ -6,6 +6,7 @@
 // shell (copy-data command 10) for the next level.
 #include "qvFBaseForm.h"
 #include "qvQuery.h"
+#include "qvReportData.h"
 #include "qvSqlText.h"
 #include "qvWindows.h"
 
@@ -43,7 +44,9 @@ public:
 
   TqvReport* GridppReportMain;
   TqvDisplayViewer* GRDisplayViewerMain;
-  TqvQuery qryReportMain;
+  // The shown rows, kept on the server and read a page at a time (a ledger of a large book has
+  // millions of rows): the window's memory grows with the rows looked at.
+  TqvReportData qryReportMain;
   TqvQuery qryReportList;
   TqvQuery qrytool;
   QWidget* pnLoading;

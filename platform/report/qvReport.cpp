@@ -65,18 +65,7 @@ void TqvReport::makeAutoColumns() {
     // numbers of bills and periods are text even when they hold digits only ("1002", "2026.10").
     const bool text = name.contains(QLatin1String("Code"), Qt::CaseInsensitive) || name.endsWith(QLatin1String("No")) ||
                       name.contains(QLatin1String("Period"), Qt::CaseInsensitive);
-    bool numeric = !text && m_data.RowCount() > 0, any = false;
-    for (int r = 0; r < m_data.RowCount() && numeric; ++r) {
-      const QVariant v = m_data.Value(r, f);
-      if (!v.isValid() || v.isNull()) continue;
-      const int type = v.typeId();
-      if (type == QMetaType::QDate || type == QMetaType::QDateTime || type == QMetaType::Bool) numeric = false;
-      bool ok = false;
-      TqvDecimal::fromVariant(v, &ok);
-      numeric = numeric && ok;
-      any = true;
-    }
-    if (numeric && any) {
+    if (!text && m_data.IsNumberField(f)) {
       c.align = TqvAlign::Right;
       const bool money = name.contains(QLatin1String("Amount"), Qt::CaseInsensitive) ||
                          name.contains(QLatin1String("Price"), Qt::CaseInsensitive);
@@ -125,10 +114,7 @@ QColor TqvReport::RowColor(int row) const {
 TqvDecimal TqvReport::ColumnSum(const QString& columnName) const {
   const int ci = m_template.grid.ColumnIndex(columnName);
   if (ci < 0 || !m_template.grid.columns[ci].sum) return TqvDecimal();
-  const int field = m_data.FieldIndex(m_template.grid.columns[ci].BoundField());
-  TqvDecimal total;
-  for (int r = 0; r < m_data.RowCount(); ++r) total += TqvDecimal::fromVariant(m_data.Value(r, field));
-  return total;
+  return m_data.Sum(m_data.FieldIndex(m_template.grid.columns[ci].BoundField()));
 }
 
 QString TqvReport::CellText(int row, const TqvReportColumn& column) const {

@@ -100,23 +100,27 @@ inline TqvSqlFragment Select(TqvReportRunner& runner, const TqvAccountBalanceCon
   return r.select;
 }
 
-// The rows of a build of the conditions on a runner of its own. Noted: the final select is told
-// to the recorder first, so that a hook at it runs when every statement of the build has run and
-// the read still holds.
+// The rows the window shows of a build of the conditions on a runner of its own, opened as the
+// window opens them while the build's read holds. Noted: the final select is told to the recorder
+// first, and the end of the rows' opening after it, so that a hook runs when every statement of
+// the build has run, and again when the rows are kept, while the read still holds.
+inline QStringList ShownInRead(TqvReportRunner& runner, const TqvSqlFragment& select, bool noted) {
+  if (noted) runner.Note(select);
+  const QStringList rows = ShownRows(select);
+  if (noted) runner.Note(TqvSqlFragment(QStringLiteral("-- the shown rows are kept")));
+  return rows;
+}
 template <class Conditions>
 QStringList Shown(const Conditions& c, bool noted = false) {
   TqvReportRunner runner;
-  const TqvSqlFragment select = Select(runner, c);
-  if (noted) runner.Note(select);
-  return Rows(select.text, select.binds);
+  return ShownInRead(runner, Select(runner, c), noted);
 }
 // The balance sheet's rows, then its totals as name=value.
 inline QStringList Shown(const TqvAccountBalanceConditions& c, bool noted = false) {
   TqvReportRunner runner;
   QStringList parameters;
   const TqvSqlFragment select = Select(runner, c, &parameters);
-  if (noted) runner.Note(select);
-  return Rows(select.text, select.binds) + parameters;
+  return ShownInRead(runner, select, noted) + parameters;
 }
 
 // A build of the conditions to run as often as a test needs.

@@ -7,12 +7,15 @@
 #include "qvDMBase.h"
 #include "qvGolden.h"
 #include "qvReportRunner.h"
+#include "qvShownRows.h"
 #include "qvTestSql.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <functional>
 
 #include <ostream>
 
@@ -25,22 +28,39 @@ using qvBooks::AccountId;
 using qvBooks::Book;
 using qvBooks::SetPeriods;
 
-// Every row of the select, its fields joined with "|", numbers without trailing zeros.
+// A row's fields joined with "|", numbers without trailing zeros.
+inline QString RowText(int fields, const std::function<QVariant(int)>& value) {
+  QStringList texts;
+  for (int f = 0; f < fields; ++f) {
+    // Decimals arrive as text: shown without trailing zeros.
+    static const QRegularExpression decimal(QStringLiteral("^-?(0|[1-9]\\d*)\\.\\d+$"));
+    const QString text = value(f).toString();
+    texts << (decimal.match(text).hasMatch() ? TqvDecimal::fromString(text).toShortString() : text);
+  }
+  return texts.join(QLatin1Char('|'));
+}
+
+// Every row of the select, as RowText.
 inline QStringList Rows(const QString& sql, const TqvParams& params = {}) {
   QStringList out;
   TqvQuery q(qvDMBase->UniConnection1);
   EXPECT_GE(OpenQuery(&q, sql, params), 0) << sql.toStdString();
-  for (int r = 0; r < q.RecordCount(); ++r) {
-    QStringList fields;
-    for (int f = 0; f < q.FieldCount(); ++f) {
-      const QVariant v = q.FieldValue(r, f);
-      // Decimals arrive as text: shown without trailing zeros.
-      static const QRegularExpression decimal(QStringLiteral("^-?(0|[1-9]\\d*)\\.\\d+$"));
-      const QString text = v.toString();
-      fields << (decimal.match(text).hasMatch() ? TqvDecimal::fromString(text).toShortString() : text);
-    }
-    out << fields.join(QLatin1Char('|'));
+  for (int r = 0; r < q.RecordCount(); ++r) out << RowText(q.FieldCount(), [&](int f) { return q.FieldValue(r, f); });
+  return out;
+}
+
+// Every row of a report's final select as the report window shows it (kept on the server, read a
+// page at a time), as RowText.
+inline QStringList ShownRows(const TqvSqlFragment& select) {
+  QStringList out;
+  TqvReportData rows;
+  try {
+    rows = qvOpenShownRows(qvDMBase->UniConnection1, select.text, select.binds);
+  } catch (const TqvReportFailure&) {
+    ADD_FAILURE() << select.text.toStdString();
+    return out;
   }
+  for (int r = 0; r < rows.RowCount(); ++r) out << RowText(int(rows.Fields().size()), [&](int f) { return rows.Value(r, f); });
   return out;
 }
 

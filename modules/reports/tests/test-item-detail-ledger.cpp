@@ -116,11 +116,12 @@ TEST_F(ItemDetailLedger, DrillFromTheSummaryLedger) {
   EXPECT_TRUE(d->cb_uncheck->isChecked());
   EXPECT_FALSE(d->cb_NoNulll->isChecked());
   EXPECT_EQ(Rows(QStringLiteral("select FNo from %1 order by FNo").arg(TqvReportRunner().Table("tmp_Item4041")), {"FNo"}), QStringList{"C01"});
-  ASSERT_EQ(w->qryReportMain.RecordCount(), 5);
+  const TqvReportData& rows = w->qryReportMain;
+  ASSERT_EQ(rows.RowCount(), 5);
   QStringList shown;
-  for (w->qryReportMain.First(); !w->qryReportMain.Eof(); w->qryReportMain.Next())
-    shown << w->qryReportMain.FieldByName(QStringLiteral("Ftype")).AsString() + QLatin1Char('|') +
-                 TqvDecimal::fromString(w->qryReportMain.FieldByName(QStringLiteral("FEndAmount")).AsString()).toShortString();
+  for (int r = 0; r < rows.RowCount(); ++r)
+    shown << rows.Value(r, QStringLiteral("Ftype")).toString() + QLatin1Char('|') +
+                 TqvDecimal::fromVariant(rows.Value(r, QStringLiteral("FEndAmount"))).toShortString();
   EXPECT_EQ(shown, (QStringList{"11|500", "21|600", "21|650", "42|650", "43|650"}));
   w->close();
   delete w;

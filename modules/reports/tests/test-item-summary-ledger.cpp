@@ -121,10 +121,10 @@ TEST_F(ItemSummaryLedger, WindowStepsDrillsAndFailsClosed) {
   w->show();
   QApplication::processEvents();
   ASSERT_TRUE(w->Dialog());
-  EXPECT_EQ(w->qryReportMain.RecordCount(), 1);  // C02, the item of the first group level
+  EXPECT_EQ(w->qryReportMain.RowCount(), 1);  // C02, the item of the first group level
   EXPECT_TRUE(w->act_after->isEnabled());
   w->act_after->trigger();
-  EXPECT_EQ(w->qryReportMain.RecordCount(), 5);
+  EXPECT_EQ(w->qryReportMain.RowCount(), 5);
   EXPECT_EQ(w->GReportStr, QStringLiteral("cb_item=0;cb_NoNulll=True;cb_uncheck=False;FNo=C01"));
 
   w->setRecordNavigater(5);
@@ -143,14 +143,14 @@ TEST_F(ItemSummaryLedger, WindowStepsDrillsAndFailsClosed) {
     w->act_first->trigger();
     SqlExec("RENAME TABLE t_VoucherBalanceItem_away TO t_VoucherBalanceItem");
     EXPECT_EQ(script.Texts(), QStringList{qvReportFailedMessage()});
-    EXPECT_EQ(w->qryReportMain.RecordCount(), 5);
+    EXPECT_EQ(w->qryReportMain.RowCount(), 5);
   }
 
   auto* d = static_cast<TFBaseForm_ReportVoucherBase_VoucherItemTotal*>(w->Dialog());
   d->FnoItem_start->setText(QStringLiteral("C05"));
   d->FnoItem_end->setText(QStringLiteral("C09"));
   w->actRefresh->trigger();
-  EXPECT_EQ(w->qryReportMain.RecordCount(), 0);
+  EXPECT_EQ(w->qryReportMain.RowCount(), 0);
   w->close();
   delete w;
 }

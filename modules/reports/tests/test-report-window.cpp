@@ -68,11 +68,11 @@ protected:
   static TFBaseForm_ReportVoucherList* Window(int type) { return TReportVoucherService::OpenWindow(type); }
   static QStringList Shown(int type, const char* column) {
     QStringList out;
-    TqvQuery& q = Window(type)->qryReportMain;
-    for (int i = 0; i < q.RecordCount(); ++i) out << q.FieldValue(i, q.FieldIndex(QString::fromLatin1(column))).toString();
+    const TqvReportData& q = Window(type)->qryReportMain;
+    for (int i = 0; i < q.RowCount(); ++i) out << q.Value(i, QString::fromLatin1(column)).toString();
     return out;
   }
-  static int Rows(int type) { return Window(type) ? Window(type)->qryReportMain.RecordCount() : -1; }
+  static int Rows(int type) { return Window(type) ? Window(type)->qryReportMain.RowCount() : -1; }
   // The next detail-ledger dialog confirms the account code range.
   static void ConfirmDetailCodes(const char* from, const char* to) {
     WhenShown<TFBaseForm_ReportVoucherBase_VoucherList>([from, to](TFBaseForm_ReportVoucherBase_VoucherList* d) {
