@@ -1,6 +1,7 @@
 #include "qvItemSummaryLedger.h"
 
 #include "qvAccountDirection.h"
+#include "qvLargeTempTables.h"
 #include "qvLedgerItemKinds.h"
 #include "qvQuery.h"
 #include "qvReportKinds.h"
@@ -8,6 +9,10 @@
 #include "qvUnpostedBalances.h"
 
 namespace {
+
+// The in-memory size the rows' grouping and window sorts may take before they spill to disk: a
+// year of many items' balances overflows the report window's session limits many times over.
+constexpr qint64 LargeTempTables = 256LL * 1024 * 1024;
 
 const QString itemColumns = QStringLiteral(
     "FItemID int NOT NULL primary key, FItemName varchar(300), FNo varchar(200), FName varchar(200), FGroupLevel int default 0, "
@@ -135,6 +140,8 @@ TqvSqlFragment TqvItemSummaryLedger::Build(const TqvItemLedgerConditions& c, int
                          .arg(period)
                          .arg(c.startPeriod)) +
       periods + TqvSqlFragment(QStringLiteral(") x"));
+  // The result table is made above: no MEMORY work table is created in this span.
+  const TqvLargeTempTables inMemory(m_runner, LargeTempTables);
   m_runner.Exec(
       TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FNo,FAccountID,FAccountNo,FAccountName,FDC,FYear,Fperiod,FBeginAmount,"
                                     "FDebitAmount,FCreditAmount,FEndAmount,FYearDebitAmount,FYearCreditAmount) select z.FItemID,v.FNo,"
