@@ -140,8 +140,8 @@ TqvSqlFragment TqvItemSummaryLedger::Build(const TqvItemLedgerConditions& c, int
                          .arg(c.startPeriod)
                          .arg(source, list)) +
       periodRange(QStringLiteral("B"), january, c.endPeriod) + TqvSqlFragment(QStringLiteral(" group by B.%1,B.FAccountID,B.FYear,B.FPeriod").arg(column));
-  // The periods drive the join (one account lookup each), not the accounts.
-  // The result table is made above: no MEMORY work table is created in this span.
+  // The periods drive the join (one account lookup each), not the accounts. The result table is
+  // made above: no MEMORY work table is created while the larger limits hold.
   const TqvLargeTempTables inMemory(m_runner, LargeTempTables);
   m_runner.Exec(
       TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FNo,FAccountID,FAccountNo,FAccountName,FDC,FYear,Fperiod,FBeginAmount,"
