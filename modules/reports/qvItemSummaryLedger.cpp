@@ -1,6 +1,7 @@
 #include "qvItemSummaryLedger.h"
 
 #include "qvAccountDirection.h"
+#include "qvLargeTempTables.h"
 #include "qvLedgerItemKinds.h"
 #include "qvQuery.h"
 #include "qvReportKinds.h"
@@ -8,6 +9,10 @@
 #include "qvUnpostedBalances.h"
 
 namespace {
+
+// The in-memory size the rows' grouping and window sorts may take before they spill to disk: a
+// year of many items' balances overflows the report window's session limits many times over.
+constexpr qint64 LargeTempTables = 256LL * 1024 * 1024;
 
 const QString itemColumns = QStringLiteral(
     "FItemID int NOT NULL primary key, FItemName varchar(300), FNo varchar(200), FName varchar(200), FGroupLevel int default 0, "
@@ -118,23 +123,26 @@ TqvSqlFragment TqvItemSummaryLedger::Build(const TqvItemLedgerConditions& c, int
 
   // One row per item, account and period (an item's balance rows of one period may differ in the
   // other item columns); the year-to-date sums start with January of the start period's year.
+  // The windows run over the grouped rows in the same statement, so the grouping's result is not
+  // copied into a derived table first; the grouping sorts the balance rows (SQL_BIG_RESULT)
+  // instead of looking every row up in a temporary table of all groups. The first period of the
+  // range an item has on an account shows the account's code and name.
   const int january = qvPeriod(qvPeriodYear(c.startPeriod), 1);
-  const TqvSqlFragment periods =
-      TqvSqlFragment(QStringLiteral("select B.%1 FItemID,B.FAccountID,B.FYear,B.FPeriod,sum(ifnull(B.FBeginAmount,0)) b,"
-                                    "sum(ifnull(B.FDebitAmount,0)) d,sum(ifnull(B.FCreditAmount,0)) cr,sum(ifnull(B.FEndAmount,0)) e from %2 B "
-                                    "where B.%1 in (select FItemID from %3) and")
-                         .arg(column, source, list)) +
-      periodRange(QStringLiteral("B"), january, c.endPeriod) + TqvSqlFragment(QStringLiteral(" group by B.%1,B.FAccountID,B.FYear,B.FPeriod").arg(column));
-  // The first period of the range an item has on an account shows the account's code and name.
-  // The periods drive the join (one account lookup each), not the accounts.
-  const QString period = QStringLiteral("x.FYear*100+x.FPeriod");
+  const QString period = QStringLiteral("B.FYear*100+B.FPeriod");
   const TqvSqlFragment running =
-      TqvSqlFragment(QStringLiteral("select x.*,sum(x.d) over (partition by x.FItemID,x.FAccountID,x.FYear order by x.FPeriod) yd,"
-                                    "sum(x.cr) over (partition by x.FItemID,x.FAccountID,x.FYear order by x.FPeriod) yc,min(case when "
-                                    "%1>=%2 then %1 end) over (partition by x.FItemID,x.FAccountID) firstShown from (")
-                         .arg(period)
-                         .arg(c.startPeriod)) +
-      periods + TqvSqlFragment(QStringLiteral(") x"));
+      TqvSqlFragment(QStringLiteral("select SQL_BIG_RESULT B.%1 FItemID,B.FAccountID,B.FYear,B.FPeriod,sum(ifnull(B.FBeginAmount,0)) b,"
+                                    "sum(ifnull(B.FDebitAmount,0)) d,sum(ifnull(B.FCreditAmount,0)) cr,sum(ifnull(B.FEndAmount,0)) e,"
+                                    "sum(sum(ifnull(B.FDebitAmount,0))) over (partition by B.%1,B.FAccountID,B.FYear order by B.FPeriod) yd,"
+                                    "sum(sum(ifnull(B.FCreditAmount,0))) over (partition by B.%1,B.FAccountID,B.FYear order by B.FPeriod) yc,"
+                                    "min(case when %2>=%3 then %2 end) over (partition by B.%1,B.FAccountID) firstShown from %4 B "
+                                    "where B.%1 in (select FItemID from %5) and")
+                         .arg(column, period)
+                         .arg(c.startPeriod)
+                         .arg(source, list)) +
+      periodRange(QStringLiteral("B"), january, c.endPeriod) + TqvSqlFragment(QStringLiteral(" group by B.%1,B.FAccountID,B.FYear,B.FPeriod").arg(column));
+  // The periods drive the join (one account lookup each), not the accounts. The result table is
+  // made above: no MEMORY work table is created while the larger limits hold.
+  const TqvLargeTempTables inMemory(m_runner, LargeTempTables);
   m_runner.Exec(
       TqvSqlFragment(QStringLiteral("insert into %1 (FItemID,FNo,FAccountID,FAccountNo,FAccountName,FDC,FYear,Fperiod,FBeginAmount,"
                                     "FDebitAmount,FCreditAmount,FEndAmount,FYearDebitAmount,FYearCreditAmount) select z.FItemID,v.FNo,"
