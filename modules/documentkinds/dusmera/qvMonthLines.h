@@ -1,0 +1,24 @@
+#pragma once
+// The month's stock lines of a recalculation, read from the documents once: every line of every
+// family that the balance counts or that forms or takes first-in-first-out layers goes into
+// temp_monthlines (checked, in the run's month, of the run's products), with the conditions its
+// readers differ in as columns. The per-product receipts, the per-storehouse sums and the
+// first-in-first-out reads of the month take their lines from there. A recalculation has no
+// storehouse restriction, so the per-product receipts (the global condition) read the same lines.
+#include "qvCostStatements.h"
+
+// Fills temp_monthlines for the run's month; temp_count must hold the month's products first.
+void CollectMonthLines(TqvCostRun& run);
+// The family's month lines of the direction that form or take layers of first-in-first-out
+// products, with the columns of LineSourceSelect, in the order the documents gave them.
+QString MonthLayerSelect(const TqvStockFamily& family, bool in);
+// The stored cost price of the month lines the balance values at it (issues, receipts without
+// their own value), read again once the month's prices are written.
+void RefreshMonthLineCosts(TqvCostRun& run);
+// Per `keys` (columns of temp_monthlines): the base quantity and the value (`amount`, over the
+// month line) of the lines matching `where`, as FNumber and FAmount. Each family's part is rounded
+// to the six decimals of the work tables before the parts are added, as when each family's sum
+// went into them by a statement of its own.
+QString MonthLineSums(const QString& keys, const QString& where, const QString& amount);
+// The value of a month line in the balance: its own amount, or its base quantity at the stored cost price.
+inline const QString kMonthLineValue = QStringLiteral("case when FIsInPrice=0 then FAmount else FBaseNumber*FCostPrice end");
