@@ -1,9 +1,11 @@
 #include "qvFifoCost.h"
 
 #include "qvCostStatements.h"
+#include "qvMonthLines.h"
 #include "qvStockBalance.h"
 #include "qvStockFamilies.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
@@ -15,6 +17,11 @@ bool layerBefore(const TqvCostLayer& a, const TqvCostLayer& b) {
 }
 bool issueBefore(const TqvCostIssue& a, const TqvCostIssue& b) {
   return std::tie(a.date, a.tag, a.formId, a.listId, a.id) < std::tie(b.date, b.tag, b.formId, b.listId, b.id);
+}
+
+// A date as an SQL literal; null when it is not set.
+QString dateLiteral(const QDate& d) {
+  return d.isValid() ? QStringLiteral("'%1'").arg(d.toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("null");
 }
 
 QVariant nullableDate(const QVariant& v) { return v.isNull() || v.toString().isEmpty() ? QVariant(QMetaType(QMetaType::QDate)) : v; }
@@ -157,8 +164,7 @@ void loadLineIssues(TqvCostRun& run, TqvFifoBook& book) {
   int order = 0;
   for (const TqvStockFamily& fam : StockFamilies()) {
     if (fam.out.layerTag == 0) continue;
-    TqvParams params;
-    const Columns c(run.Read(LineSourceSelect({&fam, false, TqvCostLayout::Layers, TqvCountMethod::Fifo}, run.condition, run, params), params));
+    const Columns c(run.Read(MonthLayerSelect(fam, false)));
     for (int row = 0; row < c.query.RecordCount(); ++row) {
       const int product = c.i(row, c.product);
       if (book.products.value(product, 1) != 0) continue;  // batch products issue through their batch rows
@@ -397,28 +403,29 @@ struct PriceRow {
 };
 
 // Writes prices into the families' price columns: the rows go into a work table in batches,
-// then one joined update per family.
+// then one joined update per family that has rows. The prices are the engine's own exact
+// decimals, written as decimal literals.
 void writeLinePrices(TqvCostRun& run, const QVector<PriceRow>& rows) {
   if (rows.isEmpty()) return;
   const QList<TqvStockFamily>& families = StockFamilies();
   run.CreateWorkTable(QStringLiteral("temp_cost_price"),
                       QStringLiteral("(FFamily int not null, FListID int not null, FProductID int not null, FPrice decimal(28,6) default 0,"
                                      " key (FFamily, FListID)) ENGINE=MEMORY"));
+  QSet<int> written;
   constexpr int kRows = 400;
   for (int first = 0; first < rows.size(); first += kRows) {
     QStringList values;
-    TqvParams params;
     for (int i = first; i < std::min<int>(first + kRows, rows.size()); ++i) {
       const PriceRow& r = rows[i];
       const int family = int(r.family - families.constData());
-      values << QStringLiteral("(%1,%2,%3,:p%4)").arg(family).arg(r.listId).arg(r.product).arg(i - first);
-      params << qMakePair(QStringLiteral("p%1").arg(i - first), QVariant::fromValue(r.price));
+      written.insert(family);
+      values << QStringLiteral("(%1,%2,%3,%4)").arg(family).arg(r.listId).arg(r.product).arg(r.price.toString());
     }
-    run.Exec(QStringLiteral("insert into temp_cost_price(FFamily,FListID,FProductID,FPrice) values ") + values.join(QLatin1Char(',')), params);
+    run.Exec(QStringLiteral("insert into temp_cost_price(FFamily,FListID,FProductID,FPrice) values ") + values.join(QLatin1Char(',')));
   }
   for (int f = 0; f < families.size(); ++f) {
     const TqvStockFamily& fam = families[f];
-    if (fam.priceTable.isEmpty()) continue;
+    if (fam.priceTable.isEmpty() || !written.contains(f)) continue;
     run.Exec(QStringLiteral("update %1 x join temp_cost_price c on c.FListID=x.FID and c.FProductID=x.FProductID "
                             "set x.%2=c.FPrice where c.FFamily=%3")
                  .arg(fam.priceTable, fam.priceColumn)
@@ -433,12 +440,9 @@ void writeBatchRowPrices(TqvCostRun& run, const QVector<TqvCostIssue>& issues) {
   constexpr int kRows = 400;
   for (int first = 0; first < issues.size(); first += kRows) {
     QStringList values;
-    TqvParams params;
-    for (int i = first; i < std::min<int>(first + kRows, issues.size()); ++i) {
-      values << QStringLiteral("(%1,:p%2)").arg(issues[i].id).arg(i - first);
-      params << qMakePair(QStringLiteral("p%1").arg(i - first), QVariant::fromValue(issues[i].price));
-    }
-    run.Exec(QStringLiteral("insert into temp_cost_batch(FID,FPrice) values ") + values.join(QLatin1Char(',')), params);
+    for (int i = first; i < std::min<int>(first + kRows, issues.size()); ++i)
+      values << QStringLiteral("(%1,%2)").arg(issues[i].id).arg(issues[i].price.toString());
+    run.Exec(QStringLiteral("insert into temp_cost_batch(FID,FPrice) values ") + values.join(QLatin1Char(',')));
   }
   run.Exec(QStringLiteral("update t_comProductOutBatchNo x join temp_cost_batch c on c.FID=x.FID set x.FCostPrice=c.FPrice"));
 }
@@ -481,8 +485,12 @@ void CollectFifoReceipts(TqvCostRun& run, TqvFifoBook& book) {
   for (const TqvStockFamily& fam : StockFamilies())
     if (fam.in.layerTag && fam.transfer) order << &fam;
   for (const TqvStockFamily* fam : order) {
+    // A recalculation read the month's lines once (qvMonthLines.h); a stock query reads its own.
     TqvParams params;
-    const Columns c(run.Read(LineSourceSelect({fam, true, TqvCostLayout::Layers, TqvCountMethod::Fifo}, run.condition, run, params), params));
+    const QString select = run.condition.recalculation()
+                               ? MonthLayerSelect(*fam, true)
+                               : LineSourceSelect({fam, true, TqvCostLayout::Layers, TqvCountMethod::Fifo}, run.condition, run, params);
+    const Columns c(run.Read(select, params));
     for (int row = 0; row < c.query.RecordCount(); ++row) {
       TqvCostLayer l = layerOf(c, row);
       TqvDecimal base = c.d(row, c.base);
@@ -635,22 +643,23 @@ void SaveFifoLayers(TqvCostRun& run) {
     for (int i = first; i < std::min<int>(first + kRows, left.size()); ++i) {
       const TqvCostLayer& l = *left[i];
       const QString n = QString::number(i - first);
-      values << QStringLiteral("(%1,%2,:d%3,%4,%5,%6,%7,%8,%9,:b%3,:k%3,%10,:e%3,:n%3,:p%3)")
+      // The texts are bound; the engine's own dates and exact decimals are written as literals.
+      values << QStringLiteral("(%1,%2,%3,%4,%5,%6,%7,%8,%9,:b%10,:k%10,%11,:e%10,%12,%13)")
                     .arg(month.year())
                     .arg(month.month())
-                    .arg(n)
+                    .arg(dateLiteral(l.date))
                     .arg(l.tag)
                     .arg(l.type)
                     .arg(l.formId)
                     .arg(l.listId)
                     .arg(l.storehouse)
                     .arg(l.product)
-                    .arg(l.kfPeriod);
-      params << qMakePair(QStringLiteral("d") + n, QVariant(l.date)) << qMakePair(QStringLiteral("b") + n, QVariant(l.batchNo))
+                    .arg(n)
+                    .arg(l.kfPeriod)
+                    .arg(l.remaining().toString(), l.price.toString());
+      params << qMakePair(QStringLiteral("b") + n, QVariant(l.batchNo))
              << qMakePair(QStringLiteral("k") + n, l.kfDate.isEmpty() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(l.kfDate))
-             << qMakePair(QStringLiteral("e") + n, nullableDate(l.periodDate))
-             << qMakePair(QStringLiteral("n") + n, QVariant::fromValue(l.remaining()))
-             << qMakePair(QStringLiteral("p") + n, QVariant::fromValue(l.price));
+             << qMakePair(QStringLiteral("e") + n, nullableDate(l.periodDate));
     }
     run.Exec(QStringLiteral("insert into %1periodbatch(FYear,Fmonth,FBillDate,FSID,FType,FFormID,FListID,FStorehouseID,FProductID,"
                             "FBatchNo1,FKFDate,FKFPeriod,FPeriodDate,FNumber,FPrice) values ")
