@@ -40,6 +40,7 @@ struct Columns {
     store = at("FStorehouseID"), product = at("FProductID"), batch = at("FBatchNo1"), kf = at("FKFDate");
     kfPeriod = at("FKFPeriod"), periodDate = at("FPeriodDate"), number = at("FNumber"), base = at("FBaseNumber");
     amount = at("FAmount"), isInPrice = at("FIsInPrice"), cost = at("FCostPrice"), price = at("FPrice");
+    family = at("FFamily");
   }
   QVariant v(int row, int column) const { return query.FieldValue(row, column); }
   int i(int row, int column) const { return v(row, column).toInt(); }
@@ -48,6 +49,8 @@ struct Columns {
 
   const TqvQuery& query;
   int date, tag, type, form, list, store, product, batch, kf, kfPeriod, periodDate, number, base, amount, isInPrice, cost, price;
+  int family;  // month lines only (qvMonthLines.h)
+  const TqvStockFamily* familyOf(int row) const { return &StockFamilies()[i(row, family)]; }
 };
 
 TqvCostLayer layerOf(const Columns& c, int row) {
@@ -161,31 +164,32 @@ TqvDecimal unitPrice(const TqvCostRun& run, const Columns& c, int row, const Tqv
 }
 
 void loadLineIssues(TqvCostRun& run, TqvFifoBook& book) {
+  QList<const TqvStockFamily*> families;
+  for (const TqvStockFamily& fam : StockFamilies())
+    if (fam.out.layerTag != 0) families << &fam;
   int order = 0;
-  for (const TqvStockFamily& fam : StockFamilies()) {
-    if (fam.out.layerTag == 0) continue;
-    const Columns c(run.Read(MonthLayerSelect(fam, false)));
-    for (int row = 0; row < c.query.RecordCount(); ++row) {
-      const int product = c.i(row, c.product);
-      if (book.products.value(product, 1) != 0) continue;  // batch products issue through their batch rows
-      // Purchase returns are stored negative; any other line below zero issues nothing.
-      TqvDecimal base = c.d(row, c.base);
-      if (fam.out.storedNegative) base = base.abs();
-      if (base <= TqvDecimal()) continue;
-      const TqvCostLayer l = layerOf(c, row);
-      TqvCostIssue i;
-      i.date = l.date;
-      i.tag = l.tag;
-      i.formId = l.formId;
-      i.listId = l.listId;
-      i.id = ++order;
-      i.storehouse = l.storehouse;
-      i.product = product;
-      i.number = base;
-      i.price = run.condition.recalculation() ? TqvDecimal() : c.d(row, c.cost);
-      i.family = &fam;
-      book.issues[product].append(i);
-    }
+  const Columns c(run.Read(MonthLayerSelect(families, false)));
+  for (int row = 0; row < c.query.RecordCount(); ++row) {
+    const TqvStockFamily& fam = *c.familyOf(row);
+    const int product = c.i(row, c.product);
+    if (book.products.value(product, 1) != 0) continue;  // batch products issue through their batch rows
+    // Purchase returns are stored negative; any other line below zero issues nothing.
+    TqvDecimal base = c.d(row, c.base);
+    if (fam.out.storedNegative) base = base.abs();
+    if (base <= TqvDecimal()) continue;
+    const TqvCostLayer l = layerOf(c, row);
+    TqvCostIssue i;
+    i.date = l.date;
+    i.tag = l.tag;
+    i.formId = l.formId;
+    i.listId = l.listId;
+    i.id = ++order;
+    i.storehouse = l.storehouse;
+    i.product = product;
+    i.number = base;
+    i.price = run.condition.recalculation() ? TqvDecimal() : c.d(row, c.cost);
+    i.family = &fam;
+    book.issues[product].append(i);
   }
 }
 
@@ -484,27 +488,30 @@ void CollectFifoReceipts(TqvCostRun& run, TqvFifoBook& book) {
     if (fam.in.layerTag && !fam.transfer) order << &fam;
   for (const TqvStockFamily& fam : StockFamilies())
     if (fam.in.layerTag && fam.transfer) order << &fam;
-  for (const TqvStockFamily* fam : order) {
-    // A recalculation read the month's lines once (qvMonthLines.h); a stock query reads its own.
-    TqvParams params;
-    const QString select = run.condition.recalculation()
-                               ? MonthLayerSelect(*fam, true)
-                               : LineSourceSelect({fam, true, TqvCostLayout::Layers, TqvCountMethod::Fifo}, run.condition, run, params);
-    const Columns c(run.Read(select, params));
-    for (int row = 0; row < c.query.RecordCount(); ++row) {
-      TqvCostLayer l = layerOf(c, row);
-      TqvDecimal base = c.d(row, c.base);
-      if (fam->returnedSales) {
-        base = base.abs();  // a returned sale comes back as a receipt without value
-        l.price = TqvDecimal();
-      } else {
-        l.price = unitPrice(run, c, row, base);
-      }
-      if (base <= TqvDecimal()) continue;
-      l.number = base;
-      l.family = fam;
-      addLayer(book, l);
+  const auto receipt = [&](const Columns& c, int row, const TqvStockFamily* fam) {
+    TqvCostLayer l = layerOf(c, row);
+    TqvDecimal base = c.d(row, c.base);
+    if (fam->returnedSales) {
+      base = base.abs();  // a returned sale comes back as a receipt without value
+      l.price = TqvDecimal();
+    } else {
+      l.price = unitPrice(run, c, row, base);
     }
+    if (base <= TqvDecimal()) return;
+    l.number = base;
+    l.family = fam;
+    addLayer(book, l);
+  };
+  if (run.condition.recalculation()) {
+    // A recalculation read the month's lines once (qvMonthLines.h).
+    const Columns c(run.Read(MonthLayerSelect(order, true)));
+    for (int row = 0; row < c.query.RecordCount(); ++row) receipt(c, row, c.familyOf(row));
+    return;
+  }
+  for (const TqvStockFamily* fam : order) {
+    TqvParams params;
+    const Columns c(run.Read(LineSourceSelect({fam, true, TqvCostLayout::Layers, TqvCountMethod::Fifo}, run.condition, run, params), params));
+    for (int row = 0; row < c.query.RecordCount(); ++row) receipt(c, row, fam);
   }
 }
 

@@ -11,8 +11,7 @@ void CollectMonthLines(TqvCostRun& run) {
   // The decimals are wide enough for a base quantity (a quantity times a unit ratio) exactly. A
   // MEMORY table is as large as the server's max_heap_table_size lets it: this one may hold a
   // month of a large account set's lines, so it is made with room for about a million.
-  run.Exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS temp_monthlines"));
-  run.Exec(QStringLiteral("set statement max_heap_table_size=1073741824 for CREATE TEMPORARY TABLE temp_monthlines "
+  run.Exec(QStringLiteral("set statement max_heap_table_size=1073741824 for CREATE OR REPLACE TEMPORARY TABLE temp_monthlines "
                           "(FSeq int auto_increment primary key, FFamily int not null, FIn int not null,"
                           " FBalance int not null, FFifo int not null, FLayer int not null, FAmountOk int not null,"
                           " FBillDate date, FSID int, FType int, FFormID int, FListID int, FStorehouseID int,"
@@ -32,12 +31,15 @@ void CollectMonthLines(TqvCostRun& run) {
   }
 }
 
-QString MonthLayerSelect(const TqvStockFamily& family, bool in) {
+QString MonthLayerSelect(const QList<const TqvStockFamily*>& families, bool in) {
+  QStringList ids;
+  for (const TqvStockFamily* fam : families) ids << QString::number(fam - StockFamilies().constData());
+  if (ids.isEmpty()) ids << QStringLiteral("-1");
   return QStringLiteral("select FBillDate,FSID,FType,FFormID,FListID,FStorehouseID,FProductID,FUnitID,FBatchNo1,FKFDate,FKFPeriod,"
-                        "FPeriodDate,FNumber,FBaseNumber,FAmount,FIsInPrice,FCostPrice from temp_monthlines "
-                        "where FFamily=%1 and FIn=%2 and FFifo=1 and FLayer=1 order by FSeq")
-      .arg(int(&family - StockFamilies().constData()))
-      .arg(in ? 1 : 0);
+                        "FPeriodDate,FNumber,FBaseNumber,FAmount,FIsInPrice,FCostPrice,FFamily from temp_monthlines "
+                        "where FIn=%1 and FFifo=1 and FLayer=1 and FFamily in (%2) order by field(FFamily,%2),FSeq")
+      .arg(in ? 1 : 0)
+      .arg(ids.join(QLatin1Char(',')));
 }
 
 void RefreshMonthLineCosts(TqvCostRun& run) {

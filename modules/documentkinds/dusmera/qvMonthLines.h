@@ -9,9 +9,10 @@
 
 // Fills temp_monthlines for the run's month; temp_count must hold the month's products first.
 void CollectMonthLines(TqvCostRun& run);
-// The family's month lines of the direction that form or take layers of first-in-first-out
-// products, with the columns of LineSourceSelect, in the order the documents gave them.
-QString MonthLayerSelect(const TqvStockFamily& family, bool in);
+// The families' month lines of the direction that form or take layers of first-in-first-out
+// products, with the columns of LineSourceSelect and FFamily (the index in StockFamilies), family
+// after family in the order given, each in the order the documents gave them.
+QString MonthLayerSelect(const QList<const TqvStockFamily*>& families, bool in);
 // The stored cost price of the month lines the balance values at it (issues, receipts without
 // their own value), read again once the month's prices are written.
 void RefreshMonthLineCosts(TqvCostRun& run);
