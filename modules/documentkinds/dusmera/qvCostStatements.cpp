@@ -58,6 +58,11 @@ QString LineSourceSelect(const TqvLineSource& source, const TqvCostCondition& c,
   where << TqvCostRun::RangeAndChecked(c, params);
   if (!side.condition.isEmpty()) where << side.condition;
   if (source.layout == TqvCostLayout::Layers && !side.layerCondition.isEmpty()) where << side.layerCondition;
+  // A side the balance does not count gives the month only its layer lines.
+  if (month && !side.balance) {
+    if (!side.layerCondition.isEmpty()) where << side.layerCondition;
+    where << fifoProduct;
+  }
   if (c.amountOnly && source.in && !side.amountCondition.isEmpty()) where << side.amountCondition;
   if (source.method == TqvCountMethod::Fifo)
     where << QStringLiteral("exists(select 1 from temp_count b where b.FProductID=%1)").arg(fam.product);
