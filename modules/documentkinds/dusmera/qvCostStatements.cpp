@@ -51,7 +51,9 @@ QString LineSourceSelect(const TqvLineSource& source, const TqvCostCondition& c,
 
   QString from = QStringLiteral("%1 f").arg(fam.headerTable);
   if (!fam.headerOnly()) from += QStringLiteral(" join %1 l on f.FID=l.FFormID").arg(fam.lineTable);
-  from += QStringLiteral(" left join t_comProductUnit tpu on tpu.FProductID=%1 and tpu.FUnitID=%2").arg(fam.product, fam.unit);
+  // A month line finds its unit's ratio in the month's copy of the ratios that change a quantity.
+  from += QStringLiteral(" left join %1 tpu on tpu.FProductID=%2 and tpu.FUnitID=%3")
+              .arg(month ? QStringLiteral("temp_unitratio") : QStringLiteral("t_comProductUnit"), fam.product, fam.unit);
   if (month) from += QStringLiteral(" left join temp_count mc on mc.FProductID=%1").arg(fam.product);
 
   QStringList where;

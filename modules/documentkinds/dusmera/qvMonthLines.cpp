@@ -18,6 +18,13 @@ void CollectMonthLines(TqvCostRun& run) {
                           " FProductID int, FUnitID int, FBatchNo1 varchar(100), FKFDate varchar(10), FKFPeriod int,"
                           " FPeriodDate date, FNumber decimal(65,12), FBaseNumber decimal(65,12), FAmount decimal(65,12),"
                           " FIsInPrice int, FCostPrice decimal(65,12), key using btree (FFamily, FIn)) ENGINE=MEMORY"));
+  // The unit ratios that change a base quantity (BaseUnitExpr leaves the others' quantities as
+  // they are), read under the month's transaction like the lines.
+  run.CreateWorkTable(QStringLiteral("temp_unitratio"),
+                      QStringLiteral("(FProductID int not null, FUnitID int not null, FRatio decimal(28,6), "
+                                     "primary key (FProductID, FUnitID)) ENGINE=MEMORY"));
+  run.Exec(QStringLiteral("insert into temp_unitratio(FProductID,FUnitID,FRatio) select FProductID,FUnitID,FRatio "
+                          "from t_comProductUnit where FRatio<>1 and ifnull(FRatio,0)>0"));
   static const QString columns = QStringLiteral(
       "FBillDate,FSID,FType,FFormID,FListID,FStorehouseID,FProductID,FUnitID,FBatchNo1,FKFDate,FKFPeriod,FPeriodDate,"
       "FNumber,FBaseNumber,FAmount,FIsInPrice,FCostPrice,FFamily,FIn,FBalance,FFifo,FLayer,FAmountOk");
