@@ -42,7 +42,9 @@ QString LineSourceSelect(const TqvLineSource& source, const TqvCostCondition& c,
       QStringLiteral("%1 as FIsInPrice").arg(source.in ? isInPrice : QStringLiteral("1")),
       QStringLiteral("%1 as FCostPrice").arg(fam.costPrice)};
   if (month) {
-    const auto flag = [](const QString& condition) { return condition.isEmpty() ? QStringLiteral("1") : QStringLiteral("case when %1 then 1 else 0 end").arg(condition); };
+    const auto flag = [](const QString& condition) {
+      return condition.isEmpty() ? QStringLiteral("1") : QStringLiteral("case when %1 then 1 else 0 end").arg(condition);
+    };
     columns << QStringLiteral("%1 as FFamily").arg(int(source.family - StockFamilies().constData()))
             << QStringLiteral("%1 as FIn").arg(source.in ? 1 : 0) << QStringLiteral("%1 as FBalance").arg(side.balance ? 1 : 0)
             << QStringLiteral("%1 as FFifo").arg(fifoProduct) << QStringLiteral("%1 as FLayer").arg(flag(side.layerCondition))
