@@ -71,9 +71,7 @@ void RefreshMonthLineCosts(TqvCostRun& run) {
 
 QString MonthLineSums(const QString& keys, const QString& where, const QString& amount) {
   return QStringLiteral(
-             "select %1,sum(FPartNumber) as FNumber,sum(FPartAmount) as FAmount from "
-             "(select FFamily,%1,cast(sum(FBaseNumber) as decimal(28,6)) as FPartNumber,"
-             "cast(sum(%3) as decimal(28,6)) as FPartAmount from temp_monthlines where %2 group by FFamily,%1) s "
-             "group by %1")
+             "select %1,cast(sum(FBaseNumber) as decimal(28,6)) as FNumber,cast(sum(%3) as decimal(28,6)) as FAmount "
+             "from temp_monthlines where %2 group by FFamily,%1")
       .arg(keys, where, amount);
 }

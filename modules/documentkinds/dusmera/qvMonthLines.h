@@ -13,13 +13,13 @@ void CollectMonthLines(TqvCostRun& run);
 // products, with the columns of LineSourceSelect and FFamily (the index in StockFamilies), family
 // after family in the order given, each in the order the documents gave them.
 QString MonthLayerSelect(const QList<const TqvStockFamily*>& families, bool in);
-// The stored cost price of the month lines the balance values at it (issues, receipts without
-// their own value), read again once the month's prices are written.
+// The stored cost price of the month lines the balance counts, read again once the month's prices
+// are written: the balance values issues and receipts without a value of their own at it.
 void RefreshMonthLineCosts(TqvCostRun& run);
-// Per `keys` (columns of temp_monthlines): the base quantity and the value (`amount`, over the
-// month line) of the lines matching `where`, as FNumber and FAmount. Each family's part is rounded
-// to the six decimals of the work tables before the parts are added, as when each family's sum
-// went into them by a statement of its own.
+// Per family and `keys` (columns of temp_monthlines): the base quantity and the value (`amount`,
+// over the month line) of the lines matching `where`, as FNumber and FAmount, rounded to the six
+// decimals of the work tables. The caller adds the rows of one key up (insert ... on duplicate key
+// update), as when each family's sum went into the work table by a statement of its own.
 QString MonthLineSums(const QString& keys, const QString& where, const QString& amount);
 // The value of a month line in the balance: its own amount, or its base quantity at the stored cost price.
 inline const QString kMonthLineValue = QStringLiteral("case when FIsInPrice=0 then FAmount else FBaseNumber*FCostPrice end");
