@@ -2,6 +2,7 @@
 
 #include "qvCostStatements.h"
 #include "qvFifoCost.h"
+#include "qvMonthLines.h"
 #include "qvStockFamilies.h"
 
 #include <QStringList>
@@ -11,16 +12,10 @@ namespace {
 // storehouse, and their cost adjustments.
 void addReceipts(TqvCostRun& run) {
   const TqvCostCondition g = run.condition.Global();
-  for (const TqvStockFamily& fam : StockFamilies()) {
-    if (!fam.in.balance) continue;
-    TqvParams params;
-    const QString select = LineSourceSelect({&fam, true, TqvCostLayout::Balance, TqvCountMethod::NotFifo}, g, run, params);
-    run.Exec(QStringLiteral("insert into temp_Price(FProductID,FNumber,FAmount) select FProductID,sum(FBaseNumber),sum(FAmount) "
-                            "from (%1) s group by FProductID "
-                            "on duplicate key update FNumber=FNumber+values(FNumber),FAmount=FAmount+values(FAmount)")
-                 .arg(select),
-             params);
-  }
+  run.Exec(QStringLiteral("insert into temp_Price(FProductID,FNumber,FAmount) %1 "
+                          "on duplicate key update FNumber=FNumber+values(FNumber),FAmount=FAmount+values(FAmount)")
+               .arg(MonthLineSums(QStringLiteral("FProductID"), QStringLiteral("FIn=1 and FBalance=1 and FFifo=0 and FAmountOk=1"),
+                                  QStringLiteral("FAmount"))));
   TqvParams params;
   const QString where = qvAndAll({TqvCostRun::RangeAndChecked(g, params), run.ProductRestriction(QStringLiteral("l.FProductID"), g)});
   run.Exec(QStringLiteral("update temp_Price p join (select l.FProductID,sum(ifnull(l.FAdjustAmount,0)) as FAdjust "
@@ -74,6 +69,7 @@ void WriteIssueCosts(TqvCostRun& run) {
 }
 
 void CalcAverageCost(TqvCostRun& run) {
+  CollectMonthLines(run);
   addReceipts(run);
   run.Exec(QStringLiteral("update temp_Price set FPrice=ifnull(FAmount/nullif(FNumber,0),0)"));
   run.CreateWorkTable(QStringLiteral("temp_Price1"), QStringLiteral("(FProductID int not null, primary key (FProductID)) ENGINE=MEMORY"));
@@ -91,16 +87,13 @@ void StoreCostMonth(TqvCostRun& run) {
   // Rows go in storehouse and product order, so the latest row of a product (the fallback price)
   // is the same on every run.
   const QDate month = run.condition.startDate;
-  const QString where = QStringLiteral("FYear=%1 and Fmonth=%2").arg(month.year()).arg(month.month());
+  // The stored amounts keep two decimals; the end is the sum of the rounded parts.
   run.Exec(QStringLiteral("insert into temp_periodbalance(FYear,Fmonth,FStorehouseID,FProductID,FBeginNumber,FBeginAmount,"
                           "FInNumber,FInAmount,FOutNumber,FOutAmount,FEndNumber,FEndAmount) "
-                          "select %1,%2,FStorehouseID,FProductID,FBeginNumber,FBeginAmount,FInNumber,FInAmount,FOutNumber,"
-                          "FOutAmount,FEndNumber,FEndAmount from temp_Per order by FStorehouseID,FProductID")
+                          "select %1,%2,FStorehouseID,FProductID,FBeginNumber,round(FBeginAmount,2),FInNumber,round(FInAmount,2),"
+                          "FOutNumber,round(FOutAmount,2),FEndNumber,round(FBeginAmount,2)+round(FInAmount,2)-round(FOutAmount,2) "
+                          "from temp_Per order by FStorehouseID,FProductID")
                .arg(month.year())
                .arg(month.month()));
-  // The stored amounts keep two decimals; the end is the sum of the rounded parts.
-  run.Exec(QStringLiteral("update temp_periodbalance set FBeginAmount=round(FBeginAmount,2),FInAmount=round(FInAmount,2),"
-                          "FOutAmount=round(FOutAmount,2),FEndAmount=round(FBeginAmount,2)+round(FInAmount,2)-round(FOutAmount,2) "
-                          "where ") + where);
   SaveFifoLayers(run);
 }

@@ -43,8 +43,8 @@ TqvQuery& TqvCostRun::Read(const QString& sql, const TqvParams& params) {
 }
 
 void TqvCostRun::CreateWorkTable(const QString& name, const QString& columnsAndOptions) {
-  Exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS %1").arg(name));
-  Exec(QStringLiteral("CREATE TEMPORARY TABLE %1 %2").arg(name, columnsAndOptions));
+  // Replaces only a TEMPORARY table of the name, like a DROP TEMPORARY TABLE before it.
+  Exec(QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE %1 %2").arg(name, columnsAndOptions));
 }
 
 void TqvCostRun::ReadDecimals() {

@@ -69,7 +69,7 @@ public:
   void Exec(const QString& sql, const TqvParams& params = {});
   // Opens a reading query of its own (valid until the next Read); throws when it fails.
   TqvQuery& Read(const QString& sql, const TqvParams& params = {});
-  // Creates a work table: dropped first, then made TEMPORARY (columns and options as given).
+  // Creates a work table: TEMPORARY, replacing the one of the name (columns and options as given).
   void CreateWorkTable(const QString& name, const QString& columnsAndOptions);
   void ReadDecimals();
 

@@ -7,7 +7,9 @@
 #include "qvCostRun.h"
 #include "qvStockFamilies.h"
 
-enum class TqvCostLayout { Balance, Layers };
+// Balance: the lines the stock balance counts; Layers: those that form or take first-in-first-out
+// layers; Month: the lines of either, with the conditions they differ in as columns (qvMonthLines.h).
+enum class TqvCostLayout { Balance, Layers, Month };
 
 struct TqvLineSource {
   const TqvStockFamily* family = nullptr;

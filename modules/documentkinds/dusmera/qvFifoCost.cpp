@@ -1,9 +1,11 @@
 #include "qvFifoCost.h"
 
 #include "qvCostStatements.h"
+#include "qvMonthLines.h"
 #include "qvStockBalance.h"
 #include "qvStockFamilies.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
@@ -15,6 +17,11 @@ bool layerBefore(const TqvCostLayer& a, const TqvCostLayer& b) {
 }
 bool issueBefore(const TqvCostIssue& a, const TqvCostIssue& b) {
   return std::tie(a.date, a.tag, a.formId, a.listId, a.id) < std::tie(b.date, b.tag, b.formId, b.listId, b.id);
+}
+
+// A date as an SQL literal; null when it is not set.
+QString dateLiteral(const QDate& d) {
+  return d.isValid() ? QStringLiteral("'%1'").arg(d.toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("null");
 }
 
 QVariant nullableDate(const QVariant& v) { return v.isNull() || v.toString().isEmpty() ? QVariant(QMetaType(QMetaType::QDate)) : v; }
@@ -33,6 +40,7 @@ struct Columns {
     store = at("FStorehouseID"), product = at("FProductID"), batch = at("FBatchNo1"), kf = at("FKFDate");
     kfPeriod = at("FKFPeriod"), periodDate = at("FPeriodDate"), number = at("FNumber"), base = at("FBaseNumber");
     amount = at("FAmount"), isInPrice = at("FIsInPrice"), cost = at("FCostPrice"), price = at("FPrice");
+    family = at("FFamily");
   }
   QVariant v(int row, int column) const { return query.FieldValue(row, column); }
   int i(int row, int column) const { return v(row, column).toInt(); }
@@ -41,6 +49,8 @@ struct Columns {
 
   const TqvQuery& query;
   int date, tag, type, form, list, store, product, batch, kf, kfPeriod, periodDate, number, base, amount, isInPrice, cost, price;
+  int family;  // month lines only (qvMonthLines.h)
+  const TqvStockFamily* familyOf(int row) const { return &StockFamilies()[i(row, family)]; }
 };
 
 TqvCostLayer layerOf(const Columns& c, int row) {
@@ -154,32 +164,32 @@ TqvDecimal unitPrice(const TqvCostRun& run, const Columns& c, int row, const Tqv
 }
 
 void loadLineIssues(TqvCostRun& run, TqvFifoBook& book) {
+  QList<const TqvStockFamily*> families;
+  for (const TqvStockFamily& fam : StockFamilies())
+    if (fam.out.layerTag != 0) families << &fam;
   int order = 0;
-  for (const TqvStockFamily& fam : StockFamilies()) {
-    if (fam.out.layerTag == 0) continue;
-    TqvParams params;
-    const Columns c(run.Read(LineSourceSelect({&fam, false, TqvCostLayout::Layers, TqvCountMethod::Fifo}, run.condition, run, params), params));
-    for (int row = 0; row < c.query.RecordCount(); ++row) {
-      const int product = c.i(row, c.product);
-      if (book.products.value(product, 1) != 0) continue;  // batch products issue through their batch rows
-      // Purchase returns are stored negative; any other line below zero issues nothing.
-      TqvDecimal base = c.d(row, c.base);
-      if (fam.out.storedNegative) base = base.abs();
-      if (base <= TqvDecimal()) continue;
-      const TqvCostLayer l = layerOf(c, row);
-      TqvCostIssue i;
-      i.date = l.date;
-      i.tag = l.tag;
-      i.formId = l.formId;
-      i.listId = l.listId;
-      i.id = ++order;
-      i.storehouse = l.storehouse;
-      i.product = product;
-      i.number = base;
-      i.price = run.condition.recalculation() ? TqvDecimal() : c.d(row, c.cost);
-      i.family = &fam;
-      book.issues[product].append(i);
-    }
+  const Columns c(run.Read(MonthLayerSelect(families, false)));
+  for (int row = 0; row < c.query.RecordCount(); ++row) {
+    const TqvStockFamily& fam = *c.familyOf(row);
+    const int product = c.i(row, c.product);
+    if (book.products.value(product, 1) != 0) continue;  // batch products issue through their batch rows
+    // Purchase returns are stored negative; any other line below zero issues nothing.
+    TqvDecimal base = c.d(row, c.base);
+    if (fam.out.storedNegative) base = base.abs();
+    if (base <= TqvDecimal()) continue;
+    const TqvCostLayer l = layerOf(c, row);
+    TqvCostIssue i;
+    i.date = l.date;
+    i.tag = l.tag;
+    i.formId = l.formId;
+    i.listId = l.listId;
+    i.id = ++order;
+    i.storehouse = l.storehouse;
+    i.product = product;
+    i.number = base;
+    i.price = run.condition.recalculation() ? TqvDecimal() : c.d(row, c.cost);
+    i.family = &fam;
+    book.issues[product].append(i);
   }
 }
 
@@ -397,28 +407,29 @@ struct PriceRow {
 };
 
 // Writes prices into the families' price columns: the rows go into a work table in batches,
-// then one joined update per family.
+// then one joined update per family that has rows. The prices are the engine's own exact
+// decimals, written as decimal literals.
 void writeLinePrices(TqvCostRun& run, const QVector<PriceRow>& rows) {
   if (rows.isEmpty()) return;
   const QList<TqvStockFamily>& families = StockFamilies();
   run.CreateWorkTable(QStringLiteral("temp_cost_price"),
                       QStringLiteral("(FFamily int not null, FListID int not null, FProductID int not null, FPrice decimal(28,6) default 0,"
                                      " key (FFamily, FListID)) ENGINE=MEMORY"));
+  QSet<int> written;
   constexpr int kRows = 400;
   for (int first = 0; first < rows.size(); first += kRows) {
     QStringList values;
-    TqvParams params;
     for (int i = first; i < std::min<int>(first + kRows, rows.size()); ++i) {
       const PriceRow& r = rows[i];
       const int family = int(r.family - families.constData());
-      values << QStringLiteral("(%1,%2,%3,:p%4)").arg(family).arg(r.listId).arg(r.product).arg(i - first);
-      params << qMakePair(QStringLiteral("p%1").arg(i - first), QVariant::fromValue(r.price));
+      written.insert(family);
+      values << QStringLiteral("(%1,%2,%3,%4)").arg(family).arg(r.listId).arg(r.product).arg(r.price.toString());
     }
-    run.Exec(QStringLiteral("insert into temp_cost_price(FFamily,FListID,FProductID,FPrice) values ") + values.join(QLatin1Char(',')), params);
+    run.Exec(QStringLiteral("insert into temp_cost_price(FFamily,FListID,FProductID,FPrice) values ") + values.join(QLatin1Char(',')));
   }
   for (int f = 0; f < families.size(); ++f) {
     const TqvStockFamily& fam = families[f];
-    if (fam.priceTable.isEmpty()) continue;
+    if (fam.priceTable.isEmpty() || !written.contains(f)) continue;
     run.Exec(QStringLiteral("update %1 x join temp_cost_price c on c.FListID=x.FID and c.FProductID=x.FProductID "
                             "set x.%2=c.FPrice where c.FFamily=%3")
                  .arg(fam.priceTable, fam.priceColumn)
@@ -433,12 +444,9 @@ void writeBatchRowPrices(TqvCostRun& run, const QVector<TqvCostIssue>& issues) {
   constexpr int kRows = 400;
   for (int first = 0; first < issues.size(); first += kRows) {
     QStringList values;
-    TqvParams params;
-    for (int i = first; i < std::min<int>(first + kRows, issues.size()); ++i) {
-      values << QStringLiteral("(%1,:p%2)").arg(issues[i].id).arg(i - first);
-      params << qMakePair(QStringLiteral("p%1").arg(i - first), QVariant::fromValue(issues[i].price));
-    }
-    run.Exec(QStringLiteral("insert into temp_cost_batch(FID,FPrice) values ") + values.join(QLatin1Char(',')), params);
+    for (int i = first; i < std::min<int>(first + kRows, issues.size()); ++i)
+      values << QStringLiteral("(%1,%2)").arg(issues[i].id).arg(issues[i].price.toString());
+    run.Exec(QStringLiteral("insert into temp_cost_batch(FID,FPrice) values ") + values.join(QLatin1Char(',')));
   }
   run.Exec(QStringLiteral("update t_comProductOutBatchNo x join temp_cost_batch c on c.FID=x.FID set x.FCostPrice=c.FPrice"));
 }
@@ -480,23 +488,30 @@ void CollectFifoReceipts(TqvCostRun& run, TqvFifoBook& book) {
     if (fam.in.layerTag && !fam.transfer) order << &fam;
   for (const TqvStockFamily& fam : StockFamilies())
     if (fam.in.layerTag && fam.transfer) order << &fam;
+  const auto receipt = [&](const Columns& c, int row, const TqvStockFamily* fam) {
+    TqvCostLayer l = layerOf(c, row);
+    TqvDecimal base = c.d(row, c.base);
+    if (fam->returnedSales) {
+      base = base.abs();  // a returned sale comes back as a receipt without value
+      l.price = TqvDecimal();
+    } else {
+      l.price = unitPrice(run, c, row, base);
+    }
+    if (base <= TqvDecimal()) return;
+    l.number = base;
+    l.family = fam;
+    addLayer(book, l);
+  };
+  if (run.condition.recalculation()) {
+    // A recalculation read the month's lines once (qvMonthLines.h).
+    const Columns c(run.Read(MonthLayerSelect(order, true)));
+    for (int row = 0; row < c.query.RecordCount(); ++row) receipt(c, row, c.familyOf(row));
+    return;
+  }
   for (const TqvStockFamily* fam : order) {
     TqvParams params;
     const Columns c(run.Read(LineSourceSelect({fam, true, TqvCostLayout::Layers, TqvCountMethod::Fifo}, run.condition, run, params), params));
-    for (int row = 0; row < c.query.RecordCount(); ++row) {
-      TqvCostLayer l = layerOf(c, row);
-      TqvDecimal base = c.d(row, c.base);
-      if (fam->returnedSales) {
-        base = base.abs();  // a returned sale comes back as a receipt without value
-        l.price = TqvDecimal();
-      } else {
-        l.price = unitPrice(run, c, row, base);
-      }
-      if (base <= TqvDecimal()) continue;
-      l.number = base;
-      l.family = fam;
-      addLayer(book, l);
-    }
+    for (int row = 0; row < c.query.RecordCount(); ++row) receipt(c, row, fam);
   }
 }
 
@@ -635,22 +650,23 @@ void SaveFifoLayers(TqvCostRun& run) {
     for (int i = first; i < std::min<int>(first + kRows, left.size()); ++i) {
       const TqvCostLayer& l = *left[i];
       const QString n = QString::number(i - first);
-      values << QStringLiteral("(%1,%2,:d%3,%4,%5,%6,%7,%8,%9,:b%3,:k%3,%10,:e%3,:n%3,:p%3)")
+      // The texts are bound; the engine's own dates and exact decimals are written as literals.
+      values << QStringLiteral("(%1,%2,%3,%4,%5,%6,%7,%8,%9,:b%10,:k%10,%11,:e%10,%12,%13)")
                     .arg(month.year())
                     .arg(month.month())
-                    .arg(n)
+                    .arg(dateLiteral(l.date))
                     .arg(l.tag)
                     .arg(l.type)
                     .arg(l.formId)
                     .arg(l.listId)
                     .arg(l.storehouse)
                     .arg(l.product)
-                    .arg(l.kfPeriod);
-      params << qMakePair(QStringLiteral("d") + n, QVariant(l.date)) << qMakePair(QStringLiteral("b") + n, QVariant(l.batchNo))
+                    .arg(n)
+                    .arg(l.kfPeriod)
+                    .arg(l.remaining().toString(), l.price.toString());
+      params << qMakePair(QStringLiteral("b") + n, QVariant(l.batchNo))
              << qMakePair(QStringLiteral("k") + n, l.kfDate.isEmpty() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(l.kfDate))
-             << qMakePair(QStringLiteral("e") + n, nullableDate(l.periodDate))
-             << qMakePair(QStringLiteral("n") + n, QVariant::fromValue(l.remaining()))
-             << qMakePair(QStringLiteral("p") + n, QVariant::fromValue(l.price));
+             << qMakePair(QStringLiteral("e") + n, nullableDate(l.periodDate));
     }
     run.Exec(QStringLiteral("insert into %1periodbatch(FYear,Fmonth,FBillDate,FSID,FType,FFormID,FListID,FStorehouseID,FProductID,"
                             "FBatchNo1,FKFDate,FKFPeriod,FPeriodDate,FNumber,FPrice) values ")

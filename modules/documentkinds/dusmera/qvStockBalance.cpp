@@ -3,6 +3,7 @@
 #include "qvAverageCost.h"
 #include "qvCostStatements.h"
 #include "qvDMBase.h"
+#include "qvMonthLines.h"
 #include "qvStockFamilies.h"
 #include "qvSysParam.h"
 
@@ -30,6 +31,18 @@ void addFamily(TqvCostRun& run, const TqvLineSource& source) {
                           "on duplicate key update %1=%1+values(%1),%2=%2+values(%2)")
                .arg(number, amount, select),
            params);
+}
+
+void collectFamiliesIn(TqvCostRun& run) {
+  for (const TqvStockFamily& fam : StockFamilies()) {
+    if (!fam.in.balance) continue;
+    if (fam.in.fifoAmount.isEmpty()) {
+      addFamily(run, {&fam, true, TqvCostLayout::Balance, TqvCountMethod::All});
+    } else {
+      addFamily(run, {&fam, true, TqvCostLayout::Balance, TqvCountMethod::Fifo});
+      addFamily(run, {&fam, true, TqvCostLayout::Balance, TqvCountMethod::NotFifo});
+    }
+  }
 }
 }  // namespace
 
@@ -108,15 +121,24 @@ void LoadOpeningBalances(TqvCostRun& run) {
                .arg(number, amount, table, joinWhere(globalWhere)));
 }
 
+// A recalculation's month lines, grouped per storehouse and product, to the in or out columns.
+void addMonthLines(TqvCostRun& run, bool in) {
+  const QString number = in ? QStringLiteral("FInNumber") : QStringLiteral("FOutNumber");
+  const QString amount = in ? QStringLiteral("FInAmount") : QStringLiteral("FOutAmount");
+  run.Exec(QStringLiteral("insert into temp_Per(FStorehouseID,FProductID,%1,%2) %3 "
+                          "on duplicate key update %1=%1+values(%1),%2=%2+values(%2)")
+               .arg(number, amount,
+                    MonthLineSums(QStringLiteral("FStorehouseID,FProductID"), QStringLiteral("FIn=%1 and FBalance=1").arg(in ? 1 : 0),
+                                  kMonthLineValue)));
+}
+
 void CollectStockIn(TqvCostRun& run) {
-  for (const TqvStockFamily& fam : StockFamilies()) {
-    if (!fam.in.balance) continue;
-    if (fam.in.fifoAmount.isEmpty()) {
-      addFamily(run, {&fam, true, TqvCostLayout::Balance, TqvCountMethod::All});
-    } else {
-      addFamily(run, {&fam, true, TqvCostLayout::Balance, TqvCountMethod::Fifo});
-      addFamily(run, {&fam, true, TqvCostLayout::Balance, TqvCountMethod::NotFifo});
-    }
+  if (run.condition.recalculation()) {
+    // The month's prices are written: the lines valued at them read them again.
+    RefreshMonthLineCosts(run);
+    addMonthLines(run, true);
+  } else {
+    collectFamiliesIn(run);
   }
   // Checked cost adjustments change the value of the stock that is there, by their line's storehouse.
   const TqvCostCondition& c = run.condition;
@@ -132,6 +154,10 @@ void CollectStockIn(TqvCostRun& run) {
 }
 
 void CollectStockOut(TqvCostRun& run) {
+  if (run.condition.recalculation()) {
+    addMonthLines(run, false);
+    return;
+  }
   for (const TqvStockFamily& fam : StockFamilies())
     if (fam.out.balance) addFamily(run, {&fam, false, TqvCostLayout::Balance, TqvCountMethod::All});
 }
