@@ -1,7 +1,9 @@
 #pragma once
 // The floor of every statement text the program builds. Names that cannot be bound (tables,
-// columns) enter a text only when they are plain identifiers; integers the program computed may be
-// written into it; everything else travels as a bound value. A fragment is a piece of text with
+// columns) enter a text only when they are plain identifiers; integers, and exact decimals
+// (TqvDecimal's text) and dates (QDate as 'yyyy-MM-dd') held in those types, may be written into it
+// (they can hold nothing but digits, a sign, a point and dashes); everything else, texts above all,
+// travels as a bound value. A fragment is a piece of text with
 // the values it binds: every bound value gets a marker name of its own, so pieces join freely.
 #include <QList>
 #include <QPair>
