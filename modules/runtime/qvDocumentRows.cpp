@@ -2,10 +2,15 @@
 
 #include "qvBillState.h"
 #include "qvQuery.h"
+#include "qvRawRows.h"
 #include "qvSqlText.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <charconv>
@@ -29,26 +34,27 @@ void appendValueText(QByteArray& out, const QVariant& v) {
   }
 }
 
-// The rows of one table as sorted texts, each with its columns' names. The id is written into the
-// statement rather than bound: the rows of a plain statement are kept as the bytes the server sent
-// and made into values one by one (qvResultRows.h), not converted through a double each as the
-// driver does for every number of a prepared one.
-QByteArrayList rowTexts(TqvConnection& connection, const QString& table, const QString& column, int id, bool lock,
-                        TqvStoredFlags* flags = nullptr) {
+// The statement reading the rows of `table` whose `column` holds `id`. The id is written into the
+// text rather than bound: the rows of a plain statement are kept as the bytes the server sent, not
+// converted through the driver as every value of a prepared one is.
+QString rowsStatement(const QString& table, const QString& column, int id, bool lock) {
   if (!qvIsPlainIdentifier(table) || !qvIsPlainIdentifier(column))
     throw EDatabaseError(QStringLiteral("not a plain identifier: ") + table + QLatin1Char('.') + column);
+  return QStringLiteral("select * from %1 where %2 = %3%4")
+      .arg(qvQuotedName(table), qvQuotedName(column), QString::number(id), lock ? QStringLiteral(" for update") : QString());
+}
+
+// The header row's text with its columns' names, and its marks.
+QByteArrayList headerTexts(TqvConnection& connection, const QString& table, int id, bool lock, TqvStoredFlags* flags) {
   TqvQuery q(&connection);
-  q.SetSQL(QStringLiteral("select * from %1 where %2 = %3%4")
-               .arg(qvQuotedName(table), qvQuotedName(column), QString::number(id), lock ? QStringLiteral(" for update") : QString()));
+  q.SetSQL(rowsStatement(table, QStringLiteral("FID"), id, lock));
   q.Open();
   if (flags) *flags = StoredFlagsOf(q);
   QByteArrayList names;
   for (const QString& name : q.FieldNames()) names << name.toUtf8() + '=';
   QByteArrayList rows;
-  rows.reserve(q.RecordCount());
   for (const QVector<QVariant>& values : q.VisibleRows()) {
     QByteArray row;
-    row.reserve(rows.isEmpty() ? 256 : rows.first().size() + 64);
     for (int f = 0; f < names.size(); ++f) {
       row += names[f];
       appendValueText(row, values.value(f));
@@ -60,11 +66,67 @@ QByteArrayList rowTexts(TqvConnection& connection, const QString& table, const Q
   std::sort(rows.begin(), rows.end());
   return rows;
 }
+
+// The rows of a document's part as sorted texts, after one naming its columns and their types. A
+// line table holds hundreds of rows: each cell is taken as the bytes the server sent (its length,
+// then the bytes; a NULL apart), no value made. Only a result the driver alone can read goes
+// through its values. Fails the open guard and throws EDatabaseError when the statement fails.
+QByteArrayList partTexts(TqvConnection& connection, const QString& table, const QString& column, int id, bool lock) {
+  const QString sql = rowsStatement(table, column, id, lock);
+  if (!connection.Connected()) throw EDatabaseError(QStringLiteral("the dataset has no open connection"));
+  connection.CheckStatementAllowed();
+  QSqlQuery q(connection.database());
+  q.setForwardOnly(true);
+  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  if (!q.exec(sql)) {
+    const QSqlError error = q.lastError();
+    connection.NoteStatementFailure(error);
+    throw EDatabaseError(error.text());
+  }
+  const QSqlRecord record = q.record();
+  const int fields = record.count();
+  QByteArray columns;
+  for (int f = 0; f < fields; ++f)
+    columns += record.fieldName(f).toUtf8() + '=' + QByteArray::number(record.field(f).metaType().id()) + '\x1f';
+  QByteArrayList rows;
+  int rowSize = 256;
+  const bool raw = qvReadRawRows(q, [&](const char* const* cells, const unsigned long* lengths) {
+    QByteArray row;
+    row.reserve(rowSize);
+    char length[24];
+    for (int f = 0; f < fields; ++f) {
+      if (!cells[f]) {
+        row += '\x01';
+        continue;
+      }
+      const auto written = std::to_chars(length, length + sizeof length, lengths[f]);
+      row.append(length, written.ptr - length);
+      row += ':';
+      row.append(cells[f], qsizetype(lengths[f]));
+    }
+    rowSize = int(row.size()) + 64;
+    rows << row;
+  });
+  if (!raw) {
+    while (q.next()) {
+      QByteArray row;
+      for (int f = 0; f < fields; ++f) {
+        appendValueText(row, q.value(f));
+        row += '\x1f';
+      }
+      rows << row;
+    }
+  }
+  q.finish();
+  std::sort(rows.begin(), rows.end());
+  rows.prepend(columns);
+  return rows;
+}
 }  // namespace
 
 QByteArray ReadDocumentDigest(TqvConnection& connection, const QString& headerTable, const QList<TqvDocumentPart>& parts,
                               int id, bool lock, TqvStoredFlags* flags) {
-  const QByteArrayList header = rowTexts(connection, headerTable, QStringLiteral("FID"), id, lock, flags);
+  const QByteArrayList header = headerTexts(connection, headerTable, id, lock, flags);
   if (header.isEmpty()) return {};
   QCryptographicHash hash(QCryptographicHash::Sha256);
   hash.addData(header.join('\x1e'));
@@ -72,7 +134,10 @@ QByteArray ReadDocumentDigest(TqvConnection& connection, const QString& headerTa
     hash.addData(QByteArrayLiteral("\x1d"));
     hash.addData(part.table.toUtf8());
     hash.addData(QByteArrayLiteral("\x1d"));
-    hash.addData(rowTexts(connection, part.table, part.documentColumn, id, lock).join('\x1e'));
+    for (const QByteArray& row : partTexts(connection, part.table, part.documentColumn, id, lock)) {
+      hash.addData(row);
+      hash.addData(QByteArrayLiteral("\x1e"));
+    }
   }
   return hash.result();
 }
