@@ -67,11 +67,13 @@ QByteArrayList headerTexts(TqvConnection& connection, const QString& table, int 
   return rows;
 }
 
-// The rows of a document's part as sorted texts, after one naming its columns and their types. A
+// Hashes the rows of a document's part, sorted, after a text naming its columns and their types. A
 // line table holds hundreds of rows: each cell is taken as the bytes the server sent (its length,
-// then the bytes; a NULL apart), no value made. Only a result the driver alone can read goes
-// through its values. Fails the open guard and throws EDatabaseError when the statement fails.
-QByteArrayList partTexts(TqvConnection& connection, const QString& table, const QString& column, int id, bool lock) {
+// then the bytes; a NULL apart), no value made, into one buffer for all rows. Only a result the
+// driver alone can read goes through its values. Fails the open guard and throws EDatabaseError
+// when the statement fails.
+void hashPart(QCryptographicHash& hash, TqvConnection& connection, const QString& table, const QString& column, int id,
+              bool lock) {
   const QString sql = rowsStatement(table, column, id, lock);
   if (!connection.Connected()) throw EDatabaseError(QStringLiteral("the dataset has no open connection"));
   connection.CheckStatementAllowed();
@@ -88,39 +90,44 @@ QByteArrayList partTexts(TqvConnection& connection, const QString& table, const 
   QByteArray columns;
   for (int f = 0; f < fields; ++f)
     columns += record.fieldName(f).toUtf8() + '=' + QByteArray::number(record.field(f).metaType().id()) + '\x1f';
-  QByteArrayList rows;
-  int rowSize = 256;
+  hash.addData(columns);
+  // Every row's text, one after the other; a row is its start and length in the buffer.
+  QByteArray bytes;
+  QList<std::pair<qsizetype, qsizetype>> rows;
   const bool raw = qvReadRawRows(q, [&](const char* const* cells, const unsigned long* lengths) {
-    QByteArray row;
-    row.reserve(rowSize);
+    const qsizetype start = bytes.size();
     char length[24];
     for (int f = 0; f < fields; ++f) {
       if (!cells[f]) {
-        row += '\x01';
+        bytes += '\x01';
         continue;
       }
       const auto written = std::to_chars(length, length + sizeof length, lengths[f]);
-      row.append(length, written.ptr - length);
-      row += ':';
-      row.append(cells[f], qsizetype(lengths[f]));
+      bytes.append(length, written.ptr - length);
+      bytes += ':';
+      bytes.append(cells[f], qsizetype(lengths[f]));
     }
-    rowSize = int(row.size()) + 64;
-    rows << row;
+    rows.append({start, bytes.size() - start});
   });
   if (!raw) {
     while (q.next()) {
-      QByteArray row;
+      const qsizetype start = bytes.size();
       for (int f = 0; f < fields; ++f) {
-        appendValueText(row, q.value(f));
-        row += '\x1f';
+        appendValueText(bytes, q.value(f));
+        bytes += '\x1f';
       }
-      rows << row;
+      rows.append({start, bytes.size() - start});
     }
   }
   q.finish();
-  std::sort(rows.begin(), rows.end());
-  rows.prepend(columns);
-  return rows;
+  const auto text = [&bytes](const std::pair<qsizetype, qsizetype>& row) {
+    return QByteArrayView(bytes.constData() + row.first, row.second);
+  };
+  std::sort(rows.begin(), rows.end(), [&](const auto& x, const auto& y) { return text(x) < text(y); });
+  for (const auto& row : std::as_const(rows)) {
+    hash.addData(text(row));
+    hash.addData(QByteArrayView("\x1e", 1));
+  }
 }
 }  // namespace
 
@@ -128,16 +135,14 @@ QByteArray ReadDocumentDigest(TqvConnection& connection, const QString& headerTa
                               int id, bool lock, TqvStoredFlags* flags) {
   const QByteArrayList header = headerTexts(connection, headerTable, id, lock, flags);
   if (header.isEmpty()) return {};
-  QCryptographicHash hash(QCryptographicHash::Sha256);
+  // BLAKE2b: as strong as SHA-256 and twice as fast here over a few hundred lines.
+  QCryptographicHash hash(QCryptographicHash::Blake2b_256);
   hash.addData(header.join('\x1e'));
   for (const TqvDocumentPart& part : parts) {
     hash.addData(QByteArrayLiteral("\x1d"));
     hash.addData(part.table.toUtf8());
     hash.addData(QByteArrayLiteral("\x1d"));
-    for (const QByteArray& row : partTexts(connection, part.table, part.documentColumn, id, lock)) {
-      hash.addData(row);
-      hash.addData(QByteArrayLiteral("\x1e"));
-    }
+    hashPart(hash, connection, part.table, part.documentColumn, id, lock);
   }
   return hash.result();
 }
