@@ -275,6 +275,8 @@ void TqvQuery::PostInto(TqvInsertBatch& batch) {
   if (row >= 0) {
     QStringList names;
     QVariantList values;
+    names.reserve(m_fieldNames.size());
+    values.reserve(m_fieldNames.size());
     for (int f = 0; f < m_fieldNames.size(); ++f) {
       if (!m_modified.value(f) || !fieldInTable(f)) continue;
       names << m_fieldNames[f];
