@@ -13,9 +13,11 @@ bool WriteFormLines(TqvQuery& lines, const TqvFormLines& form, const QList<int>&
   // The stored lines in the order the windows show them: by number, then by key for a number
   // written twice or not at all (sets written by other programs). Row n takes the n-th of them,
   // whatever its stored number, so a set numbered 1..n keeps every key and a line that does not
-  // change is not written.
-  lines.SetSQL(QStringLiteral("select * from `%1` where `%2` = :form order by FSID, FID").arg(form.table, form.formColumn));
-  lines.SetParam(QStringLiteral("form"), form.formID);
+  // change is not written. The form's key is written into the text: the rows of a plain statement
+  // are kept as the bytes the server sent and a value is made when it is read (qvResultRows.h),
+  // where the driver converts every value of every line of a prepared one.
+  lines.SetSQL(QStringLiteral("select * from `%1` where `%2` = %3 order by FSID, FID")
+                   .arg(form.table, form.formColumn, QString::number(form.formID)));
   lines.Open();
   lines.SetUpdateTable(form.table, {key});
   const int stored = lines.RecordCount();

@@ -23,9 +23,13 @@ TqvInsertBatch::~TqvInsertBatch() {
 void TqvInsertBatch::Add(const QStringList& columns, const QVariantList& values) {
   if (columns.isEmpty() || columns.size() != values.size())
     throw EDatabaseError(QStringLiteral("A row of %1 needs one value per column").arg(m_table));
-  // A document's rows share one column list: it is checked once.
-  if (m_rows.isEmpty() || columns != m_rows.constLast().columns)
-    for (const QString& c : columns) requirePlainIdentifier(c);
+  // A document's rows share one column list: it is checked once, and kept once, so that Flush tells
+  // a run of rows by the list they share without comparing its names again.
+  if (!m_rows.isEmpty() && columns == m_rows.constLast().columns) {
+    m_rows.append({m_rows.constLast().columns, values});
+    return;
+  }
+  for (const QString& c : columns) requirePlainIdentifier(c);
   m_rows.append({columns, values});
 }
 

@@ -7,6 +7,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 // ---- TqvField ----
 
@@ -157,11 +158,28 @@ QSqlQuery& TqvQuery::prepared(QSqlQuery& own, const QString& text) const {
   return kept ? kept->Keep(text, std::move(own)) : own;
 }
 
+namespace {
+// The values a prepared statement runs with, by position: the list a driver's exec reads
+// (QSqlResult::boundValues, there for drivers). QSqlQuery::bindValue names and hashes a
+// placeholder for every value it binds, which a multi-row INSERT of thousands of values pays in
+// full on every run.
+struct TqvBoundValues : QSqlResult {
+  using QSqlResult::boundValues;
+};
+QVariantList& boundValues(const QSqlQuery& q) {
+  QVariantList& (QSqlResult::*list)() const = &TqvBoundValues::boundValues;
+  return (q.result()->*list)();
+}
+}  // namespace
+
 QSqlQuery& TqvQuery::execPrepared(QSqlQuery& own, const QString& text, const QVariantList& values) {
   own.setNumericalPrecisionPolicy(QSql::HighPrecision);
   own.setForwardOnly(true);
   QSqlQuery& q = prepared(own, text);
-  for (int i = 0; i < values.size(); ++i) q.bindValue(i, bindable(values[i]));
+  QVariantList& bound = boundValues(q);
+  bound.clear();
+  bound.reserve(values.size());
+  for (const QVariant& v : values) bound.append(bindable(v));
   if (!q.exec()) fail(q.lastError());
   return q;
 }

@@ -232,6 +232,7 @@ private:
   QStringList m_keyFields;
   QStringList m_tableColumns;         // read once per update table
   QVector<bool> m_fieldInTable;       // per field, from the fields and the table's columns
+  QVector<int> m_fieldCompare;        // per field of the update table: how an edit compares it
   QHash<QString, int> m_columnCompare;  // by lower-case column name: how an edit compares it
   TqvDataSetState m_editState = dsBrowse;
   QVector<QVariant> m_editBackup;  // the row before Edit

@@ -160,7 +160,13 @@ bool TqvQuery::fieldInTable(int field) {
     QSet<QString> columns;
     for (const QString& c : tableColumns()) columns.insert(c.toLower());
     m_fieldInTable.resize(m_fieldNames.size());
-    for (int f = 0; f < m_fieldNames.size(); ++f) m_fieldInTable[f] = columns.contains(m_fieldNames[f].toLower());
+    m_fieldCompare.resize(m_fieldNames.size());
+    // Found by name once per opening, not for every field of every row posted.
+    for (int f = 0; f < m_fieldNames.size(); ++f) {
+      const QString column = m_fieldNames[f].toLower();
+      m_fieldInTable[f] = columns.contains(column);
+      m_fieldCompare[f] = m_columnCompare.value(column, Plain);
+    }
   }
   return m_fieldInTable.value(field);
 }
@@ -217,7 +223,7 @@ void TqvQuery::Post() {
     for (int f = 0; f < m_fieldNames.size(); ++f) {
       if (!m_modified.value(f) || !fieldInTable(f)) continue;
       if (m_editState == dsEdit &&
-          sameValue(m_rows[row][f], m_editBackup.value(f), m_columnCompare.value(m_fieldNames[f].toLower(), Plain)))
+          sameValue(m_rows[row][f], m_editBackup.value(f), m_fieldCompare.value(f, Plain)))
         continue;
       names << m_fieldNames[f];
       values << bindable(m_rows[row][f]);
@@ -269,6 +275,8 @@ void TqvQuery::PostInto(TqvInsertBatch& batch) {
   if (row >= 0) {
     QStringList names;
     QVariantList values;
+    names.reserve(m_fieldNames.size());
+    values.reserve(m_fieldNames.size());
     for (int f = 0; f < m_fieldNames.size(); ++f) {
       if (!m_modified.value(f) || !fieldInTable(f)) continue;
       names << m_fieldNames[f];

@@ -1,6 +1,7 @@
 #include "qvResultRows.h"
 
 #include "qvClientLibrary.h"
+#include "qvRawRows.h"
 
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -291,4 +292,12 @@ std::shared_ptr<const TqvResultRows> qvReadResultRows(QSqlQuery& q, bool plainTe
   std::shared_ptr<const TqvResultRows> read = TqvResultReader(q, result, fields).Read();
   rows.resize(rows.size() + read->RowCount());
   return read;
+}
+
+bool qvReadRawRows(QSqlQuery& q, const std::function<void(const char* const* cells, const unsigned long* lengths)>& row) {
+  MYSQL_RES* result = clientResult(q, true);
+  if (!result) return false;
+  mysql_data_seek(result, 0);
+  while (const MYSQL_ROW raw = mysql_fetch_row(result)) row(raw, mysql_fetch_lengths(result));
+  return true;
 }

@@ -26,12 +26,26 @@
 #include "qvUpdateData.h"
 
 #include <exception>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
 namespace {
 bool useCheck() { return qvDMBase && qvDMBase->FUseCheck; }
 bool saveCheck() { return qvDMBase && qvDMBase->FSaveCheck; }
+
+// The cell writes of a pass over every line, announced to the grid once when the pass ends rather
+// than cell by cell.
+class TqvGridPass {
+public:
+  explicit TqvGridPass(TqvGridDataController* dc) : m_dc(dc) { m_dc->BeginUpdate(); }
+  ~TqvGridPass() { m_dc->EndUpdate(); }
+  TqvGridPass(const TqvGridPass&) = delete;
+  TqvGridPass& operator=(const TqvGridPass&) = delete;
+
+private:
+  TqvGridDataController* m_dc;
+};
 
 }  // namespace
 
@@ -172,7 +186,9 @@ bool TFBaseForm_BillBase_BillNo::checkLineTextLengths() {
     const int length = TextColumnLength(QString::fromLatin1(t.table), QString::fromLatin1(t.field));
     if (length <= 0) continue;
     for (int r = 0; r < FDC->RecordCount(); ++r) {
-      if (!hasProduct(r) || FDC->Values(r, t.column->Index()).toString().toUcs4().size() <= length) continue;
+      // A text of no more UTF-16 units than the column's characters fits: counted only when longer.
+      const QString text = FDC->Values(r, t.column->Index()).toString();
+      if (text.size() <= length || !hasProduct(r) || text.toUcs4().size() <= length) continue;
       MessageDlg(QStringLiteral("第[%1]行的%2超过%3个字符,请修改").arg(r + 1).arg(QString::fromUtf8(t.caption)).arg(length),
                  mtWarning, mbOK);
       return false;
@@ -185,6 +201,7 @@ void TFBaseForm_BillBase_BillNo::CalcBillTotal() {
   if (!BillKind(FBillTypeID).lineColumns.spreadsDiscount) return;
   const TqvDecimal discount = FDiscountAmount ? FDiscountAmount->Value() : TqvDecimal();
   const TqvDecimal hundred(100);
+  std::optional<TqvGridPass> pass(std::in_place, FDC);
   if (!R_FDiscountRate->Visible()) {
     for (int r = 0; r < FDC->RecordCount(); ++r) {
       if (!hasProduct(r) || !cellDecimal(r, R_FDiscountRate).isZero()) continue;
@@ -218,6 +235,7 @@ void TFBaseForm_BillBase_BillNo::CalcBillTotal() {
     FDC->SetValues(r, R_FTobeDiscountPrice->Index(), QVariant::fromValue(p - p * discount / total));
     FDC->SetValues(r, R_FTobeDiscountAmount->Index(), QVariant::fromValue(a - a * discount / total));
   }
+  pass.reset();
   GTVList->PostEditor();
 }
 

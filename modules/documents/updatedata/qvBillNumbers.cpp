@@ -26,6 +26,23 @@ bool readType(TqvQuery& q, const QString& letterCode, Counter& c) {
   return true;
 }
 
+// The server's month (yyyyMM) and the type's counter row, in one read: what GetServerDate and
+// readType read one after the other. Without a row for the letter code the counter is the empty
+// one readType leaves.
+bool readMonthAndType(TqvQuery& q, const QString& letterCode, QString& yearMonth, Counter& c) {
+  const int n = OpenQuery(&q, QStringLiteral("SELECT DATE_FORMAT(now(),'%Y-%m-%d') AS BillDate, DATE_FORMAT(now(),'%Y%m') AS YearMonth, "
+                                             "T.FID, T.FPreCode FROM (SELECT 1 AS FOne) D "
+                                             "LEFT JOIN T_BillType T ON T.FBillTypeNo = :code"),
+                          {{QStringLiteral("code"), letterCode}});
+  if (n < 1) return false;
+  const QDate date = QDate::fromString(q.FieldByName(QStringLiteral("BillDate")).AsString(), QStringLiteral("yyyy-MM-dd"));
+  if (!date.isValid()) return false;
+  yearMonth = q.FieldByName(QStringLiteral("YearMonth")).AsString();
+  c.typeRow = q.FieldByName(QStringLiteral("FID")).AsInteger();
+  c.prefix = q.FieldByName(QStringLiteral("FPreCode")).AsString();
+  return true;
+}
+
 QString compose(const Counter& c, const QString& yearMonth, qint64 counter) {
   return c.prefix + yearMonth + QString::number(counter).rightJustified(kBillNoLength, QLatin1Char('0'));
 }
@@ -79,10 +96,9 @@ bool DrawBillNo(const QString& letterCode, const QString& headerTable, QString& 
   if (!connection || !qvIsPlainIdentifier(table)) return false;
   try {
     QString yearMonth;
-    if (!GetServerDate(yearMonth, connection).isValid()) return false;
     TqvQuery q(connection);
     Counter c;
-    if (!readType(q, letterCode, c)) return false;
+    if (!readMonthAndType(q, letterCode, yearMonth, c)) return false;
     for (int draw = 0; draw < kMaxBillNoDraws; ++draw) {
       const qint64 counter = advance(q, c, yearMonth);
       if (counter <= 0) return false;

@@ -9,7 +9,14 @@ TqvGridColumn::TqvGridColumn(TqvGridView* view, const QString& name) : QObject(v
   m_caption = name;
 }
 
-int TqvGridColumn::Index() const { return m_view ? m_view->Columns().indexOf(const_cast<TqvGridColumn*>(this)) : -1; }
+int TqvGridColumn::Index() const {
+  if (!m_view) return -1;
+  // A document's save asks for a score of columns' indexes on every line: the one found last
+  // stands while the column is still there.
+  if (m_index >= 0 && m_view->Column(m_index) == this) return m_index;
+  m_index = int(m_view->Columns().indexOf(const_cast<TqvGridColumn*>(this)));
+  return m_index;
+}
 
 int TqvGridColumn::Position() const {
   if (!m_view) return -1;

@@ -91,6 +91,7 @@ private:
   friend class TqvGridView;
   void changed();
   QPointer<TqvGridView> m_view;
+  mutable int m_index = -1;  // where Index found the column last, checked before it is trusted
   QString m_caption;
   int m_width = 80;
   bool m_visible = true;
