@@ -359,7 +359,9 @@ TEST_F(AdCostWindowTest, BarCodeWindowSitsAtTheDocumentsLowerLeftAndTakesItsKeys
   w->resize(919, 421);
   QPoint where;
   int barHeight = 0;
-  QWidget *afterShow = nullptr, *afterUp = nullptr, *afterDown = nullptr, *afterEnter = nullptr;
+  // The focused editors by name: the window and its editors are gone once it has closed.
+  QString afterShow, afterUp, afterDown, afterEnter;
+  const auto focused = [](QWidget* window) { return window->focusWidget() ? window->focusWidget()->objectName() : QStringLiteral("(none)"); };
   TqvDecimal number;
   QString code;
   bool frameless = false;
@@ -370,18 +372,18 @@ TEST_F(AdCostWindowTest, BarCodeWindowSitsAtTheDocumentsLowerLeftAndTakesItsKeys
     where = bar->pos();
     barHeight = bar->height();
     number = bar->edt_Number->Value();
-    afterShow = bar->focusWidget();
+    afterShow = focused(bar);
     const auto press = [](QWidget* target, int key) {
       QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
       QCoreApplication::sendEvent(target, &e);
     };
     press(bar->edt_BarCode, Qt::Key_Up);
-    afterUp = bar->focusWidget();
+    afterUp = focused(bar);
     press(bar->edt_Number, Qt::Key_Down);
-    afterDown = bar->focusWidget();
+    afterDown = focused(bar);
     bar->edt_BarCode->setText(QStringLiteral("690002"));
     press(bar->edt_BarCode, Qt::Key_Return);
-    afterEnter = bar->focusWidget();
+    afterEnter = focused(bar);
     code = bar->edt_BarCode->text();
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(bar, &esc);
@@ -394,14 +396,10 @@ TEST_F(AdCostWindowTest, BarCodeWindowSitsAtTheDocumentsLowerLeftAndTakesItsKeys
   EXPECT_EQ(title, QString());
   EXPECT_EQ(where, QPoint(corner.x(), corner.y() + documentHeight - barHeight));  // bottoms aligned
   EXPECT_EQ(number, D("1"));
-  ASSERT_NE(afterShow, nullptr);
-  EXPECT_EQ(afterShow->objectName(), QStringLiteral("edt_BarCode"));
-  ASSERT_NE(afterUp, nullptr);
-  EXPECT_EQ(afterUp->objectName(), QStringLiteral("edt_Number"));
-  ASSERT_NE(afterDown, nullptr);
-  EXPECT_EQ(afterDown->objectName(), QStringLiteral("edt_BarCode"));
-  ASSERT_NE(afterEnter, nullptr);
-  EXPECT_EQ(afterEnter->objectName(), QStringLiteral("edt_BarCode"));
+  EXPECT_EQ(afterShow, QStringLiteral("edt_BarCode"));
+  EXPECT_EQ(afterUp, QStringLiteral("edt_Number"));
+  EXPECT_EQ(afterDown, QStringLiteral("edt_BarCode"));
+  EXPECT_EQ(afterEnter, QStringLiteral("edt_BarCode"));
   EXPECT_TRUE(code.isEmpty());
   EXPECT_EQ(w->FDC->Values(0, w->R_FProductName->Index()).toString(), QStringLiteral("扫码商品"));
 
