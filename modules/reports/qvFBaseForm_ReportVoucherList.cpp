@@ -420,6 +420,11 @@ void TFBaseForm_ReportVoucherList::SetCursorFocus() {
 
 void TFBaseForm_ReportVoucherList::PrintOrPreview(bool print) {
   if (qryReportMain.RowCount() == 0) return;
+  // Rows kept on the server that went with a lost connection read as blanks: never output so.
+  if (!qryReportMain.RowsReadable()) {
+    MessageDlg(QStringLiteral("报表数据已无法读取(与数据库的连接已断开),请刷新报表或重新登录后再打印"), mtWarning, mbOK);
+    return;
+  }
   WriteSysLog((print ? QStringLiteral("打印") : QStringLiteral("预览")) + FFormCaption, FFormCaption);
   GRDisplayViewerMain->WriteLayoutToReport();
   if (print)

@@ -146,3 +146,8 @@ TqvDecimal TqvPagedRows::Sum(int field) const {
     return TqvDecimal();  // asked again next time
   return m_sums[field] = TqvDecimal::fromVariant(sum);
 }
+
+bool TqvPagedRows::Readable() const {
+  QVariant count;
+  return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_table), count) && count.toLongLong() == m_rowCount;
+}

@@ -44,6 +44,9 @@ public:
   bool HasValue(int field) const;
   // The exact sum of a field over every row (summed by the server), remembered.
   TqvDecimal Sum(int field) const;
+  // Every row can be read now: false once the table went with its connection (lost, or opened
+  // again), when the rows read as null.
+  bool Readable() const;
 
   // Rows read per page, and pages kept.
   static constexpr int PageRows = 500;

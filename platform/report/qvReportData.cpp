@@ -95,3 +95,5 @@ bool TqvReportData::IsNumberField(int field) const {
   }
   return any;
 }
+
+bool TqvReportData::RowsReadable() const { return !m_paged || m_paged->Readable(); }

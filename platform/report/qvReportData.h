@@ -37,6 +37,9 @@ public:
   // Whether the field holds numbers: some row has a value, and every value is a number (neither a
   // date nor a yes/no); for rows kept on the server, the column's type is a number.
   bool IsNumberField(int field) const;
+  // Every row can be read now: rows kept on the server are not when their table went with the
+  // connection (they then read as null).
+  bool RowsReadable() const;
 
   void AppendRow(const QVector<QVariant>& row);
 

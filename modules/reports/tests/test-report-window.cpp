@@ -19,17 +19,21 @@
 #include "qvWindowDriver.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using namespace ledgerkit;
 
@@ -244,6 +248,45 @@ TEST_F(ReportWindow, FailingBuildKeepsThePreviousRows) {
     EXPECT_EQ(dialogs.LastText(), QStringLiteral("报表数据生成失败,请重试!")) << type;
     EXPECT_EQ(Rows(type), rows) << type;
   }
+}
+
+// Rows that went with a lost connection are never previewed or printed as blanks: the window says
+// so and outputs nothing; once refreshed on the connection opened again, the preview shows.
+TEST_F(ReportWindow, RowsLostWithTheConnectionAreNotOutput) {
+  Open(4036, true, Drill("1001", AccountId(QStringLiteral("1001"))));
+  TFBaseForm_ReportVoucherList* d = Window(4036);
+  ASSERT_NE(d, nullptr);
+  ASSERT_GT(Rows(4036), 0);
+  // Every preview or print dialog shown is counted and closed.
+  int outputs = 0;
+  QTimer closeOutputs;
+  QObject::connect(&closeOutputs, &QTimer::timeout, [&outputs] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QDialog*>(w);
+      if (!dialog || !dialog->isVisible()) continue;
+      if (!qobject_cast<QPrintPreviewDialog*>(dialog) && !qobject_cast<QPrintDialog*>(dialog)) continue;
+      ++outputs;
+      dialog->reject();
+    }
+  });
+  closeOutputs.start(0);
+
+  TqvConnection* connection = DM()->UniConnection1;
+  const TqvConnectionParams params = connection->Params();
+  connection->Close();
+  connection->Open(params);
+  dialogs.Clear();
+  d->actpriview->trigger();
+  d->actprint->trigger();
+  EXPECT_EQ(outputs, 0);
+  EXPECT_EQ(dialogs.Texts(), QStringList(2, QStringLiteral("报表数据已无法读取(与数据库的连接已断开),请刷新报表或重新登录后再打印")));
+
+  d->actRefresh->trigger();
+  ASSERT_GT(Rows(4036), 0);
+  dialogs.Clear();
+  d->actpriview->trigger();
+  EXPECT_EQ(outputs, 1);
+  EXPECT_EQ(dialogs.Count(), 0);
 }
 
 // A search whose row list is built and whose ledger fails leaves the window with its rows and the

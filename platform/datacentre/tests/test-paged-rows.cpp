@@ -107,6 +107,7 @@ TEST_F(PagedRowsTest, EmptyRowsAndTheTableGoesWithTheLastHolder) {
   EXPECT_EQ(none->RowCount(), 0);
   EXPECT_FALSE(none->Value(0, 0).isValid());
   EXPECT_EQ(none->Sum(1), TqvDecimal());
+  EXPECT_TRUE(none->Readable());
 
   auto rows = Open();
   const QString table = rows->Table();
@@ -119,16 +120,35 @@ TEST_F(PagedRowsTest, EmptyRowsAndTheTableGoesWithTheLastHolder) {
 }
 
 // A page that cannot be read (the table lost with a connection opened again) reads as null, and no
-// value of it is kept; a select that fails throws.
+// value of it is kept, and the rows say they are no longer readable; a select that fails throws.
 TEST_F(PagedRowsTest, APageThatCannotBeReadReadsAsNull) {
   const auto rows = Open();
+  EXPECT_TRUE(rows->Readable());
   EXPECT_EQ(rows->Value(0, 0).toInt(), kRows);
   SqlExec(QStringLiteral("DROP TEMPORARY TABLE %1").arg(rows->Table()));
+  EXPECT_FALSE(rows->Readable());
   EXPECT_FALSE(rows->Value(kRows - 1, 0).isValid());
   EXPECT_EQ(rows->Value(0, 0).toInt(), kRows);  // the page read before is kept
   EXPECT_EQ(rows->Sum(1), TqvDecimal());
 
   EXPECT_THROW(TqvPagedRows::Open(DM()->UniConnection1, QStringLiteral("SELECT FNoSuchColumn FROM qv_paged_source"), {}), EDatabaseError);
+}
+
+// The table goes with its connection: once the connection is opened again (after it was lost) the
+// rows are no longer readable, while rows kept afterwards are.
+TEST_F(PagedRowsTest, RowsOfALostConnectionAreNotReadable) {
+  const auto rows = Open();
+  ASSERT_TRUE(rows->Readable());
+  TqvConnection* connection = DM()->UniConnection1;
+  const TqvConnectionParams params = connection->Params();
+  connection->Close();
+  EXPECT_FALSE(rows->Readable());
+  connection->Open(params);
+  EXPECT_FALSE(rows->Readable());
+  EXPECT_FALSE(rows->Value(kRows - 1, 0).isValid());
+  const auto again = Open();
+  EXPECT_TRUE(again->Readable());
+  EXPECT_EQ(again->Value(kRows - 1, 0).toInt(), 1);
 }
 
 }  // namespace
