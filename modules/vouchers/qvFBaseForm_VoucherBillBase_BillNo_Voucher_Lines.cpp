@@ -282,6 +282,10 @@ void TFBaseForm_VoucherBillBase_BillNo_Voucher::validateItemCode(int kind) {
   if (row < 0 || FBillStatusID == 3) return;
   TqvButtonEdit* e = itemEditor(kind);
   const QString code = e->text().trimmed();
+  // The editor shows the item's name once its code was taken (Enter), and the focus leaving it
+  // then asks again: nothing was typed since, so there is no code to look up.
+  if (!e->isModified() && !cell(row, itemColumn(kind, "ID")).isNull() && code == cell(row, itemColumn(kind, "Name")).toString().trimmed())
+    return;
   auto clear = [&] {
     for (const char* part : {"ID", "No", "Name"}) setCell(row, itemColumn(kind, part), QVariant());
   };

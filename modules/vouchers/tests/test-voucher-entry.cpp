@@ -154,6 +154,19 @@ TEST_F(VoucherEntry, PickedAccountWithItemsShowsThePanel) {
   EXPECT_TRUE(Cell(0, "R_FDeptID").isNull());
   EXPECT_EQ(Cell(0, "R_FAccountName").toString(), QStringLiteral("1239 - 往来款/C01 - 客户甲"));
 
+  // Typed as a user types it: the code, Enter (the focus goes on to the department), then the
+  // customer box left for good. The customer stays; nothing is refused.
+  dialogs.Clear();
+  form->edt_FCustomerName->setFocus();
+  form->edt_FCustomerName->clear();
+  for (const QChar ch : QStringLiteral("C01")) Key(form->edt_FCustomerName, 0, Qt::NoModifier, QString(ch));
+  ASSERT_EQ(form->edt_FCustomerName->text(), QStringLiteral("C01"));
+  Key(form->edt_FCustomerName, Qt::Key_Return);
+  emit form->edt_FCustomerName->Exited();
+  EXPECT_EQ(dialogs.Texts(), QStringList());
+  EXPECT_EQ(Cell(0, "R_FCustomerID").toInt(), fixture::Customer);
+  EXPECT_EQ(form->edt_FCustomerName->text(), QStringLiteral("客户甲"));
+
   // F7 in the account cell picks as well; a cancelled pick changes nothing.
   qApp->setProperty("calvettaPick", QStringList{QString::number(fixture::Cash), QStringLiteral("1001"), QStringLiteral("库存现金")});
   Focus(1, "R_FAccountName");
