@@ -471,6 +471,21 @@ TEST_F(ReportWindow, CodeRangeBoundsFollowUntilTheUserSetsThem) {
   EXPECT_EQ(d.Fno_End->text(), QString());
   QTest::keyClicks(d.Fno_Start, QStringLiteral("1122"));
   EXPECT_EQ(d.Fno_End->text(), QStringLiteral("1122"));
+
+  // A click into the bound that followed, then typing: the typed code replaces the copied one.
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  d.Fno_Start->setFocus();
+  QTest::mouseClick(d.Fno_End, Qt::LeftButton, Qt::NoModifier, QPoint(d.Fno_End->width() - 4, d.Fno_End->height() / 2));
+  QApplication::processEvents();
+  QTest::keyClicks(d.Fno_End, QStringLiteral("2202"));
+  EXPECT_EQ(d.Fno_End->text(), QStringLiteral("2202"));
+  EXPECT_EQ(d.Fno_Start->text(), QStringLiteral("1122"));
+  // The user's own bound is left as it is: a click places the cursor.
+  QTest::mouseClick(d.Fno_End, Qt::LeftButton, Qt::NoModifier, QPoint(d.Fno_End->width() - 4, d.Fno_End->height() / 2));
+  QApplication::processEvents();
+  QTest::keyClicks(d.Fno_End, QStringLiteral("9"));
+  EXPECT_EQ(d.Fno_End->text(), QStringLiteral("22029"));
 }
 
 TEST_F(ReportWindow, ComboNamesToIdsAndTheDrillDownSplit) {
