@@ -15,20 +15,8 @@ struct Counter {
   QString prefix;
 };
 
-bool readType(TqvQuery& q, const QString& letterCode, Counter& c) {
-  const int n = OpenQuery(&q, QStringLiteral("SELECT FID, FPreCode FROM T_BillType WHERE FBillTypeNo = :code"),
-                          {{QStringLiteral("code"), letterCode}});
-  if (n < 0) return false;
-  if (n > 0) {
-    c.typeRow = q.FieldByName(QStringLiteral("FID")).AsInteger();
-    c.prefix = q.FieldByName(QStringLiteral("FPreCode")).AsString();
-  }
-  return true;
-}
-
-// The server's month (yyyyMM) and the type's counter row, in one read: what GetServerDate and
-// readType read one after the other. Without a row for the letter code the counter is the empty
-// one readType leaves.
+// The server's month (yyyyMM) and the type's counter row, in one read. Without a row for the
+// letter code the counter is the empty one (type row 0, no prefix).
 bool readMonthAndType(TqvQuery& q, const QString& letterCode, QString& yearMonth, Counter& c) {
   const int n = OpenQuery(&q, QStringLiteral("SELECT DATE_FORMAT(now(),'%Y-%m-%d') AS BillDate, DATE_FORMAT(now(),'%Y%m') AS YearMonth, "
                                              "T.FID, T.FPreCode FROM (SELECT 1 AS FOne) D "
@@ -79,10 +67,9 @@ QString ProposeBillNo(const QString& letterCode, TqvConnection* connection) {
   connection = connectionOr(connection);
   if (!connection) return {};
   QString yearMonth;
-  if (!GetServerDate(yearMonth, connection).isValid()) return {};
   TqvQuery q(connection);
   Counter c;
-  if (!readType(q, letterCode, c)) return {};
+  if (!readMonthAndType(q, letterCode, yearMonth, c)) return {};
   const int n = OpenQuery(&q, QStringLiteral("SELECT FCurNo FROM T_BillCode WHERE FBillTypeID = :type AND FYearMonth = :ym"),
                           {{QStringLiteral("type"), c.typeRow}, {QStringLiteral("ym"), yearMonth}});
   if (n < 0) return {};
