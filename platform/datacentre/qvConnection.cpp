@@ -202,7 +202,9 @@ int TqvConnection::beginLevel() {
 void TqvConnection::endOutermost(bool rollBack) {
   QSqlDatabase db = database();
   if (rollBack && !m_aborted && db.isOpen()) db.rollback();
-  m_statements.Clear();
+  // After a lost connection or a deadlock nothing kept is trusted.
+  if (m_aborted) m_statements.Clear();
+  else m_statements.EndTransaction();
   m_namedLocks.clear();  // their rows' locks went with the transaction
   guardedConnections().remove(db.driver());
   m_levels.clear();

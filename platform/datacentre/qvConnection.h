@@ -76,9 +76,9 @@ public:
   void MarkFailed(const QString& reason);
   // Set while a lock wait's statement awaits the server's answer.
   void SetAwaitingAnswer(bool awaiting) { m_awaitingAnswer = awaiting; }
-  // The prepared statements kept for reuse while a guard of this connection is open; null
-  // outside one and for an adopted connection.
-  TqvStatementCache* KeptStatements() { return m_owned && InTransaction() ? &m_statements : nullptr; }
+  // The prepared statements kept for reuse (qvStatementCache.h); null for an adopted connection
+  // and while the server has ended the open guard's transaction.
+  TqvStatementCache* KeptStatements() { return m_owned && !m_aborted ? &m_statements : nullptr; }
   // The same for helpers that hold only a query: finds the guarded connection of that driver on
   // this thread; does nothing when none is open.
   static void NoteStatementFailure(const QSqlDriver* driver, const QSqlError& error);

@@ -155,7 +155,11 @@ QSqlQuery& TqvQuery::prepared(QSqlQuery& own, const QString& text) const {
   TqvStatementCache* kept = m_connection->KeptStatements();
   if (QSqlQuery* q = kept ? kept->Find(text) : nullptr) return *q;
   if (!own.prepare(text)) fail(own.lastError());
-  return kept ? kept->Keep(text, std::move(own)) : own;
+  if (!kept) return own;
+  // One that reads rows is kept only inside a transaction; one without rows also past it.
+  const bool lasting = !own.isSelect();
+  if (!lasting && !m_connection->InTransaction()) return own;
+  return kept->Keep(text, std::move(own), lasting);
 }
 
 namespace {
@@ -180,7 +184,11 @@ QSqlQuery& TqvQuery::execPrepared(QSqlQuery& own, const QString& text, const QVa
   bound.clear();
   bound.reserve(values.size());
   for (const QVariant& v : values) bound.append(bindable(v));
-  if (!q.exec()) fail(q.lastError());
+  if (!q.exec()) {
+    const QSqlError error = q.lastError();
+    if (&q != &own) m_connection->KeptStatements()->Forget(text);  // never run again as it was
+    fail(error);
+  }
   return q;
 }
 

@@ -1,9 +1,12 @@
-// Statements run many times in one transaction: prepared statements the connection keeps while a
-// guard is open, and new rows written together by an insert batch. Counted with the server's own
+// Statements run many times: prepared statements the connection keeps (reads while a guard is
+// open, writes also past it), and new rows written together by an insert batch. Counted with the server's own
 // session counters, on a real MariaDB.
 #include "qvInsertBatch.h"
 #include "qvStoredRows.h"
 #include "qvTestDatabase.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -44,11 +47,11 @@ protected:
 TEST_F(StatementReuseTest, AStatementRunAgainInsideAGuardIsPreparedOnce) {
   Exec(QStringLiteral("INSERT INTO qv_reuse (FID, FName) VALUES (1, '一'), (2, '二'), (3, '三')"));
   const QString byKey = QStringLiteral("SELECT FName FROM qv_reuse WHERE FID = :id");
-  // Outside a guard every run prepares its own statement.
+  // Outside a guard every read prepares its own statement.
   int prepares = statusValue("Com_stmt_prepare");
   for (int id : {1, 2}) EXPECT_FALSE(Scalar(byKey, {{"id", id}}).isEmpty());
   EXPECT_EQ(statusValue("Com_stmt_prepare") - prepares, 2);
-  EXPECT_EQ(Main().KeptStatements(), nullptr);
+  EXPECT_EQ(Main().KeptStatements()->Size(), 0);
 
   TqvTransaction guard(Main());
   prepares = statusValue("Com_stmt_prepare");
@@ -63,8 +66,68 @@ TEST_F(StatementReuseTest, AStatementRunAgainInsideAGuardIsPreparedOnce) {
   EXPECT_EQ(statusValue("Com_stmt_prepare") - prepares, 3) << "one prepare for each text";
   EXPECT_EQ(Main().KeptStatements()->Size(), 3);
   guard.commit();
-  EXPECT_EQ(Main().KeptStatements(), nullptr) << "the statements go with the transaction";
+  EXPECT_EQ(Main().KeptStatements()->Size(), 1) << "the reads go with the transaction, the write stays";
   EXPECT_EQ(Rows(QStringLiteral("SELECT FNote FROM qv_reuse ORDER BY FID")), QStringList({"改", "改", "n/a"}));
+}
+
+TEST_F(StatementReuseTest, AWriteStaysPreparedForTheNextTransactionsAndFollowsTheTablesShape) {
+  const QString insert = QStringLiteral("INSERT INTO qv_reuse (FID, FName, FAmount) VALUES (:id, :name, :amount)");
+  const QString read = QStringLiteral("SELECT * FROM qv_reuse WHERE FID = :id");
+  const int prepares = statusValue("Com_stmt_prepare");
+  for (int id : {1, 2, 3}) {
+    TqvTransaction save(Main());
+    Exec(insert, {{"id", id}, {"name", QStringLiteral("名%1").arg(id)}, {"amount", QStringLiteral("1.25")}});
+    EXPECT_EQ(Scalar(read, {{"id", id}}), QString::number(id));
+    save.commit();
+  }
+  Exec(insert, {{"id", 4}, {"name", QStringLiteral("外")}, {"amount", QVariant()}});  // no guard
+  EXPECT_EQ(statusValue("Com_stmt_prepare") - prepares, 1 + 3) << "the insert once, the read in every transaction";
+
+  // Another workstation widens the table and adds a column between two saves: the kept insert
+  // writes the new shape, and a read made afterwards sees every column.
+  {
+    TqvConnection other(QStringLiteral("statement-reuse-other"));
+    other.Open(Main().Params());
+    QSqlQuery alter(other.database());
+    ASSERT_TRUE(alter.exec(QStringLiteral("ALTER TABLE qv_reuse MODIFY FName varchar(300), ADD COLUMN FExtra int DEFAULT 7 AFTER FID")))
+        << alter.lastError().text().toStdString();
+  }
+  const QString longName = QString(250, QChar(0x957F));
+  {
+    TqvTransaction save(Main());
+    Exec(insert, {{"id", 5}, {"name", longName}, {"amount", QStringLiteral("2.5")}});
+    TqvQuery q(&Main());
+    q.SetSQL(read);
+    q.SetParam(QStringLiteral("id"), 5);
+    q.Open();
+    EXPECT_EQ(q.FieldNames(), QStringList({"FID", "FExtra", "FName", "FAmount", "FNote"}));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("FName")).AsString(), longName);
+    save.commit();
+  }
+  EXPECT_EQ(Rows(QStringLiteral("SELECT FID, FExtra, CHAR_LENGTH(FName), IFNULL(FAmount, '~') FROM qv_reuse ORDER BY FID")),
+            QStringList({"1|7|2|1.250000", "2|7|2|1.250000", "3|7|2|1.250000", "4|7|1|~", "5|7|250|2.500000"}));
+
+  // A column the insert names is gone: it fails clearly, is forgotten, and runs once the column
+  // is back.
+  Exec(QStringLiteral("ALTER TABLE qv_reuse DROP COLUMN FAmount"));
+  EXPECT_THROW(Exec(insert, {{"id", 6}, {"name", QStringLiteral("缺")}, {"amount", QStringLiteral("1")}}), EDatabaseError);
+  EXPECT_EQ(Main().KeptStatements()->Find(QStringLiteral("INSERT INTO qv_reuse (FID, FName, FAmount) VALUES (?, ?, ?)")), nullptr);
+  Exec(QStringLiteral("ALTER TABLE qv_reuse ADD COLUMN FAmount decimal(28,6)"));
+  Exec(insert, {{"id", 6}, {"name", QStringLiteral("回")}, {"amount", QStringLiteral("3")}});
+  EXPECT_EQ(Rows(QStringLiteral("SELECT FName, FAmount FROM qv_reuse WHERE FID = 6")), QStringList({"回|3.000000"}));
+}
+
+TEST_F(StatementReuseTest, AKeptWriteIsForgottenWithTheConnection) {
+  const QString update = QStringLiteral("UPDATE qv_reuse SET FName = :name WHERE FID = :id");
+  Exec(QStringLiteral("INSERT INTO qv_reuse (FID, FName) VALUES (1, '旧')"));
+  Exec(update, {{"name", QStringLiteral("一")}, {"id", 1}});
+  EXPECT_EQ(Main().KeptStatements()->Size(), 1);
+  const TqvConnectionParams params = Main().Params();
+  Main().Close();
+  Main().Open(params);
+  EXPECT_EQ(Main().KeptStatements()->Size(), 0);
+  Exec(update, {{"name", QStringLiteral("二")}, {"id", 1}});
+  EXPECT_EQ(Rows(QStringLiteral("SELECT FName FROM qv_reuse")), QStringList({"二"}));
 }
 
 TEST_F(StatementReuseTest, AKeptStatementThatFailsFailsTheGuard) {
