@@ -41,22 +41,16 @@ QString balancePairs(const Rows& rows, const QString& product, const QString& qt
       .arg(rows.store, product, BaseQuantity(QStringLiteral("L"), qty, QStringLiteral("U")), rows.from);
 }
 
-// Inserts the missing t_Balance rows of the rows' storehouse and product pairs, then moves them.
+// Moves the t_Balance rows of the rows' storehouse and product pairs, adding the missing ones, in
+// one statement (the table's key is the pair).
 bool storeBalance(const Rows& rows, int billId, int sign, const QString& product, const QString& qty,
                   bool emptyBatchColumns) {
-  const QString pairs = balancePairs(rows, product, qty);
-  const QString insert =
-      emptyBatchColumns
-          ? QStringLiteral("INSERT INTO t_Balance (FStorehouseID, FProductID, FBatchNo1, FBatchNo2, FBatchNo3) "
-                           "SELECT G.S, G.P, '', '', '' FROM (%1) G WHERE G.P IS NOT NULL AND NOT EXISTS "
-                           "(SELECT 1 FROM t_Balance B WHERE B.FStorehouseID = G.S AND B.FProductID = G.P)")
-          : QStringLiteral("INSERT INTO t_Balance (FStorehouseID, FProductID) "
-                           "SELECT G.S, G.P FROM (%1) G WHERE G.P IS NOT NULL AND NOT EXISTS "
-                           "(SELECT 1 FROM t_Balance B WHERE B.FStorehouseID = G.S AND B.FProductID = G.P)");
-  if (!Exec(insert.arg(pairs), {{QStringLiteral("id"), billId}})) return false;
-  return Exec(QStringLiteral("UPDATE t_Balance B JOIN (%1) G ON B.FStorehouseID = G.S AND B.FProductID = G.P "
-                             "SET B.FNumber = IFNULL(B.FNumber,0) + G.Q * :sign")
-                  .arg(pairs),
+  const QString batchColumns = emptyBatchColumns ? QStringLiteral(", FBatchNo1, FBatchNo2, FBatchNo3") : QString();
+  const QString batchValues = emptyBatchColumns ? QStringLiteral(", '', '', ''") : QString();
+  return Exec(QStringLiteral("INSERT INTO t_Balance (FStorehouseID, FProductID, FNumber%2) "
+                             "SELECT G.S, G.P, G.Q * :sign%3 FROM (%1) G WHERE G.P IS NOT NULL "
+                             "ON DUPLICATE KEY UPDATE FNumber = IFNULL(t_Balance.FNumber,0) + G.Q * :sign")
+                  .arg(balancePairs(rows, product, qty), batchColumns, batchValues),
               idSign(billId, sign));
 }
 

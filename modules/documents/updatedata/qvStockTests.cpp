@@ -33,9 +33,16 @@ bool FindShortTypedStock(const QList<TqvStockLine>& lines, int billType, int bil
                          TqvStockShortage& shortage) {
   shortage = {};
   QStringList productNames, storeNames;
+  QSet<QString> namedProducts, namedStores;
   for (const TqvStockLine& line : lines) {
-    if (!line.product.isEmpty() && !productNames.contains(line.product)) productNames << line.product;
-    if (!line.storehouse.isEmpty() && !storeNames.contains(line.storehouse)) storeNames << line.storehouse;
+    if (!line.product.isEmpty() && !namedProducts.contains(line.product)) {
+      namedProducts.insert(line.product);
+      productNames << line.product;
+    }
+    if (!line.storehouse.isEmpty() && !namedStores.contains(line.storehouse)) {
+      namedStores.insert(line.storehouse);
+      storeNames << line.storehouse;
+    }
   }
   if (productNames.isEmpty()) return true;
   try {

@@ -38,7 +38,7 @@ Failure failureOf(const TqvEffectStep& s) {
       return {"finish_" + QString::fromLatin1(s.target).toLower(), QString::fromLatin1(s.target), "UPDATE", "1"};
     case TqvEffectOp::ProductStock: return {"stock", "t_comProducts", "UPDATE", "1"};
     case TqvEffectOp::StoreBalance:
-    case TqvEffectOp::StoreBalanceOfTable: return {"balance", "t_Balance", "UPDATE", "1"};
+    case TqvEffectOp::StoreBalanceOfTable: return {"balance", "t_Balance", "INSERT|UPDATE", "1"};  // adds or moves
     case TqvEffectOp::AddBatchStock:
     case TqvEffectOp::AddBatchStockOfTable:
       return {"receipt", "t_comProductBatchNo", "UPDATE", "NOT (NEW.FAmount <=> OLD.FAmount)"};
@@ -69,11 +69,10 @@ public:
     auto make = [&](const Failure& f) {
       if (f.key.isEmpty() || made.contains(f.key)) return;
       made.insert(f.key);
-      const QString row = f.event == "DELETE" ? "OLD" : "NEW";
-      Exec(QStringLiteral("CREATE TRIGGER qvfail_%1 BEFORE %2 ON %3 FOR EACH ROW IF @qv_fail = '%1' AND (%4) THEN "
-                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'forced failure'; END IF")
-               .arg(f.key, f.event, f.table, QString(f.condition).replace("NEW.", f.event == "DELETE" ? "OLD." : "NEW.")));
-      Q_UNUSED(row);
+      for (const QString& event : f.event.split(QLatin1Char('|')))
+        Exec(QStringLiteral("CREATE TRIGGER qvfail_%1_%2 BEFORE %2 ON %3 FOR EACH ROW IF @qv_fail = '%1' AND (%4) THEN "
+                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'forced failure'; END IF")
+                 .arg(f.key, event, f.table, QString(f.condition).replace("NEW.", event == "DELETE" ? "OLD." : "NEW.")));
     };
     for (const TqvBillKind& k : BillKinds()) {
       for (const TqvEffectStep& s : k.effects.check) make(failureOf(s));

@@ -69,6 +69,11 @@ TEST_F(StockTest, TwoLinesOfOneProductMakeOneBalanceRowAndEmptyStorehouseIsZero)
   EXPECT_EQ(balances(p), QStringList{"7|5"});
   ASSERT_TRUE(UpdateStoreBalance("t_LossGainForm", "t_LossGainList", bill, -1, "FStorehouseID", "FProductID", "FID", "FNumber"));
   EXPECT_EQ(balances(p), QStringList{"7|0"});
+  // A row whose number is empty moves from 0.
+  Exec(QStringLiteral("UPDATE t_Balance SET FNumber = NULL WHERE FProductID = :p"), {{"p", p}});
+  ASSERT_TRUE(UpdateStoreBalance("t_LossGainForm", "t_LossGainList", bill, 1, "FStorehouseID", "FProductID", "FID", "FNumber"));
+  EXPECT_EQ(balances(p), QStringList{"7|5"});
+  ASSERT_TRUE(UpdateStoreBalance("t_LossGainForm", "t_LossGainList", bill, -1, "FStorehouseID", "FProductID", "FID", "FNumber"));
 
   const int noStore = StoreDocument(3021, {{"FStorehouseID", QVariant()}}, {Line(p, 1, "4")});
   ASSERT_TRUE(UpdateStoreBalance("t_LossGainForm", "t_LossGainList", noStore, 1, "FStorehouseID", "FProductID", "FID", "FNumber"));
