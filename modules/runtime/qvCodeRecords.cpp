@@ -5,10 +5,11 @@
 #include "qvInputCodeLink.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMutex>
 #include <QSet>
+
+#include <algorithm>
+#include <tuple>
 
 namespace {
 // How long a find-or-add waits for another workstation adding to the same table.
@@ -238,8 +239,7 @@ TqvProductLookup::TqvProductLookup(const QVariantList& names) {
   // times more). The column is text, so a name longer than any product's is never cut to match.
   // For each product, the first of the names it equals tells which typed name it answers (a later
   // equal one is left to GetOrAddProduct); the first product by FID answers with its base unit.
-  QJsonArray json;
-  for (const QString& name : std::as_const(asked)) json.append(name);
+  // The rows are put in that order here (the server's sort cost more than the read).
   TqvQuery* q = ToolQuery();
   if (!q) throw EDatabaseError(QStringLiteral("no connection"));
   const QString sql = QStringLiteral(
@@ -247,20 +247,26 @@ TqvProductLookup::TqvProductLookup(const QVariantList& names) {
       "from json_table(:names, '$[*]' columns (FTyped for ordinality, FName longtext path '$')) T "
       "join t_comProducts P on P.FName = T.FName "
       "left join t_comProductUnit PU on PU.FProductID = P.FID and PU.FSID = 1 "
-      "left join t_comUnit U on U.FID = PU.FUnitID order by P.FID, T.FTyped lock in share mode");
-  const QString text = QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
-  if (OpenQuery(q, sql, {{QStringLiteral("names"), text}}) < 0) throw EDatabaseError(QStringLiteral("the products could not be read"));
+      "left join t_comUnit U on U.FID = PU.FUnitID lock in share mode");
+  if (OpenQuery(q, sql, {{QStringLiteral("names"), qvJsonTexts(asked)}}) < 0)
+    throw EDatabaseError(QStringLiteral("the products could not be read"));
+  const int typedField = q->FieldIndex(QStringLiteral("FTyped")), idField = q->FieldIndex(QStringLiteral("FID")),
+            unitField = q->FieldIndex(QStringLiteral("FUnitID")), unitNameField = q->FieldIndex(QStringLiteral("FUnitName"));
+  struct Row {
+    int product, typed, row;
+  };
+  QList<Row> rows;
+  rows.reserve(q->RecordCount());
+  for (int r = 0; r < q->RecordCount(); ++r) rows.append({q->FieldValue(r, idField).toInt(), q->FieldValue(r, typedField).toInt(), r});
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return std::tie(a.product, a.typed) < std::tie(b.product, b.typed); });
   int previous = 0;
-  for (q->First(); !q->Eof(); q->Next()) {
-    const int product = q->FieldByName(QStringLiteral("FID")).AsInteger();
-    if (product == previous) continue;  // a later name equal to one this product answers already
-    previous = product;
-    const int typed = q->FieldByName(QStringLiteral("FTyped")).AsInteger();
-    if (typed < 1 || typed > asked.size()) continue;
-    const QString& name = asked[typed - 1];
+  for (const Row& row : std::as_const(rows)) {
+    if (row.product == previous) continue;  // a later name equal to one this product answers already
+    previous = row.product;
+    if (row.typed < 1 || row.typed > asked.size()) continue;
+    const QString& name = asked[row.typed - 1];
     if (m_found.contains(name)) continue;  // the first product by FID
-    m_found.insert(name, {product, q->FieldByName(QStringLiteral("FUnitID")).AsInteger(),
-                          q->FieldByName(QStringLiteral("FUnitName")).AsString()});
+    m_found.insert(name, {row.product, q->FieldValue(row.row, unitField).toInt(), q->FieldValue(row.row, unitNameField).toString()});
   }
   q->Close();
 }

@@ -31,6 +31,32 @@ QString idsIn(const QString& column, const QList<Int>& ids) {
 QString qvIdsIn(const QString& column, const QList<int>& ids) { return idsIn(column, ids); }
 QString qvIdsIn(const QString& column, const QList<qint64>& ids) { return idsIn(column, ids); }
 
+QString qvJsonTexts(const QStringList& texts) {
+  qsizetype size = 2;
+  for (const QString& t : texts) size += t.size() + 3;
+  QString json;
+  json.reserve(size);
+  json += QLatin1Char('[');
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    if (i > 0) json += QLatin1Char(',');
+    json += QLatin1Char('"');
+    for (const QChar c : texts[i]) {
+      const char16_t u = c.unicode();
+      if (u == '"' || u == '\\') {
+        json += QLatin1Char('\\');
+        json += c;
+      } else if (u < 0x20) {
+        json += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+      } else {
+        json += c;
+      }
+    }
+    json += QLatin1Char('"');
+  }
+  json += QLatin1Char(']');
+  return json;
+}
+
 TqvSqlFragment& TqvSqlFragment::operator+=(const TqvSqlFragment& other) {
   text += other.text;
   binds += other.binds;

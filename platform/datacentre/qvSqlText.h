@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <utility>
@@ -29,6 +30,10 @@ inline constexpr char kqvNoRow[] = "1 = 0";
 // filter.
 QString qvIdsIn(const QString& column, const QList<int>& ids);
 QString qvIdsIn(const QString& column, const QList<qint64>& ids);
+
+// Texts as one JSON array of strings: the single value a statement binds for json_table to read
+// them back as rows (a list of many texts costs one bound value, not one marker each).
+QString qvJsonTexts(const QStringList& texts);
 
 struct TqvSqlFragment {
   QString text;

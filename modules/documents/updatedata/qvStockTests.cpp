@@ -7,23 +7,16 @@
 #include "qvUpdateData.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMap>
 #include <QPair>
 #include <QSet>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace qvEffectSql;
 
 namespace {
-// The distinct non-empty texts as one bound JSON array, read back by json_table as rows of FName.
-QString jsonNames(const QStringList& names) {
-  QJsonArray json;
-  for (const QString& name : names) json.append(name);
-  return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
-}
 const char* const kNamesTable = "json_table(:names, '$[*]' columns (FName longtext path '$')) T";
 
 using TqvStoreProduct = QPair<int, int>;  // (storehouse, product)
@@ -49,30 +42,46 @@ bool FindShortTypedStock(const QList<TqvStockLine>& lines, int billType, int bil
     TqvQuery* q = ToolQuery();
     if (!q) return false;
     // Every product of a typed name with its unit rows; a name may stand for several products, a
-    // typed unit takes the ratio of the first product (by FID) that has it.
+    // typed unit takes the ratio of the first product (by FID) that has it. The rows are put in
+    // that order here (the server's sort cost more than the read).
+    if (OpenQuery(q,
+                  QStringLiteral("select T.FName as FTyped, P.FID, UN.FName as FUnitName, PU.FProductID as FUnitRow, PU.FRatio, "
+                                 "PU.FSID, PU.FUnitID from %1 "
+                                 "join t_comProducts P on P.FName = T.FName left join t_comProductUnit PU on PU.FProductID = P.FID "
+                                 "left join t_comUnit UN on UN.FID = PU.FUnitID")
+                      .arg(QLatin1String(kNamesTable)),
+                  {{QStringLiteral("names"), qvJsonTexts(productNames)}}) < 0)
+      return false;
+    struct ProductRow {
+      int product, unitOrder, unitId, row;
+    };
+    const int typedField = q->FieldIndex(QStringLiteral("FTyped")), idField = q->FieldIndex(QStringLiteral("FID")),
+              unitNameField = q->FieldIndex(QStringLiteral("FUnitName")), unitRowField = q->FieldIndex(QStringLiteral("FUnitRow")),
+              ratioField = q->FieldIndex(QStringLiteral("FRatio")), sidField = q->FieldIndex(QStringLiteral("FSID")),
+              unitIdField = q->FieldIndex(QStringLiteral("FUnitID"));
+    QList<ProductRow> order;
+    order.reserve(q->RecordCount());
+    for (int r = 0; r < q->RecordCount(); ++r)
+      order.append({q->FieldValue(r, idField).toInt(), q->FieldValue(r, sidField).toInt(), q->FieldValue(r, unitIdField).toInt(), r});
+    std::sort(order.begin(), order.end(), [](const ProductRow& a, const ProductRow& b) {
+      return std::tie(a.product, a.unitOrder, a.unitId, a.row) < std::tie(b.product, b.unitOrder, b.unitId, b.row);
+    });
     QHash<QString, QList<int>> productIds;
     QHash<QPair<QString, QString>, TqvDecimal> ratios;
-    if (OpenQuery(q,
-                  QStringLiteral("select T.FName as FTyped, P.FID, UN.FName as FUnitName, PU.FProductID as FUnitRow, PU.FRatio from %1 "
-                                 "join t_comProducts P on P.FName = T.FName left join t_comProductUnit PU on PU.FProductID = P.FID "
-                                 "left join t_comUnit UN on UN.FID = PU.FUnitID order by P.FID, PU.FSID, PU.FUnitID")
-                      .arg(QLatin1String(kNamesTable)),
-                  {{QStringLiteral("names"), jsonNames(productNames)}}) < 0)
-      return false;
     QList<int> allIds;
     QSet<int> seen;
-    for (q->First(); !q->Eof(); q->Next()) {
-      const QString typed = q->FieldByName(QStringLiteral("FTyped")).AsString();
-      const int id = q->FieldByName(QStringLiteral("FID")).AsInteger();
+    for (const ProductRow& o : std::as_const(order)) {
+      const QString typed = q->FieldValue(o.row, typedField).toString();
+      const int id = o.product;
       QList<int>& ids = productIds[typed];
       if (!ids.contains(id)) ids << id;
       if (!seen.contains(id)) {
         seen.insert(id);
         allIds << id;
       }
-      if (q->FieldByName(QStringLiteral("FUnitRow")).IsNull()) continue;
-      const QPair<QString, QString> unit{typed, q->FieldByName(QStringLiteral("FUnitName")).AsString()};
-      if (!ratios.contains(unit)) ratios.insert(unit, q->FieldByName(QStringLiteral("FRatio")).AsDecimal());
+      if (q->FieldValue(o.row, unitRowField).isNull()) continue;
+      const QPair<QString, QString> unit{typed, q->FieldValue(o.row, unitNameField).toString()};
+      if (!ratios.contains(unit)) ratios.insert(unit, TqvDecimal::fromVariant(q->FieldValue(o.row, ratioField)));
     }
     QHash<QString, int> storeIds;
     if (!storeNames.isEmpty()) {
@@ -80,7 +89,7 @@ bool FindShortTypedStock(const QList<TqvStockLine>& lines, int billType, int bil
                     QStringLiteral("select T.FName as FTyped, S.FID from %1 join t_comStorehouse S on S.FName = T.FName "
                                    "order by S.FID")
                         .arg(QLatin1String(kNamesTable)),
-                    {{QStringLiteral("names"), jsonNames(storeNames)}}) < 0)
+                    {{QStringLiteral("names"), qvJsonTexts(storeNames)}}) < 0)
         return false;
       for (q->First(); !q->Eof(); q->Next()) {
         const QString typed = q->FieldByName(QStringLiteral("FTyped")).AsString();

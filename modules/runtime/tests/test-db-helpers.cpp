@@ -426,3 +426,19 @@ TEST_F(DBHelpersTest, QueryCountAnswersTheCountOrMinusOne) {
   // No row at all is no count either.
   EXPECT_EQ(QueryCount(connection, QStringLiteral("select 1 from t_comParameters where 1 = 0")), -1);
 }
+
+TEST_F(DBHelpersTest, TextsBoundAsJsonComeBackFromJsonTableAsTyped) {
+  const QStringList texts = {QStringLiteral("商品\"甲\""), QStringLiteral("back\\slash\\"), QStringLiteral("tab\there"),
+                             QStringLiteral("line\nbreak\r"), QString(QChar(1)) + QStringLiteral("ctl") + QChar(0x1f),
+                             QString(), QStringLiteral("  空格  "), QStringLiteral("😀 emoji"), QStringLiteral("' or 1=1 --")};
+  TqvQuery read(DM()->UniConnection1);
+  ASSERT_EQ(OpenQuery(&read,
+                      QStringLiteral("select T.FName from json_table(:names, '$[*]' columns (N for ordinality, "
+                                     "FName longtext path '$')) T order by T.N"),
+                      {{QStringLiteral("names"), qvJsonTexts(texts)}}),
+            int(texts.size()));
+  QStringList back;
+  for (int r = 0; r < read.RecordCount(); ++r) back << read.FieldValue(r, 0).toString();
+  EXPECT_EQ(back, texts);
+  EXPECT_EQ(qvJsonTexts({}), QStringLiteral("[]"));
+}

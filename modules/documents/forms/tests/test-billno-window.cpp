@@ -302,6 +302,35 @@ TEST_F(BillNoWindowTest, TheStockHintFollowsWhatSavesAndChecksStore) {
   EXPECT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓: 5"));
 }
 
+// With the approval workflow the first check makes the product's balance row: the hint shows the
+// row the check made and, without a storehouse, the product's total; the uncheck moves both back.
+TEST_F(BillNoWindowTest, TheStockHintShowsTheBalanceRowAFirstCheckMade) {
+  AddProduct(QStringLiteral("首审商品"), false);
+  DM()->FUseCheck = true;
+  auto w = open();
+  w->edt_FStorehouseName->SetText(QStringLiteral("总仓"));
+  line(*w, 0, QStringLiteral("首审商品"), QStringLiteral("5"), QStringLiteral("2"));
+  w->GTVList->SetFocusedRecordIndex(0);
+  w->actSave->trigger();
+  ASSERT_TRUE(w->FSaveIsFinish);
+  EXPECT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓:0"));
+  w->actChecked->trigger();
+  ASSERT_EQ(w->FBillStatusID, 3);
+  EXPECT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓: 5"));
+  const auto total = [&] {
+    w->edt_FStorehouseName->SetText(QString());
+    w->ShowStockBalance();
+    const QString shown = w->lbl_StockBalance->text();
+    w->edt_FStorehouseName->SetText(QStringLiteral("总仓"));
+    return shown;
+  };
+  EXPECT_EQ(total(), QStringLiteral("总库存数: 5"));
+  w->actUnChecked->trigger();
+  ASSERT_EQ(w->FBillStatusID, 2);
+  EXPECT_EQ(w->lbl_StockBalance->text(), QStringLiteral("总仓: 0"));
+  EXPECT_EQ(total(), QStringLiteral("总库存数: 0"));
+}
+
 // A window left open re-reads the stock that other documents moved when it shows again (its tab
 // comes back) or its window is activated; not while a dialog is up.
 TEST_F(BillNoWindowTest, TheStockHintIsReadAgainWhenTheWindowComesBack) {
