@@ -131,18 +131,33 @@ void hashPart(QCryptographicHash& hash, TqvConnection& connection, const QString
 }
 }  // namespace
 
+namespace {
+constexpr qsizetype kPartDigestSize = 32;  // BLAKE2b-256
+
+QByteArray headerDigest(const QByteArrayList& header) {
+  // BLAKE2b: as strong as SHA-256 and twice as fast here over a few hundred lines.
+  return QCryptographicHash::hash(header.join('\x1e'), QCryptographicHash::Blake2b_256);
+}
+}  // namespace
+
 QByteArray ReadDocumentDigest(TqvConnection& connection, const QString& headerTable, const QList<TqvDocumentPart>& parts,
                               int id, bool lock, TqvStoredFlags* flags) {
   const QByteArrayList header = headerTexts(connection, headerTable, id, lock, flags);
   if (header.isEmpty()) return {};
-  // BLAKE2b: as strong as SHA-256 and twice as fast here over a few hundred lines.
   QCryptographicHash hash(QCryptographicHash::Blake2b_256);
-  hash.addData(header.join('\x1e'));
   for (const TqvDocumentPart& part : parts) {
     hash.addData(QByteArrayLiteral("\x1d"));
     hash.addData(part.table.toUtf8());
     hash.addData(QByteArrayLiteral("\x1d"));
     hashPart(hash, connection, part.table, part.documentColumn, id, lock);
   }
-  return hash.result();
+  return headerDigest(header) + hash.result();
+}
+
+QByteArray WithStoredHeader(const QByteArray& digest, TqvConnection& connection, const QString& headerTable, int id, bool lock,
+                            TqvStoredFlags* flags) {
+  const QByteArrayList header = headerTexts(connection, headerTable, id, lock, flags);
+  if (header.isEmpty()) return {};
+  if (digest.size() != 2 * kPartDigestSize) return digest;
+  return headerDigest(header) + digest.mid(kPartDigestSize);
 }

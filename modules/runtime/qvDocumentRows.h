@@ -18,10 +18,18 @@ struct TqvDocumentPart {
   QString documentColumn;
 };
 
-// The digest of the header row (FID = id) and of every part's rows, in no particular row order;
+// The digest of the header row (FID = id) and of every part's rows, in no particular row order (the
+// header's digest, then the parts');
 // empty when the header row is gone. With lock the rows are read FOR UPDATE: the newest committed
 // ones, held until the caller's transaction ends. Throws EDatabaseError when a read fails (a failure
 // inside a guard fails it) or a name is no plain identifier. `flags`, when given, gets the header
 // row's marks from the same read (ReadStoredFlags without reading the row again).
 QByteArray ReadDocumentDigest(TqvConnection& connection, const QString& headerTable, const QList<TqvDocumentPart>& parts,
                               int id, bool lock, TqvStoredFlags* flags = nullptr);
+
+// `digest` with its header's part read again and its other parts as they are in it: after a write
+// of the header row alone (a check, an uncheck) the window's digest still stands for the lines it
+// shows, so a later save is refused if another workstation changed them. Empty when the header
+// row is gone; a digest not made by ReadDocumentDigest comes back as it is (it matches nothing).
+QByteArray WithStoredHeader(const QByteArray& digest, TqvConnection& connection, const QString& headerTable, int id, bool lock,
+                            TqvStoredFlags* flags = nullptr);

@@ -165,6 +165,10 @@ QByteArray TFBaseForm_BillBase::ReadStoredRows(bool lock, TqvStoredFlags* flags)
   return ReadDocumentDigest(*qvDMBase->UniConnection1, FFormTableName, parts, FBillID, lock, flags);
 }
 
+QByteArray TFBaseForm_BillBase::ReadStoredHeader(TqvStoredFlags* flags) const {
+  return WithStoredHeader(FLoadedRows, *qvDMBase->UniConnection1, FFormTableName, FBillID, true, flags);
+}
+
 void TFBaseForm_BillBase::LoadListData() {
   if (FBillStatusID == 1 || !GTVListIsNoNull || FSQLList.trimmed().isEmpty()) return;
   qryList->Close();

@@ -187,6 +187,9 @@ public:
   // caller's transaction. `flags`, when given, gets the header's marks from the same read. Throws
   // EDatabaseError when the read fails.
   QByteArray ReadStoredRows(bool lock, TqvStoredFlags* flags = nullptr) const;
+  // After a write of the header alone (a check, an uncheck), under its lock: the loaded digest
+  // with the stored header's part, the lines' part still that of the lines the window shows.
+  QByteArray ReadStoredHeader(TqvStoredFlags* flags) const;
   bool LoadBillType();
   bool ForceLoadData(int billID);
   // Picks one record of the list type from the common module and shows its name in the box;

@@ -405,7 +405,8 @@ void TFBaseForm_BillBase_BillNo::actCheckedExecute() {
             if (unagreed) return RolledBackQuietly();
             return IsStockRefusal(error) ? stockRefusalText(error) : UpdateFailureText(QStringLiteral("审核更新数据失败"), error);
           }
-          writtenRows = ReadStoredRows(true, &written);
+          // The lines stay as the window loaded them: a check writes the header alone.
+          writtenRows = ReadStoredHeader(&written);
           return {};
         },
         QStringLiteral("审核更新数据失败"));
@@ -446,7 +447,7 @@ void TFBaseForm_BillBase_BillNo::actUnCheckedExecute() {
         int error = 0;
         if (!UnCheckUpdate(error, TqvNotChecked::Refuse))
           return IsStockRefusal(error) ? stockRefusalText(error) : UpdateFailureText(QStringLiteral("反审核更新数据失败"), error);
-        writtenRows = ReadStoredRows(true, &written);
+        writtenRows = ReadStoredHeader(&written);  // the header alone changed
         return {};
       },
       QStringLiteral("反审核更新数据失败"));

@@ -152,6 +152,43 @@ TEST_F(DocumentCommits, ASaveRefusesADocumentChangedSinceItsWindowLoadedIt) {
   EXPECT_EQ(stock(), "7");
 }
 
+// A's window is open on a line of 3; B saves it as 4. A checks and unchecks (both work on the
+// stored document: 4 leaves and comes back), then saves its own edit: refused, B's line stays. A
+// check or uncheck must not make the lines A still shows count as the stored ones.
+TEST_F(DocumentCommits, ACheckAndUncheckDoNotMakeAStaleWindowsLinesCurrent) {
+  const int loss = storedLoss("3");
+  auto a = openWindow(loss);
+  AtSecond([&] {
+    auto b = openWindow(loss);
+    setLine(*b, 0, "4");
+    b->actSave->trigger();
+    ASSERT_TRUE(b->FSaveIsFinish) << dialogs.LastText().toStdString();
+  });
+  a->actChecked->trigger();
+  ASSERT_EQ(checkedMark(loss).toInt(), 1) << dialogs.LastText().toStdString();
+  EXPECT_EQ(stock(), "6");
+  a->actUnChecked->trigger();
+  ASSERT_EQ(checkedMark(loss).toInt(), 0) << dialogs.LastText().toStdString();
+  EXPECT_EQ(stock(), "10");
+
+  setLine(*a, 0, "5");
+  dialogs.Clear();
+  a->actSave->trigger();
+  EXPECT_FALSE(a->FSaveIsFinish);
+  EXPECT_EQ(dialogs.Texts(), QStringList{"数据已被其他用户修改或删除"});
+  EXPECT_EQ(Committed(QStringLiteral("select FNumber from t_LossGainList where FFormID = %1").arg(loss)).toString(), "4.000000");
+
+  // A window that loaded B's line checks, unchecks and saves in turn.
+  auto again = openWindow(loss);
+  again->actChecked->trigger();
+  again->actUnChecked->trigger();
+  setLine(*again, 0, "5");
+  dialogs.Clear();
+  again->actSave->trigger();
+  ASSERT_TRUE(again->FSaveIsFinish) << dialogs.LastText().toStdString();
+  EXPECT_EQ(Committed(QStringLiteral("select FNumber from t_LossGainList where FFormID = %1").arg(loss)).toString(), "5.000000");
+}
+
 // The measured case, with the approval workflow on (saves write lines only) and off (a save takes
 // the stored document's stock back and applies it again): A's window is open on lines 5/2/3; B
 // saves line 2 as 4 and adds a line of 7; A then saves line 1 as 6. A is refused whole: B's lines
