@@ -6,7 +6,9 @@
 #include <QList>
 #include <stdexcept>
 
-bool WriteFormLines(TqvQuery& lines, const TqvFormLines& form, const QList<int>& rows, const TqvLineFill& fill) {
+bool WriteFormLines(TqvQuery& lines, const TqvFormLines& form, const QList<int>& rows, const TqvLineFill& fill,
+                    bool* changed) {
+  if (changed) *changed = true;
   if (!qvIsPlainIdentifier(form.table) || !qvIsPlainIdentifier(form.formColumn)) throw std::runtime_error("line table");
   const QString key = QStringLiteral("FID");
   lines.Close();
@@ -19,7 +21,7 @@ bool WriteFormLines(TqvQuery& lines, const TqvFormLines& form, const QList<int>&
   lines.SetSQL(QStringLiteral("select * from `%1` where `%2` = %3 order by FSID, FID")
                    .arg(form.table, form.formColumn, QString::number(form.formID)));
   lines.Open();
-  lines.SetUpdateTable(form.table, {key});
+  lines.SetUpdateTableWhole(form.table, {key});
   const int stored = lines.RecordCount();
   const int newLines = qMax(0, int(rows.size()) - stored);
   TqvQuery tool(lines.Connection());
@@ -27,6 +29,7 @@ bool WriteFormLines(TqvQuery& lines, const TqvFormLines& form, const QList<int>&
   if (newLines > 0 && nextKey <= 0) throw std::runtime_error("no line key");
 
   TqvInsertBatch added(lines.Connection(), form.table);
+  bool wrote = newLines > 0;
   QList<int> written;
   written.reserve(rows.size());
   for (int sid = 1; sid <= rows.size(); ++sid) {
@@ -48,8 +51,12 @@ bool WriteFormLines(TqvQuery& lines, const TqvFormLines& form, const QList<int>&
       lines.Close();
       return false;
     }
-    if (isStored) lines.Post();
-    else lines.PostInto(added);
+    if (isStored) {
+      lines.Post();
+      wrote = wrote || lines.PostWrote();
+    } else {
+      lines.PostInto(added);
+    }
     written << id;
   }
   added.Flush();
@@ -60,6 +67,8 @@ bool WriteFormLines(TqvQuery& lines, const TqvFormLines& form, const QList<int>&
     QString sql = QStringLiteral("delete from `%1` where `%2` = :form").arg(form.table, form.formColumn);
     sql += QStringLiteral(" and not (%1)").arg(qvIdsIn(qvQuotedName(key), written));
     if (!ExecQuery(&tool, sql, {{QStringLiteral("form"), form.formID}})) throw std::runtime_error("stale lines");
+    wrote = wrote || tool.RowsAffected() != 0;
   }
+  if (changed) *changed = wrote;
   return true;
 }

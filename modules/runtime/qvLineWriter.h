@@ -29,4 +29,6 @@ using TqvLineFill = std::function<bool(int row, TqvQuery& lines)>;
 // on the form's stored lines and closes again. False when the fill refused a row (nothing more is
 // written); throws std::runtime_error ("line table", "no line key", "stale lines") or
 // EDatabaseError when a name is no plain identifier, no keys can be drawn or a statement fails.
-bool WriteFormLines(TqvQuery& lines, const TqvFormLines& form, const QList<int>& rows, const TqvLineFill& fill);
+// `changed`, when given, tells whether any line was written, added or deleted.
+bool WriteFormLines(TqvQuery& lines, const TqvFormLines& form, const QList<int>& rows, const TqvLineFill& fill,
+                    bool* changed = nullptr);

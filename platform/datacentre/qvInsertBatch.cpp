@@ -62,6 +62,7 @@ void TqvInsertBatch::write(int first, int count) {
   // A null value is written as NULL in the text, not bound: the columns a document leaves empty
   // then cost no parameter to prepare, convert and send.
   QString tuples;
+  tuples.reserve(count * (2 * columns.size() + 3));
   QVariantList values;
   values.reserve(count * columns.size());
   for (int r = first; r < first + count; ++r) {

@@ -215,6 +215,7 @@ void TqvQuery::fetchAll(QSqlQuery& q, bool plainText) {
     const QString key = rec.fieldName(i).toCaseFolded();
     if (!m_fieldIndex.contains(key)) m_fieldIndex.insert(key, i);
     m_fieldTables << rec.field(i).tableName();
+    m_fieldTypes << rec.field(i).typeID();
   }
   m_stored = qvReadResultRows(q, plainText, m_rows);
   m_unread.resize(m_rows.size());  // all read
@@ -288,6 +289,7 @@ void TqvQuery::Close() {
   m_fieldIndex.clear();
   m_fieldInTable.clear();
   m_fieldTables.clear();
+  m_fieldTypes.clear();
   m_rows.clear();
   m_stored.reset();
   m_unread.clear();

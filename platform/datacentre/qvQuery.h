@@ -136,6 +136,9 @@ public:
   // to be plain identifiers); the key identifies a row by the values it had when it was fetched or
   // posted.
   void SetUpdateTable(const QString& table, const QStringList& keyFields);
+  // The same for a dataset opened as "select * from <table> …": its own fields are then the table's
+  // columns, and the server is not asked for them.
+  void SetUpdateTableWhole(const QString& table, const QStringList& keyFields);
   TqvDataSetState State() const;
   // Adds an empty row at the end and makes it current (posting a pending edit first).
   void Append();
@@ -153,6 +156,8 @@ public:
   // changed or deleted the row), and then stays in edit or insert state. A row that no longer
   // passes the filter leaves the visible rows; the cursor then stands on the row that followed it.
   void Post();
+  // Whether the last Post sent a write (an edit that changed no field sends none).
+  bool PostWrote() const { return m_postWrote; }
   // Post of an appended row into `batch` (which writes the update table): its INSERT goes with
   // the batch's other rows when batch.Flush runs. The row stays as a posted one. A row being
   // edited posts as Post does.
@@ -214,6 +219,7 @@ private:
   QStringList m_fieldNames;
   QHash<QString, int> m_fieldIndex;  // by case-folded name; the first of equal names
   QStringList m_fieldTables;          // the table (or its alias) each field was read from
+  QVector<int> m_fieldTypes;          // each field's server type
   QVector<QVector<QVariant>> m_rows;  // every fetched or appended row; empty while not made
   std::shared_ptr<const TqvResultRows> m_stored;  // the received result the empty rows are made from
   QVector<QBitArray> m_unread;        // per row: fields whose stored value this dataset did not read
@@ -231,10 +237,12 @@ private:
   QString m_updateTable;
   QStringList m_keyFields;
   QStringList m_tableColumns;         // read once per update table
+  bool m_readsTableWhole = false;     // the fields are the update table's columns (SetUpdateTableWhole)
   QVector<bool> m_fieldInTable;       // per field, from the fields and the table's columns
   QVector<int> m_fieldCompare;        // per field of the update table: how an edit compares it
   QHash<QString, int> m_columnCompare;  // by lower-case column name: how an edit compares it
   TqvDataSetState m_editState = dsBrowse;
+  bool m_postWrote = false;
   QVector<QVariant> m_editBackup;  // the row before Edit
   QVector<bool> m_modified;        // fields set since Append or Edit
   int m_insertReturn = -1;         // the view position to go back to when an Append is cancelled

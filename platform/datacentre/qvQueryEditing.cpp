@@ -104,10 +104,17 @@ void TqvQuery::SetUpdateTable(const QString& table, const QStringList& keyFields
   for (const QString& k : keyFields)
     if (!qvIsPlainIdentifier(k)) throw EDatabaseError(QStringLiteral("Invalid key field name '%1'").arg(k));
   // The columns read for a table stay known while the dataset writes to the same table.
-  if (table.compare(m_updateTable, Qt::CaseInsensitive) != 0) m_tableColumns.clear();
+  if (table.compare(m_updateTable, Qt::CaseInsensitive) != 0 || m_readsTableWhole) m_tableColumns.clear();
   m_updateTable = table;
   m_keyFields = keyFields;
+  m_readsTableWhole = false;
   m_fieldInTable.clear();
+}
+
+void TqvQuery::SetUpdateTableWhole(const QString& table, const QStringList& keyFields) {
+  SetUpdateTable(table, keyFields);
+  m_tableColumns.clear();
+  m_readsTableWhole = true;
 }
 
 TqvDataSetState TqvQuery::State() const { return m_active ? m_editState : dsInactive; }
@@ -172,6 +179,16 @@ bool TqvQuery::fieldInTable(int field) {
 }
 
 QStringList TqvQuery::tableColumns() {
+  bool ownFields = m_readsTableWhole && m_active && !m_fieldNames.isEmpty();
+  for (int i = 0; ownFields && i < m_fieldNames.size(); ++i)
+    ownFields = m_fieldTables.value(i).compare(m_updateTable, Qt::CaseInsensitive) == 0;
+  if (m_tableColumns.isEmpty() && ownFields) {
+    m_columnCompare.clear();
+    for (int i = 0; i < m_fieldNames.size(); ++i) {
+      m_tableColumns << m_fieldNames[i];
+      m_columnCompare.insert(m_fieldNames[i].toLower(), columnCompare(m_fieldTypes.value(i)));
+    }
+  }
   if (m_tableColumns.isEmpty()) {
     requireConnection();
     QSqlQuery q(m_connection->database());
@@ -215,6 +232,7 @@ QStringList TqvQuery::unchangedSince(int row, const QStringList& written, QVaria
 }
 
 void TqvQuery::Post() {
+  m_postWrote = false;
   if (!m_active || m_editState == dsBrowse) return;
   const int row = currentRowIndex();
   if (!m_updateTable.isEmpty() && row >= 0) {
@@ -258,6 +276,7 @@ void TqvQuery::Post() {
     }
     if (!sql.isEmpty()) {
       writeOneRow(sql, binds);
+      m_postWrote = true;
       // What the server stores of what was written here is not known (it may round or fill in).
       QBitArray& unread = m_unread[row];
       if (unread.isEmpty()) unread.resize(m_fieldNames.size());

@@ -348,6 +348,8 @@ private:
   QString FInitBillNo;
   // Set inside the save: the number MakeBillNo answered, and a failure's own message.
   QString FMadeBillNo;
+  // Set by SaveListData: whether it wrote, added or deleted a line.
+  bool FLinesChanged = true;
   QString FSaveFailure;
   // Set by the effects when they refuse for lack of stock: the short products' names.
   QStringList FShortProducts;

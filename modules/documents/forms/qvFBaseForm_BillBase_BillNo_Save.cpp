@@ -135,8 +135,9 @@ bool TFBaseForm_BillBase_BillNo::saveDocument() {
                                           : UpdateFailureText(QStringLiteral("保存更新数据失败"), refusedAsStale(code));
             }
           }
-          // What the window shows from now on: the marks and rows as this transaction leaves them.
-          writtenRows = ReadStoredRows(true, &written);
+          // What the window shows from now on: the marks and rows as this transaction leaves them
+          // (stored lines it left as they were are those read under the lock above).
+          writtenRows = oldBillID != 0 && !FLinesChanged ? ReadStoredHeader(&written) : ReadStoredRows(true, &written);
           return {};
         },
         QStringLiteral("保存数据失败"));
@@ -258,6 +259,7 @@ void TFBaseForm_BillBase_BillNo::SpreadFreight() {
 }
 
 bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
+  FLinesChanged = true;
   const TqvLineColumns& groups = BillKind(FBillTypeID).lineColumns;
   const bool money = BillKind(FBillTypeID).moneyGroup;
   const bool tax = money && groups.tax && qvDMBase && qvDMBase->FPriceIncludeTax;
@@ -345,7 +347,8 @@ bool TFBaseForm_BillBase_BillNo::SaveListData(int formID) {
       set("FNote", text(R_FNote));
       return SaveListRow(formID, r);
     };
-    return WriteFormLines(*qryList, {FListTableName, QStringLiteral("FFormID"), formID, FBillID != 0}, records, fill);
+    return WriteFormLines(*qryList, {FListTableName, QStringLiteral("FFormID"), formID, FBillID != 0}, records, fill,
+                          &FLinesChanged);
   } catch (const std::exception& e) {
     WriteLogFile(QStringLiteral("[") + FBillCaption + QStringLiteral("] 保存明细失败：") + QString::fromUtf8(e.what()));
   } catch (...) {

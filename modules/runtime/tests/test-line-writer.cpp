@@ -48,7 +48,7 @@ protected:
                {QStringLiteral("amount"), line.amount}});
   }
   // Writes the rows; `refuseAt` (a row number from 1) makes the fill refuse that row.
-  static bool Write(const std::vector<Row>& rows, bool stored, int refuseAt = 0, int* asked = nullptr) {
+  static bool Write(const std::vector<Row>& rows, bool stored, int refuseAt = 0, int* asked = nullptr, bool* changed = nullptr) {
     QList<int> numbers;
     for (int r = 0; r < int(rows.size()); ++r) numbers << r;
     TqvQuery lines(DM()->UniConnection1);
@@ -59,7 +59,8 @@ protected:
                             line.SetFieldValue(QStringLiteral("FNote"), QString::fromUtf8(rows[r].note));
                             line.SetFieldValue(QStringLiteral("FDebitAmount"), QVariant::fromValue(TqvDecimal(rows[r].amount)));
                             return true;
-                          });
+                          },
+                          changed);
   }
   static std::string Lines(int form = kForm) {
     return SqlRows(QStringLiteral("select FSID, FNote, cast(FDebitAmount as signed) from t_VoucherList where FFormID = :form order by FSID, FID"),
@@ -116,8 +117,11 @@ TEST_F(LineWriterTest, TheFormKeepsExactlyTheRowsWrittenNumberedInOrder) {
     RestartCase();
     Store(c.stored);
     const int before = RowsUpdated();
-    ASSERT_TRUE(Write(c.rows, true)) << c.what;
+    bool changed = false;
+    ASSERT_TRUE(Write(c.rows, true, 0, nullptr, &changed)) << c.what;
     const int updated = RowsUpdated() - before;
+    // Told apart from a write that left every stored line as it was.
+    EXPECT_EQ(changed, c.updated != 0 || c.rows.size() != c.stored.size()) << c.what;
     EXPECT_EQ(Lines(), Expected(c.rows)) << c.what;
     EXPECT_EQ(KeptKeys(int(c.stored.size())), c.keptKeys) << c.what;
     if (c.updated >= 0) {

@@ -264,3 +264,33 @@ TEST_F(StatementReuseTest, AnAppendedRowPostedIntoABatchIsWrittenByTheFlush) {
   EXPECT_THROW(q.PostInto(other), EDatabaseError) << "a batch of another table";
   q.Cancel();
 }
+
+TEST_F(StatementReuseTest, ADatasetReadingItsTableWholeWritesWithoutAskingForTheColumns) {
+  Exec(QStringLiteral("INSERT INTO qv_reuse (FID, FName, FAmount) VALUES (1, '旧', 1.5)"));
+  TqvTransaction save(Main());
+  // The statements an edit, an appended row and its batch send, read from the table whole or not.
+  const auto write = [&](bool whole, int id) {
+    TqvQuery q(&Main());
+    q.SetSQL(QStringLiteral("SELECT * FROM qv_reuse ORDER BY FID"));
+    q.Open();
+    if (whole) q.SetUpdateTableWhole(QStringLiteral("qv_reuse"), {QStringLiteral("FID")});
+    else q.SetUpdateTable(QStringLiteral("qv_reuse"), {QStringLiteral("FID")});
+    const int before = statusValue("Questions");
+    q.First();
+    q.Edit();
+    q.SetFieldValue(QStringLiteral("FAmount"), QVariant::fromValue(TqvDecimal(id)));
+    q.Post();
+    TqvInsertBatch batch(&Main(), QStringLiteral("qv_reuse"));
+    q.Append();
+    q.SetFieldValue(QStringLiteral("FID"), id);
+    q.SetFieldValue(QStringLiteral("FName"), QStringLiteral("新"));
+    q.PostInto(batch);
+    batch.Flush();
+    return statusValue("Questions") - before;
+  };
+  const int named = write(false, 2);
+  EXPECT_EQ(write(true, 3), named - 1) << "the table's columns are not asked for";
+  save.commit();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT FID, FName, IFNULL(FAmount, '~'), FNote FROM qv_reuse ORDER BY FID")),
+            QStringList({"1|旧|3.000000|n/a", "2|新|~|n/a", "3|新|~|n/a"}));
+}

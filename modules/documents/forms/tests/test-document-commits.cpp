@@ -189,6 +189,42 @@ TEST_F(DocumentCommits, ACheckAndUncheckDoNotMakeAStaleWindowsLinesCurrent) {
   EXPECT_EQ(Committed(QStringLiteral("select FNumber from t_LossGainList where FFormID = %1").arg(loss)).toString(), "5.000000");
 }
 
+// A save that leaves the lines as they are (a new note) reads only the header back: the window's
+// next saves still go through, and one over lines another workstation saved meanwhile is refused.
+TEST_F(DocumentCommits, ASaveOfTheHeaderAloneKeepsTheLinesCheckedOnTheNextSave) {
+  const int loss = storedLoss("3");
+  const QString lines = QStringLiteral("select group_concat(FNumber + 0e0 order by FSID separator '/') from t_LossGainList "
+                                       "where FFormID = %1").arg(loss);
+  auto a = openWindow(loss);
+  a->edt_FNote->setPlainText(QStringLiteral("备注一"));
+  a->SetModified();
+  a->actSave->trigger();
+  ASSERT_TRUE(a->FSaveIsFinish) << dialogs.LastText().toStdString();
+  setLine(*a, 0, "4");
+  a->actSave->trigger();
+  ASSERT_TRUE(a->FSaveIsFinish) << dialogs.LastText().toStdString();
+  EXPECT_EQ(Committed(lines).toString(), "4");
+
+  a->edt_FNote->setPlainText(QStringLiteral("备注二"));
+  a->SetModified();
+  a->actSave->trigger();
+  ASSERT_TRUE(a->FSaveIsFinish) << dialogs.LastText().toStdString();
+  AtSecond([&] {
+    auto b = openWindow(loss);
+    setLine(*b, 0, "6");
+    b->actSave->trigger();
+    ASSERT_TRUE(b->FSaveIsFinish) << dialogs.LastText().toStdString();
+  });
+  a->edt_FNote->setPlainText(QStringLiteral("备注三"));
+  a->SetModified();
+  dialogs.Clear();
+  a->actSave->trigger();
+  EXPECT_FALSE(a->FSaveIsFinish);
+  EXPECT_EQ(dialogs.Texts(), QStringList{"数据已被其他用户修改或删除"});
+  EXPECT_EQ(Committed(lines).toString(), "6");
+  EXPECT_EQ(Committed(QStringLiteral("select FNote from t_LossGainForm where FID = %1").arg(loss)).toString(), "备注二");
+}
+
 // The measured case, with the approval workflow on (saves write lines only) and off (a save takes
 // the stored document's stock back and applies it again): A's window is open on lines 5/2/3; B
 // saves line 2 as 4 and adds a line of 7; A then saves line 1 as 6. A is refused whole: B's lines
