@@ -232,9 +232,12 @@ bool TqvMySqlTool::startRun(int timeoutMs) {
   m_process = new QProcess(this);
   // The tool ends with this process, also when it is killed (the signal follows the thread that
   // starts the tool: the main thread, which lives as long as the process).
-  m_process->setChildProcessModifier([parent = ::getpid()] {
+  m_process->setChildProcessModifier([parent = ::getpid(), fed = bool(m_feed)] {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);  // the parent died before the signal was set
+    // A fed load's pipe holds a megabyte (the system's usual most), not 64 KB: the tool and this
+    // process then wait for each other far less often. Where the system refuses, the pipe stays.
+    if (fed) ::fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1024 * 1024);
   });
   if (!m_input.isEmpty() && !m_feed) m_process->setStandardInputFile(m_input);
   if (!m_output.isEmpty()) m_process->setStandardOutputFile(m_output, QIODevice::Truncate);
