@@ -265,7 +265,10 @@ bool TqvServerListener::admit(const QString& peer) {
   }
   const int own = unservedBy.value(peer);
   if (own >= MaxUnservedPerPeer) return false;
-  if (unserved < MaxUnserved) return true;
+  if (unserved < MaxUnserved) {
+    m_peakUnserved = std::max(m_peakUnserved, unserved + 1);
+    return true;
+  }
   // The oldest connection that may go of the fullest address that holds at least two more than the
   // newcomer's: taking one from an address with only one more would just swap them.
   const QSet<const TqvConnectionThread*> guarded = inGrace(unservedBy);
@@ -278,6 +281,7 @@ bool TqvServerListener::admit(const QString& peer) {
   if (!oldest) return false;
   oldest->RequestStop();
   ++m_evicted;
+  m_peakUnserved = std::max(m_peakUnserved, unserved);  // the newcomer takes the ended one's place
   return true;
 }
 

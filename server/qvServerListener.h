@@ -156,6 +156,8 @@ public:
   int IncomingConnections() const { return m_incoming; }
   int RefusedConnections() const { return m_refused; }
   int EvictedConnections() const { return m_evicted; }
+  // The most unserved connections held at once since the start (main thread).
+  int PeakUnserved() const { return m_peakUnserved; }
 
 protected:
   void incomingConnection(qintptr socketDescriptor) override;
@@ -174,4 +176,5 @@ private:
   int m_incoming = 0;
   int m_refused = 0;
   int m_evicted = 0;
+  int m_peakUnserved = 0;
 };

@@ -129,9 +129,6 @@ protected:
                                           int maxNewcomers = 1000000, int pairWaitMs = -1) {
     std::atomic<bool> stop{false};
     TqvFloodOutcome o;
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { o.mostUnserved = std::max(o.mostUnserved, app->TCPServer()->UnservedConnections()); });
-    sampler.start(20);
     OffMainThread<bool>([&] {
       auto served = ConnectFrom(QStringLiteral("127.0.0.2"));
       const QString who = Fields({"127.0.0.2", "pc-served"});
@@ -163,7 +160,9 @@ protected:
       flooder.join();
       return true;
     });
-    sampler.stop();
+    // Counted by the listener at every admission: a sampling timer on the busy main thread may
+    // miss the moments the pool is full.
+    o.mostUnserved = app->TCPServer()->PeakUnserved();
     return o;
   }
 
