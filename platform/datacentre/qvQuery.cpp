@@ -252,11 +252,13 @@ void TqvQuery::Open() {
 
 void TqvQuery::ExecSQL() {
   Close();
+  m_lastInsertId = 0;
   requireConnection();
   QSqlQuery own(m_connection->database());
   bool plainText = false;
   QSqlQuery& q = run(own, plainText);
   m_rowsAffected = q.numRowsAffected();
+  m_lastInsertId = q.lastInsertId().toLongLong();
   // exec() reports only the first statement of a multi-statement text: walk the rest so that an
   // error in a later one is seen.
   if (plainText) {

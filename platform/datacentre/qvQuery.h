@@ -92,6 +92,9 @@ public:
   bool Active() const { return m_active; }
 
   int RowsAffected() const { return m_rowsAffected; }
+  // The insert id the server sent for the last ExecSQL: a key the INSERT made, or the value a
+  // statement gave to LAST_INSERT_ID(expr); 0 when it sent none.
+  qint64 LastInsertId() const { return m_lastInsertId; }
 
   // Cursor, over the rows that pass the filter. Moving while a row is being edited posts it first.
   int RecordCount() const { return int(m_view.size()); }
@@ -228,6 +231,7 @@ private:
   bool m_eof = true;
   bool m_bof = true;
   int m_rowsAffected = 0;
+  qint64 m_lastInsertId = 0;
 
   QString m_filterText;
   TqvFilterExpr m_filter;

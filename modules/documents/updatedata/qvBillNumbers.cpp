@@ -38,16 +38,16 @@ QString compose(const Counter& c, const QString& yearMonth, qint64 counter) {
 // Advances the month's counter and answers its new value, 0 on any failure. One statement makes
 // the month's row or advances it and keeps it locked to the end of the caller's transaction: a
 // locking read of a missing row would leave gap locks on which the first draws of a month
-// deadlock.
+// deadlock. The value it writes, given to LAST_INSERT_ID(expr), comes back in its reply as the
+// insert id, so the counter is not read again.
 qint64 advance(TqvQuery& q, const Counter& c, const QString& yearMonth) {
-  const TqvParams key = {{QStringLiteral("type"), c.typeRow}, {QStringLiteral("ym"), yearMonth}};
-  if (!ExecQuery(&q, QStringLiteral("INSERT INTO T_BillCode (FBillTypeID, FPreCode, FYearMonth, FCurNo) VALUES (:type, :prefix, :ym, 1) "
-                                    "ON DUPLICATE KEY UPDATE FCurNo = IFNULL(FCurNo, 0) + 1"),
+  if (!ExecQuery(&q,
+                 QStringLiteral("INSERT INTO T_BillCode (FBillTypeID, FPreCode, FYearMonth, FCurNo) "
+                                "VALUES (:type, :prefix, :ym, LAST_INSERT_ID(1)) "
+                                "ON DUPLICATE KEY UPDATE FCurNo = LAST_INSERT_ID(IFNULL(FCurNo, 0) + 1)"),
                  {{QStringLiteral("type"), c.typeRow}, {QStringLiteral("prefix"), c.prefix}, {QStringLiteral("ym"), yearMonth}}))
     return 0;
-  if (OpenQuery(&q, QStringLiteral("SELECT FCurNo FROM T_BillCode WHERE FBillTypeID = :type AND FYearMonth = :ym"), key) != 1)
-    return 0;
-  return q.FieldByName(QStringLiteral("FCurNo")).AsLargeInt();
+  return q.LastInsertId();
 }
 }  // namespace
 
